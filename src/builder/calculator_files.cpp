@@ -1,0 +1,139 @@
+#include "calculator_files.h"
+
+#include "atomic_file.h"
+#include "table_format.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+const char CALCULATOR_INPUT_FILE[] = "geomag70_input.txt";
+const char CALCULATOR_OUTPUT_FILE[] = "geomag70_output_1.txt";
+const char CALCULATOR_INPUT_FORMAT[] = "2012.5 M M100 %hd %hd\n";
+
+bool write_input_file(const char *path, char *why, int why_size) {
+    atomic_file file;
+    if (!atomic_file_open(&file, path)) {
+        std::snprintf(why, why_size, "%s: cannot create: %s", path, std::strerror(errno));
+        return false;
+    }
+    for (short lat = -90; lat <= 90; lat += GRID_STEP)
+        for (short lon = -180; lon <= 180; lon += GRID_STEP)
+            std::fprintf(file.stream, CALCULATOR_INPUT_FORMAT, lat, lon);
+    if (!atomic_file_commit(&file)) {
+        std::snprintf(why, why_size, "%s: cannot write: %s", path, std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool build_input_file() {
+    char why[ATOMIC_PATH_SIZE + 100];
+    if (write_input_file(CALCULATOR_INPUT_FILE, why, sizeof why))
+        return true;
+    std::fprintf(stderr, "declination: %s\n", why);
+    return false;
+}
+
+double round_half_up(double x) { return std::floor(x + 0.5); }
+
+// Finds ch in [p, end); end when absent.
+static const char *find_char(const char *p, const char *end, char ch) {
+    while (p < end && *p != ch)
+        ++p;
+    return p;
+}
+
+// Parses [p, end) as leading spaces, an optional sign and at least one digit,
+// with nothing after. Values beyond limit are reported as too large (the
+// digits stop counting there, so no text can overflow).
+enum class number_text { ok, not_a_number, too_large };
+
+static number_text parse_whole(const char *p, const char *end, bool allow_plus, int limit,
+                               bool *negative, int *value) {
+    while (p < end && *p == ' ')
+        ++p;
+    *negative = false;
+    if (p < end && (*p == '-' || (allow_plus && *p == '+'))) {
+        *negative = *p == '-';
+        ++p;
+    }
+    if (p == end)
+        return number_text::not_a_number;
+    int v = 0;
+    for (; p < end; ++p) {
+        if (*p < '0' || *p > '9')
+            return number_text::not_a_number;
+        if (v <= limit)
+            v = v * 10 + (*p - '0');
+    }
+    *value = v;
+    return v > limit ? number_text::too_large : number_text::ok;
+}
+
+line_reading read_calculator_line(const char *line, int length) {
+    const char *p = line;
+    const char *end = line + (length > 0 ? length : 0);
+
+    // The five input fields end at the fifth space crossed; a run of spaces
+    // counts space by space.
+    for (int i = 0; i < 5; ++i) {
+        p = find_char(p, end, ' ');
+        if (p == end)
+            return {line_problem::too_few_spaces, 0};
+        ++p;
+    }
+
+    // Degrees: everything up to the "d", read whole with its sign.
+    const char *d = find_char(p, end, 'd');
+    if (d == end)
+        return {line_problem::no_degree_mark, 0};
+    const char *degree_text = p;
+    while (degree_text < d && *degree_text == ' ')
+        ++degree_text;
+    if (d - degree_text > 4)
+        return {line_problem::degree_text_too_long, 0};
+    bool degrees_negative;
+    int degrees;
+    switch (parse_whole(degree_text, d, false, 180, &degrees_negative, &degrees)) {
+    case number_text::ok: break;
+    case number_text::not_a_number: return {line_problem::no_degree_digits, 0};
+    case number_text::too_large: return {line_problem::degrees_too_large, 0};
+    }
+
+    // Minutes: after the "d" and the character behind it, up to the "m".
+    const char *minute_text = d + 2 <= end ? d + 2 : end;
+    const char *m = find_char(minute_text, end, 'm');
+    if (m == end)
+        return {line_problem::no_minute_mark, 0};
+    bool minutes_negative;
+    int minutes;
+    switch (parse_whole(minute_text, m, true, 60, &minutes_negative, &minutes)) {
+    case number_text::ok: break;
+    case number_text::not_a_number: return {line_problem::minutes_not_a_number, 0};
+    case number_text::too_large: return {line_problem::minutes_too_large, 0};
+    }
+
+    // The sign is the degree text's; a value between 0 and -1 degree is
+    // written with zero degrees and the minus on the minutes.
+    bool negative = degrees_negative || (degrees == 0 && minutes_negative);
+    double magnitude = degrees + minutes / 60.0;
+    double value = round_half_up(negative ? -magnitude : magnitude);
+    return {line_problem::none, static_cast<int16_t>(value)};
+}
+
+const char *line_problem_text(line_problem problem) {
+    switch (problem) {
+    case line_problem::none: return "no problem";
+    case line_problem::too_few_spaces: return "fewer than five spaces before the declination";
+    case line_problem::no_degree_mark: return "no \"d\" after the fifth space";
+    case line_problem::no_minute_mark: return "no \"m\" after the \"d\"";
+    case line_problem::no_degree_digits: return "the degrees are not a whole number";
+    case line_problem::degree_text_too_long: return "the degree text is longer than four characters";
+    case line_problem::degrees_too_large: return "the degrees are beyond 180";
+    case line_problem::minutes_not_a_number: return "the minutes are not a whole number";
+    case line_problem::minutes_too_large: return "the minutes are beyond 60";
+    }
+    return "unknown problem";
+}

@@ -1,0 +1,51 @@
+// The two files shared with the field calculator: the input file the tool
+// writes ("geomag70_input.txt") and the output lines it reads back.
+#ifndef DECLINATION_CALCULATOR_FILES_H
+#define DECLINATION_CALCULATOR_FILES_H
+
+#include <cstdint>
+
+extern const char CALCULATOR_INPUT_FILE[];   // "geomag70_input.txt"
+extern const char CALCULATOR_OUTPUT_FILE[];  // "geomag70_output_1.txt"
+
+// The fixed fields of every input line ahead of latitude and longitude.
+extern const char CALCULATOR_INPUT_FORMAT[];  // "2012.5 M M100 %hd %hd\n"
+
+// Writes the 2701 grid points to path, replacing it whole. False on failure,
+// with a one-line reason in why; the old file is then untouched.
+bool write_input_file(const char *path, char *why, int why_size);
+
+// The menu action: writes CALCULATOR_INPUT_FILE in the current directory.
+// False (after one line on standard error) when it could not be written.
+bool build_input_file();
+
+// floor(x + 0.5): halves go up, also for negative values.
+double round_half_up(double x);
+
+enum class line_problem {
+    none,
+    too_few_spaces,       // fewer than five spaces
+    no_degree_mark,       // no "d" after the fifth space
+    no_minute_mark,       // no "m" after the "d"
+    no_degree_digits,     // degree text is not an optional minus and digits
+    degree_text_too_long, // more than four characters
+    degrees_too_large,    // beyond 180
+    minutes_not_a_number, // minute text is not an optional sign and digits
+    minutes_too_large,    // beyond 60
+};
+
+// The declination of one calculator output line in whole degrees, or the
+// reason it cannot be read.
+struct line_reading {
+    line_problem problem;
+    int16_t declination;  // valid only when problem is line_problem::none
+};
+
+// Reads one output line: length bytes at line (line ends and NUL bytes are
+// ordinary characters here; nothing past length is read).
+[[nodiscard]] line_reading read_calculator_line(const char *line, int length);
+
+// A short text for a problem, such as "no \"d\" after the fifth space".
+const char *line_problem_text(line_problem problem);
+
+#endif

@@ -1,0 +1,82 @@
+// The declination grid and the compressed table format shared by the
+// table builder (which writes it as text) and the lookup (which reads it).
+#ifndef DECLINATION_TABLE_FORMAT_H
+#define DECLINATION_TABLE_FORMAT_H
+
+#include <cstddef>
+#include <cstdint>
+
+// Grid geometry: row r is latitude -90 + 5 r, column c is longitude -180 + 5 c.
+// Columns 0 and 72 are the same meridian and both are stored.
+constexpr int16_t GRID_STEP = 5;
+constexpr int16_t GRID_ROWS = 37;
+constexpr int16_t GRID_COLS = 73;
+constexpr int GRID_NODES = GRID_ROWS * GRID_COLS;  // 2701
+
+// A record never stands for more than MAX_RUN + 1 columns.
+constexpr int16_t MAX_RUN = 7;
+
+// Row classes: rows 0..6 and 34..36 are stored plainly as magnitudes plus
+// sign bits (the exception rows); rows 7..33 as a start value plus records.
+constexpr int16_t FIRST_COMPRESSED_ROW = 7;
+constexpr int16_t LAST_COMPRESSED_ROW = 33;
+constexpr int COMPRESSED_ROWS = LAST_COMPRESSED_ROW - FIRST_COMPRESSED_ROW + 1;  // 27
+constexpr int EXCEPTION_SLOTS = GRID_ROWS - COMPRESSED_ROWS;                       // 10
+constexpr int SIGN_BYTES = (GRID_COLS + 7) / 8;  // 10 per exception row
+
+// The built-in row-start and row-length arrays are declared one entry per
+// grid row; only the first COMPRESSED_ROWS entries are used.
+constexpr int ROW_ARRAY_SIZE = GRID_ROWS;
+
+// The change from one column to the next, repeated for run further columns.
+struct delta_run {
+    int16_t magnitude;  // |change|
+    int16_t negative;   // 1 when the change is negative; any other value counts as positive
+    int16_t run;        // 0..MAX_RUN: the record stands for run + 1 columns
+};
+
+// Whole-degree declinations of every node, in grid order.
+struct declination_grid {
+    int16_t value[GRID_ROWS][GRID_COLS];
+};
+
+// A read-only view of one compressed table: the five arrays and how many
+// elements each really holds. The decoder never reads past these counts.
+struct table_view {
+    const int16_t (*exceptions)[GRID_COLS];       // [exception_slots][73] magnitudes
+    const int16_t (*exception_signs)[SIGN_BYTES]; // [exception_slots][10] sign bytes
+    int exception_slots;                          // 10 for a complete table
+    const int16_t *row_starts;                    // by compressed index
+    const int16_t *row_lengths;                   // by compressed index
+    int compressed_rows;                          // entries of row_starts and row_lengths
+    const delta_run *records;
+    int record_count;
+};
+
+constexpr bool is_valid_row(int row) { return row >= 0 && row < GRID_ROWS; }
+constexpr bool is_valid_column(int column) { return column >= 0 && column < GRID_COLS; }
+
+constexpr bool is_exception_row(int row) {
+    return row < FIRST_COMPRESSED_ROW || row > LAST_COMPRESSED_ROW;
+}
+
+// Rows 0..6 take slots 0..6, rows 34..36 slots 7..9.
+constexpr int exception_slot(int row) {
+    return row < FIRST_COMPRESSED_ROW ? row : row - (LAST_COMPRESSED_ROW - FIRST_COMPRESSED_ROW + 1);
+}
+
+// Index of a compressed row in the row-start and row-length arrays.
+constexpr int compressed_index(int row) { return row - FIRST_COMPRESSED_ROW; }
+
+constexpr int row_latitude(int row) { return -90 + GRID_STEP * row; }
+constexpr int column_longitude(int column) { return -180 + GRID_STEP * column; }
+
+// Column c's sign is bit (7 - c mod 8) of sign byte c / 8: first column on top.
+constexpr int sign_byte_index(int column) { return column / 8; }
+constexpr int sign_bit_mask(int column) { return 0x80 >> (column % 8); }
+
+static_assert(exception_slot(6) == 6 && exception_slot(34) == 7 && exception_slot(36) == 9,
+              "exception slots");
+static_assert(EXCEPTION_SLOTS == 10 && SIGN_BYTES == 10, "exception layout");
+
+#endif

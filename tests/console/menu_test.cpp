@@ -1,0 +1,78 @@
+// Transcripts of the real program: given standard input, the exact bytes of
+// standard output and the exit status.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+
+using namespace test_support;
+
+namespace {
+
+const std::string MENU =
+    "1. Exit\n2. Build Input File\n3. Build Lookup Table\n4. Lookup Declinations\n";
+const std::string DONE = "\n\nDone!\n\n";
+
+std::string repeat(const std::string &s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i)
+        r += s;
+    return r;
+}
+
+run_result run_tool(const std::string &dir, const std::string &input) {
+    return run_program(dir, DECLINATION_PROGRAM, input);
+}
+
+struct transcript_case {
+    const char *name;
+    std::string input;
+    std::string output;
+    bool writes_input_file;
+};
+
+TEST(Menu, Transcripts) {
+    const transcript_case cases[] = {
+        {"build then exit", "2\n1\n", MENU + DONE + MENU + MENU, true},
+        {"each character is a choice", "22\n1\n", MENU + DONE + MENU + DONE + MENU + MENU, true},
+        {"unknown choices do nothing", "x 9\n1\n", repeat(MENU, 5), false},
+        {"empty input ends at once", "", MENU, false},
+        {"input ends after a build", "2", MENU + DONE + MENU, true},
+        {"exit ignores what follows", "12\n", MENU, false},
+    };
+    for (const transcript_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = make_temp_dir();
+        run_result r = run_tool(dir, c.input);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.output);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(file_exists(dir + "/geomag70_input.txt"), c.writes_input_file);
+    }
+}
+
+TEST(Menu, BuildInputFileWritesAllPoints) {
+    std::string dir = make_temp_dir();
+    run_result r = run_tool(dir, "2\n1\n");
+    ASSERT_EQ(r.status, 0);
+    std::string text = read_file(dir + "/geomag70_input.txt");
+    int lines = 0;
+    for (char c : text)
+        lines += c == '\n';
+    EXPECT_EQ(lines, 2701);
+}
+
+TEST(Menu, FailedBuildIsNotReportedAsDone) {
+    std::string dir = make_temp_dir();
+    ASSERT_EQ(mkdir((dir + "/geomag70_input.txt").c_str(), 0755), 0);
+    run_result r = run_tool(dir, "2\n1\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, MENU + MENU + MENU);
+    EXPECT_NE(r.err.find("geomag70_input.txt"), std::string::npos);
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_EQ(list_dir(dir), std::vector<std::string>{"geomag70_input.txt"});
+}
+
+}  // namespace
