@@ -1,5 +1,6 @@
 #include "menu.h"
 
+#include "build_lookup_table.h"
 #include "calculator_files.h"
 
 static const char DONE_TEXT[] = "\n\nDone!\n\n";
@@ -23,6 +24,10 @@ int run_menu(FILE *in, FILE *out) {
             return 0;
         case '2':
             if (build_input_file())
+                std::fputs(DONE_TEXT, out);
+            break;
+        case '3':
+            if (build_lookup_table())
                 std::fputs(DONE_TEXT, out);
             break;
         default:

@@ -1,0 +1,23 @@
+// Turning grid rows into the compressed table format: delta/run records for
+// the compressed rows, sign bytes for the exception rows.
+#ifndef DECLINATION_TABLE_COMPRESSOR_H
+#define DECLINATION_TABLE_COMPRESSOR_H
+
+#include "table_format.h"
+
+#include <cstdint>
+
+// The most records one row can take: every column a record of its own.
+constexpr int MAX_ROW_RECORDS = GRID_COLS;
+
+// Writes the records of one compressed row to records and returns their
+// count. The first record covers column 0 with change 0; a record is closed
+// when the change differs or it already stands for MAX_RUN + 1 columns; column
+// 72 always takes a record of its own. Values must lie within -180..180.
+int compress_row(const int16_t values[GRID_COLS], delta_run records[MAX_ROW_RECORDS]);
+
+// The ten sign bytes of one exception row: column c is bit 7 - c % 8 of byte
+// c / 8; the tenth byte holds column 72 in its top bit.
+void exception_sign_bytes(const int16_t values[GRID_COLS], uint8_t signs[SIGN_BYTES]);
+
+#endif

@@ -1,0 +1,117 @@
+#include "table_writer.h"
+
+#include "atomic_file.h"
+#include "table_compressor.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+const char *const TABLE_FILE_NAMES[TABLE_FILE_COUNT] = {
+    "wmm_ss_comp.txt",
+    "wmm_ss_comp_row_starts.txt",
+    "wmm_ss_comp_row_lengths.txt",
+    "wmm_ss_comp_exceptions.txt",
+    "wmm_ss_comp_exception_signs.txt",
+    "wmm_ss.txt",
+};
+
+enum { COMP, ROW_STARTS, ROW_LENGTHS, EXCEPTIONS, EXCEPTION_SIGNS, FULL_GRID };
+
+static void write_full_row(FILE *out, const int16_t values[GRID_COLS]) {
+    std::fprintf(out, "{%-3i,", values[0]);
+    for (int c = 1; c < GRID_COLS - 1; ++c)
+        std::fprintf(out, "%-3i,", values[c]);
+    std::fprintf(out, "%-3i}, \\\n", values[GRID_COLS - 1]);
+}
+
+static int magnitude(int v) { return v < 0 ? -v : v; }
+
+static void write_exception_row(FILE *magnitudes, FILE *sign_file, const int16_t values[GRID_COLS]) {
+    std::fprintf(magnitudes, "{%i,", magnitude(values[0]));
+    for (int c = 1; c < GRID_COLS - 1; ++c)
+        std::fprintf(magnitudes, "%i,", magnitude(values[c]));
+    std::fprintf(magnitudes, "%i}, \\\n", magnitude(values[GRID_COLS - 1]));
+
+    uint8_t signs[SIGN_BYTES];
+    exception_sign_bytes(values, signs);
+    std::fprintf(sign_file, "{%i,", signs[0]);
+    for (int k = 1; k < SIGN_BYTES - 1; ++k)
+        std::fprintf(sign_file, "%i,", signs[k]);
+    std::fprintf(sign_file, "%i}, \\\n", signs[SIGN_BYTES - 1]);
+}
+
+static void write_compressed_row(FILE *const files[], const int16_t values[GRID_COLS]) {
+    delta_run records[MAX_ROW_RECORDS];
+    int count = compress_row(values, records);
+    std::fprintf(files[ROW_STARTS], "%i,", values[0]);
+    for (int k = 0; k < count; ++k)
+        std::fprintf(files[COMP], "{%i,%i,%i},", records[k].magnitude, records[k].negative,
+                     records[k].run);
+    std::fputs(" \\\n", files[COMP]);
+    std::fprintf(files[ROW_LENGTHS], "%i,", count);
+}
+
+static bool grid_in_range(const declination_grid &grid, char *why, int why_size) {
+    for (int r = 0; r < GRID_ROWS; ++r)
+        for (int c = 0; c < GRID_COLS; ++c)
+            if (magnitude(grid.value[r][c]) > MAX_DECLINATION) {
+                std::snprintf(why, why_size, "row %d column %d: declination %d is beyond %d", r,
+                              c, grid.value[r][c], MAX_DECLINATION);
+                return false;
+            }
+    return true;
+}
+
+static void discard_all(atomic_file files[], int count) {
+    for (int i = 0; i < count; ++i)
+        atomic_file_discard(&files[i]);
+}
+
+bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size) {
+    if (!grid_in_range(grid, why, why_size))
+        return false;
+
+    atomic_file files[TABLE_FILE_COUNT];
+    char path[ATOMIC_PATH_SIZE];
+    for (int i = 0; i < TABLE_FILE_COUNT; ++i) {
+        if (!join_path(path, sizeof path, dir, TABLE_FILE_NAMES[i]) ||
+            !atomic_file_open(&files[i], path)) {
+            std::snprintf(why, why_size, "%s: cannot create: %s", path, std::strerror(errno));
+            discard_all(files, i);
+            return false;
+        }
+    }
+
+    FILE *streams[TABLE_FILE_COUNT];
+    for (int i = 0; i < TABLE_FILE_COUNT; ++i)
+        streams[i] = files[i].stream;
+    for (int r = 0; r < GRID_ROWS; ++r) {
+        const int16_t *values = grid.value[r];
+        if (is_exception_row(r))
+            write_exception_row(streams[EXCEPTIONS], streams[EXCEPTION_SIGNS], values);
+        else
+            write_compressed_row(streams, values);
+        write_full_row(streams[FULL_GRID], values);
+    }
+
+    // Every file must be complete, and every target replaceable, before the
+    // first rename: the six are replaced as one.
+    for (int i = 0; i < TABLE_FILE_COUNT; ++i) {
+        if (!atomic_file_close(&files[i]) || atomic_target_blocked(files[i].target)) {
+            std::snprintf(why, why_size, "%s: cannot write: %s", files[i].target,
+                          std::strerror(errno));
+            discard_all(files, TABLE_FILE_COUNT);
+            return false;
+        }
+    }
+    for (int i = 0; i < TABLE_FILE_COUNT; ++i) {
+        if (!atomic_file_commit(&files[i])) {
+            std::snprintf(why, why_size, "%s: cannot replace: %s", files[i].target,
+                          std::strerror(errno));
+            discard_all(files, TABLE_FILE_COUNT);
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,20 @@
+// Writing a declination grid as the six files of array-initialiser text.
+#ifndef DECLINATION_TABLE_WRITER_H
+#define DECLINATION_TABLE_WRITER_H
+
+#include "table_format.h"
+
+// The six table files, in the order they are written.
+constexpr int TABLE_FILE_COUNT = 6;
+extern const char *const TABLE_FILE_NAMES[TABLE_FILE_COUNT];
+
+// The largest magnitude a grid node may hold.
+constexpr int MAX_DECLINATION = 180;
+
+// Writes the six files for grid into dir ("" for the current directory).
+// All six are replaced together or not at all: on failure (or when a node
+// lies beyond +-MAX_DECLINATION) none of the existing files changes, no
+// temporary file remains, and why holds a one-line reason.
+bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size);
+
+#endif
