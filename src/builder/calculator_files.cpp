@@ -10,7 +10,12 @@
 
 const char CALCULATOR_INPUT_FILE[] = "geomag70_input.txt";
 const char CALCULATOR_OUTPUT_FILE[] = "geomag70_output_1.txt";
-const char CALCULATOR_INPUT_FORMAT[] = "2012.5 M M100 %hd %hd\n";
+const char CALCULATOR_INPUT_DATE[] = "2012.5";
+
+int format_input_line(char *out, int out_size, const char *date, short latitude, short longitude) {
+    int n = std::snprintf(out, out_size, "%s M M100 %hd %hd\n", date, latitude, longitude);
+    return n >= 0 && n < out_size ? n : -1;
+}
 
 bool write_input_file(const char *path, char *why, int why_size) {
     atomic_file file;
@@ -18,9 +23,11 @@ bool write_input_file(const char *path, char *why, int why_size) {
         std::snprintf(why, why_size, "%s: cannot create: %s", path, std::strerror(errno));
         return false;
     }
+    char line[64];
     for (short lat = -90; lat <= 90; lat += GRID_STEP)
         for (short lon = -180; lon <= 180; lon += GRID_STEP)
-            std::fprintf(file.stream, CALCULATOR_INPUT_FORMAT, lat, lon);
+            if (format_input_line(line, sizeof line, CALCULATOR_INPUT_DATE, lat, lon) > 0)
+                std::fputs(line, file.stream);
     if (!atomic_file_commit(&file)) {
         std::snprintf(why, why_size, "%s: cannot write: %s", path, std::strerror(errno));
         return false;

@@ -8,8 +8,12 @@
 extern const char CALCULATOR_INPUT_FILE[];   // "geomag70_input.txt"
 extern const char CALCULATOR_OUTPUT_FILE[];  // "geomag70_output_1.txt"
 
-// The fixed fields of every input line ahead of latitude and longitude.
-extern const char CALCULATOR_INPUT_FORMAT[];  // "2012.5 M M100 %hd %hd\n"
+// The date of every point the tool asks for.
+extern const char CALCULATOR_INPUT_DATE[];  // "2012.5"
+
+// One input line, "DATE M M100 LAT LON\n" (geodetic, 100 m), into out; its
+// length, or -1 when it does not fit.
+int format_input_line(char *out, int out_size, const char *date, short latitude, short longitude);
 
 // Writes the 2701 grid points to path, replacing it whole. False on failure,
 // with a one-line reason in why; the old file is then untouched.

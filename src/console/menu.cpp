@@ -2,6 +2,9 @@
 
 #include "build_lookup_table.h"
 #include "calculator_files.h"
+#include "lookup.h"
+
+#include <cmath>
 
 static const char DONE_TEXT[] = "\n\nDone!\n\n";
 
@@ -10,6 +13,40 @@ static void print_menu(FILE *out) {
     std::fputs("2. Build Input File\n", out);
     std::fputs("3. Build Lookup Table\n", out);
     std::fputs("4. Lookup Declinations\n", out);
+}
+
+enum class number_read { ok, refused, end_of_input };
+
+// Reads one number with "%f" (leading white space skipped, the character
+// that ends it left in the input). A text that is not a number, or reads as
+// NaN, is refused with a message, and the rest of its line is dropped so
+// that none of it is taken for menu choices.
+static number_read read_number(FILE *in, const char *what, float *value) {
+    int n = std::fscanf(in, "%f", value);
+    if (n == EOF)
+        return number_read::end_of_input;
+    if (n == 1 && !std::isnan(*value))
+        return number_read::ok;
+    std::fprintf(stderr, "declination: the %s is not a number; nothing looked up\n", what);
+    for (int ch; (ch = std::getc(in)) != EOF && ch != '\n';)
+        ;
+    return number_read::refused;
+}
+
+// The "Lookup Declinations" dialogue. False at the end of the input.
+static bool declination_dialogue(FILE *in, FILE *out) {
+    float latitude, longitude;
+    std::fputs("\n\nlatitude (decimal): ", out);
+    number_read r = read_number(in, "latitude", &latitude);
+    if (r != number_read::ok)
+        return r == number_read::refused;
+    std::fputs("longitude (decimal): ", out);
+    r = read_number(in, "longitude", &longitude);
+    if (r != number_read::ok)
+        return r == number_read::refused;
+    std::fprintf(out, "declination (approx.): %f\n\n", static_cast<double>(lookup_declination(latitude, longitude)));
+    std::fputs("\n\n", out);
+    return true;
 }
 
 int run_menu(FILE *in, FILE *out) {
@@ -29,6 +66,10 @@ int run_menu(FILE *in, FILE *out) {
         case '3':
             if (build_lookup_table())
                 std::fputs(DONE_TEXT, out);
+            break;
+        case '4':
+            if (!declination_dialogue(in, out))
+                return 0;
             break;
         default:
             break;

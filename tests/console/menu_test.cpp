@@ -14,6 +14,8 @@ namespace {
 const std::string MENU =
     "1. Exit\n2. Build Input File\n3. Build Lookup Table\n4. Lookup Declinations\n";
 const std::string DONE = "\n\nDone!\n\n";
+const std::string LATITUDE = "\n\nlatitude (decimal): ";
+const std::string LONGITUDE = "longitude (decimal): ";
 
 std::string repeat(const std::string &s, int n) {
     std::string r;
@@ -73,6 +75,66 @@ TEST(Menu, FailedBuildIsNotReportedAsDone) {
     EXPECT_NE(r.err.find("geomag70_input.txt"), std::string::npos);
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     EXPECT_EQ(list_dir(dir), std::vector<std::string>{"geomag70_input.txt"});
+}
+
+TEST(Menu, LookupTranscript) {
+    std::string dir = make_temp_dir();
+    run_result r = run_tool(dir, "2\n4\n10.5\n-20.25\n1\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, MENU + DONE + MENU + MENU + LATITUDE + LONGITUDE +
+                         "declination (approx.): -10.000000\n\n\n\n" + MENU + MENU);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(Menu, LookupNumbersSkipWhiteSpace) {
+    // The latitude on the choice's line, the longitude after blank lines.
+    run_result r = run_tool(make_temp_dir(), "4 45.5\n\n  -122.7\n1\n");
+    EXPECT_EQ(r.out, MENU + LATITUDE + LONGITUDE + "declination (approx.): 15.693999\n\n\n\n" +
+                         MENU + MENU);
+}
+
+TEST(Menu, HugeNumbersAreClampedLikeAnyOther) {
+    std::string dir = make_temp_dir();
+    std::string pole = run_tool(dir, "4\n90\n180\n").out;
+    for (const char *input : {"4\n1e39\n180\n", "4\ninf\n99999999999999999999\n", "4\n95\n1e300\n"}) {
+        run_result r = run_tool(dir, input);
+        EXPECT_EQ(r.out, pole) << input;
+        EXPECT_EQ(r.err, "") << input;
+    }
+}
+
+TEST(Menu, UnreadableNumbersRunNoLookupAndStartNothing) {
+    struct bad_case {
+        const char *input;
+        std::string output;
+    } cases[] = {
+        {"4\nabc3\n1\n", MENU + LATITUDE + MENU},
+        {"4\nnan 2\n1\n", MENU + LATITUDE + MENU},
+        {"4\n10\n-nan\n1\n", MENU + LATITUDE + LONGITUDE + MENU},
+        {"4\n10\nx2 3\n1\n", MENU + LATITUDE + LONGITUDE + MENU},
+        {"4\n-\n1\n", MENU + LATITUDE + MENU},
+    };
+    for (const bad_case &c : cases) {
+        SCOPED_TRACE(c.input);
+        std::string dir = make_temp_dir();
+        run_result r = run_tool(dir, c.input);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.output);
+        EXPECT_NE(r.err.find("not a number"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_TRUE(list_dir(dir).empty());  // "2" or "3" never ran
+    }
+}
+
+TEST(Menu, EndOfInputAtAPromptEndsTheTool) {
+    std::string dir = make_temp_dir();
+    run_result r = run_tool(dir, "4\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, MENU + LATITUDE);
+    r = run_tool(dir, "4\n10.5 ");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, MENU + LATITUDE + LONGITUDE);
+    EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

@@ -1,0 +1,191 @@
+// The field_calculator program as the user runs it: exit status, standard
+// output and error, and the output file that appears only when complete.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+static const std::string PROGRAM = FIELD_CALCULATOR_PROGRAM;
+static const std::string WMM2010 = FIELD_MODEL_DATA "/WMM2010.COF";
+static const std::string WMM2020 = FIELD_TEST_DATA "/WMM2020.COF";
+
+static std::string read_file(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+static void write_file(const std::string &path, const std::string &text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+static std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class FieldCalculatorProgram : public ::testing::Test {
+protected:
+    std::string dir;
+    std::string out_text, err_text;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/field-calculator-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+
+    void TearDown() override {
+        for (const std::string &name : files())
+            std::remove((dir + "/" + name).c_str());
+        rmdir(dir.c_str());
+    }
+
+    std::string path(const std::string &name) const { return dir + "/" + name; }
+
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        if (DIR *d = opendir(dir.c_str())) {
+            while (dirent *e = readdir(d))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                    names.push_back(e->d_name);
+            closedir(d);
+        }
+        return names;
+    }
+
+    // Runs the program with already quoted arguments; returns its exit status.
+    int run(const std::string &args) {
+        std::string command = "'" + PROGRAM + "' " + args + " >'" + dir + "/.stdout' 2>'" + dir + "/.stderr'";
+        int status = std::system(command.c_str());
+        out_text = read_file(dir + "/.stdout");
+        err_text = read_file(dir + "/.stderr");
+        std::remove((dir + "/.stdout").c_str());
+        std::remove((dir + "/.stderr").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    int run_file(const std::string &model, const std::string &input) {
+        write_file(path("in.txt"), input);
+        return run("'" + model + "' f '" + path("in.txt") + "' '" + path("out.txt") + "'");
+    }
+};
+
+TEST_F(FieldCalculatorProgram, WrongArgumentsGetUsage) {
+    const std::string cases[] = {
+        "",
+        "'" + WMM2010 + "'",
+        "'" + WMM2010 + "' f in.txt",
+        "'" + WMM2010 + "' g in.txt out.txt",
+        "'" + WMM2010 + "' 2012.5 M M100 0",
+        "'" + WMM2010 + "' 2012.5 M M100 0 0 7",
+    };
+    for (const std::string &args : cases) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(run(args), 2);
+        EXPECT_NE(err_text.find("usage: field_calculator MODEL_FILE"), std::string::npos) << err_text;
+        EXPECT_EQ(out_text, "");
+    }
+}
+
+TEST_F(FieldCalculatorProgram, OnePointOnStandardOutput) {
+    EXPECT_EQ(run("'" + WMM2020 + "' 2020.0 D K0 80 0"), 0);
+    EXPECT_EQ(out_text, "2020.0 D K0 80 0    -1d 17m    83d  8m    6572.0    6570.4    -146.3   54606.0   55000.1\n");
+    EXPECT_EQ(err_text, "");
+}
+
+TEST_F(FieldCalculatorProgram, FileModeWritesHeaderAndOneLinePerPoint) {
+    // Blank lines are skipped and the last line may lack its line end.
+    const char *points[] = {"2012.5 M M100 -90 -180", "2012.5 M M100 0 0", "2014.9 C K6400 45 -360"};
+    std::string input = std::string(points[0]) + "\n\n   \n" + points[1] + "\r\n" + points[2];
+    ASSERT_EQ(run_file(WMM2010, input), 0) << err_text;
+    EXPECT_EQ(err_text, "");
+    EXPECT_EQ(out_text, "");
+    std::vector<std::string> lines = lines_of(read_file(path("out.txt")));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "Date Coord-System Altitude Latitude Longitude D_deg D_min I_deg I_min H_nT X_nT Y_nT Z_nT F_nT");
+    for (int i = 0; i < 3; i++) {
+        ASSERT_EQ(run("'" + WMM2010 + "' " + points[i]), 0);
+        EXPECT_EQ(lines[i + 1] + "\n", out_text);
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"in.txt", "out.txt"})) << "no temporary file left";
+}
+
+TEST_F(FieldCalculatorProgram, BadModelFileIsNamed) {
+    EXPECT_EQ(run("'" + path("missing.COF") + "' 2012.5 M M100 0 0"), 1);
+    EXPECT_NE(err_text.find(path("missing.COF") + ": cannot open"), std::string::npos) << err_text;
+
+    write_file(path("bad.COF"), "2010.0 BAD 01/01/2010\n  1  0  -29496.6  0.0  11.6\n9999\n");
+    EXPECT_EQ(run("'" + path("bad.COF") + "' 2012.5 M M100 0 0"), 1);
+    EXPECT_EQ(err_text, "field_calculator: " + path("bad.COF") + ": line 2: expected \"n m g h gdot hdot\"\n");
+    EXPECT_EQ(out_text, "");
+
+    EXPECT_EQ(run_file(path("bad.COF"), "2012.5 M M100 0 0\n"), 1);
+    EXPECT_FALSE(std::ifstream(path("out.txt")).good());
+}
+
+TEST_F(FieldCalculatorProgram, BadInputLineLeavesNoOutput) {
+    const std::string good = "2012.5 M M100 0 0\n";
+    const struct {
+        std::string input, message;
+    } cases[] = {
+        {good + good + "2012.5 M M100 95 0\n", "line 3: latitude 95 is outside -90..90"},
+        {good + "\n2012.5 M M100 0\n", "line 3: expected 5 fields"},
+        {good + "2012.5 X M100 0 0\n", "line 2: coordinate system \"X\" is not D, M or C"},
+        {good + std::string(5000, ' ') + good, "line 2: longer than 1024 characters"},
+        {good + "2012.5 M M100 0 " + std::string(100, '1') + "\n", "line 2: the fields are"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        // An earlier output stays as it was.
+        write_file(path("out.txt"), "earlier\n");
+        EXPECT_EQ(run_file(WMM2010, c.input), 1);
+        EXPECT_EQ(err_text.rfind("field_calculator: " + path("in.txt") + ": " + c.message, 0), 0u) << err_text;
+        EXPECT_EQ(lines_of(err_text).size(), 1u);
+        EXPECT_EQ(read_file(path("out.txt")), "earlier\n");
+        EXPECT_EQ(files(), (std::vector<std::string>{"in.txt", "out.txt"})) << "no temporary file left";
+        std::remove(path("out.txt").c_str());
+        EXPECT_EQ(run_file(WMM2010, c.input), 1);
+        EXPECT_FALSE(std::ifstream(path("out.txt")).good());
+    }
+
+    EXPECT_EQ(run("'" + WMM2010 + "' 2012.5 M M100 -91 0"), 1);
+    EXPECT_EQ(err_text, "field_calculator: latitude -91 is outside -90..90\n");
+    EXPECT_EQ(out_text, "");
+}
+
+TEST_F(FieldCalculatorProgram, MissingInputOrUnwritableOutputFails) {
+    EXPECT_EQ(run("'" + WMM2010 + "' f '" + path("none.txt") + "' '" + path("out.txt") + "'"), 1);
+    EXPECT_NE(err_text.find(path("none.txt") + ": cannot open"), std::string::npos) << err_text;
+    write_file(path("in.txt"), "2012.5 M M100 0 0\n");
+    EXPECT_EQ(run("'" + WMM2010 + "' f '" + path("in.txt") + "' '" + path("no/such/dir/out.txt") + "'"), 1);
+    EXPECT_NE(err_text.find("cannot create"), std::string::npos) << err_text;
+    EXPECT_EQ(files(), std::vector<std::string>{"in.txt"});
+}
+
+TEST_F(FieldCalculatorProgram, DatesOutsideValidityWarnButCompute) {
+    ASSERT_EQ(run_file(WMM2010, "2016.0 M M100 0 0\n2012.5 M M100 0 0\n2009.0 M M100 10 10\n"), 0);
+    std::vector<std::string> warnings = lines_of(err_text);
+    ASSERT_EQ(warnings.size(), 2u) << err_text;
+    EXPECT_NE(warnings[0].find("warning: line 1: date 2016.0 is outside the validity of WMM-2010 (2010.0 to 2015.0)"),
+              std::string::npos)
+        << warnings[0];
+    EXPECT_NE(warnings[1].find("2 points"), std::string::npos) << warnings[1];
+    EXPECT_EQ(lines_of(read_file(path("out.txt"))).size(), 4u);
+
+    EXPECT_EQ(run("'" + WMM2010 + "' 2015.0 M M100 0 0"), 0);
+    EXPECT_NE(err_text.find("warning: date 2015.0 is outside"), std::string::npos) << err_text;
+    EXPECT_EQ(out_text.rfind("2015.0 M M100 0 0  ", 0), 0u) << out_text;
+}

@@ -1,0 +1,203 @@
+// The main-field model: published check values, an analytic dipole, the
+// poles, the validity window and malformed coefficient files.
+#include "field_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+static field_model load(const std::string &path) {
+    field_model model;
+    char why[256] = "";
+    EXPECT_TRUE(load_field_model(path.c_str(), &model, why, sizeof why)) << path << ": " << why;
+    return model;
+}
+
+static const std::string TEST_DATA = FIELD_TEST_DATA;
+static const std::string MODEL_DATA = FIELD_MODEL_DATA;
+
+struct check_value {
+    const char *file;
+    double year, lat, lon, x, y, z, d;
+};
+
+TEST(FieldModel, PublishedCheckValues) {
+    const check_value cases[] = {
+        {FIELD_TEST_DATA "/WMM2020.COF", 2020.0, 80, 0, 6570.4, -146.3, 54606.0, -1.28},
+        {FIELD_TEST_DATA "/WMM2020.COF", 2020.0, 0, 120, 39624.3, 109.9, -10932.5, 0.16},
+        {FIELD_TEST_DATA "/WMM2020.COF", 2020.0, -80, 240, 5940.6, 15772.1, -52480.8, 69.36},
+        {FIELD_MODEL_DATA "/WMM2025.COF", 2025.0, 80, 0, 6521.6, 145.9, 54791.5, 1.28},
+        {FIELD_MODEL_DATA "/WMM2025.COF", 2025.0, 0, 120, 39677.8, -109.6, -10580.2, -0.16},
+        {FIELD_MODEL_DATA "/WMM2025.COF", 2025.0, -80, 240, 6117.5, 15751.9, -52022.5, 68.78},
+    };
+    for (const check_value &c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " at " + std::to_string(c.lat) + ", " + std::to_string(c.lon));
+        field_model model = load(c.file);
+        field_at_date prepared;
+        prepare_field(model, c.year, &prepared);
+        field_elements e = evaluate_geodetic(prepared, c.lat, c.lon, 0.0);
+        // The published values are rounded to 0.1 nT and 0.01 degree.
+        EXPECT_NEAR(e.x, c.x, 0.1);
+        EXPECT_NEAR(e.y, c.y, 0.1);
+        EXPECT_NEAR(e.z, c.z, 0.1);
+        EXPECT_NEAR(e.d, c.d, 0.01);
+        EXPECT_NEAR(e.h, std::hypot(e.x, e.y), 1e-6);
+        EXPECT_NEAR(e.f, std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z), 1e-6);
+        EXPECT_NEAR(e.i, std::atan2(e.z, e.h) * 180.0 / M_PI, 1e-9);
+    }
+}
+
+TEST(FieldModel, ReadsTheShippedFiles) {
+    field_model model = load(MODEL_DATA + "/WMM2010.COF");
+    EXPECT_EQ(model.epoch, 2010.0);
+    EXPECT_STREQ(model.name, "WMM-2010");
+    EXPECT_EQ(model.degree, 12);
+    EXPECT_EQ(model.g[1][0], -29496.6);
+    EXPECT_EQ(model.h_rate[1][1], -25.9);
+}
+
+// g(1,0) = -1000 nT at 2000 falling 100 nT a year, h(1,1) = 1000 nT: at 2010
+// the field has closed forms, which checks the date step, the longitude
+// terms, the east sign and the radial factor.
+TEST(FieldModel, DipoleClosedForms) {
+    field_model model = load(TEST_DATA + "/dipole.COF");
+    field_at_date prepared;
+    prepare_field(model, 2010.0, &prepared);
+    const double a = 6371.2;
+    struct {
+        double lat, lon, radius, x, y, z;
+    } cases[] = {
+        // g10 = -2000: X = -g10 sin(theta) (A/r)^3, Z = -2 g10 cos(theta) (A/r)^3;
+        // h11: Y = -h11 cos(lambda), X += h11 sin(lambda) cos(theta), Z -= 2 h11 sin(lambda) sin(theta).
+        {0, 0, a, 2000, -1000, 0},
+        {0, 90, a, 2000, 0, -2000},
+        {0, 180, a, 2000, 1000, 0},
+        {30, 90, 2 * a, (2000 * 0.5 * std::sqrt(3.0) + 1000 * 0.5) / 8, 0,
+         (2 * 2000 * 0.5 - 2 * 1000 * 0.5 * std::sqrt(3.0)) / 8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.lat) + ", " + std::to_string(c.lon));
+        field_elements e = evaluate_geocentric(prepared, c.lat, c.lon, c.radius);
+        EXPECT_NEAR(e.x, c.x, 1e-9);
+        EXPECT_NEAR(e.y, c.y, 1e-9);
+        EXPECT_NEAR(e.z, c.z, 1e-9);
+    }
+}
+
+// The geocentric entry differs from the geodetic one only by where the point
+// is and by the tilt of the frame: Y and F do not change under that tilt.
+TEST(FieldModel, GeocentricAgreesWithGeodetic) {
+    field_model model = load(MODEL_DATA + "/WMM2025.COF");
+    field_at_date prepared;
+    prepare_field(model, 2027.0, &prepared);
+    const double a = 6378.137, f = 1 / 298.257223563, e2 = f * (2 - f);
+    for (double lat : {0.0, 45.0, -63.0}) {
+        for (double height : {0.0, 400.0}) {
+            SCOPED_TRACE(std::to_string(lat) + " at " + std::to_string(height) + " km");
+            double phi = lat * M_PI / 180, rc = a / std::sqrt(1 - e2 * std::sin(phi) * std::sin(phi));
+            double p = (rc + height) * std::cos(phi), z = (rc * (1 - e2) + height) * std::sin(phi);
+            double geocentric_lat = std::atan2(z, p) * 180 / M_PI;
+            field_elements geodetic = evaluate_geodetic(prepared, lat, 30.0, height);
+            field_elements geocentric = evaluate_geocentric(prepared, geocentric_lat, 30.0, std::hypot(p, z));
+            EXPECT_NEAR(geodetic.y, geocentric.y, 1e-6);
+            EXPECT_NEAR(geodetic.f, geocentric.f, 1e-6);
+            if (lat == 0.0) {
+                EXPECT_NEAR(geodetic.x, geocentric.x, 1e-6);
+            }
+        }
+    }
+}
+
+// Seen from the north pole the meridians turn with longitude, so the
+// declination there grows one degree per degree; at the south pole it falls.
+TEST(FieldModel, PolesTurnOneDegreePerDegree) {
+    field_model model = load(MODEL_DATA + "/WMM2010.COF");
+    field_at_date prepared;
+    prepare_field(model, 2012.5, &prepared);
+    for (double pole : {90.0, -90.0}) {
+        for (double lon : {-180.0, -95.0, 0.0, 45.0, 179.0}) {
+            SCOPED_TRACE(std::to_string(pole) + ", " + std::to_string(lon));
+            field_elements here = evaluate_geodetic(prepared, pole, lon, 0.1);
+            field_elements next = evaluate_geodetic(prepared, pole, lon + 1.0, 0.1);
+            ASSERT_TRUE(std::isfinite(here.d));
+            double step = std::remainder(next.d - here.d, 360.0);
+            EXPECT_NEAR(step, pole > 0 ? 1.0 : -1.0, 1e-3);
+            // The pole is the limit 1e-5 degrees toward the equator.
+            field_elements near = evaluate_geodetic(prepared, pole > 0 ? 90 - 1e-5 : -90 + 1e-5, lon, 0.1);
+            EXPECT_EQ(here.d, near.d);
+            EXPECT_TRUE(std::isfinite(evaluate_geocentric(prepared, pole, lon, 6400.0).d));
+        }
+    }
+}
+
+TEST(FieldModel, ValidityIsFiveYearsFromTheEpoch) {
+    field_model model = load(TEST_DATA + "/WMM2020.COF");
+    EXPECT_FALSE(date_in_validity(model, 2019.999));
+    EXPECT_TRUE(date_in_validity(model, 2020.0));
+    EXPECT_TRUE(date_in_validity(model, 2024.999));
+    EXPECT_FALSE(date_in_validity(model, 2025.0));
+}
+
+static const char END_LINE[] = "999999999999999999999999999999999999999999999999\n";
+
+TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
+    const std::string header = "    2000.0            TEST       01/01/2000\n";
+    const std::string dipole = "  1  0  -1000.0  0.0  0.0  0.0\n  1  1  10.0  20.0  0.0  0.0\n";
+    const std::string long_line(300, '1');
+    struct {
+        std::string text, reason;
+    } cases[] = {
+        {"", "empty"},
+        {"    2000.0\n" + dipole + END_LINE, "model name"},
+        {"2000.0 TEST 01/01/2000 extra\n" + dipole + END_LINE, "EPOCH NAME RELEASE-DATE"},
+        {dipole + END_LINE, "EPOCH NAME RELEASE-DATE"},
+        {"WMM 2000.0 01/01/2000\n" + dipole + END_LINE, "epoch"},
+        {header + dipole, "no 9999 end line"},
+        {header + END_LINE, "no coefficients"},
+        {header + dipole + " 13  0  1.0  0.0  0.0  0.0\n" + END_LINE, "line 4: degree 13 is outside 1..12"},
+        {header + dipole + "  0  0  1.0  0.0  0.0  0.0\n" + END_LINE, "degree 0"},
+        {header + "  1  2  1.0  0.0  0.0  0.0\n" + END_LINE, "line 2: order 2 is outside 0..1"},
+        {header + "  1  0  -1000.0  0.0  0.0\n" + END_LINE, "line 2: expected"},
+        {header + "  1  0  -1000.0  0.0  0.0  x\n" + END_LINE, "line 2: expected"},
+        {header + "  1  0  -1000.0  0.0  0.0  0.0 7\n" + END_LINE, "line 2: expected"},
+        {header + "  1  0  nan  0.0  0.0  0.0\n" + END_LINE, "line 2: expected"},
+        {header + "  1.5  0  1.0  0.0  0.0  0.0\n" + END_LINE, "line 2: expected"},
+        {header + dipole + "  1  1  10.0  20.0  0.0  0.0\n" + END_LINE, "line 4: term 1 1 appears twice"},
+        {header + "  1  0  -1000.0  0.0  0.0  0.0\n" + END_LINE, "term 1 1 is missing"},
+        {header + dipole + long_line + "\n" + END_LINE, "line 4 is too long"},
+    };
+    char path[] = "/tmp/field-model-test-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        FILE *out = std::fopen(path, "w");
+        ASSERT_NE(out, nullptr);
+        std::fputs(c.text.c_str(), out);
+        std::fclose(out);
+        field_model model;
+        char why[256] = "";
+        EXPECT_FALSE(load_field_model(path, &model, why, sizeof why));
+        EXPECT_NE(std::string(why).find(c.reason), std::string::npos) << why;
+    }
+    // Windows line ends and blank lines are still the format.
+    FILE *out = std::fopen(path, "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("2000.0 TEST 01/01/2000\r\n\r\n  1  0  -1000.0  0.0  0.0  0.0\r\n  1  1  10.0  20.0  0.0  0.0\r\n9999\r\n",
+               out);
+    std::fclose(out);
+    field_model model;
+    char why[256] = "";
+    EXPECT_TRUE(load_field_model(path, &model, why, sizeof why)) << why;
+    EXPECT_EQ(model.degree, 1);
+    EXPECT_EQ(model.h[1][1], 20.0);
+    std::remove(path);
+
+    EXPECT_FALSE(load_field_model("/nonexistent/WMM.COF", &model, why, sizeof why));
+    EXPECT_NE(std::string(why).find("cannot open"), std::string::npos) << why;
+}

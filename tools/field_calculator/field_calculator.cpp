@@ -1,0 +1,188 @@
+// The field calculator: evaluates the main-field model for the points of an
+// input file, or for one point given on the command line.
+//
+//   field_calculator MODEL_FILE f INPUT_FILE OUTPUT_FILE
+//   field_calculator MODEL_FILE DATE COORD ALT LAT LON
+#include "atomic_file.h"
+#include "calculator_format.h"
+#include "field_model.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+static constexpr int INPUT_LINE_SIZE = 1024;
+static constexpr int WHY_SIZE = 256;
+
+// The model, prepared for the date of the last point evaluated; points of
+// one date (the usual case) share one preparation.
+struct calculator_state {
+    field_model model;
+    field_at_date prepared;
+    double prepared_year;
+    bool is_prepared;
+    int dates_outside;  // points whose date lies outside the validity
+};
+
+static void usage() {
+    std::fprintf(stderr,
+                 "usage: field_calculator MODEL_FILE f INPUT_FILE OUTPUT_FILE\n"
+                 "       field_calculator MODEL_FILE DATE COORD ALT LAT LON\n");
+}
+
+// where is "line N: " in file mode and empty for a single point.
+static void check_date(calculator_state *state, const calculator_point &point, const char *where) {
+    if (date_in_validity(state->model, point.year))
+        return;
+    if (state->dates_outside++ == 0)
+        std::fprintf(stderr,
+                     "field_calculator: warning: %sdate %s is outside the validity of %s (%.1f to %.1f); "
+                     "the values are extrapolated\n",
+                     where, point.date_text, state->model.name, state->model.epoch,
+                     state->model.epoch + FIELD_VALID_YEARS);
+}
+
+// Evaluates the point and writes its output line; false when it cannot be
+// printed.
+static bool compute_line(calculator_state *state, const calculator_point &point, char *out, int out_size,
+                         int *length) {
+    if (!state->is_prepared || point.year != state->prepared_year) {
+        prepare_field(state->model, point.year, &state->prepared);
+        state->prepared_year = point.year;
+        state->is_prepared = true;
+    }
+    field_elements field = evaluate_calculator_point(state->prepared, point);
+    *length = format_output_line(out, out_size, point, field);
+    return *length >= 0;
+}
+
+static const char UNPRINTABLE[] = "the field there is too strong to print (the point is too near the Earth's centre)";
+
+// Reads one line without its line end into line. Returns its length, -1 at
+// the end of the input and -2 for a line longer than size.
+static int read_input_line(FILE *in, char *line, int size) {
+    int n = 0;
+    int c;
+    while ((c = std::getc(in)) != EOF && c != '\n') {
+        if (n == size)
+            return -2;
+        line[n++] = (char)c;
+    }
+    if (c == EOF && n == 0)
+        return -1;
+    return n;
+}
+
+static bool convert_lines(calculator_state *state, FILE *in, const char *input_path, FILE *out) {
+    char line[INPUT_LINE_SIZE];
+    char output[CALCULATOR_LINE_MAX + 2];
+    char why[WHY_SIZE];
+    calculator_point point;
+    for (int number = 1;; number++) {
+        int length = read_input_line(in, line, sizeof line);
+        if (length == -1)
+            break;
+        if (length == -2) {
+            std::fprintf(stderr, "field_calculator: %s: line %d: longer than %d characters\n", input_path, number,
+                         INPUT_LINE_SIZE);
+            return false;
+        }
+        if (blank_input_line(line, length))
+            continue;
+        if (!parse_input_line(line, length, &point, why, sizeof why)) {
+            std::fprintf(stderr, "field_calculator: %s: line %d: %s\n", input_path, number, why);
+            return false;
+        }
+        char where[32];
+        std::snprintf(where, sizeof where, "line %d: ", number);
+        check_date(state, point, where);
+        int printed;
+        if (!compute_line(state, point, output, sizeof output, &printed)) {
+            std::fprintf(stderr, "field_calculator: %s: line %d: %s\n", input_path, number, UNPRINTABLE);
+            return false;
+        }
+        output[printed] = '\n';
+        std::fwrite(output, 1, printed + 1, out);
+    }
+    if (std::ferror(in)) {
+        std::fprintf(stderr, "field_calculator: %s: read error\n", input_path);
+        return false;
+    }
+    if (state->dates_outside > 1)
+        std::fprintf(stderr, "field_calculator: warning: %d points in all have dates outside the validity\n",
+                     state->dates_outside);
+    return true;
+}
+
+static int run_file(calculator_state *state, const char *input_path, const char *output_path) {
+    FILE *in = std::fopen(input_path, "r");
+    if (in == nullptr) {
+        std::fprintf(stderr, "field_calculator: %s: cannot open: %s\n", input_path, std::strerror(errno));
+        return 1;
+    }
+    atomic_file out;
+    if (!atomic_file_open(&out, output_path)) {
+        std::fprintf(stderr, "field_calculator: %s: cannot create: %s\n", output_path, std::strerror(errno));
+        std::fclose(in);
+        return 1;
+    }
+    std::fprintf(out.stream, "%s\n", CALCULATOR_HEADER);
+    bool ok = convert_lines(state, in, input_path, out.stream);
+    std::fclose(in);
+    if (!ok) {
+        atomic_file_discard(&out);
+        return 1;
+    }
+    if (!atomic_file_commit(&out)) {
+        std::fprintf(stderr, "field_calculator: %s: cannot write: %s\n", output_path, std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+// The five arguments are read as one input line would be.
+static int run_point(calculator_state *state, char **fields) {
+    char line[INPUT_LINE_SIZE];
+    int length = std::snprintf(line, sizeof line, "%s %s %s %s %s", fields[0], fields[1], fields[2], fields[3],
+                               fields[4]);
+    if (length < 0 || length >= (int)sizeof line) {
+        std::fprintf(stderr, "field_calculator: the point's fields are too long\n");
+        return 1;
+    }
+    calculator_point point;
+    char why[WHY_SIZE];
+    if (!parse_input_line(line, length, &point, why, sizeof why)) {
+        std::fprintf(stderr, "field_calculator: %s\n", why);
+        return 1;
+    }
+    check_date(state, point, "");
+    char output[CALCULATOR_LINE_MAX + 1];
+    int printed;
+    if (!compute_line(state, point, output, sizeof output, &printed)) {
+        std::fprintf(stderr, "field_calculator: %s\n", UNPRINTABLE);
+        return 1;
+    }
+    std::printf("%s\n", output);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "field_calculator: cannot write the result: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+int main(int argc, char **argv) {
+    bool file_mode = argc == 5 && std::strcmp(argv[2], "f") == 0;
+    if (!file_mode && argc != 7) {
+        usage();
+        return 2;
+    }
+    static calculator_state state;
+    char why[WHY_SIZE];
+    if (!load_field_model(argv[1], &state.model, why, sizeof why)) {
+        std::fprintf(stderr, "field_calculator: %s: %s\n", argv[1], why);
+        return 1;
+    }
+    if (file_mode)
+        return run_file(&state, argv[3], argv[4]);
+    return run_point(&state, argv + 2);
+}

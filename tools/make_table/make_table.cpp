@@ -1,0 +1,92 @@
+// make_table: the whole road of a table in one step, for any model and date.
+//
+//   make_table --model FILE --date YEAR --out DIR [--reference-nodes FILE]
+//
+// Evaluates the model at the 2701 grid points exactly as the field calculator
+// answers the tool's input file, reads the answers as "Build Lookup Table"
+// does, fixes the listed nodes, and writes the six table files into DIR.
+#include "field_model.h"
+#include "model_grid.h"
+#include "reference_nodes.h"
+#include "table_writer.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+static const char USAGE[] =
+    "usage: make_table --model FILE --date YEAR --out DIR [--reference-nodes FILE]\n";
+
+static int usage() {
+    std::fputs(USAGE, stderr);
+    return 2;
+}
+
+// A date as it will stand in the input lines: one decimal number, nothing else.
+static bool read_date(const char *text, double *year) {
+    char *end;
+    errno = 0;
+    *year = std::strtod(text, &end);
+    return end != text && *end == '\0' && errno == 0 && std::isfinite(*year) &&
+           std::strpbrk(text, " \t\n") == nullptr && std::strlen(text) < 32;
+}
+
+int main(int argc, char **argv) {
+    const char *model_path = nullptr, *date_text = nullptr, *out_dir = nullptr, *nodes_path = nullptr;
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc)
+            return usage();
+        if (std::strcmp(argv[i], "--model") == 0)
+            model_path = argv[i + 1];
+        else if (std::strcmp(argv[i], "--date") == 0)
+            date_text = argv[i + 1];
+        else if (std::strcmp(argv[i], "--out") == 0)
+            out_dir = argv[i + 1];
+        else if (std::strcmp(argv[i], "--reference-nodes") == 0)
+            nodes_path = argv[i + 1];
+        else
+            return usage();
+    }
+    if (model_path == nullptr || date_text == nullptr || out_dir == nullptr)
+        return usage();
+
+    double year;
+    if (!read_date(date_text, &year)) {
+        std::fprintf(stderr, "make_table: --date %s: not a decimal year\n", date_text);
+        return 2;
+    }
+
+    char why[4400];
+    static field_model model;
+    if (!load_field_model(model_path, &model, why, sizeof why)) {
+        std::fprintf(stderr, "make_table: %s: %s\n", model_path, why);
+        return 1;
+    }
+    if (!date_in_validity(model, year))
+        std::fprintf(stderr,
+                     "make_table: warning: %s lies outside the validity of %s (%.1f to %.1f)\n",
+                     date_text, model.name, model.epoch, model.epoch + FIELD_VALID_YEARS);
+
+    static field_at_date field;
+    prepare_field(model, year, &field);
+    static declination_grid grid;
+    if (!model_grid(field, date_text, &grid, why, sizeof why) ||
+        (nodes_path != nullptr && !apply_reference_nodes(nodes_path, &grid, why, sizeof why))) {
+        std::fprintf(stderr, "make_table: %s\n", why);
+        return 1;
+    }
+
+    struct stat st;
+    if (stat(out_dir, &st) != 0 && mkdir(out_dir, 0777) != 0) {
+        std::fprintf(stderr, "make_table: %s: cannot create: %s\n", out_dir, std::strerror(errno));
+        return 1;
+    }
+    if (!write_table_files(grid, out_dir, why, sizeof why)) {
+        std::fprintf(stderr, "make_table: %s\n", why);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,260 @@
+#include "table_text.h"
+
+#include "atomic_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+// The largest file the builder can write is the record file at one record a
+// column, some 25 KB; anything much larger is not one of its files.
+constexpr int TEXT_FILE_MAX = 64 * 1024;
+
+// A cursor over one file's text that remembers the first problem.
+struct text_cursor {
+    const char *p, *end, *line_start;
+    int line;
+    const char *path;
+    char *why;
+    int why_size;
+    bool failed;
+};
+
+static bool fail(text_cursor *t, const char *what) {
+    if (!t->failed)
+        std::snprintf(t->why, t->why_size, "%s: line %d, column %d: %s", t->path, t->line,
+                      static_cast<int>(t->p - t->line_start) + 1, what);
+    t->failed = true;
+    return false;
+}
+
+static bool expect(text_cursor *t, char ch) {
+    if (t->failed)
+        return false;
+    if (t->p == t->end || *t->p != ch) {
+        char what[40];
+        std::snprintf(what, sizeof what, "expected '%c'", ch);
+        return fail(t, what);
+    }
+    ++t->p;
+    return true;
+}
+
+// "%i": an optional minus and digits, within the 16 bits of an element.
+// With width 3, the number is then padded with spaces to three characters,
+// as "%-3i" writes it.
+static bool number(text_cursor *t, int16_t *value, int width = 0) {
+    if (t->failed)
+        return false;
+    const char *start = t->p;
+    bool negative = t->p < t->end && *t->p == '-';
+    if (negative)
+        ++t->p;
+    if (t->p == t->end || *t->p < '0' || *t->p > '9')
+        return fail(t, "expected a number");
+    long v = 0;
+    for (; t->p < t->end && *t->p >= '0' && *t->p <= '9'; ++t->p)
+        if ((v = v * 10 + (*t->p - '0')) > 32768)
+            return fail(t, "number beyond 16 bits");
+    v = negative ? -v : v;
+    if (v > 32767)
+        return fail(t, "number beyond 16 bits");
+    *value = static_cast<int16_t>(v);
+    for (int used = static_cast<int>(t->p - start); used < width; ++used)
+        if (!expect(t, ' '))
+            return false;
+    return true;
+}
+
+// The end of a row line: " \" and the line end.
+static bool row_end(text_cursor *t) {
+    if (!expect(t, ' ') || !expect(t, '\\'))
+        return false;
+    if (t->p < t->end && *t->p == '\r')
+        ++t->p;
+    if (!expect(t, '\n'))
+        return false;
+    ++t->line;
+    t->line_start = t->p;
+    return true;
+}
+
+// "{v,v,...,v}, \" and a line end, with count values.
+static bool value_row(text_cursor *t, int16_t *values, int count, int width = 0) {
+    if (!expect(t, '{'))
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (!number(t, &values[i], width) || !expect(t, i + 1 < count ? ',' : '}'))
+            return false;
+    return expect(t, ',') && row_end(t);
+}
+
+static bool at_end(text_cursor *t) {
+    if (!t->failed && t->p != t->end)
+        return fail(t, "unexpected text after the table");
+    return !t->failed;
+}
+
+// Reads dir/name whole into text; the cursor then walks it.
+static bool open_text(const char *dir, const char *name, char *text, char *path, text_cursor *t,
+                      char *why, int why_size) {
+    *t = text_cursor{text, text, text, 1, path, why, why_size, false};
+    if (!join_path(path, ATOMIC_PATH_SIZE, dir, name)) {
+        std::snprintf(why, why_size, "%s: path too long", name);
+        return false;
+    }
+    FILE *in = std::fopen(path, "rb");
+    if (in == nullptr) {
+        std::snprintf(why, why_size, "%s: cannot open: %s", path, std::strerror(errno));
+        return false;
+    }
+    size_t n = std::fread(text, 1, TEXT_FILE_MAX, in);
+    bool error = std::ferror(in) != 0;
+    bool more = !error && std::fgetc(in) != EOF;
+    int saved = errno;
+    std::fclose(in);
+    if (error) {
+        std::snprintf(why, why_size, "%s: cannot read: %s", path, std::strerror(saved));
+        return false;
+    }
+    if (more) {
+        std::snprintf(why, why_size, "%s: larger than any table file", path);
+        return false;
+    }
+    t->end = text + n;
+    return true;
+}
+
+static char file_text[TEXT_FILE_MAX];
+static char file_path[ATOMIC_PATH_SIZE];
+
+bool read_table_text(const char *dir, table_text *table, char *why, int why_size) {
+    text_cursor t;
+
+    if (!open_text(dir, "wmm_ss_comp_exceptions.txt", file_text, file_path, &t, why, why_size))
+        return false;
+    for (int s = 0; s < EXCEPTION_SLOTS; ++s)
+        value_row(&t, table->exceptions[s], GRID_COLS);
+    if (!at_end(&t))
+        return false;
+
+    if (!open_text(dir, "wmm_ss_comp_exception_signs.txt", file_text, file_path, &t, why, why_size))
+        return false;
+    for (int s = 0; s < EXCEPTION_SLOTS; ++s)
+        value_row(&t, table->exception_signs[s], SIGN_BYTES);
+    if (!at_end(&t))
+        return false;
+
+    // One line without a line end: "v," for each compressed row.
+    int16_t *lists[2] = {table->row_starts, table->row_lengths};
+    const char *list_names[2] = {"wmm_ss_comp_row_starts.txt", "wmm_ss_comp_row_lengths.txt"};
+    for (int k = 0; k < 2; ++k) {
+        if (!open_text(dir, list_names[k], file_text, file_path, &t, why, why_size))
+            return false;
+        for (int i = 0; i < COMPRESSED_ROWS; ++i)
+            if (number(&t, &lists[k][i]))
+                expect(&t, ',');
+        if (!at_end(&t))
+            return false;
+    }
+
+    if (!open_text(dir, "wmm_ss_comp.txt", file_text, file_path, &t, why, why_size))
+        return false;
+    table->record_count = 0;
+    for (int i = 0; i < COMPRESSED_ROWS && !t.failed; ++i) {
+        int on_line = 0;
+        while (t.p < t.end && *t.p == '{') {
+            if (table->record_count == COMPRESSED_ROWS * GRID_COLS || on_line == GRID_COLS) {
+                fail(&t, "more records than a row has columns");
+                break;
+            }
+            delta_run &r = table->records[table->record_count];
+            if (!(expect(&t, '{') && number(&t, &r.magnitude) && expect(&t, ',') &&
+                  number(&t, &r.negative) && expect(&t, ',') && number(&t, &r.run) &&
+                  expect(&t, '}') && expect(&t, ',')))
+                break;
+            ++table->record_count;
+            ++on_line;
+        }
+        if (!t.failed && on_line != table->row_lengths[i]) {
+            char what[80];
+            std::snprintf(what, sizeof what, "%d records where the row lengths give %d", on_line,
+                          table->row_lengths[i]);
+            fail(&t, what);
+        }
+        row_end(&t);
+    }
+    return at_end(&t);
+}
+
+bool read_full_grid_text(const char *dir, declination_grid *grid, char *why, int why_size) {
+    text_cursor t;
+    if (!open_text(dir, "wmm_ss.txt", file_text, file_path, &t, why, why_size))
+        return false;
+    for (int r = 0; r < GRID_ROWS; ++r)
+        value_row(&t, grid->value[r], GRID_COLS, 3);
+    return at_end(&t);
+}
+
+table_view view_of(const table_text &table) {
+    return table_view{table.exceptions,  table.exception_signs, EXCEPTION_SLOTS,
+                      table.row_starts,  table.row_lengths,     COMPRESSED_ROWS,
+                      table.records,     table.record_count};
+}
+
+bool check_table(const table_view &table, char *why, int why_size) {
+    if (table.exception_slots != EXCEPTION_SLOTS || table.compressed_rows < COMPRESSED_ROWS) {
+        std::snprintf(why, why_size, "the table does not hold every row");
+        return false;
+    }
+    for (int s = 0; s < EXCEPTION_SLOTS; ++s) {
+        for (int c = 0; c < GRID_COLS; ++c)
+            if (table.exceptions[s][c] < 0 || table.exceptions[s][c] > 180) {
+                std::snprintf(why, why_size, "exception slot %d column %d: magnitude %d", s, c,
+                              table.exceptions[s][c]);
+                return false;
+            }
+        for (int k = 0; k < SIGN_BYTES; ++k) {
+            int byte = table.exception_signs[s][k];
+            if (byte < 0 || byte > 255 || (k == SIGN_BYTES - 1 && (byte & 0x7f) != 0)) {
+                std::snprintf(why, why_size, "exception slot %d: sign byte %d is %d", s, k + 1, byte);
+                return false;
+            }
+        }
+    }
+    int first = 0;
+    for (int i = 0; i < COMPRESSED_ROWS; ++i) {
+        int count = table.row_lengths[i];
+        if (count < 1 || count > table.record_count - first) {
+            std::snprintf(why, why_size, "compressed row %d: %d records", i, count);
+            return false;
+        }
+        const delta_run *records = table.records + first;
+        if (records[0].magnitude != 0 || records[0].negative != 0) {
+            std::snprintf(why, why_size, "compressed row %d: the first change is not 0", i);
+            return false;
+        }
+        int columns = 0;
+        for (int k = 0; k < count; ++k) {
+            const delta_run &r = records[k];
+            if (r.magnitude < 0 || r.magnitude > 360 || (r.negative != 0 && r.negative != 1) ||
+                r.run < 0 || r.run > MAX_RUN) {
+                std::snprintf(why, why_size, "compressed row %d: record %d is {%d,%d,%d}", i, k,
+                              r.magnitude, r.negative, r.run);
+                return false;
+            }
+            columns += r.run + 1;
+        }
+        if (columns != GRID_COLS) {
+            std::snprintf(why, why_size, "compressed row %d: the records cover %d columns", i,
+                          columns);
+            return false;
+        }
+        first += count;
+    }
+    if (first != table.record_count) {
+        std::snprintf(why, why_size, "%d records beyond the last row", table.record_count - first);
+        return false;
+    }
+    return true;
+}

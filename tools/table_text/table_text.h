@@ -1,0 +1,38 @@
+// Reading the table files back: a parser of exactly the text the table
+// builder writes, for programs that measure or check a table made elsewhere.
+// Anything else is refused with a reason naming the file and the line.
+#ifndef DECLINATION_TABLE_TEXT_H
+#define DECLINATION_TABLE_TEXT_H
+
+#include "table_format.h"
+
+// A whole compressed table (and, when present, its full grid) held in
+// fixed-size arrays.
+struct table_text {
+    int16_t exceptions[EXCEPTION_SLOTS][GRID_COLS];
+    int16_t exception_signs[EXCEPTION_SLOTS][SIGN_BYTES];
+    int16_t row_starts[COMPRESSED_ROWS];
+    int16_t row_lengths[COMPRESSED_ROWS];
+    delta_run records[COMPRESSED_ROWS * GRID_COLS];
+    int record_count;
+};
+
+// Reads the five compressed-table files from dir. False with a one-line
+// reason in why when a file is missing or is not in the builder's syntax,
+// or when the row lengths disagree with the records on each row's line.
+bool read_table_text(const char *dir, table_text *table, char *why, int why_size);
+
+// Reads dir's "wmm_ss.txt", the full grid, the same way.
+bool read_full_grid_text(const char *dir, declination_grid *grid, char *why, int why_size);
+
+// A view of table for the decoder; valid as long as table is.
+table_view view_of(const table_text &table);
+
+// Checks what the builder guarantees of every table it writes: each
+// compressed row's records cover the 73 columns with runs 0..7, negative
+// flags 0 or 1 and a first record of change 0; magnitudes 0..180; sign
+// bytes 0..255 with the low seven bits of the tenth clear. False with the
+// first problem found in why.
+bool check_table(const table_view &table, char *why, int why_size);
+
+#endif
