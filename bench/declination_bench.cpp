@@ -9,6 +9,8 @@
 #include "lookup.h"
 #include "sphere_points.h"
 
+#include <cmath>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,11 +21,21 @@
 namespace {
 
 constexpr int POINT_COUNT = 4096;  // a power of two: the index wraps with a mask
-constexpr uint64_t POINT_SEED = 20121;
+
+struct sphere_point {
+    float latitude, longitude;
+};
 
 struct point_set {
     sphere_point p[POINT_COUNT];
-    point_set() { sphere_points(POINT_SEED, p, POINT_COUNT); }
+    point_set() {
+        uint64_t seed = SPHERE_POINTS_SEED;
+        for (sphere_point &q : p) {
+            double latitude, longitude;
+            next_sphere_point(&seed, &latitude, &longitude);
+            q = {static_cast<float>(latitude), static_cast<float>(longitude)};
+        }
+    }
 };
 const point_set points;
 
@@ -99,10 +111,10 @@ BENCHMARK(BM_FieldModel);
 
 void BM_GridNodeDeclination(benchmark::State &state) {
     static int16_t nodes[POINT_COUNT][2];
-    uint64_t seed = POINT_SEED;
+    uint64_t seed = SPHERE_POINTS_SEED;
     for (auto &n : nodes) {
-        n[0] = static_cast<int16_t>(next_random(&seed) % GRID_ROWS);
-        n[1] = static_cast<int16_t>(next_random(&seed) % GRID_COLS);
+        n[0] = static_cast<int16_t>(splitmix64_next(&seed) % GRID_ROWS);
+        n[1] = static_cast<int16_t>(splitmix64_next(&seed) % GRID_COLS);
     }
     unsigned i = 0;
     for (auto _ : state) {

@@ -1,0 +1,146 @@
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+using namespace test_support;
+
+namespace {
+
+const std::string MODEL_2010 = std::string(DATA_DIR) + "/WMM2010.COF";
+
+run_result table_accuracy(const std::string &dir, const std::string &args) {
+    return run_program(dir, TABLE_ACCURACY_PROGRAM, "", args);
+}
+
+// The last line of the output: the summary.
+std::string last_line(std::string out) {
+    if (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out.substr(out.rfind('\n') + 1);  // npos + 1 is 0: a single line
+}
+
+struct summary {
+    long n;
+    double median, p95, p99, max;
+};
+
+// Reads a summary line; false unless it is exactly in the summary's shape,
+// figures with three decimals.
+bool read_summary(const std::string &line, summary *s) {
+    const char *format = "accuracy |lat|<=60: n=%ld median=%lf p95=%lf p99=%lf max=%lf";
+    if (std::sscanf(line.c_str(), format, &s->n, &s->median, &s->p95, &s->p99, &s->max) != 5)
+        return false;
+    char again[256];
+    std::snprintf(again, sizeof again,
+                  "accuracy |lat|<=60: n=%ld median=%.3f p95=%.3f p99=%.3f max=%.3f", s->n,
+                  s->median, s->p95, s->p99, s->max);
+    return line == again;
+}
+
+bool is_summary(const std::string &line) {
+    summary s;
+    return read_summary(line, &s);
+}
+
+// Run from a directory of its own: the default model is found from anywhere.
+TEST(TableAccuracy, BuiltInTableAgainstTheDefaultModel) {
+    std::string dir = make_temp_dir();
+    run_result r = table_accuracy(dir, "--points 2000");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    summary s;
+    ASSERT_TRUE(read_summary(last_line(r.out), &s)) << r.out;
+    EXPECT_GT(s.n, 1500);
+    EXPECT_LT(s.n, 2000);
+    EXPECT_LT(s.median, 0.3);
+    EXPECT_LE(s.median, s.p95);
+    EXPECT_LE(s.p95, s.p99);
+    EXPECT_LE(s.p99, s.max);
+    // The three bands' rows count every point once.
+    std::istringstream lines(r.out);
+    long total = 0;
+    int bands = 0;
+    for (std::string line; std::getline(lines, line);) {
+        for (const char *name : {"<= 60 ", "60..80 ", "> 80 "}) {
+            if (line.rfind(name, 0) == 0) {
+                total += std::atol(line.c_str() + std::strlen(name));
+                ++bands;
+            }
+        }
+    }
+    EXPECT_EQ(bands, 3) << r.out;
+    EXPECT_EQ(total, 2000) << r.out;
+
+    // The same points every run; a date outside the model's years is measured with a warning.
+    EXPECT_EQ(table_accuracy(dir, "--points 2000").out, r.out);
+    r = table_accuracy(dir, "--points 2000 --date 2026.97");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("warning"), std::string::npos) << r.err;
+    EXPECT_TRUE(is_summary(last_line(r.out))) << r.out;
+}
+
+TEST(TableAccuracy, TableFromFilesMeasuresAsTheBuiltInOne) {
+    std::string dir = make_temp_dir();
+    run_result made = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                                  "--model " + MODEL_2010 + " --date 2012.5 --reference-nodes " +
+                                      REFERENCE_NODES + " --out table");
+    ASSERT_EQ(made.status, 0) << made.err;
+    run_result files = table_accuracy(dir, "--points 2000 --table table");
+    ASSERT_EQ(files.status, 0) << files.err;
+    run_result builtin = table_accuracy(dir, "--points 2000");
+    ASSERT_TRUE(is_summary(last_line(files.out))) << files.out;
+    EXPECT_EQ(last_line(files.out), last_line(builtin.out));
+}
+
+TEST(TableAccuracy, Refusals) {
+    struct refusal {
+        const char *args;
+        int status;
+        const char *message;
+    } cases[] = {
+        {"--table missing", 1, "missing"},
+        {"--table damaged", 1, "damaged"},
+        {"--model missing.COF", 1, "missing.COF"},
+        {"--svg no/such/dir/map.svg", 1, "map.svg"},
+        {"--points", 2, "usage"},
+        {"--points 0", 2, "usage"},
+        {"--points 12x", 2, "--points 12x"},
+        {"--date soon", 2, "--date soon"},
+        {"--colour red", 2, "usage"},
+        {"extra", 2, "usage"},
+    };
+    for (const refusal &c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string dir = make_temp_dir();
+        // A table directory with every file but one in the builder's syntax.
+        run_result made = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                                      "--model " + MODEL_2010 + " --date 2012.5 --out damaged");
+        ASSERT_EQ(made.status, 0) << made.err;
+        write_file(dir + "/damaged/wmm_ss_comp_row_starts.txt", "{ 1, 2, oops }\n");
+        run_result r = table_accuracy(dir, c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST(TableAccuracy, SvgMapIsWrittenWhole) {
+    std::string dir = make_temp_dir();
+    write_file(dir + "/map.svg", "old");
+    run_result r = table_accuracy(dir, "--points 500 --svg map.svg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(is_summary(last_line(r.out))) << r.out;
+    std::string svg = read_file(dir + "/map.svg");
+    EXPECT_TRUE(svg.rfind("<?xml", 0) == 0 || svg.rfind("<svg", 0) == 0) << svg.substr(0, 80);
+    EXPECT_NE(svg.find("</svg>\n"), std::string::npos);
+    EXPECT_LT(svg.size(), 2u * 1024 * 1024);
+    EXPECT_EQ(list_dir(dir).size(), 1u);  // no temporary file left beside it
+}
+
+}  // namespace

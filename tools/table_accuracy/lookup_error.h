@@ -1,0 +1,20 @@
+// How far a table's lookup lies from the field model at one point.
+#ifndef TABLE_ACCURACY_LOOKUP_ERROR_H
+#define TABLE_ACCURACY_LOOKUP_ERROR_H
+
+#include "field_model.h"
+#include "table_format.h"
+
+// The height the tool's tables stand for: 100 m above the ellipsoid.
+constexpr double ACCURACY_HEIGHT_KM = 0.1;
+
+// An angle in degrees brought into -180..180.
+double wrap_degrees(double angle);
+
+// The lookup's declination minus the model's, wrapped to -180..180 degrees.
+// The lookup takes single-precision coordinates; the model is evaluated at
+// exactly those, so that both answer for the same point.
+double lookup_error(const table_view &table, const field_at_date &field, double latitude,
+                    double longitude);
+
+#endif

@@ -1,0 +1,173 @@
+// table_accuracy: how far a table's lookup lies from the full field model.
+//
+//   table_accuracy [--points N] [--model FILE] [--date YEAR] [--table DIR] [--svg FILE]
+//
+// Compares the bilinear lookup with the model at N points spread uniformly
+// over the sphere from a fixed seed, and prints the absolute error by
+// latitude band, ending with one summary line for |latitude| <= 60. The
+// table is the one built into the tool unless --table names a directory of
+// table files; the model is the 2010 one at 2012.5 unless told otherwise.
+// --svg also draws the table and its error as a world map.
+#include "accuracy_map.h"
+#include "atomic_file.h"
+#include "builtin_table.h"
+#include "error_figures.h"
+#include "field_model.h"
+#include "lookup_error.h"
+#include "sphere_points.h"
+#include "table_text.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#ifndef DEFAULT_MODEL_PATH
+#define DEFAULT_MODEL_PATH "data/WMM2010.COF"
+#endif
+
+static const char USAGE[] = "usage: table_accuracy [--points N] [--model FILE] [--date YEAR] "
+                            "[--table DIR] [--svg FILE]\n";
+
+// The errors are held in memory, 8 bytes a point.
+constexpr long MAX_POINTS = 10000000;
+
+static int usage() {
+    std::fputs(USAGE, stderr);
+    return 2;
+}
+
+static bool read_points(const char *text, long *points) {
+    char *end;
+    errno = 0;
+    *points = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && errno == 0 && *points >= 1 && *points <= MAX_POINTS;
+}
+
+static bool read_date(const char *text, double *year) {
+    char *end;
+    errno = 0;
+    *year = std::strtod(text, &end);
+    return end != text && *end == '\0' && errno == 0 && std::isfinite(*year);
+}
+
+// A figure with three decimals, or "-" for an empty band.
+static const char *figure(char *out, int size, double value) {
+    if (std::isnan(value))
+        std::snprintf(out, size, "-");
+    else
+        std::snprintf(out, size, "%.3f", value);
+    return out;
+}
+
+int main(int argc, char **argv) {
+    const char *model_path = DEFAULT_MODEL_PATH, *date_text = "2012.5";
+    const char *table_dir = nullptr, *svg_path = nullptr;
+    long points = 100000;
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc)
+            return usage();
+        const char *option = argv[i], *value = argv[i + 1];
+        if (std::strcmp(option, "--points") == 0) {
+            if (!read_points(value, &points)) {
+                std::fprintf(stderr, "table_accuracy: --points %s: a whole number 1..%ld expected\n",
+                             value, MAX_POINTS);
+                return usage();
+            }
+        } else if (std::strcmp(option, "--model") == 0) {
+            model_path = value;
+        } else if (std::strcmp(option, "--date") == 0) {
+            date_text = value;
+        } else if (std::strcmp(option, "--table") == 0) {
+            table_dir = value;
+        } else if (std::strcmp(option, "--svg") == 0) {
+            svg_path = value;
+        } else {
+            return usage();
+        }
+    }
+    double year;
+    if (!read_date(date_text, &year)) {
+        std::fprintf(stderr, "table_accuracy: --date %s: not a decimal year\n", date_text);
+        return usage();
+    }
+
+    char why[4400];
+    static field_model model;
+    if (!load_field_model(model_path, &model, why, sizeof why)) {
+        std::fprintf(stderr, "table_accuracy: %s: %s\n", model_path, why);
+        return 1;
+    }
+    if (!date_in_validity(model, year))
+        std::fprintf(stderr,
+                     "table_accuracy: warning: %s lies outside the validity of %s (%.1f to %.1f)\n",
+                     date_text, model.name, model.epoch, model.epoch + FIELD_VALID_YEARS);
+    static field_at_date field;
+    prepare_field(model, year, &field);
+
+    static table_text text;
+    table_view table = builtin_table;
+    if (table_dir != nullptr) {
+        if (!read_table_text(table_dir, &text, why, sizeof why)) {
+            std::fprintf(stderr, "table_accuracy: %s\n", why);
+            return 1;
+        }
+        table = view_of(text);
+        if (!check_table(table, why, sizeof why)) {
+            std::fprintf(stderr, "table_accuracy: %s: %s\n", table_dir, why);
+            return 1;
+        }
+    }
+
+    // Opened before the work so that a map that cannot be written costs nothing.
+    atomic_file map;
+    if (svg_path != nullptr && !atomic_file_open(&map, svg_path)) {
+        std::fprintf(stderr, "table_accuracy: %s: cannot write: %s\n", svg_path, std::strerror(errno));
+        return 1;
+    }
+
+    std::vector<double> errors[LATITUDE_BANDS];
+    uint64_t state = SPHERE_POINTS_SEED;
+    for (long i = 0; i < points; ++i) {
+        double lat, lon;
+        next_sphere_point(&state, &lat, &lon);
+        errors[latitude_band(lat)].push_back(std::fabs(lookup_error(table, field, lat, lon)));
+    }
+    error_figures figures[LATITUDE_BANDS];
+    for (int b = 0; b < LATITUDE_BANDS; ++b)
+        figures[b] = figures_of(&errors[b]);
+
+    const char *table_name = table_dir != nullptr ? table_dir : "built-in";
+    std::printf("table %s against %s at %s, %ld points, absolute error in degrees\n\n", table_name,
+                model.name, date_text, points);
+    std::printf("%-10s %8s %8s %8s %8s %8s\n", "|latitude|", "count", "median", "p95", "p99", "max");
+    char m[32], p95[32], p99[32], max[32];
+    for (int b = 0; b < LATITUDE_BANDS; ++b) {
+        const error_figures &f = figures[b];
+        std::printf("%-10s %8ld %8s %8s %8s %8s\n", LATITUDE_BAND_NAMES[b], f.count,
+                    figure(m, sizeof m, f.median), figure(p95, sizeof p95, f.p95),
+                    figure(p99, sizeof p99, f.p99), figure(max, sizeof max, f.max));
+    }
+    const error_figures &f = figures[0];
+    char summary[256];
+    std::snprintf(summary, sizeof summary, "accuracy |lat|<=60: n=%ld median=%s p95=%s p99=%s max=%s",
+                  f.count, figure(m, sizeof m, f.median), figure(p95, sizeof p95, f.p95),
+                  figure(p99, sizeof p99, f.p99), figure(max, sizeof max, f.max));
+    std::printf("\n%s\n", summary);
+
+    if (svg_path != nullptr) {
+        char title[4400];
+        std::snprintf(title, sizeof title, "Table %s against %s at %s", table_name, model.name,
+                      date_text);
+        write_accuracy_map(map.stream, table, field, title, summary);
+        if (!atomic_file_close(&map) || !atomic_file_commit(&map)) {
+            std::fprintf(stderr, "table_accuracy: %s: cannot write: %s\n", svg_path,
+                         std::strerror(errno));
+            atomic_file_discard(&map);
+            return 1;
+        }
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
