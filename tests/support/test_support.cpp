@@ -13,6 +13,18 @@
 
 namespace test_support {
 
+static std::string quote(const std::string &s);
+
+// Every scratch directory goes when the test program ends.
+struct scratch_dirs {
+    std::vector<std::string> made;
+    ~scratch_dirs() {
+        for (const std::string &dir : made)
+            std::system(("rm -rf " + quote(dir)).c_str());
+    }
+};
+static scratch_dirs scratch;
+
 std::string make_temp_dir() {
     const char *base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/declination-test-XXXXXX";
@@ -20,6 +32,7 @@ std::string make_temp_dir() {
     buf.push_back('\0');
     if (mkdtemp(buf.data()) == nullptr)
         throw std::runtime_error("mkdtemp failed");
+    scratch.made.push_back(buf.data());
     return buf.data();
 }
 
@@ -68,17 +81,16 @@ static std::string quote(const std::string &s) {
 
 run_result run_program(const std::string &dir, const std::string &program,
                        const std::string &input, const std::string &args) {
-    std::string scratch = make_temp_dir();
-    write_file(scratch + "/in", input);
+    std::string io = make_temp_dir();
+    write_file(io + "/in", input);
     std::string command = "cd " + quote(dir) + " && " + quote(program) + " " + args + " < " +
-                          quote(scratch + "/in") + " > " + quote(scratch + "/out") + " 2> " +
-                          quote(scratch + "/err");
+                          quote(io + "/in") + " > " + quote(io + "/out") + " 2> " +
+                          quote(io + "/err");
     int raw = std::system(command.c_str());
     run_result result;
     result.status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
-    result.out = read_file(scratch + "/out");
-    result.err = read_file(scratch + "/err");
-    std::system(("rm -rf " + quote(scratch)).c_str());
+    result.out = read_file(io + "/out");
+    result.err = read_file(io + "/err");
     return result;
 }
 

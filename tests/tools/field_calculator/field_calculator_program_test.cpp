@@ -1,32 +1,20 @@
 // The field_calculator program as the user runs it: exit status, standard
 // output and error, and the output file that appears only when complete.
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
+
+using namespace test_support;
 
 static const std::string PROGRAM = FIELD_CALCULATOR_PROGRAM;
 static const std::string WMM2010 = FIELD_MODEL_DATA "/WMM2010.COF";
 static const std::string WMM2020 = FIELD_TEST_DATA "/WMM2020.COF";
-
-static std::string read_file(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-static void write_file(const std::string &path, const std::string &text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 static std::vector<std::string> lines_of(const std::string &text) {
     std::vector<std::string> lines;
@@ -38,43 +26,18 @@ static std::vector<std::string> lines_of(const std::string &text) {
 
 class FieldCalculatorProgram : public ::testing::Test {
 protected:
-    std::string dir;
+    std::string dir = make_temp_dir();
     std::string out_text, err_text;
 
-    void SetUp() override {
-        char pattern[] = "/tmp/field-calculator-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-
-    void TearDown() override {
-        for (const std::string &name : files())
-            std::remove((dir + "/" + name).c_str());
-        rmdir(dir.c_str());
-    }
-
     std::string path(const std::string &name) const { return dir + "/" + name; }
-
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        if (DIR *d = opendir(dir.c_str())) {
-            while (dirent *e = readdir(d))
-                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                    names.push_back(e->d_name);
-            closedir(d);
-        }
-        return names;
-    }
+    std::vector<std::string> files() const { return list_dir(dir); }
 
     // Runs the program with already quoted arguments; returns its exit status.
     int run(const std::string &args) {
-        std::string command = "'" + PROGRAM + "' " + args + " >'" + dir + "/.stdout' 2>'" + dir + "/.stderr'";
-        int status = std::system(command.c_str());
-        out_text = read_file(dir + "/.stdout");
-        err_text = read_file(dir + "/.stderr");
-        std::remove((dir + "/.stdout").c_str());
-        std::remove((dir + "/.stderr").c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run_result r = run_program(dir, PROGRAM, "", args);
+        out_text = r.out;
+        err_text = r.err;
+        return r.status;
     }
 
     int run_file(const std::string &model, const std::string &input) {
