@@ -1,9 +1,9 @@
 // Reading one calculator input line: DATE COORD ALT LAT LON, separated by
 // white space. ALT is a unit letter (K km, M metres, F feet) and a number.
 #include "calculator_format.h"
+#include "reason.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,13 +12,6 @@ static constexpr int INPUT_FIELDS = 5;
 static constexpr double KM_PER_METRE = 0.001;
 static constexpr double KM_PER_FOOT = 0.0003048;
 
-static bool fail(char *why, int why_size, const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(why, why_size, format, args);
-    va_end(args);
-    return false;
-}
 
 static bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';

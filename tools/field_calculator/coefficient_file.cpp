@@ -1,24 +1,17 @@
 // Reading a coefficient file: a header line "EPOCH NAME RELEASE-DATE", one
 // line "n m g h gdot hdot" per term, and an end line starting with 9999.
 #include "field_model.h"
+#include "reason.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 static constexpr int COEFFICIENT_LINE_SIZE = 256;
 
-static bool fail(char *why, int why_size, const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(why, why_size, format, args);
-    va_end(args);
-    return false;
-}
 
 static const char *skip_space(const char *s) {
     while (*s != '\0' && std::isspace((unsigned char)*s))

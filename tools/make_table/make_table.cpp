@@ -5,13 +5,12 @@
 // Evaluates the model at the 2701 grid points exactly as the field calculator
 // answers the tool's input file, reads the answers as "Build Lookup Table"
 // does, fixes the listed nodes, and writes the six table files into DIR.
-#include "field_model.h"
+#include "model_at_date.h"
 #include "model_grid.h"
 #include "reference_nodes.h"
 #include "table_writer.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,15 +22,6 @@ static const char USAGE[] =
 static int usage() {
     std::fputs(USAGE, stderr);
     return 2;
-}
-
-// A date as it will stand in the input lines: one decimal number, nothing else.
-static bool read_date(const char *text, double *year) {
-    char *end;
-    errno = 0;
-    *year = std::strtod(text, &end);
-    return end != text && *end == '\0' && errno == 0 && std::isfinite(*year) &&
-           std::strpbrk(text, " \t\n") == nullptr && std::strlen(text) < 32;
 }
 
 int main(int argc, char **argv) {
@@ -53,25 +43,11 @@ int main(int argc, char **argv) {
     if (model_path == nullptr || date_text == nullptr || out_dir == nullptr)
         return usage();
 
-    double year;
-    if (!read_date(date_text, &year)) {
-        std::fprintf(stderr, "make_table: --date %s: not a decimal year\n", date_text);
-        return 2;
-    }
-
-    char why[4400];
     static field_model model;
-    if (!load_field_model(model_path, &model, why, sizeof why)) {
-        std::fprintf(stderr, "make_table: %s: %s\n", model_path, why);
-        return 1;
-    }
-    if (!date_in_validity(model, year))
-        std::fprintf(stderr,
-                     "make_table: warning: %s lies outside the validity of %s (%.1f to %.1f)\n",
-                     date_text, model.name, model.epoch, model.epoch + FIELD_VALID_YEARS);
-
     static field_at_date field;
-    prepare_field(model, year, &field);
+    if (int status = prepare_model_at_date("make_table", model_path, date_text, &model, &field))
+        return status;
+    char why[4400];
     static declination_grid grid;
     if (!model_grid(field, date_text, &grid, why, sizeof why) ||
         (nodes_path != nullptr && !apply_reference_nodes(nodes_path, &grid, why, sizeof why))) {

@@ -12,7 +12,7 @@
 #include "atomic_file.h"
 #include "builtin_table.h"
 #include "error_figures.h"
-#include "field_model.h"
+#include "model_at_date.h"
 #include "lookup_error.h"
 #include "sphere_points.h"
 #include "table_text.h"
@@ -44,13 +44,6 @@ static bool read_points(const char *text, long *points) {
     errno = 0;
     *points = std::strtol(text, &end, 10);
     return end != text && *end == '\0' && errno == 0 && *points >= 1 && *points <= MAX_POINTS;
-}
-
-static bool read_date(const char *text, double *year) {
-    char *end;
-    errno = 0;
-    *year = std::strtod(text, &end);
-    return end != text && *end == '\0' && errno == 0 && std::isfinite(*year);
 }
 
 // A figure with three decimals, or "-" for an empty band.
@@ -88,25 +81,12 @@ int main(int argc, char **argv) {
             return usage();
         }
     }
-    double year;
-    if (!read_date(date_text, &year)) {
-        std::fprintf(stderr, "table_accuracy: --date %s: not a decimal year\n", date_text);
-        return usage();
-    }
+    static field_model model;
+    static field_at_date field;
+    if (int status = prepare_model_at_date("table_accuracy", model_path, date_text, &model, &field))
+        return status == 2 ? usage() : status;
 
     char why[4400];
-    static field_model model;
-    if (!load_field_model(model_path, &model, why, sizeof why)) {
-        std::fprintf(stderr, "table_accuracy: %s: %s\n", model_path, why);
-        return 1;
-    }
-    if (!date_in_validity(model, year))
-        std::fprintf(stderr,
-                     "table_accuracy: warning: %s lies outside the validity of %s (%.1f to %.1f)\n",
-                     date_text, model.name, model.epoch, model.epoch + FIELD_VALID_YEARS);
-    static field_at_date field;
-    prepare_field(model, year, &field);
-
     static table_text text;
     table_view table = builtin_table;
     if (table_dir != nullptr) {

@@ -1,0 +1,21 @@
+// The step every program that evaluates the model at one date begins with:
+// the model file read, the date checked, the coefficients prepared.
+#ifndef FIELD_MODEL_AT_DATE_H
+#define FIELD_MODEL_AT_DATE_H
+
+#include "field_model.h"
+
+// A date as a program takes it on its command line: one decimal number and
+// nothing else, short enough to stand in a calculator input line.
+bool read_decimal_year(const char *text, double *year);
+
+// Reads model_path into *model and prepares it at the date date_text into
+// *field.
+// Messages go to standard error, each beginning with "program: ": a
+// warning when the date lies outside the model's years. Returns 0 when
+// prepared, 1 when the model file cannot be read, 2 when the date is not a
+// decimal year (a usage error).
+int prepare_model_at_date(const char *program, const char *model_path, const char *date_text,
+                          field_model *model, field_at_date *field);
+
+#endif
