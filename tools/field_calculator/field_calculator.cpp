@@ -4,6 +4,7 @@
 //   field_calculator MODEL_FILE f INPUT_FILE OUTPUT_FILE
 //   field_calculator MODEL_FILE DATE COORD ALT LAT LON
 #include "atomic_file.h"
+#include "calculator_output.h"
 #include "calculator_format.h"
 #include "field_model.h"
 
@@ -58,33 +59,19 @@ static bool compute_line(calculator_state *state, const calculator_point &point,
 
 static const char UNPRINTABLE[] = "the field there is too strong to print (the point is too near the Earth's centre)";
 
-// Reads one line without its line end into line. Returns its length, -1 at
-// the end of the input and -2 for a line longer than size.
-static int read_input_line(FILE *in, char *line, int size) {
-    int n = 0;
-    int c;
-    while ((c = std::getc(in)) != EOF && c != '\n') {
-        if (n == size)
-            return -2;
-        line[n++] = (char)c;
-    }
-    if (c == EOF && n == 0)
-        return -1;
-    return n;
-}
-
 static bool convert_lines(calculator_state *state, FILE *in, const char *input_path, FILE *out) {
-    char line[INPUT_LINE_SIZE];
+    char line[CALCULATOR_LINE_KEEP];
     char output[CALCULATOR_LINE_MAX + 2];
     char why[WHY_SIZE];
     calculator_point point;
     for (int number = 1;; number++) {
-        int length = read_input_line(in, line, sizeof line);
-        if (length == -1)
+        bool too_long;
+        int length = read_text_line(in, line, &too_long);
+        if (length < 0)
             break;
-        if (length == -2) {
+        if (too_long) {
             std::fprintf(stderr, "field_calculator: %s: line %d: longer than %d characters\n", input_path, number,
-                         INPUT_LINE_SIZE);
+                         CALCULATOR_LINE_KEEP);
             return false;
         }
         if (blank_input_line(line, length))
