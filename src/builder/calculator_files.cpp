@@ -127,6 +127,8 @@ line_reading read_calculator_line(const char *line, int length) {
     bool negative = degrees_negative || (degrees == 0 && minutes_negative);
     double magnitude = degrees + minutes / 60.0;
     double value = round_half_up(negative ? -magnitude : magnitude);
+    if (value > 180 || value < -180)
+        return {line_problem::beyond_180, 0};
     return {line_problem::none, static_cast<int16_t>(value)};
 }
 
@@ -141,6 +143,7 @@ const char *line_problem_text(line_problem problem) {
     case line_problem::degrees_too_large: return "the degrees are beyond 180";
     case line_problem::minutes_not_a_number: return "the minutes are not a whole number";
     case line_problem::minutes_too_large: return "the minutes are beyond 60";
+    case line_problem::beyond_180: return "the declination rounds to more than 180 degrees";
     }
     return "unknown problem";
 }

@@ -36,6 +36,7 @@ enum class line_problem {
     degrees_too_large,    // beyond 180
     minutes_not_a_number, // minute text is not an optional sign and digits
     minutes_too_large,    // beyond 60
+    beyond_180,           // the rounded value lies beyond +-180 (180d 30m and more)
 };
 
 // The declination of one calculator output line in whole degrees, or the

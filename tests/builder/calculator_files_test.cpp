@@ -43,6 +43,8 @@ TEST(ReadCalculatorLine, TakesTheDeclinationOrNamesTheProblem) {
         {"2012.5 M M100 0 0    0d -29m  70d 10m", line_problem::none, 0},
         {"2012.5 M M100 0 0  180d  0m", line_problem::none, 180},
         {"2012.5 M M100 0 0   10d 60m", line_problem::none, 11},
+        {"2012.5 M M100 0 0  180d 29m", line_problem::none, 180},
+        {"2012.5 M M100 0 0 -180d 30m", line_problem::none, -180},
         // Lines that cannot be read.
         {"", line_problem::too_few_spaces, 0},
         {"2012.5 M M100 0", line_problem::too_few_spaces, 0},
@@ -58,6 +60,8 @@ TEST(ReadCalculatorLine, TakesTheDeclinationOrNamesTheProblem) {
         {"2012.5 M M100 0 0  181d  0m", line_problem::degrees_too_large, 0},
         {"2012.5 M M100 0 0 -999d  0m", line_problem::degrees_too_large, 0},
         {"2012.5 M M100 0 0   12d 61m", line_problem::minutes_too_large, 0},
+        {"2012.5 M M100 0 0  180d 30m", line_problem::beyond_180, 0},
+        {"2012.5 M M100 0 0 -180d 31m", line_problem::beyond_180, 0},
         {"2012.5 M M100 0 0   12d 99999999999999999999m", line_problem::minutes_too_large, 0},
         {"2012.5 M M100 0 0   12d xym", line_problem::minutes_not_a_number, 0},
     };

@@ -245,6 +245,10 @@ bool check_table(const table_view &table, char *why, int why_size) {
             }
             columns += r.run + 1;
         }
+        if (records[count - 1].run != 0) {
+            std::snprintf(why, why_size, "compressed row %d: column 72 has no record of its own", i);
+            return false;
+        }
         if (columns != GRID_COLS) {
             std::snprintf(why, why_size, "compressed row %d: the records cover %d columns", i,
                           columns);

@@ -30,7 +30,8 @@ table_view view_of(const table_text &table);
 
 // Checks what the builder guarantees of every table it writes: each
 // compressed row's records cover the 73 columns with runs 0..7, negative
-// flags 0 or 1 and a first record of change 0; magnitudes 0..180; sign
+// flags 0 or 1, a first record of change 0 and a last of run 0 (column 72
+// on its own); magnitudes 0..180; sign
 // bytes 0..255 with the low seven bits of the tenth clear. False with the
 // first problem found in why.
 bool check_table(const table_view &table, char *why, int why_size);
