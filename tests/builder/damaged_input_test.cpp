@@ -15,13 +15,6 @@ using namespace test_support;
 
 namespace {
 
-const std::string MENU =
-    "1. Exit\n2. Build Input File\n3. Build Lookup Table\n4. Lookup Declinations\n";
-const std::string DONE = "\n\nDone!\n\n";
-const char *const TABLE_FILES[] = {
-    "wmm_ss_comp.txt",           "wmm_ss_comp_row_starts.txt",      "wmm_ss_comp_row_lengths.txt",
-    "wmm_ss_comp_exceptions.txt", "wmm_ss_comp_exception_signs.txt", "wmm_ss.txt",
-};
 const char OUTPUT_FILE[] = "geomag70_output_1.txt";
 
 // A calculator output with values that vary over the grid, one string per

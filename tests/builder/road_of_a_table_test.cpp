@@ -11,13 +11,6 @@ using namespace test_support;
 
 namespace {
 
-const char *const TABLE_FILES[] = {
-    "wmm_ss_comp.txt",           "wmm_ss_comp_row_starts.txt",      "wmm_ss_comp_row_lengths.txt",
-    "wmm_ss_comp_exceptions.txt", "wmm_ss_comp_exception_signs.txt", "wmm_ss.txt",
-};
-const std::string MENU =
-    "1. Exit\n2. Build Input File\n3. Build Lookup Table\n4. Lookup Declinations\n";
-const std::string DONE = "\n\nDone!\n\n";
 
 TEST(RoadOfATable, ToolCalculatorToolMatchesMakeTable) {
     std::string dir = make_temp_dir();

@@ -11,8 +11,6 @@ using namespace test_support;
 
 namespace {
 
-const std::string MENU =
-    "1. Exit\n2. Build Input File\n3. Build Lookup Table\n4. Lookup Declinations\n";
 const std::string LATITUDE = "\n\nlatitude (decimal): ";
 
 run_result run_tool(const std::string &dir, const std::string &input) {

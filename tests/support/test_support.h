@@ -8,6 +8,15 @@
 
 namespace test_support {
 
+// The tool's dialogue pieces and the table files it writes.
+inline const std::string MENU =
+    "1. Exit\n2. Build Input File\n3. Build Lookup Table\n4. Lookup Declinations\n";
+inline const std::string DONE = "\n\nDone!\n\n";
+inline const char *const TABLE_FILES[] = {
+    "wmm_ss_comp.txt",           "wmm_ss_comp_row_starts.txt",      "wmm_ss_comp_row_lengths.txt",
+    "wmm_ss_comp_exceptions.txt", "wmm_ss_comp_exception_signs.txt", "wmm_ss.txt",
+};
+
 // A fresh, empty directory under the system's temporary directory.
 std::string make_temp_dir();
 

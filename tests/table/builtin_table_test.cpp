@@ -19,10 +19,6 @@ using namespace test_support;
 
 namespace {
 
-const char *const TABLE_FILES[] = {
-    "wmm_ss_comp.txt",           "wmm_ss_comp_row_starts.txt",      "wmm_ss_comp_row_lengths.txt",
-    "wmm_ss_comp_exceptions.txt", "wmm_ss_comp_exception_signs.txt", "wmm_ss.txt",
-};
 
 TEST(BuiltinTable, RegeneratesByteForByte) {
     std::string dir = make_temp_dir();
