@@ -20,6 +20,23 @@ table_storage one_row_table(int16_t start, std::vector<delta_run> records)
     table.row_starts[0] = start;
     table.row_lengths[0] = static_cast<int16_t>(records.size());
     table.records = std::move(records);
+    table.records.shrink_to_fit();  // no spare capacity for a stray read to land in
+    return table;
+}
+
+// The same row as compressed row 8, between other rows' records: 11 before
+// it in row 7 and 12 after it in row 9, none of which may count.
+table_storage middle_row_table(int16_t start, const std::vector<delta_run> &records)
+{
+    table_storage table = one_row_table(0, {});
+    table.row_starts[1] = start;
+    table.row_lengths[0] = 11;
+    table.row_lengths[1] = static_cast<int16_t>(records.size());
+    table.row_lengths[2] = 12;
+    table.records.assign(11, delta_run{3, 0, 6});
+    table.records.insert(table.records.end(), records.begin(), records.end());
+    table.records.insert(table.records.end(), 12, delta_run{5, 1, 5});
+    table.records.shrink_to_fit();
     return table;
 }
 
@@ -125,8 +142,31 @@ TEST(GridNode, WalkOfTheRecords)
         {"extreme magnitude", {{0, 0, 0}, {-32768, 1, 7}}, 8, 20 + 8 * 32768},
     };
     for (auto &t : cases) {
-        table_storage table = one_row_table(20, t.records);
-        EXPECT_EQ(node(table, 7, t.column), t.expected) << t.what;
+        // Alone, the row's records are also the last of the table; in the
+        // middle, the decoder reads them in blocks with more records after.
+        EXPECT_EQ(node(one_row_table(20, t.records), 7, t.column), t.expected) << t.what;
+        EXPECT_EQ(node(middle_row_table(20, t.records), 8, t.column), t.expected) << t.what << ", in the middle";
+    }
+}
+
+TEST(GridNode, LongRowsInTheMiddleOfTheTable)
+{
+    // Rows long enough for several blocks of records, ending at every
+    // position inside a block, with records of other rows after them.
+    for (int length = 1; length <= 40; length++) {
+        std::vector<delta_run> records;
+        for (int r = 0; r < length; r++)
+            records.push_back({static_cast<int16_t>(r % 5 + 1), static_cast<int16_t>(r % 3 == 1),
+                               static_cast<int16_t>(r % 4 - 1)});
+        table_storage table = middle_row_table(-30, records);
+        for (int c = 0; c < GRID_COLS; c++) {
+            // The walk one record at a time.
+            int value = -30, k = 0;
+            for (const delta_run &d : records)
+                for (int n = 0; n < d.run + 1 && k <= c; n++, k++)
+                    value += d.negative == 1 ? -d.magnitude : d.magnitude;
+            ASSERT_EQ(node(table, 8, c), c == 0 ? -30 : value) << "length " << length << " column " << c;
+        }
     }
 }
 
@@ -190,8 +230,10 @@ TEST(GridNode, DamagedViewsStayInBounds)
             bool wild = pick(0, 20) == 0;
             table.records.push_back({static_cast<int16_t>(wild ? pick(-32768, 32767) : pick(0, 20)),
                                      static_cast<int16_t>(pick(-1, 2)),
-                                     static_cast<int16_t>(pick(-3, 9))});
+                                     static_cast<int16_t>(pick(0, 40) == 0 ? pick(-32768, 32767) : pick(-3, 9))});
         }
+        table.records.shrink_to_fit();
+        table.row_lengths.shrink_to_fit();
         table_view view = view_of(table);
         for (int row = 0; row < GRID_ROWS; row++) {
             for (int c = 0; c < GRID_COLS; c++) {

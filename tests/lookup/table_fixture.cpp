@@ -58,6 +58,7 @@ table_storage compress_grid(const declination_grid &grid)
                 table.exception_signs[slot][sign_byte_index(c)] |= static_cast<int16_t>(sign_bit_mask(c));
         }
     }
+    table.records.shrink_to_fit();
     return table;
 }
 
