@@ -16,13 +16,6 @@ using namespace test_support;
 namespace {
 
 
-std::string repeat(const std::string &s, int n) {
-    std::string r;
-    for (int i = 0; i < n; ++i)
-        r += s;
-    return r;
-}
-
 // One output line as the calculator lays it out; angle is the "%4dd %2dm" text.
 std::string calculator_line(int lat, int lon, const std::string &angle, const char *end = "\n") {
     char line[160];

@@ -14,12 +14,6 @@ namespace {
 const std::string LATITUDE = "\n\nlatitude (decimal): ";
 const std::string LONGITUDE = "longitude (decimal): ";
 
-std::string repeat(const std::string &s, int n) {
-    std::string r;
-    for (int i = 0; i < n; ++i)
-        r += s;
-    return r;
-}
 
 run_result run_tool(const std::string &dir, const std::string &input) {
     return run_program(dir, DECLINATION_PROGRAM, input);

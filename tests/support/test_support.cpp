@@ -51,6 +51,13 @@ std::vector<std::string> list_dir(const std::string &dir) {
     return names;
 }
 
+std::string repeat(const std::string &s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i)
+        r += s;
+    return r;
+}
+
 bool file_exists(const std::string &path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;

@@ -23,6 +23,9 @@ std::string make_temp_dir();
 // The names in dir, sorted (without "." and "..").
 std::vector<std::string> list_dir(const std::string &dir);
 
+// s, n times over.
+std::string repeat(const std::string &s, int n);
+
 bool file_exists(const std::string &path);
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &text);
