@@ -52,6 +52,8 @@ struct plain_grid {
 
 double clamp(double v, double low, double high) { return v < low ? low : v > high ? high : v; }
 
+double short_way(double d) { return d > 180 ? d - 360 : d < -180 ? d + 360 : d; }
+
 int cell_corner(double degrees) {
     float quotient = static_cast<float>(degrees / GRID_STEP);
     return static_cast<int>(std::floor(quotient) * static_cast<double>(GRID_STEP));
@@ -67,10 +69,10 @@ float plain_lookup(const plain_grid &grid, float latitude, float longitude) {
     int a = grid.node[row][column], b = grid.node[row][column1];
     int c = grid.node[row1][column1], d = grid.node[row1][column];
     double t = (lon - lon0) / GRID_STEP;
-    float south = static_cast<float>(a + t * (b - a));
-    float north = static_cast<float>(d + t * (c - d));
+    float south = static_cast<float>(a + t * short_way(b - a));
+    float north = static_cast<float>(d + t * short_way(c - d));
     double s = (lat - lat0) / GRID_STEP;
-    return static_cast<float>(south + s * (static_cast<double>(north) - south));
+    return static_cast<float>(short_way(south + s * short_way(static_cast<double>(north) - south)));
 }
 
 void BM_LookupDeclination(benchmark::State &state) {

@@ -23,6 +23,19 @@ static int cell_corner(double degrees)
     return static_cast<int>(whole * static_cast<double>(GRID_STEP));
 }
 
+// Declination is an angle: nodes of 175 and -175 lie 10 degrees apart across
+// the half turn, not 350 degrees apart through zero. A difference of more
+// than half a turn is taken the short way round; smaller ones, which is all
+// of them away from the magnetic poles, are left exactly as they are.
+static double short_way(double difference)
+{
+    if (difference > 180)
+        return difference - 360;
+    if (difference < -180)
+        return difference + 360;
+    return difference;
+}
+
 float lookup_declination(const table_view &table, float latitude, float longitude)
 {
     if (std::isnan(latitude) || std::isnan(longitude))
@@ -48,8 +61,9 @@ float lookup_declination(const table_view &table, float latitude, float longitud
     int d = grid_node_declination(table, row1, column0);
 
     double t = (lon - lon0) / GRID_STEP;
-    float south = static_cast<float>(a + t * (b - a));
-    float north = static_cast<float>(d + t * (c - d));
+    float south = static_cast<float>(a + t * short_way(b - a));
+    float north = static_cast<float>(d + t * short_way(c - d));
     double s = (lat - lat0) / GRID_STEP;
-    return static_cast<float>(south + s * (static_cast<double>(north) - south));
+    double result = south + s * short_way(static_cast<double>(north) - south);
+    return static_cast<float>(short_way(result));
 }

@@ -45,6 +45,35 @@ TEST(Lookup, WorkedCells)
     }
 }
 
+// Nodes on either side of the half turn (175 and -175 are 10 degrees apart)
+// interpolate the short way round, and the result stays within -180..180.
+// Differences of at most half a turn are taken as they are.
+TEST(Lookup, AcrossTheHalfTurn)
+{
+    struct {
+        float t, s;
+        int a, b, c, d;
+        float expected;
+    } cases[] = {
+        {0.5f, 0.0f, 175, -175, 0, 0, 180.0f},
+        {0.5f, 0.0f, -179, 175, 0, 0, 178.0f},
+        {0.5f, 0.0f, 90, -90, 0, 0, 0.0f},               // exactly half a turn: as it is
+        {0.0f, 0.5f, 170, 170, -170, -170, 180.0f},      // along latitude
+        {0.25f, 0.5f, 179, -179, -178, 178, 179.25f},
+        {0.5f, 0.5f, -178, 178, 179, -179, -180.0f},
+    };
+    for (auto &t : cases) {
+        declination_grid grid{};
+        grid.value[18][36] = static_cast<int16_t>(t.a);
+        grid.value[18][37] = static_cast<int16_t>(t.b);
+        grid.value[19][37] = static_cast<int16_t>(t.c);
+        grid.value[19][36] = static_cast<int16_t>(t.d);
+        table_storage table = compress_grid(grid);
+        float result = lookup_declination(view_of(table), 5 * t.s, 5 * t.t);
+        EXPECT_FLOAT_EQ(result, t.expected) << t.a << " " << t.b << " " << t.c << " " << t.d;
+    }
+}
+
 TEST(Lookup, NodesAndEdges)
 {
     declination_grid grid = varied_grid();

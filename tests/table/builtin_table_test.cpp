@@ -117,6 +117,8 @@ TEST(BuiltinTable, WorkedLookups) {
         {10.5f, -20.25f, "-10.000000"},
         {-90.0f, -25.0f, "-4.000000"},
         {45.0f, -120.0f, "15.000000"},
+        // At the south pole, between -179 and 175: the short way round.
+        {-90.0f, 152.5f, "178.000000"},
         // The clamps.
         {95.0f, 0.0f, nullptr},
         {-100.0f, 0.0f, nullptr},
