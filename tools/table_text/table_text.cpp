@@ -128,22 +128,27 @@ static bool open_text(const char *dir, const char *name, char *text, char *path,
 static char file_text[TEXT_FILE_MAX];
 static char file_path[ATOMIC_PATH_SIZE];
 
-bool read_table_text(const char *dir, table_text *table, char *why, int why_size) {
+// A file of row lines and nothing else: row_count rows of N values each,
+// padded to width as "%-3i" pads them when width is 3.
+template <int N>
+static bool read_value_rows(const char *dir, const char *name, int16_t (*rows)[N], int row_count,
+                            int width, char *why, int why_size) {
     text_cursor t;
+    if (!open_text(dir, name, file_text, file_path, &t, why, why_size))
+        return false;
+    for (int r = 0; r < row_count; ++r)
+        value_row(&t, rows[r], N, width);
+    return at_end(&t);
+}
 
-    if (!open_text(dir, "wmm_ss_comp_exceptions.txt", file_text, file_path, &t, why, why_size))
-        return false;
-    for (int s = 0; s < EXCEPTION_SLOTS; ++s)
-        value_row(&t, table->exceptions[s], GRID_COLS);
-    if (!at_end(&t))
+bool read_table_text(const char *dir, table_text *table, char *why, int why_size) {
+    if (!read_value_rows(dir, "wmm_ss_comp_exceptions.txt", table->exceptions, EXCEPTION_SLOTS, 0,
+                         why, why_size) ||
+        !read_value_rows(dir, "wmm_ss_comp_exception_signs.txt", table->exception_signs,
+                         EXCEPTION_SLOTS, 0, why, why_size))
         return false;
 
-    if (!open_text(dir, "wmm_ss_comp_exception_signs.txt", file_text, file_path, &t, why, why_size))
-        return false;
-    for (int s = 0; s < EXCEPTION_SLOTS; ++s)
-        value_row(&t, table->exception_signs[s], SIGN_BYTES);
-    if (!at_end(&t))
-        return false;
+    text_cursor t;
 
     // One line without a line end: "v," for each compressed row.
     int16_t *lists[2] = {table->row_starts, table->row_lengths};
@@ -188,12 +193,7 @@ bool read_table_text(const char *dir, table_text *table, char *why, int why_size
 }
 
 bool read_full_grid_text(const char *dir, declination_grid *grid, char *why, int why_size) {
-    text_cursor t;
-    if (!open_text(dir, "wmm_ss.txt", file_text, file_path, &t, why, why_size))
-        return false;
-    for (int r = 0; r < GRID_ROWS; ++r)
-        value_row(&t, grid->value[r], GRID_COLS, 3);
-    return at_end(&t);
+    return read_value_rows(dir, "wmm_ss.txt", grid->value, GRID_ROWS, 3, why, why_size);
 }
 
 table_view view_of(const table_text &table) {
