@@ -34,6 +34,14 @@ std::string write_grid(const declination_grid &grid) {
     return dir;
 }
 
+// A grid of zeros but for one row, written into a fresh directory.
+std::string write_row(int row, const std::vector<int> &values) {
+    declination_grid grid = zero_grid();
+    for (int col = 0; col < GRID_COLS; ++col)
+        grid.value[row][col] = static_cast<int16_t>(values[col]);
+    return write_grid(grid);
+}
+
 struct row_case {
     const char *name;
     std::vector<int> values;  // 73 values
@@ -73,10 +81,7 @@ TEST(TableWriter, CompressedRowRecords) {
     };
     for (const row_case &c : cases) {
         SCOPED_TRACE(c.name);
-        declination_grid grid = zero_grid();
-        for (int col = 0; col < GRID_COLS; ++col)
-            grid.value[7][col] = static_cast<int16_t>(c.values[col]);
-        std::string dir = write_grid(grid);
+        std::string dir = write_row(7, c.values);
         EXPECT_EQ(lines_of(read_file(dir + "/wmm_ss_comp.txt"))[0], c.records);
         std::string lengths = read_file(dir + "/wmm_ss_comp_row_lengths.txt");
         EXPECT_EQ(lengths, std::to_string(c.count) + "," + repeat("10,", 26));
@@ -110,10 +115,7 @@ TEST(TableWriter, ExceptionRowSignsAndMagnitudes) {
     };
     for (const sign_case &c : cases) {
         SCOPED_TRACE(c.name);
-        declination_grid grid = zero_grid();
-        for (int col = 0; col < GRID_COLS; ++col)
-            grid.value[34][col] = static_cast<int16_t>(c.values[col]);
-        std::string dir = write_grid(grid);
+        std::string dir = write_row(34, c.values);
         EXPECT_EQ(lines_of(read_file(dir + "/wmm_ss_comp_exception_signs.txt"))[7], c.signs);
         std::string magnitudes = "{";
         for (int col = 0; col < GRID_COLS; ++col)

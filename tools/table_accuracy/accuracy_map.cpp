@@ -86,8 +86,11 @@ static void write_degrees(FILE *out, int degrees, char positive, char negative) 
         std::fprintf(out, "%d&#176;%c", std::abs(degrees), degrees > 0 ? positive : negative);
 }
 
-// One path per colour band, made of the horizontal runs of cells in it.
-static void write_cells(FILE *out, const int8_t level[MAP_ROWS][MAP_COLS], const colour_scale &scale) {
+// The panel at x: one path per colour band, made of the horizontal runs of
+// cells in it.
+static void write_cells(FILE *out, int x, const int8_t level[MAP_ROWS][MAP_COLS], const colour_scale &scale) {
+    std::fprintf(out, "<g transform=\"translate(%d %d) scale(%d)\" shape-rendering=\"crispEdges\">\n",
+                 x, TOP, SCALE);
     for (int l = 0; l < scale.levels; ++l) {
         bool begun = false;
         for (int r = 0; r < MAP_ROWS; ++r) {
@@ -111,10 +114,13 @@ static void write_cells(FILE *out, const int8_t level[MAP_ROWS][MAP_COLS], const
         if (begun)
             std::fputs("\"/>\n", out);
     }
+    std::fputs("</g>\n", out);
 }
 
-// The cell edges between east and west declination: the zero line, stepwise.
-static void write_zero_line(FILE *out, const bool east[MAP_ROWS][MAP_COLS]) {
+// The cell edges between east and west declination over the panel at x:
+// the zero line, stepwise.
+static void write_zero_line(FILE *out, int x, const bool east[MAP_ROWS][MAP_COLS]) {
+    std::fprintf(out, "<g transform=\"translate(%d %d) scale(%d)\">\n", x, TOP, SCALE);
     std::fputs("<path fill=\"none\" stroke=\"#000\" stroke-width=\"0.6\" "
                "stroke-linecap=\"square\" d=\"",
                out);
@@ -126,7 +132,7 @@ static void write_zero_line(FILE *out, const bool east[MAP_ROWS][MAP_COLS]) {
                 std::fprintf(out, "M%d %dh1", c, r + 1);
         }
     }
-    std::fputs("\"/>\n", out);
+    std::fputs("\"/>\n</g>\n", out);
 }
 
 // Frame, 30-degree graticule, axis labels and title of the panel at x.
@@ -222,17 +228,9 @@ void write_accuracy_map(FILE *out, const table_view &table, const field_at_date 
     write_escaped(out, subtitle);
     std::fputs("</text>\n", out);
 
-    std::fprintf(out, "<g transform=\"translate(%d %d) scale(%d)\" shape-rendering=\"crispEdges\">\n",
-                 LEFT, TOP, SCALE);
-    write_cells(out, declination_level, DECLINATION_SCALE);
-    std::fputs("</g>\n", out);
-    std::fprintf(out, "<g transform=\"translate(%d %d) scale(%d)\">\n", LEFT, TOP, SCALE);
-    write_zero_line(out, east);
-    std::fputs("</g>\n", out);
-    std::fprintf(out, "<g transform=\"translate(%d %d) scale(%d)\" shape-rendering=\"crispEdges\">\n",
-                 right, TOP, SCALE);
-    write_cells(out, error_level, ERROR_SCALE);
-    std::fputs("</g>\n", out);
+    write_cells(out, LEFT, declination_level, DECLINATION_SCALE);
+    write_zero_line(out, LEFT, east);
+    write_cells(out, right, error_level, ERROR_SCALE);
 
     write_axes(out, LEFT, "Declination of the table (black: zero line)");
     write_axes(out, right, "Lookup error against the model");
