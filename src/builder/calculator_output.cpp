@@ -88,6 +88,11 @@ bool take_point_line(calculator_reader *reader, const char *line, int length,
                       text[ECHO_COORD]);
         return false;
     }
+    if (r.echo_length[ECHO_ALTITUDE] >= ECHO_TEXT_SIZE) {
+        std::snprintf(why, why_size, "the altitude \"%s...\" is longer than %d characters",
+                      text[ECHO_ALTITUDE], ECHO_TEXT_SIZE - 1);
+        return false;
+    }
     if (!same_as_first(reader->date, text[ECHO_DATE], first, "date", why, why_size) ||
         !same_as_first(reader->coord, text[ECHO_COORD], first, "coordinate letter", why,
                        why_size) ||

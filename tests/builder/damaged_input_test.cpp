@@ -230,6 +230,8 @@ TEST(RealCalculatorOutput, DamagedOrOtherPointsAreRefused) {
          [](std::vector<std::string> &l) { l[99] = replaced(l[99], "2012.5 ", "2013.5 "); });
     with("another altitude", "line 7: altitude M0, where every line has the first point's M100",
          [](std::vector<std::string> &l) { l[6] = replaced(l[6], " M100 ", " M0 "); });
+    with("a long altitude", "line 7: the altitude \"M100000000000000000000000000000...\" is longer than 31",
+         [](std::vector<std::string> &l) { l[6] = replaced(l[6], " M100 ", " M1" + std::string(40, '0') + " "); });
     with("geocentric", "line 2: coordinate letter \"C\": the grid points are geodetic (D)",
          [](std::vector<std::string> &l) { l[1] = replaced(l[1], " D ", " C "); });
     with("a hexadecimal date", "line 2: the date \"0x7dc\" is not a decimal year",
