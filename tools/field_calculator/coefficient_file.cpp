@@ -116,7 +116,7 @@ static bool read_term(const char *line, int number, bool calculator_form, field_
     char name[FIELD_NAME_SIZE];
     if (!read_integer(&s, &n) || !read_integer(&s, &m) || !read_real(&s, &g) || !read_real(&s, &h) ||
         !read_real(&s, &g_rate) || !read_real(&s, &h_rate) ||
-        !(!calculator_form || (read_word(&s, name, sizeof name) && read_integer(&s, &index))) ||
+        (calculator_form && !(read_word(&s, name, sizeof name) && read_integer(&s, &index))) ||
         *skip_space(s) != '\0')
         return fail(why, why_size, calculator_form ? "line %d: expected \"n m g h gdot hdot NAME NUMBER\""
                                                    : "line %d: expected \"n m g h gdot hdot\"",
