@@ -5,6 +5,7 @@
 // Evaluates the model at the 2701 grid points exactly as the field calculator
 // answers the tool's input file, reads the answers as "Build Lookup Table"
 // does, fixes the listed nodes, and writes the six table files into DIR.
+#include "checked_output.h"
 #include "model_at_date.h"
 #include "model_grid.h"
 #include "reference_nodes.h"
@@ -24,6 +25,7 @@ static int usage() {
 }
 
 int main(int argc, char **argv) {
+    guard_standard_streams();
     const char *model_path = nullptr, *date_text = nullptr, *out_dir = nullptr, *nodes_path = nullptr;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc)
