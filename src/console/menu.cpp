@@ -82,11 +82,12 @@ static void menu_loop(FILE *in, checked_output *out) {
 }
 
 int run_menu(FILE *in, FILE *out) {
-    // A table replacement that an earlier run left unfinished is finished
-    // (or undone) before anything else.
+    // What an earlier run left when it was killed goes first: a table
+    // replacement is finished (or undone), a temporary input file removed.
     char why[ATOMIC_PATH_SIZE + 400];
     if (!table_recover("", why, sizeof why))
         std::fprintf(stderr, "declination: %s\n", why);
+    atomic_remove_stale(CALCULATOR_INPUT_FILE);
     checked_output dialogue = {out, 0};
     menu_loop(in, &dialogue);
     return out_finish(&dialogue, "declination", "standard output") ? 0 : 1;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace test_support;
 
@@ -153,6 +155,22 @@ TEST(Menu, DialogueThatCannotBeWrittenIsTold) {
         EXPECT_EQ(std::count(input.begin(), input.end(), '\n'), 2701);
         EXPECT_EQ(input.find("Exit"), std::string::npos);
     }
+}
+
+// A temporary input file of a run that was killed goes at the next start.
+TEST(Menu, StartRemovesWhatAKilledRunLeft) {
+    std::string dir = make_temp_dir();
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    waitpid(pid, nullptr, 0);
+    std::string stale = "geomag70_input.txt.tmp." + std::to_string(pid) + ".a1b2c3";
+    write_file(dir + "/" + stale, "half");
+    write_file(dir + "/wmm_ss.commit", "");  // a lock left by a killed run
+    run_result r = run_tool(dir, "1\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(list_dir(dir).empty());
 }
 
 }  // namespace

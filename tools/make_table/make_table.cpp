@@ -5,6 +5,7 @@
 // Evaluates the model at the 2701 grid points exactly as the field calculator
 // answers the tool's input file, reads the answers as "Build Lookup Table"
 // does, fixes the listed nodes, and writes the six table files into DIR.
+#include "atomic_file.h"
 #include "checked_output.h"
 #include "model_at_date.h"
 #include "model_grid.h"
@@ -57,7 +58,7 @@ int main(int argc, char **argv) {
     }
 
     struct stat st;
-    if (stat(out_dir, &st) != 0 && mkdir(out_dir, 0777) != 0) {
+    if (stat(out_dir, &st) != 0 && (mkdir(out_dir, 0777) != 0 || !sync_parent_dir(out_dir))) {
         std::fprintf(stderr, "make_table: %s: cannot create: %s\n", out_dir, std::strerror(errno));
         return 1;
     }
