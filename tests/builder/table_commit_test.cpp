@@ -10,7 +10,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -332,6 +334,46 @@ TEST(TableCommit, ProgramKilledWhileWaitingForTheLock) {
     table_lock_release(&held);
     next_run(dir);
     EXPECT_EQ(table_in(dir), "A");
+}
+
+// A write that fails (here a file-size limit, EFBIG) is told with its own
+// error and the file it failed on, and the old table stays.
+TEST(TableCommit, WriteErrorIsToldAsItIs) {
+    std::string dir = write_grid(make_temp_dir(), grid_a());
+    const struct {
+        long limit;
+        const char *message;
+    } cases[] = {
+        {20000, "/wmm_ss.commit: cannot write: File too large"},
+        {1000000, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.limit);
+        int report[2];
+        ASSERT_EQ(pipe(report), 0);
+        killed_in_child([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = {static_cast<rlim_t>(c.limit), static_cast<rlim_t>(c.limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            char why[512] = "ok";
+            declination_grid b = grid_b();
+            write_table_files(b, dir.c_str(), why, sizeof why);
+            if (write(report[1], why, std::strlen(why)) < 0)
+                _exit(1);
+        });
+        close(report[1]);
+        char why[512] = "";
+        ssize_t n = read(report[0], why, sizeof why - 1);
+        close(report[0]);
+        why[n > 0 ? n : 0] = '\0';
+        if (c.message != nullptr) {
+            EXPECT_NE(std::string(why).find(c.message), std::string::npos) << why;
+            EXPECT_EQ(table_in(dir), "A");
+        } else {
+            EXPECT_STREQ(why, "ok");
+            EXPECT_EQ(table_in(dir), "B");
+        }
+    }
 }
 
 TEST(TableCommit, TornRecordIsDroppedAndTheOldTableStays) {
