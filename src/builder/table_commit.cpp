@@ -304,9 +304,10 @@ bool table_lock_take(table_lock *lock, const char *dir, table_access access, int
         }
         close(fd);
     }
-    if (int injected = hook("locked", -1))
-        return fail(why, why_size, "cannot lock", lock->path, injected);
-    if (!recover(lock, why, why_size)) {
+    int injected = hook("locked", -1);
+    if (injected != 0)
+        fail(why, why_size, "cannot lock", lock->path, injected);
+    if (injected != 0 || !recover(lock, why, why_size)) {
         table_lock_release(lock);
         return false;
     }
