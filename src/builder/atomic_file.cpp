@@ -25,9 +25,15 @@ bool join_path(char *out, int out_size, const char *dir, const char *name) {
 }
 
 // The directory part of path ("." when it has none) and where its last
-// component starts.
+// component starts. Slashes at the end do not count ("out/" is in ".").
 static bool split_path(const char *path, char *dir, int dir_size, const char **base) {
-    const char *slash = std::strrchr(path, '/');
+    int end = static_cast<int>(std::strlen(path));
+    while (end > 1 && path[end - 1] == '/')
+        --end;
+    const char *slash = nullptr;
+    for (int i = 0; i < end; ++i)
+        if (path[i] == '/')
+            slash = path + i;
     int n;
     if (slash == nullptr) {
         n = std::snprintf(dir, dir_size, ".");
