@@ -6,6 +6,8 @@
 // answers the tool's input file, reads the answers as "Build Lookup Table"
 // does, fixes the listed nodes, and writes the six table files into DIR. A
 // date the calculator refuses for the model is refused here too.
+#include "atomic_file.h"
+#include "checked_output.h"
 #include "model_at_date.h"
 #include "model_grid.h"
 #include "reference_nodes.h"
@@ -25,6 +27,7 @@ static int usage() {
 }
 
 int main(int argc, char **argv) {
+    guard_standard_streams();
     const char *model_path = nullptr, *date_text = nullptr, *out_dir = nullptr, *nodes_path = nullptr;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc)
@@ -60,7 +63,7 @@ int main(int argc, char **argv) {
     }
 
     struct stat st;
-    if (stat(out_dir, &st) != 0 && mkdir(out_dir, 0777) != 0) {
+    if (stat(out_dir, &st) != 0 && (mkdir(out_dir, 0777) != 0 || !sync_parent_dir(out_dir))) {
         std::fprintf(stderr, "make_table: %s: cannot create: %s\n", out_dir, std::strerror(errno));
         return 1;
     }
