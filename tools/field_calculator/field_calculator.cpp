@@ -6,6 +6,7 @@
 #include "atomic_file.h"
 #include "calculator_output.h"
 #include "calculator_format.h"
+#include "checked_output.h"
 #include "field_model.h"
 
 #include <cerrno>
@@ -161,15 +162,13 @@ static int run_point(calculator_state *state, char **fields) {
         std::fprintf(stderr, "field_calculator: %s\n", UNPRINTABLE);
         return 1;
     }
-    std::printf("%s\n", output);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "field_calculator: cannot write the result: %s\n", std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    checked_output out = {stdout, 0};
+    out_printf(&out, "%s\n", output);
+    return out_finish(&out, "field_calculator", "standard output") ? 0 : 1;
 }
 
 int main(int argc, char **argv) {
+    guard_standard_streams();
     bool file_mode = argc == 5 && std::strcmp(argv[2], "f") == 0;
     if (!file_mode && argc != 7) {
         usage();

@@ -73,6 +73,23 @@ TEST_F(FieldCalculatorProgram, OnePointOnStandardOutput) {
     EXPECT_EQ(err_text, "");
 }
 
+// A result that cannot be written is told, with the error of the write.
+TEST_F(FieldCalculatorProgram, PointThatCannotBeWrittenIsTold) {
+    const struct {
+        const char *redirection, *error;
+    } cases[] = {
+        {"> /dev/full", "No space left on device"},
+        {">&-", "Bad file descriptor"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.redirection);
+        run_result r = run_program_with_stdout(dir, PROGRAM, "", "'" + WMM2020 + "' 2020.0 D K0 80 0",
+                                               c.redirection);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, std::string("field_calculator: standard output: cannot write: ") + c.error + "\n");
+    }
+}
+
 TEST_F(FieldCalculatorProgram, FileModeWritesHeaderAndOneLinePerPoint) {
     // Blank lines are skipped and the last line may lack its line end.
     const char *points[] = {"2012.5 D M100 -90 -180", "2012.5 D M100 0 0", "2014.9 C K6400 45 -360"};
