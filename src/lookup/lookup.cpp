@@ -14,19 +14,33 @@ typedef float real;
 typedef double real;
 #endif
 
-static inline float remainder_of(float x, float y) { return fmodf(x, y); }
-static inline double remainder_of(double x, double y) { return fmod(x, y); }
+// |x| less whole turns, exactly: each step takes away the largest 360 2^k
+// not above what is left, and two numbers within a factor of two of each
+// other subtract without rounding. So float and double give the same value.
+static real less_whole_turns(real x)
+{
+    real left = x < 0 ? -x : x;
+    real step = 360;
+    while (step * 2 <= left)
+        step *= 2;
+    for (; step >= 360; step /= 2)
+        if (left >= step)
+            left -= step;
+    return x < 0 ? -left : left;
+}
 
-// Longitudes wrap: 200 is -160. Values within -180..180 are left exactly
-// as they are.
+// Longitudes wrap: 200 is -160, 540 is 180. Values within -180..180 are
+// left exactly as they are.
 static real wrapped_longitude(real longitude)
 {
     if (longitude >= -180 && longitude <= 180)
         return longitude;
-    real turned = remainder_of(longitude + 180, 360);
-    if (turned < 0)
-        turned += 360;
-    return turned - 180;
+    real turned = less_whole_turns(longitude);  // -360..360, exclusive
+    if (turned > 180)
+        return turned - 360;
+    if (turned < -180)
+        return turned + 360;
+    return turned;
 }
 
 // The multiple of DECL_GRID_STEP at or below a coordinate within the
@@ -72,11 +86,10 @@ float decl_lookup(const decl_table *table, float latitude, float longitude)
 
     // On the last row or column the far side of the cell lies outside the
     // grid. Its weight is zero there, so the edge nodes stand in for it and
-    // nothing outside the grid is read.
-    int16_t north_row = row < DECL_GRID_ROWS - 1 ? static_cast<int16_t>(row + 1) : row;
-    int16_t south[2], north[2];
-    decode_node_pair(arrays, row, column, south);
-    decode_node_pair(arrays, north_row, column, north);
+    // nothing outside the grid is read (see decode_cell).
+    int16_t nodes[4];
+    decode_cell(arrays, row, column, nodes);
+    const int16_t *south = nodes, *north = nodes + 2;
 
     real t = (lon - lon0) / DECL_GRID_STEP;
     float south_value = static_cast<float>(south[0] + t * short_way(real(south[1]) - real(south[0])));

@@ -45,4 +45,8 @@ bool read_compressed_arrays(const decl_table *table, compressed_arrays *arrays);
 // last column, column + 1 is column itself. Every node as decl_node gives it.
 void decode_node_pair(const compressed_arrays &arrays, int16_t row, int16_t column, int16_t pair[2]);
 
+// The cell whose south-west corner is (row, column): the pair of row, then
+// the pair of row + 1 (of row itself on the last row).
+void decode_cell(const compressed_arrays &arrays, int16_t row, int16_t column, int16_t nodes[4]);
+
 #endif

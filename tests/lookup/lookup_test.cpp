@@ -86,13 +86,14 @@ TEST(Lookup, NodesAndEdges)
             ASSERT_EQ(lookup_declination(view, static_cast<float>(row_latitude(row)), static_cast<float>(column_longitude(c))), grid.value[row][c])
                 << "row " << row << " column " << c;
 
-    // Longitudes wrap: 200 is -160, -185 is 175, 540 is -180; latitudes
+    // Longitudes wrap: 200 is -160, -185 is 175, 540 is 180; latitudes
     // beyond the poles are no point at all.
     for (int i = 0; i < GRID_ROWS; i += 5) {
         float lat = static_cast<float>(row_latitude(i));
         EXPECT_EQ(lookup_declination(view, lat, 200.0f), grid.value[i][4]);
         EXPECT_EQ(lookup_declination(view, lat, -185.0f), grid.value[i][71]);
-        EXPECT_EQ(lookup_declination(view, lat, 540.0f), grid.value[i][0]);
+        EXPECT_EQ(lookup_declination(view, lat, 540.0f), grid.value[i][72]);
+        EXPECT_EQ(lookup_declination(view, lat, -540.0f), grid.value[i][0]);
         EXPECT_EQ(lookup_declination(view, lat, -520.0f), grid.value[i][4]);
     }
     EXPECT_EQ(lookup_declination(view, -47.5f, 197.5f), lookup_declination(view, -47.5f, -162.5f));

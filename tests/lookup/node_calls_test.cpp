@@ -24,54 +24,52 @@ bool read_compressed_arrays(const decl_table *table, compressed_arrays *arrays)
     return true;
 }
 
-// Each call stands for the node at (row, column) and the one east of it.
-void decode_node_pair(const compressed_arrays &, int16_t row, int16_t column, int16_t pair[2])
+// Each call stands for the cell whose south-west corner is (row, column).
+void decode_cell(const compressed_arrays &, int16_t row, int16_t column, int16_t nodes[4])
 {
     calls.emplace_back(row, column);
-    pair[0] = static_cast<int16_t>(row * 100 + column);
-    pair[1] = pair[0];
+    for (int k = 0; k < 4; k++)
+        nodes[k] = static_cast<int16_t>(row * 100 + column);
 }
 
 namespace {
 
-using nodes = std::vector<std::pair<int, int>>;
-
-TEST(NodeCalls, TwoRowsInOrder)
+TEST(NodeCalls, OneCellAPoint)
 {
     const decl_table table{};
     struct {
         float latitude, longitude;
-        nodes expected;
+        int row, column;  // -1: any cell of the grid
     } cases[] = {
-        {45.5f, -122.7f, {{27, 11}, {28, 11}}},
-        {-90.0f, -180.0f, {{0, 0}, {1, 0}}},
-        // The far side of an edge cell is the edge itself: row 37 is never
-        // asked for (and column 72's east node is column 72, see decl_node).
-        {90.0f, 12.5f, {{36, 38}, {36, 38}}},
-        {-47.5f, 180.0f, {{8, 72}, {9, 72}}},
-        {90.0f, 180.0f, {{36, 72}, {36, 72}}},
+        {45.5f, -122.7f, 27, 11},
+        {-90.0f, -180.0f, 0, 0},
+        // The far side of an edge cell is the edge itself (see decode_cell):
+        // row 37 and column 73 are never asked for.
+        {90.0f, 12.5f, 36, 38},
+        {-47.5f, 180.0f, 8, 72},
+        {90.0f, 180.0f, 36, 72},
         // Longitudes wrap.
-        {-47.5f, 200.0f, {{8, 4}, {9, 4}}},
-        {-47.5f, -181.0f, {{8, 71}, {9, 71}}},
-        {-47.5f, 540.0f, {{8, 0}, {9, 0}}},
-        {-47.5f, -1e30f, {}},  // some cell of the grid
+        {-47.5f, 200.0f, 8, 4},
+        {-47.5f, -181.0f, 8, 71},
+        {-47.5f, 540.0f, 8, 72},
+        {-47.5f, -540.0f, 8, 0},
+        {-47.5f, -1e30f, 8, -1},
+        {-47.5f, 3.4e38f, 8, -1},
         // The quotient is a single-precision value: for the smallest negative
         // latitude it rounds to -0, so the cell is row 18's, not row 17's.
-        {-1e-45f, 0.0f, {{18, 36}, {19, 36}}},
+        {-1e-45f, 0.0f, 18, 36},
     };
     for (auto &t : cases) {
         calls.clear();
         table_seen = nullptr;
         decl_lookup(&table, t.latitude, t.longitude);
-        if (!t.expected.empty()) {
-            EXPECT_EQ(calls, t.expected) << t.latitude << ", " << t.longitude;
-        } else {
-            ASSERT_EQ(calls.size(), 2u);
-            EXPECT_EQ(calls[1].first, calls[0].first + 1);
-            EXPECT_EQ(calls[1].second, calls[0].second);
-            EXPECT_GE(calls[0].second, 0);
-            EXPECT_LE(calls[0].second, 72);
+        ASSERT_EQ(calls.size(), 1u) << t.latitude << ", " << t.longitude;
+        EXPECT_EQ(calls[0].first, t.row) << t.latitude << ", " << t.longitude;
+        if (t.column >= 0) {
+            EXPECT_EQ(calls[0].second, t.column) << t.latitude << ", " << t.longitude;
         }
+        EXPECT_GE(calls[0].second, 0);
+        EXPECT_LE(calls[0].second, 72);
         EXPECT_EQ(table_seen, &table);
     }
 }
