@@ -1,6 +1,13 @@
 // Files that are replaced whole or not at all: the text is written to a
-// temporary file beside the target and renamed over it only once it is
-// complete and closed.
+// temporary file beside the target, flushed to the disk, and renamed over
+// the target only once it is complete; the directory is then flushed too.
+//
+// A temporary file is named "TARGET.tmp.PID.XXXXXX" after the process that
+// writes it. Opening a target first removes the temporaries of that target
+// whose writer is gone (killed, say), so none stays for good.
+//
+// A target that exists and is not a regular file (a device, a FIFO, a link
+// such as /dev/stdout) is written in place: it is never replaced by a file.
 #ifndef DECLINATION_ATOMIC_FILE_H
 #define DECLINATION_ATOMIC_FILE_H
 
@@ -8,31 +15,41 @@
 
 constexpr int ATOMIC_PATH_SIZE = 4096;
 
+// Lives where it was opened: the stream refers to it, so it must not be
+// copied or moved while the stream is open.
 struct atomic_file {
     FILE *stream;                    // write here; null once closed
+    int fd;                          // the file under the stream, -1 once closed
+    int error;                       // errno of the first failed write, 0 while none failed
+    bool in_place;                   // the target itself is written
     char target[ATOMIC_PATH_SIZE];
     char temp[ATOMIC_PATH_SIZE];     // empty when no temporary file exists
 };
 
-// Creates a fresh temporary file beside path. On failure errno tells why and
-// nothing is left behind.
+// Creates a fresh temporary file beside path (or opens path itself, see
+// above). On failure errno tells why and nothing is left behind.
 bool atomic_file_open(atomic_file *file, const char *path);
 
-// Flushes and closes the temporary file; false (with errno) when any write
-// to it failed. The target is still untouched.
+// Flushes the text to the disk and closes the file; false (with errno, the
+// one of the first write that failed) when any write failed. The target is
+// still untouched unless it is written in place.
 bool atomic_file_close(atomic_file *file);
 
-// Renames the closed temporary file over its target. False with errno when
-// the target cannot be replaced (the temporary file is then removed).
+// Closes the file if still open, renames the temporary file over its target
+// and flushes the directory. False with errno when the text could not be
+// written or the target cannot be replaced (the temporary file is then
+// removed).
 bool atomic_file_commit(atomic_file *file);
 
 // Closes and removes the temporary file, if any; the target stays as it was.
 void atomic_file_discard(atomic_file *file);
 
-// True when path names something that a rename could not replace with a
-// file, such as a directory. Checked before a group of renames so that the
-// group either goes through whole or is not begun.
-bool atomic_target_blocked(const char *path);
+// Removes the temporary files of path whose writer is no longer running.
+void atomic_remove_stale(const char *path);
+
+// Flushes the directory that holds path, so that a rename or a new name in
+// it survives a power loss. False with errno on failure.
+bool sync_parent_dir(const char *path);
 
 // Joins a directory and a file name into out ("name" alone for dir "" or
 // null). False when it does not fit.

@@ -1,6 +1,6 @@
 #include "table_writer.h"
 
-#include "atomic_file.h"
+#include "table_commit.h"
 #include "table_compressor.h"
 
 #include <cerrno>
@@ -63,29 +63,22 @@ static bool grid_in_range(const declination_grid &grid, char *why, int why_size)
     return true;
 }
 
-static void discard_all(atomic_file files[], int count) {
-    for (int i = 0; i < count; ++i)
-        atomic_file_discard(&files[i]);
-}
+// The texts of the six files, made in memory before the lock is taken.
+static char texts[TABLE_FILE_COUNT][TABLE_FILE_MAX_SIZE];
 
-bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size) {
-    if (!grid_in_range(grid, why, why_size))
-        return false;
-
-    atomic_file files[TABLE_FILE_COUNT];
-    char path[ATOMIC_PATH_SIZE];
+static bool render_texts(const declination_grid &grid, int lengths[TABLE_FILE_COUNT], char *why,
+                         int why_size) {
+    FILE *streams[TABLE_FILE_COUNT];
     for (int i = 0; i < TABLE_FILE_COUNT; ++i) {
-        if (!join_path(path, sizeof path, dir, TABLE_FILE_NAMES[i]) ||
-            !atomic_file_open(&files[i], path)) {
-            std::snprintf(why, why_size, "%s: cannot create: %s", path, std::strerror(errno));
-            discard_all(files, i);
+        streams[i] = fmemopen(texts[i], sizeof texts[i], "w");
+        if (streams[i] == nullptr) {
+            std::snprintf(why, why_size, "cannot make the table text: %s", std::strerror(errno));
+            for (int k = 0; k < i; ++k)
+                std::fclose(streams[k]);
             return false;
         }
+        setvbuf(streams[i], nullptr, _IONBF, 0);
     }
-
-    FILE *streams[TABLE_FILE_COUNT];
-    for (int i = 0; i < TABLE_FILE_COUNT; ++i)
-        streams[i] = files[i].stream;
     for (int r = 0; r < GRID_ROWS; ++r) {
         const int16_t *values = grid.value[r];
         if (is_exception_row(r))
@@ -94,24 +87,32 @@ bool write_table_files(const declination_grid &grid, const char *dir, char *why,
             write_compressed_row(streams, values);
         write_full_row(streams[FULL_GRID], values);
     }
+    bool ok = true;
+    for (int i = 0; i < TABLE_FILE_COUNT; ++i) {
+        long length = std::ftell(streams[i]);
+        if (std::ferror(streams[i]) || length < 0 || length >= TABLE_FILE_MAX_SIZE)
+            ok = false;
+        lengths[i] = static_cast<int>(length);
+        std::fclose(streams[i]);
+    }
+    if (!ok)
+        std::snprintf(why, why_size, "the table text does not fit in %d bytes a file",
+                      TABLE_FILE_MAX_SIZE);
+    return ok;
+}
 
-    // Every file must be complete, and every target replaceable, before the
-    // first rename: the six are replaced as one.
-    for (int i = 0; i < TABLE_FILE_COUNT; ++i) {
-        if (!atomic_file_close(&files[i]) || atomic_target_blocked(files[i].target)) {
-            std::snprintf(why, why_size, "%s: cannot write: %s", files[i].target,
-                          std::strerror(errno));
-            discard_all(files, TABLE_FILE_COUNT);
-            return false;
-        }
-    }
-    for (int i = 0; i < TABLE_FILE_COUNT; ++i) {
-        if (!atomic_file_commit(&files[i])) {
-            std::snprintf(why, why_size, "%s: cannot replace: %s", files[i].target,
-                          std::strerror(errno));
-            discard_all(files, TABLE_FILE_COUNT);
-            return false;
-        }
-    }
-    return true;
+bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size) {
+    int lengths[TABLE_FILE_COUNT];
+    if (!grid_in_range(grid, why, why_size) || !render_texts(grid, lengths, why, why_size))
+        return false;
+    const char *text_of[TABLE_FILE_COUNT];
+    for (int i = 0; i < TABLE_FILE_COUNT; ++i)
+        text_of[i] = texts[i];
+
+    table_lock lock;
+    if (!table_lock_take(&lock, dir, table_access::write, TABLE_LOCK_WAIT_MS, why, why_size))
+        return false;
+    bool ok = table_commit(&lock, text_of, lengths, why, why_size);
+    table_lock_release(&lock);
+    return ok;
 }

@@ -8,13 +8,17 @@
 constexpr int TABLE_FILE_COUNT = 6;
 extern const char *const TABLE_FILE_NAMES[TABLE_FILE_COUNT];
 
+// No table file the writer makes comes near this size; readers refuse
+// anything larger.
+constexpr int TABLE_FILE_MAX_SIZE = 64 * 1024;
+
 // The largest magnitude a grid node may hold.
 constexpr int MAX_DECLINATION = 180;
 
 // Writes the six files for grid into dir ("" for the current directory).
-// All six are replaced together or not at all: on failure (or when a node
-// lies beyond +-MAX_DECLINATION) none of the existing files changes, no
-// temporary file remains, and why holds a one-line reason.
+// All six are replaced together or not at all, whatever happens (see
+// table_commit.h): on failure (or when a node lies beyond
+// +-MAX_DECLINATION) why holds a one-line reason and the old table stands.
 bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size);
 
 #endif

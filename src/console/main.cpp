@@ -1,3 +1,7 @@
+#include "checked_output.h"
 #include "menu.h"
 
-int main() { return run_menu(); }
+int main() {
+    guard_standard_streams();
+    return run_menu();
+}

@@ -2,17 +2,19 @@
 
 #include "build_lookup_table.h"
 #include "calculator_files.h"
+#include "checked_output.h"
 #include "lookup.h"
+#include "table_commit.h"
 
 #include <cmath>
 
 static const char DONE_TEXT[] = "\n\nDone!\n\n";
 
-static void print_menu(FILE *out) {
-    std::fputs("1. Exit\n", out);
-    std::fputs("2. Build Input File\n", out);
-    std::fputs("3. Build Lookup Table\n", out);
-    std::fputs("4. Lookup Declinations\n", out);
+static void print_menu(checked_output *out) {
+    out_puts(out, "1. Exit\n");
+    out_puts(out, "2. Build Input File\n");
+    out_puts(out, "3. Build Lookup Table\n");
+    out_puts(out, "4. Lookup Declinations\n");
 }
 
 // The rest of a refused line, so that none of it is taken for menu choices.
@@ -42,9 +44,9 @@ static number_read read_number(FILE *in, const char *what, float *value) {
 }
 
 // The "Lookup Declinations" dialogue. False at the end of the input.
-static bool declination_dialogue(FILE *in, FILE *out) {
+static bool declination_dialogue(FILE *in, checked_output *out) {
     float latitude, longitude;
-    std::fputs("\n\nlatitude (decimal): ", out);
+    out_puts(out, "\n\nlatitude (decimal): ");
     number_read r = read_number(in, "latitude", &latitude);
     if (r != number_read::ok)
         return r == number_read::refused;
@@ -54,39 +56,53 @@ static bool declination_dialogue(FILE *in, FILE *out) {
         drop_line(in);
         return true;
     }
-    std::fputs("longitude (decimal): ", out);
+    out_puts(out, "longitude (decimal): ");
     r = read_number(in, "longitude", &longitude);
     if (r != number_read::ok)
         return r == number_read::refused;
-    std::fprintf(out, "declination (approx.): %f\n\n", static_cast<double>(decl_lookup(&decl_builtin_table, latitude, longitude)));
-    std::fputs("\n\n", out);
+    out_printf(out, "declination (approx.): %f\n\n",
+               static_cast<double>(decl_lookup(&decl_builtin_table, latitude, longitude)));
+    out_puts(out, "\n\n");
     return true;
 }
 
-int run_menu(FILE *in, FILE *out) {
+// The loop itself; returns at "1" or at the end of the input.
+static void menu_loop(FILE *in, checked_output *out) {
     char choice = '5';
     for (;;) {
         print_menu(out);
         // One character a choice: a line end is a choice of its own.
         if (std::fscanf(in, "%c", &choice) != 1)
-            return 0;
+            return;
         switch (choice) {
         case '1':
-            return 0;
+            return;
         case '2':
             if (build_input_file())
-                std::fputs(DONE_TEXT, out);
+                out_puts(out, DONE_TEXT);
             break;
         case '3':
             if (build_lookup_table())
-                std::fputs(DONE_TEXT, out);
+                out_puts(out, DONE_TEXT);
             break;
         case '4':
             if (!declination_dialogue(in, out))
-                return 0;
+                return;
             break;
         default:
             break;
         }
     }
+}
+
+int run_menu(FILE *in, FILE *out) {
+    // What an earlier run left when it was killed goes first: a table
+    // replacement is finished (or undone), a temporary input file removed.
+    char why[ATOMIC_PATH_SIZE + 400];
+    if (!table_recover("", why, sizeof why))
+        std::fprintf(stderr, "declination: %s\n", why);
+    atomic_remove_stale(CALCULATOR_INPUT_FILE);
+    checked_output dialogue = {out, 0};
+    menu_loop(in, &dialogue);
+    return out_finish(&dialogue, "declination", "standard output") ? 0 : 1;
 }

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace test_support;
 
@@ -146,6 +149,48 @@ TEST(Menu, EndOfInputAtAPromptEndsTheTool) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, MENU + LATITUDE + LONGITUDE);
     EXPECT_EQ(r.err, "");
+}
+
+// A dialogue that cannot be written ends in one line on standard error and
+// status 1; the actions still run, and none of the dialogue lands in a file.
+TEST(Menu, DialogueThatCannotBeWrittenIsTold) {
+    struct sink_case {
+        const char *redirection;
+        const char *error;
+    } cases[] = {
+        {"> /dev/full", "No space left on device"},
+        {">&-", "Bad file descriptor"},
+    };
+    for (const sink_case &c : cases) {
+        SCOPED_TRACE(c.redirection);
+        std::string dir = make_temp_dir();
+        run_result r =
+            run_program_with_stdout(dir, DECLINATION_PROGRAM, "4\n10.5\n-20.25\n2\n1\n", "",
+                                    c.redirection);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, std::string("declination: standard output: cannot write: ") + c.error +
+                             "\n");
+        std::string input = read_file(dir + "/geomag70_input.txt");
+        EXPECT_EQ(input.substr(0, 26), "2012.5 D M100 -89.99 -180\n");
+        EXPECT_EQ(std::count(input.begin(), input.end(), '\n'), 2701);
+        EXPECT_EQ(input.find("Exit"), std::string::npos);
+    }
+}
+
+// A temporary input file of a run that was killed goes at the next start.
+TEST(Menu, StartRemovesWhatAKilledRunLeft) {
+    std::string dir = make_temp_dir();
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    waitpid(pid, nullptr, 0);
+    std::string stale = "geomag70_input.txt.tmp." + std::to_string(pid) + ".a1b2c3";
+    write_file(dir + "/" + stale, "half");
+    write_file(dir + "/wmm_ss.commit", "");  // a lock left by a killed run
+    run_result r = run_tool(dir, "1\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(list_dir(dir).empty());
 }
 
 }  // namespace

@@ -86,19 +86,33 @@ static std::string quote(const std::string &s) {
     return q + "'";
 }
 
-run_result run_program(const std::string &dir, const std::string &program,
-                       const std::string &input, const std::string &args) {
+// Runs the command with standard output sent by redirection; out is read
+// from out_path when there is one.
+static run_result run_command(const std::string &dir, const std::string &program,
+                              const std::string &input, const std::string &args,
+                              const std::string &redirection, const std::string &out_path) {
     std::string io = make_temp_dir();
     write_file(io + "/in", input);
     std::string command = "cd " + quote(dir) + " && " + quote(program) + " " + args + " < " +
-                          quote(io + "/in") + " > " + quote(io + "/out") + " 2> " +
-                          quote(io + "/err");
+                          quote(io + "/in") + " " + redirection + " 2> " + quote(io + "/err");
     int raw = std::system(command.c_str());
     run_result result;
     result.status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
-    result.out = read_file(io + "/out");
+    result.out = out_path.empty() ? "" : read_file(out_path);
     result.err = read_file(io + "/err");
     return result;
+}
+
+run_result run_program(const std::string &dir, const std::string &program,
+                       const std::string &input, const std::string &args) {
+    std::string out = make_temp_dir() + "/out";
+    return run_command(dir, program, input, args, "> " + quote(out), out);
+}
+
+run_result run_program_with_stdout(const std::string &dir, const std::string &program,
+                                   const std::string &input, const std::string &args,
+                                   const std::string &stdout_redirection) {
+    return run_command(dir, program, input, args, stdout_redirection, "");
 }
 
 }  // namespace test_support

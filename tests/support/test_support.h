@@ -41,6 +41,12 @@ struct run_result {
 run_result run_program(const std::string &dir, const std::string &program,
                        const std::string &input, const std::string &args = "");
 
+// The same with standard output sent where stdout_redirection says, as the
+// shell writes it (such as "> /dev/full" or ">&-", closed); out stays empty.
+run_result run_program_with_stdout(const std::string &dir, const std::string &program,
+                                   const std::string &input, const std::string &args,
+                                   const std::string &stdout_redirection);
+
 }  // namespace test_support
 
 #endif

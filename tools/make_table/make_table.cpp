@@ -4,7 +4,10 @@
 //
 // Evaluates the model at the 2701 grid points exactly as the field calculator
 // answers the tool's input file, reads the answers as "Build Lookup Table"
-// does, fixes the listed nodes, and writes the six table files into DIR.
+// does, fixes the listed nodes, and writes the six table files into DIR. A
+// date the calculator refuses for the model is refused here too.
+#include "atomic_file.h"
+#include "checked_output.h"
 #include "model_at_date.h"
 #include "model_grid.h"
 #include "reference_nodes.h"
@@ -24,6 +27,7 @@ static int usage() {
 }
 
 int main(int argc, char **argv) {
+    guard_standard_streams();
     const char *model_path = nullptr, *date_text = nullptr, *out_dir = nullptr, *nodes_path = nullptr;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc)
@@ -44,18 +48,22 @@ int main(int argc, char **argv) {
 
     static field_model model;
     static field_at_date field;
-    if (int status = prepare_model_at_date("make_table", model_path, date_text, &model, &field))
+    if (int status = prepare_model_at_date("make_table", model_path, date_text, &model, &field, true))
         return status;
+    double year;
+    static calculator_model answers;
+    read_decimal_year(date_text, &year);
+    prepare_calculator_model(model, year, &answers);
     char why[4400];
     static declination_grid grid;
-    if (!model_grid(field, date_text, &grid, why, sizeof why) ||
+    if (!model_grid(answers, date_text, &grid, stderr, why, sizeof why) ||
         (nodes_path != nullptr && !apply_reference_nodes(nodes_path, &grid, why, sizeof why))) {
         std::fprintf(stderr, "make_table: %s\n", why);
         return 1;
     }
 
     struct stat st;
-    if (stat(out_dir, &st) != 0 && mkdir(out_dir, 0777) != 0) {
+    if (stat(out_dir, &st) != 0 && (mkdir(out_dir, 0777) != 0 || !sync_parent_dir(out_dir))) {
         std::fprintf(stderr, "make_table: %s: cannot create: %s\n", out_dir, std::strerror(errno));
         return 1;
     }

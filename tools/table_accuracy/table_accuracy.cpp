@@ -10,6 +10,7 @@
 // --svg also draws the table and its error as a world map.
 #include "accuracy_map.h"
 #include "atomic_file.h"
+#include "checked_output.h"
 #include "error_figures.h"
 #include "model_at_date.h"
 #include "lookup_error.h"
@@ -55,6 +56,7 @@ static const char *figure(char *out, int size, double value) {
 }
 
 int main(int argc, char **argv) {
+    guard_standard_streams();
     const char *model_path = DEFAULT_MODEL_PATH, *date_text = "2012.5";
     const char *table_dir = nullptr, *svg_path = nullptr;
     long points = 100000;
@@ -119,13 +121,14 @@ int main(int argc, char **argv) {
         figures[b] = figures_of(&errors[b]);
 
     const char *table_name = table_dir != nullptr ? table_dir : "built-in";
-    std::printf("table %s against %s at %s, %ld points, absolute error in degrees\n\n", table_name,
+    checked_output out = {stdout, 0};
+    out_printf(&out, "table %s against %s at %s, %ld points, absolute error in degrees\n\n", table_name,
                 model.name, date_text, points);
-    std::printf("%-10s %8s %8s %8s %8s %8s\n", "|latitude|", "count", "median", "p95", "p99", "max");
+    out_printf(&out, "%-10s %8s %8s %8s %8s %8s\n", "|latitude|", "count", "median", "p95", "p99", "max");
     char m[32], p95[32], p99[32], max[32];
     for (int b = 0; b < LATITUDE_BANDS; ++b) {
         const error_figures &f = figures[b];
-        std::printf("%-10s %8ld %8s %8s %8s %8s\n", LATITUDE_BAND_NAMES[b], f.count,
+        out_printf(&out, "%-10s %8ld %8s %8s %8s %8s\n", LATITUDE_BAND_NAMES[b], f.count,
                     figure(m, sizeof m, f.median), figure(p95, sizeof p95, f.p95),
                     figure(p99, sizeof p99, f.p99), figure(max, sizeof max, f.max));
     }
@@ -134,7 +137,7 @@ int main(int argc, char **argv) {
     std::snprintf(summary, sizeof summary, "accuracy |lat|<=60: n=%ld median=%s p95=%s p99=%s max=%s",
                   f.count, figure(m, sizeof m, f.median), figure(p95, sizeof p95, f.p95),
                   figure(p99, sizeof p99, f.p99), figure(max, sizeof max, f.max));
-    std::printf("\n%s\n", summary);
+    out_printf(&out, "\n%s\n", summary);
 
     if (svg_path != nullptr) {
         char title[4400];
@@ -148,5 +151,5 @@ int main(int argc, char **argv) {
             return 1;
         }
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return out_finish(&out, "table_accuracy", "standard output") ? 0 : 1;
 }

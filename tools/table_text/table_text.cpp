@@ -1,14 +1,18 @@
 #include "table_text.h"
 
-#include "atomic_file.h"
+#include "table_commit.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The largest file the builder can write is the record file at one record a
-// column, some 25 KB; anything much larger is not one of its files.
-constexpr int TEXT_FILE_MAX = 64 * 1024;
+// column, some 25 KB; anything much larger is not one of its files, and no
+// more than this is ever read.
+constexpr int TEXT_FILE_MAX = TABLE_FILE_MAX_SIZE;
 
 // A cursor over one file's text that remembers the first problem.
 struct text_cursor {
@@ -18,9 +22,12 @@ struct text_cursor {
     char *why;
     int why_size;
     bool failed;
+    bool cut;  // the file goes on past end
 };
 
 static bool fail(text_cursor *t, const char *what) {
+    if (t->cut && t->p == t->end)
+        what = "larger than any table file";
     if (!t->failed)
         std::snprintf(t->why, t->why_size, "%s: line %d, column %d: %s", t->path, t->line,
                       static_cast<int>(t->p - t->line_start) + 1, what);
@@ -90,35 +97,48 @@ static bool value_row(text_cursor *t, int16_t *values, int count, int width = 0)
 }
 
 static bool at_end(text_cursor *t) {
-    if (!t->failed && t->p != t->end)
+    if (!t->failed && (t->p != t->end || t->cut))
         return fail(t, "unexpected text after the table");
     return !t->failed;
 }
 
-// Reads dir/name whole into text; the cursor then walks it.
+// Reads dir/name whole into text (at most TEXT_FILE_MAX bytes of it); the
+// cursor then walks it. Only a regular file is read: a FIFO or a device is
+// refused at once, never waited on.
 static bool open_text(const char *dir, const char *name, char *text, char *path, text_cursor *t,
                       char *why, int why_size) {
-    *t = text_cursor{text, text, text, 1, path, why, why_size, false};
+    *t = text_cursor{text, text, text, 1, path, why, why_size, false, false};
     if (!join_path(path, ATOMIC_PATH_SIZE, dir, name)) {
         std::snprintf(why, why_size, "%s: path too long", name);
         return false;
     }
-    FILE *in = std::fopen(path, "rb");
-    if (in == nullptr) {
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         std::snprintf(why, why_size, "%s: cannot open: %s", path, std::strerror(errno));
         return false;
     }
-    size_t n = std::fread(text, 1, TEXT_FILE_MAX, in);
-    bool error = std::ferror(in) != 0;
-    bool more = !error && std::fgetc(in) != EOF;
-    int saved = errno;
-    std::fclose(in);
-    if (error) {
-        std::snprintf(why, why_size, "%s: cannot read: %s", path, std::strerror(saved));
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::snprintf(why, why_size, "%s: not a regular file", path);
+        close(fd);
         return false;
     }
-    if (more) {
-        std::snprintf(why, why_size, "%s: larger than any table file", path);
+    long n = 0;
+    int error = 0;
+    while (n < TEXT_FILE_MAX && error == 0) {
+        ssize_t got = read(fd, text + n, static_cast<size_t>(TEXT_FILE_MAX - n));
+        if (got == 0)
+            break;
+        if (got > 0)
+            n += got;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    char extra;
+    t->cut = error == 0 && n == TEXT_FILE_MAX && read(fd, &extra, 1) == 1;
+    close(fd);
+    if (error != 0) {
+        std::snprintf(why, why_size, "%s: cannot read: %s", path, std::strerror(error));
         return false;
     }
     t->end = text + n;
@@ -141,7 +161,8 @@ static bool read_value_rows(const char *dir, const char *name, int16_t (*rows)[N
     return at_end(&t);
 }
 
-bool read_table_text(const char *dir, table_text *table, char *why, int why_size) {
+// The five compressed-table files, read while dir's table lock is held.
+static bool read_compressed_files(const char *dir, table_text *table, char *why, int why_size) {
     int16_t signs[EXCEPTION_SLOTS][SIGN_BYTES];
     if (!read_value_rows(dir, "wmm_ss_comp_exceptions.txt", table->exceptions, EXCEPTION_SLOTS, 0,
                          why, why_size) ||
@@ -203,8 +224,24 @@ bool read_table_text(const char *dir, table_text *table, char *why, int why_size
     return at_end(&t);
 }
 
+// Holding the lock, no writer replaces the table half way through the
+// reading, and one that was stopped half way has been finished or undone.
+bool read_table_text(const char *dir, table_text *table, char *why, int why_size) {
+    table_lock lock;
+    if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size))
+        return false;
+    bool ok = read_compressed_files(dir, table, why, why_size);
+    table_lock_release(&lock);
+    return ok;
+}
+
 bool read_full_grid_text(const char *dir, declination_grid *grid, char *why, int why_size) {
-    return read_value_rows(dir, "wmm_ss.txt", grid->value, GRID_ROWS, 3, why, why_size);
+    table_lock lock;
+    if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size))
+        return false;
+    bool ok = read_value_rows(dir, "wmm_ss.txt", grid->value, GRID_ROWS, 3, why, why_size);
+    table_lock_release(&lock);
+    return ok;
 }
 
 table_view view_of(const table_text &table) {

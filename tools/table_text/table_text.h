@@ -17,6 +17,9 @@ struct table_text {
     int record_count;
 };
 
+// Both readers hold dir's table lock while they read (see table_commit.h),
+// and read regular files only, none beyond TABLE_FILE_MAX_SIZE bytes.
+
 // Reads the five compressed-table files from dir. False with a one-line
 // reason in why when a file is missing or is not in the builder's syntax,
 // when a sign byte lies outside 0..255, or when the row lengths disagree

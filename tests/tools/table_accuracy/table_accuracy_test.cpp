@@ -7,6 +7,10 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace test_support;
 
@@ -141,6 +145,69 @@ TEST(TableAccuracy, SvgMapIsWrittenWhole) {
     EXPECT_NE(svg.find("</svg>\n"), std::string::npos);
     EXPECT_LT(svg.size(), 2u * 1024 * 1024);
     EXPECT_EQ(list_dir(dir).size(), 1u);  // no temporary file left beside it
+}
+
+// Figures that cannot be written are told; with standard output closed
+// they must not end up in the map, which is open at the time.
+TEST(TableAccuracy, OutputThatCannotBeWrittenIsTold) {
+    struct sink_case {
+        const char *redirection;
+        const char *error;
+    } cases[] = {
+        {"> /dev/full", "No space left on device"},
+        {">&-", "Bad file descriptor"},
+    };
+    for (const sink_case &c : cases) {
+        SCOPED_TRACE(c.redirection);
+        std::string dir = make_temp_dir();
+        run_result r = run_program_with_stdout(dir, TABLE_ACCURACY_PROGRAM, "",
+                                               "--points 50 --svg map.svg", c.redirection);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, std::string("table_accuracy: standard output: cannot write: ") +
+                             c.error + "\n");
+        std::string svg = read_file(dir + "/map.svg");
+        EXPECT_TRUE(svg.rfind("<?xml", 0) == 0 || svg.rfind("<svg", 0) == 0) << svg.substr(0, 80);
+        EXPECT_EQ(svg.find("|latitude|"), std::string::npos);
+    }
+}
+
+// A device or a FIFO given as the map is written in place, never replaced.
+TEST(TableAccuracy, MapOnADeviceOrAFifo) {
+    std::string dir = make_temp_dir();
+    run_result r = table_accuracy(dir, "--points 50 --svg /dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "table_accuracy: /dev/full: cannot write: No space left on device\n");
+    struct stat st;
+    ASSERT_EQ(stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    std::string fifo = dir + "/map.svg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int copied[2];
+    ASSERT_EQ(pipe(copied), 0);
+    pid_t reader = fork();
+    if (reader == 0) {  // reads the FIFO to its end, then says how it ends
+        close(copied[0]);
+        std::FILE *in = std::fopen(fifo.c_str(), "r");
+        std::string text;
+        for (int ch; in != nullptr && (ch = std::getc(in)) != EOF;)
+            text += static_cast<char>(ch);
+        bool whole = text.find("</svg>\n") != std::string::npos;
+        if (write(copied[1], whole ? "1" : "0", 1) != 1)
+            _exit(1);
+        _exit(0);
+    }
+    close(copied[1]);
+    r = table_accuracy(dir, "--points 50 --svg map.svg");
+    EXPECT_EQ(r.status, 0) << r.err;
+    close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // lets the reader go should no map come
+    char whole = '?';
+    EXPECT_EQ(read(copied[0], &whole, 1), 1);
+    close(copied[0]);
+    waitpid(reader, nullptr, 0);
+    EXPECT_EQ(whole, '1');
+    ASSERT_EQ(lstat((dir + "/map.svg").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 using namespace test_support;
@@ -87,6 +88,38 @@ TEST(TableText, RefusesAnythingElse) {
     char why[600];
     EXPECT_FALSE(read_table_text("/nonexistent/table", &table, why, sizeof why));
     EXPECT_NE(std::string(why).find("cannot open"), std::string::npos) << why;
+}
+
+// Whatever stands in a table file's place is refused at once, the file and
+// the line named: no endless read, no wait on a FIFO, no huge file read.
+TEST(TableText, ReadsAreBounded) {
+    struct stand_in {
+        const char *name;
+        const char *command;  // run in the table directory
+        const char *message;
+    } cases[] = {
+        {"/dev/zero", "ln -sf /dev/zero wmm_ss_comp.txt", "wmm_ss_comp.txt: not a regular file"},
+        {"a FIFO", "rm wmm_ss_comp.txt && mkfifo wmm_ss_comp.txt",
+         "wmm_ss_comp.txt: not a regular file"},
+        {"a huge file", "truncate -s 1G wmm_ss_comp_exceptions.txt",
+         "wmm_ss_comp_exceptions.txt: line 11, column 1: unexpected text after the table"},
+        {"a very long line", "head -c 100000 /dev/zero | tr '\\0' 1 > wmm_ss_comp_row_starts.txt",
+         "wmm_ss_comp_row_starts.txt: line 1, column 6: number beyond 16 bits"},
+        {"a long line of commas",
+         "head -c 100000 /dev/zero | tr '\\0' , > wmm_ss_comp_row_lengths.txt",
+         "wmm_ss_comp_row_lengths.txt: line 1, column 1: expected a number"},
+    };
+    std::string built = written_table(varied_grid());
+    for (const stand_in &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dir = make_temp_dir();
+        ASSERT_EQ(std::system(("cp " + built + "/* " + dir + " && cd " + dir + " && " + c.command)
+                                  .c_str()),
+                  0);
+        char why[600] = "";
+        EXPECT_FALSE(read_table_text(dir.c_str(), &table, why, sizeof why));
+        EXPECT_NE(std::string(why).find(c.message), std::string::npos) << why;
+    }
 }
 
 TEST(TableText, CheckFindsBrokenInvariants) {
