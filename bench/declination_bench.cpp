@@ -5,7 +5,6 @@
 #include "calculator_files.h"
 #include "calculator_format.h"
 #include "field_model.h"
-#include "grid_node.h"
 #include "lookup.h"
 #include "sphere_points.h"
 
@@ -50,8 +49,6 @@ struct plain_grid {
     }
 };
 
-double clamp(double v, double low, double high) { return v < low ? low : v > high ? high : v; }
-
 double short_way(double d) { return d > 180 ? d - 360 : d < -180 ? d + 360 : d; }
 
 int cell_corner(double degrees) {
@@ -59,9 +56,11 @@ int cell_corner(double degrees) {
     return static_cast<int>(std::floor(quotient) * static_cast<double>(GRID_STEP));
 }
 
+// The points all lie within -90..90 and -180..180: the lookup's domain
+// checks cost the plain grid nothing here, and the core's only a compare.
 float plain_lookup(const plain_grid &grid, float latitude, float longitude) {
-    double lat = clamp(latitude, -90.0, 90.0);
-    double lon = clamp(longitude, -180.0, 180.0);
+    double lat = latitude;
+    double lon = longitude;
     int lat0 = cell_corner(lat), lon0 = cell_corner(lon);
     int row = (lat0 + 90) / GRID_STEP, column = (lon0 + 180) / GRID_STEP;
     int row1 = row < GRID_ROWS - 1 ? row + 1 : row;
@@ -170,7 +169,7 @@ void BM_BuildLookupTable(benchmark::State &state) {
 BENCHMARK(BM_BuildLookupTable)->Unit(benchmark::kMicrosecond);
 
 void print_footprint() {
-    size_t records = sizeof(delta_run) * wmm_ss_comp_record_count;
+    size_t records = sizeof(delta_run) * static_cast<size_t>(wmm_ss_comp_record_count);
     size_t compressed = sizeof wmm_ss_comp_exceptions + sizeof wmm_ss_comp_exception_signs +
                         sizeof wmm_ss_comp_row_starts + sizeof wmm_ss_comp_row_lengths + records;
     size_t plain = sizeof(int16_t) * GRID_NODES;

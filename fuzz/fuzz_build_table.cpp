@@ -6,7 +6,7 @@
 // table that decodes back to exactly the grid that was read.
 #include "calculator_output.h"
 #include "fuzz_support.h"
-#include "grid_node.h"
+#include "lookup.h"
 #include "table_text.h"
 #include "table_writer.h"
 
@@ -42,11 +42,11 @@ static void check_written(const char *dir, const declination_grid &grid) {
     static table_text table;  // large; kept off the stack
     static declination_grid full;
     char why[512];
-    if (!read_table_text(dir, &table, why, sizeof why) ||
-        !check_table(view_of(table), why, sizeof why) ||
-        !read_full_grid_text(dir, &full, why, sizeof why))
+    if (!read_table_text(dir, &table, why, sizeof why) || !read_full_grid_text(dir, &full, why, sizeof why))
         fuzz_fail("written table", why);
     table_view view = view_of(table);
+    if (int error = decl_check(&view))
+        fuzz_fail("written table", table_error_text(error));
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c)
             if (grid_node_declination(view, r, c) != grid.value[r][c] ||

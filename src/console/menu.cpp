@@ -17,21 +17,29 @@ static void print_menu(checked_output *out) {
     out_puts(out, "4. Lookup Declinations\n");
 }
 
+// The rest of a refused line, so that none of it is taken for menu choices.
+static void drop_line(FILE *in) {
+    for (int ch; (ch = std::getc(in)) != EOF && ch != '\n';)
+        ;
+}
+
 enum class number_read { ok, refused, end_of_input };
 
 // Reads one number with "%f" (leading white space skipped, the character
 // that ends it left in the input). A text that is not a number, or reads as
-// NaN, is refused with a message, and the rest of its line is dropped so
-// that none of it is taken for menu choices.
+// NaN or beyond the float range, is refused with a message, and the rest of
+// its line is dropped.
 static number_read read_number(FILE *in, const char *what, float *value) {
     int n = std::fscanf(in, "%f", value);
     if (n == EOF)
         return number_read::end_of_input;
-    if (n == 1 && !std::isnan(*value))
+    if (n == 1 && std::isfinite(*value))
         return number_read::ok;
-    std::fprintf(stderr, "declination: the %s is not a number; nothing looked up\n", what);
-    for (int ch; (ch = std::getc(in)) != EOF && ch != '\n';)
-        ;
+    if (n == 1 && std::isinf(*value))
+        std::fprintf(stderr, "declination: the %s is too large; nothing looked up\n", what);
+    else
+        std::fprintf(stderr, "declination: the %s is not a number; nothing looked up\n", what);
+    drop_line(in);
     return number_read::refused;
 }
 
@@ -42,12 +50,18 @@ static bool declination_dialogue(FILE *in, checked_output *out) {
     number_read r = read_number(in, "latitude", &latitude);
     if (r != number_read::ok)
         return r == number_read::refused;
+    if (!(latitude >= -90.0f && latitude <= 90.0f)) {
+        std::fprintf(stderr, "declination: the latitude %g lies outside -90..90; nothing looked up\n",
+                     static_cast<double>(latitude));
+        drop_line(in);
+        return true;
+    }
     out_puts(out, "longitude (decimal): ");
     r = read_number(in, "longitude", &longitude);
     if (r != number_read::ok)
         return r == number_read::refused;
     out_printf(out, "declination (approx.): %f\n\n",
-               static_cast<double>(lookup_declination(latitude, longitude)));
+               static_cast<double>(decl_lookup(&decl_builtin_table, latitude, longitude)));
     out_puts(out, "\n\n");
     return true;
 }

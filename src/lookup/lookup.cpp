@@ -1,33 +1,65 @@
-#include "lookup.h"
+// The bilinear lookup. Its arithmetic is in `real`: double on hosts, where
+// it is in hardware and gives the tool's dialogue its exact digits, and
+// float where double is not in hardware (AVR, Cortex-M without a
+// double-precision unit). A build may choose with DECL_REAL.
+#include <math.h>
 
-#include <cmath>
+#include "table_read.h"
 
-#include "grid_node.h"
+#if defined(DECL_REAL)
+typedef DECL_REAL real;
+#elif defined(__AVR__) || (defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 8)))
+typedef float real;
+#else
+typedef double real;
+#endif
 
-static double clamp(double value, double low, double high)
+// |x| less whole turns, exactly: each step takes away the largest 360 2^k
+// not above what is left, and two numbers within a factor of two of each
+// other subtract without rounding. So float and double give the same value.
+static real less_whole_turns(real x)
 {
-    if (value < low)
-        return low;
-    if (value > high)
-        return high;
-    return value;
+    real left = x < 0 ? -x : x;
+    real step = 360;
+    while (step * 2 <= left)
+        step *= 2;
+    for (; step >= 360; step /= 2)
+        if (left >= step)
+            left -= step;
+    return x < 0 ? -left : left;
 }
 
-// The multiple of GRID_STEP at or below a coordinate. The quotient and its
-// floor are single-precision values: that rounding decides the cell of a
-// point just below a grid line, and the results depend on it.
-static int cell_corner(double degrees)
+// Longitudes wrap: 200 is -160, 540 is 180. Values within -180..180 are
+// left exactly as they are.
+static real wrapped_longitude(real longitude)
 {
-    float quotient = static_cast<float>(degrees / GRID_STEP);
-    float whole = std::floor(quotient);
-    return static_cast<int>(whole * static_cast<double>(GRID_STEP));
+    if (longitude >= -180 && longitude <= 180)
+        return longitude;
+    real turned = less_whole_turns(longitude);  // -360..360, exclusive
+    if (turned > 180)
+        return turned - 360;
+    if (turned < -180)
+        return turned + 360;
+    return turned;
 }
 
-// Declination is an angle: nodes of 175 and -175 lie 10 degrees apart across
-// the half turn, not 350 degrees apart through zero. A difference of more
-// than half a turn is taken the short way round; smaller ones, which is all
-// of them away from the magnetic poles, are left exactly as they are.
-static double short_way(double difference)
+// The multiple of DECL_GRID_STEP at or below a coordinate within the
+// grid. The quotient and its floor are single-precision values: that
+// rounding decides the cell of a point just below a grid line.
+static int16_t cell_corner(real degrees)
+{
+    float quotient = static_cast<float>(degrees / DECL_GRID_STEP);
+    int16_t whole = static_cast<int16_t>(quotient);  // |quotient| <= 36
+    if (whole > quotient)
+        whole--;
+    return static_cast<int16_t>(whole * DECL_GRID_STEP);
+}
+
+// Declination is an angle: nodes of 175 and -175 lie 10 degrees apart
+// across the half turn, not 350 degrees apart through zero. A difference of
+// more than half a turn is taken the short way round; smaller ones, which
+// is all of them away from the magnetic poles, are left exactly as they are.
+static real short_way(real difference)
 {
     if (difference > 180)
         return difference - 360;
@@ -36,34 +68,33 @@ static double short_way(double difference)
     return difference;
 }
 
-float lookup_declination(const table_view &table, float latitude, float longitude)
+static bool is_finite(float x) { return x - x == 0.0f; }
+
+float decl_lookup(const decl_table *table, float latitude, float longitude)
 {
-    if (std::isnan(latitude) || std::isnan(longitude))
+    compressed_arrays arrays;
+    if (!(latitude >= -90.0f && latitude <= 90.0f) || !is_finite(longitude) ||
+        !read_compressed_arrays(table, &arrays))
         return NAN;
 
-    double lat = clamp(latitude, -90.0, 90.0);
-    double lon = clamp(longitude, -180.0, 180.0);
-    int lat0 = cell_corner(lat);
-    int lon0 = cell_corner(lon);
-    int row = (lat0 + 90) / GRID_STEP;
-    int column = (lon0 + 180) / GRID_STEP;
+    real lat = latitude;
+    real lon = wrapped_longitude(longitude);
+    int16_t lat0 = cell_corner(lat);
+    int16_t lon0 = cell_corner(lon);
+    int16_t row = static_cast<int16_t>((lat0 + 90) / DECL_GRID_STEP);
+    int16_t column = static_cast<int16_t>((lon0 + 180) / DECL_GRID_STEP);
 
     // On the last row or column the far side of the cell lies outside the
     // grid. Its weight is zero there, so the edge nodes stand in for it and
-    // nothing outside the grid is read.
-    int16_t row0 = static_cast<int16_t>(row);
-    int16_t column0 = static_cast<int16_t>(column);
-    int16_t row1 = static_cast<int16_t>(row < GRID_ROWS - 1 ? row + 1 : row);
-    int16_t column1 = static_cast<int16_t>(column < GRID_COLS - 1 ? column + 1 : column);
-    int a = grid_node_declination(table, row0, column0);
-    int b = grid_node_declination(table, row0, column1);
-    int c = grid_node_declination(table, row1, column1);
-    int d = grid_node_declination(table, row1, column0);
+    // nothing outside the grid is read (see decode_cell).
+    int16_t nodes[4];
+    decode_cell(arrays, row, column, nodes);
+    const int16_t *south = nodes, *north = nodes + 2;
 
-    double t = (lon - lon0) / GRID_STEP;
-    float south = static_cast<float>(a + t * short_way(b - a));
-    float north = static_cast<float>(d + t * short_way(c - d));
-    double s = (lat - lat0) / GRID_STEP;
-    double result = south + s * short_way(static_cast<double>(north) - south);
+    real t = (lon - lon0) / DECL_GRID_STEP;
+    float south_value = static_cast<float>(south[0] + t * short_way(real(south[1]) - real(south[0])));
+    float north_value = static_cast<float>(north[0] + t * short_way(real(north[1]) - real(north[0])));
+    real s = (lat - lat0) / DECL_GRID_STEP;
+    real result = south_value + s * short_way(static_cast<real>(north_value) - south_value);
     return static_cast<float>(short_way(result));
 }

@@ -1,21 +1,32 @@
-// The approximate declination at any point, interpolated bilinearly between
-// the four grid nodes around it.
+// The C++ names of the core's node decoder and lookup (declination.h), as
+// the tool and its programs call them.
 #ifndef DECLINATION_LOOKUP_H
 #define DECLINATION_LOOKUP_H
 
 #include "table_format.h"
 
-// Latitude and longitude in degrees; beyond +-90 and +-180 they are clamped.
-// Interpolates along longitude in the southern and northern row of the cell,
-// then along latitude. Longitude does not wrap: column 72 (180) is a node of
-// its own. At latitude 90 or longitude 180 the neighbours outside the grid
-// carry no weight and are not read. Nodes more than half a turn apart (179
-// beside -179) are interpolated the short way round, and the result lies
-// within -180..180.
-// A NaN latitude or longitude gives NaN, and the table is not read.
-float lookup_declination(const table_view &table, float latitude, float longitude);
+// The declination in whole degrees at grid row 0..36, column 0..72; see
+// decl_node.
+inline int grid_node_declination(const table_view &table, int16_t row, int16_t column)
+{
+    return decl_node(&table, row, column);
+}
+
+// The interpolated declination at a point; see decl_lookup.
+inline float lookup_declination(const table_view &table, float latitude, float longitude)
+{
+    return decl_lookup(&table, latitude, longitude);
+}
 
 // The same for the table built into the tool.
-float lookup_declination(float latitude, float longitude);
+inline int grid_node_declination(int16_t row, int16_t column)
+{
+    return decl_node(&decl_builtin_table, row, column);
+}
+
+inline float lookup_declination(float latitude, float longitude)
+{
+    return decl_lookup(&decl_builtin_table, latitude, longitude);
+}
 
 #endif

@@ -5,30 +5,34 @@
 // hence the angle brackets.
 #include "builtin_table.h"
 
-const int16_t wmm_ss_comp_exceptions[EXCEPTION_SLOTS][GRID_COLS] = {
+const int16_t wmm_ss_comp_exceptions[EXCEPTION_SLOTS][GRID_COLS] DECL_FLASH = {
 #include <wmm_ss_comp_exceptions.txt>
 };
 
-const int16_t wmm_ss_comp_exception_signs[EXCEPTION_SLOTS][SIGN_BYTES] = {
+const uint8_t wmm_ss_comp_exception_signs[EXCEPTION_SLOTS][SIGN_BYTES] DECL_FLASH = {
 #include <wmm_ss_comp_exception_signs.txt>
 };
 
-const int16_t wmm_ss_comp_row_starts[ROW_ARRAY_SIZE] = {
+const int16_t wmm_ss_comp_row_starts[ROW_ARRAY_SIZE] DECL_FLASH = {
 #include <wmm_ss_comp_row_starts.txt>
 };
 
-const int16_t wmm_ss_comp_row_lengths[ROW_ARRAY_SIZE] = {
+const int16_t wmm_ss_comp_row_lengths[ROW_ARRAY_SIZE] DECL_FLASH = {
 #include <wmm_ss_comp_row_lengths.txt>
 };
 
-const delta_run wmm_ss_comp[] = {
+const delta_run wmm_ss_comp[] DECL_FLASH = {
 #include <wmm_ss_comp.txt>
 };
 
-const int wmm_ss_comp_record_count = sizeof wmm_ss_comp / sizeof wmm_ss_comp[0];
+const int16_t wmm_ss_comp_record_count DECL_FLASH = sizeof wmm_ss_comp / sizeof wmm_ss_comp[0];
 
-const table_view builtin_table = {
-    wmm_ss_comp_exceptions, wmm_ss_comp_exception_signs, EXCEPTION_SLOTS,
-    wmm_ss_comp_row_starts, wmm_ss_comp_row_lengths,     COMPRESSED_ROWS,
-    wmm_ss_comp,            wmm_ss_comp_record_count,
+extern const decl_table decl_builtin_table DECL_FLASH = {
+    DECL_FORM_COMPRESSED,
+    DECL_QUANTITY_DECLINATION,
+    1.0f,
+    2012.5f,
+    {wmm_ss_comp_exceptions[0], wmm_ss_comp_exception_signs[0], wmm_ss_comp_row_starts,
+     wmm_ss_comp_row_lengths, wmm_ss_comp, EXCEPTION_SLOTS, COMPRESSED_ROWS,
+     sizeof wmm_ss_comp / sizeof wmm_ss_comp[0]},
 };

@@ -1,10 +1,13 @@
 // The declination grid and the compressed table format shared by the
-// table builder (which writes it as text) and the lookup (which reads it).
+// table builder (which writes it as text) and the lookup (which reads it):
+// the C++ names of what declination.h says for C. C++11 without the
+// standard library, so that device builds can include it too.
 #ifndef DECLINATION_TABLE_FORMAT_H
 #define DECLINATION_TABLE_FORMAT_H
 
-#include <cstddef>
-#include <cstdint>
+#include <stdint.h>
+
+#include "declination.h"
 
 // Grid geometry: row r is latitude -90 + 5 r, column c is longitude -180 + 5 c.
 // Columns 0 and 72 are the same meridian and both are stored.
@@ -28,30 +31,18 @@ constexpr int SIGN_BYTES = (GRID_COLS + 7) / 8;  // 10 per exception row
 // grid row; only the first COMPRESSED_ROWS entries are used.
 constexpr int ROW_ARRAY_SIZE = GRID_ROWS;
 
-// The change from one column to the next, repeated for run further columns.
-struct delta_run {
-    int16_t magnitude;  // |change|
-    int16_t negative;   // 1 when the change is negative; any other value counts as positive
-    int16_t run;        // 0..MAX_RUN: the record stands for run + 1 columns
-};
+// The change from one column to the next, repeated for run further columns
+// (magnitude, negative: 1 for a negative change, run: 0..MAX_RUN).
+typedef decl_record delta_run;
 
 // Whole-degree declinations of every node, in grid order.
 struct declination_grid {
     int16_t value[GRID_ROWS][GRID_COLS];
 };
 
-// A read-only view of one compressed table: the five arrays and how many
-// elements each really holds. The decoder never reads past these counts.
-struct table_view {
-    const int16_t (*exceptions)[GRID_COLS];       // [exception_slots][73] magnitudes
-    const int16_t (*exception_signs)[SIGN_BYTES]; // [exception_slots][10] sign bytes
-    int exception_slots;                          // 10 for a complete table
-    const int16_t *row_starts;                    // by compressed index
-    const int16_t *row_lengths;                   // by compressed index
-    int compressed_rows;                          // entries of row_starts and row_lengths
-    const delta_run *records;
-    int record_count;
-};
+// A table as the core reads it: the arrays and how many elements each
+// really holds. The decoder never reads past these counts.
+typedef decl_table table_view;
 
 constexpr bool is_valid_row(int row) { return row >= 0 && row < GRID_ROWS; }
 constexpr bool is_valid_column(int column) { return column >= 0 && column < GRID_COLS; }
@@ -78,5 +69,9 @@ constexpr int sign_bit_mask(int column) { return 0x80 >> (column % 8); }
 static_assert(exception_slot(6) == 6 && exception_slot(34) == 7 && exception_slot(36) == 9,
               "exception slots");
 static_assert(EXCEPTION_SLOTS == 10 && SIGN_BYTES == 10, "exception layout");
+static_assert(GRID_STEP == DECL_GRID_STEP && GRID_ROWS == DECL_GRID_ROWS && GRID_COLS == DECL_GRID_COLS &&
+                  EXCEPTION_SLOTS == DECL_EXCEPTION_SLOTS && COMPRESSED_ROWS == DECL_COMPRESSED_ROWS &&
+                  SIGN_BYTES == DECL_SIGN_BYTES && MAX_RUN == DECL_MAX_RUN,
+              "the C header and the C++ names agree");
 
 #endif

@@ -87,13 +87,33 @@ TEST(Menu, LookupNumbersSkipWhiteSpace) {
                          MENU + MENU);
 }
 
-TEST(Menu, HugeNumbersAreClampedLikeAnyOther) {
+TEST(Menu, LatitudeBeyondThePolesIsRefused) {
+    // The longitude is not asked for, and the rest of the line is dropped.
+    for (const char *input : {"4\n95\n1\n", "4\n-90.5 3\n1\n", "4 90.001\n1\n"}) {
+        SCOPED_TRACE(input);
+        run_result r = run_tool(make_temp_dir(), input);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, MENU + LATITUDE + MENU);
+        EXPECT_NE(r.err.find("latitude"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("outside -90..90"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    }
+    // The poles themselves are points.
+    run_result pole = run_tool(make_temp_dir(), "4\n-90\n-25\n1\n");
+    EXPECT_EQ(pole.out, MENU + LATITUDE + LONGITUDE + "declination (approx.): -4.000000\n\n\n\n" + MENU + MENU);
+}
+
+TEST(Menu, LongitudesWrap) {
     std::string dir = make_temp_dir();
-    std::string pole = run_tool(dir, "4\n90\n180\n").out;
-    for (const char *input : {"4\n1e39\n180\n", "4\ninf\n99999999999999999999\n", "4\n95\n1e300\n"}) {
-        run_result r = run_tool(dir, input);
-        EXPECT_EQ(r.out, pole) << input;
-        EXPECT_EQ(r.err, "") << input;
+    struct { const char *input, *same_as; } cases[] = {
+        {"4\n45.5\n237.5\n1\n", "4\n45.5\n-122.5\n1\n"},
+        {"4\n-57.5\n-357.5\n1\n", "4\n-57.5\n2.5\n1\n"},
+        {"4\n10\n900\n1\n", "4\n10\n-180\n1\n"},
+    };
+    for (const auto &c : cases) {
+        run_result r = run_tool(dir, c.input);
+        EXPECT_EQ(r.out, run_tool(dir, c.same_as).out) << c.input;
+        EXPECT_EQ(r.err, "") << c.input;
     }
 }
 

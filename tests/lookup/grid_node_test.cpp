@@ -1,4 +1,4 @@
-#include "grid_node.h"
+#include "lookup.h"
 
 #include <cstdint>
 #include <random>
@@ -138,8 +138,9 @@ TEST(GridNode, WalkOfTheRecords)
         {"no records at all", {}, 72, 20},
         {"run -1 covers no column", {{0, 0, 0}, {7, 0, -1}, {1, 0, 7}}, 3, 23},
         {"run -9 covers no column", {{0, 0, 0}, {7, 0, -9}, {1, 0, 7}}, 72, 28},
-        {"huge run", {{0, 0, 0}, {32767, 1, 32767}}, 72, 20 - 72 * 32767},
-        {"extreme magnitude", {{0, 0, 0}, {-32768, 1, 7}}, 8, 20 + 8 * 32768},
+        // Sums wrap to 16 bits, the same way on every target.
+        {"huge run", {{0, 0, 0}, {32767, 1, 32767}}, 72, static_cast<int16_t>(20 - 72 * 32767)},
+        {"extreme magnitude", {{0, 0, 0}, {-32768, 1, 7}}, 8, static_cast<int16_t>(20 + 8 * 32768)},
     };
     for (auto &t : cases) {
         // Alone, the row's records are also the last of the table; in the
@@ -183,8 +184,10 @@ TEST(GridNode, OutsideTheGridGivesZero)
 
 // The walk one column at a time, as plainly as it can be put: the oracle
 // for the decoder's whole-record steps on damaged views.
-int stepwise_node(const table_view &view, int row, int column)
+// Its sum is wide, and only the result wraps to 16 bits.
+int stepwise_node(const table_view &table, int row, int column)
 {
+    const decl_compressed &view = table.compressed;
     int i = compressed_index(row);
     if (i >= view.compressed_rows)
         return 0;
@@ -203,7 +206,7 @@ int stepwise_node(const table_view &view, int row, int column)
         for (int n = 0; n < d.run + 1 && k <= column; n++, k++)
             value += change;
     }
-    return value;
+    return static_cast<int16_t>(value);
 }
 
 TEST(GridNode, DamagedViewsStayInBounds)
@@ -239,7 +242,7 @@ TEST(GridNode, DamagedViewsStayInBounds)
             for (int c = 0; c < GRID_COLS; c++) {
                 int got = grid_node_declination(view, static_cast<int16_t>(row), static_cast<int16_t>(c));
                 if (is_exception_row(row)) {
-                    ASSERT_EQ(got, exception_slot(row) < view.exception_slots ? -5 : 0);
+                    ASSERT_EQ(got, exception_slot(row) < view.compressed.exception_slots ? -5 : 0);
                     continue;
                 }
                 ASSERT_EQ(got, stepwise_node(view, row, c)) << "trial " << trial << " row " << row << " column " << c;

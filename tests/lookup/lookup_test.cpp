@@ -86,21 +86,22 @@ TEST(Lookup, NodesAndEdges)
             ASSERT_EQ(lookup_declination(view, static_cast<float>(row_latitude(row)), static_cast<float>(column_longitude(c))), grid.value[row][c])
                 << "row " << row << " column " << c;
 
-    // Beyond the grid a point is moved onto its edge.
-    for (int i = 0; i < GRID_COLS; i += 9) {
-        float lon = static_cast<float>(column_longitude(i));
-        EXPECT_EQ(lookup_declination(view, 95.0f, lon), grid.value[36][i]);
-        EXPECT_EQ(lookup_declination(view, -100.0f, lon), grid.value[0][i]);
-        EXPECT_EQ(lookup_declination(view, INFINITY, lon), grid.value[36][i]);
-    }
+    // Longitudes wrap: 200 is -160, -185 is 175, 540 is 180; latitudes
+    // beyond the poles are no point at all.
     for (int i = 0; i < GRID_ROWS; i += 5) {
         float lat = static_cast<float>(row_latitude(i));
-        EXPECT_EQ(lookup_declination(view, lat, 200.0f), grid.value[i][72]);
-        EXPECT_EQ(lookup_declination(view, lat, -181.0f), grid.value[i][0]);
-        EXPECT_EQ(lookup_declination(view, lat, -INFINITY), grid.value[i][0]);
+        EXPECT_EQ(lookup_declination(view, lat, 200.0f), grid.value[i][4]);
+        EXPECT_EQ(lookup_declination(view, lat, -185.0f), grid.value[i][71]);
+        EXPECT_EQ(lookup_declination(view, lat, 540.0f), grid.value[i][72]);
+        EXPECT_EQ(lookup_declination(view, lat, -540.0f), grid.value[i][0]);
+        EXPECT_EQ(lookup_declination(view, lat, -520.0f), grid.value[i][4]);
     }
-    EXPECT_EQ(lookup_declination(view, 95.0f, 12.5f), lookup_declination(view, 90.0f, 12.5f));
-    EXPECT_EQ(lookup_declination(view, -47.5f, 200.0f), lookup_declination(view, -47.5f, 180.0f));
+    EXPECT_EQ(lookup_declination(view, -47.5f, 197.5f), lookup_declination(view, -47.5f, -162.5f));
+    EXPECT_EQ(lookup_declination(view, -47.5f, -181.0f), lookup_declination(view, -47.5f, 179.0f));
+    for (float lat : {90.001f, -90.001f, 95.0f, -100.0f, 1e30f, -INFINITY, INFINITY})
+        EXPECT_TRUE(std::isnan(lookup_declination(view, lat, 10.0f))) << lat;
+    for (float lon : {INFINITY, -INFINITY})
+        EXPECT_TRUE(std::isnan(lookup_declination(view, 10.0f, lon))) << lon;
 
     // Halfway between two nodes along each edge, and in from the south pole:
     // -87.5 / 5 floors to -18, so row 0 with s = 0.5.

@@ -7,7 +7,7 @@ table_storage empty_table(int slots)
 {
     table_storage table;
     table.exceptions = std::make_unique<int16_t[][GRID_COLS]>(slots);
-    table.exception_signs = std::make_unique<int16_t[][SIGN_BYTES]>(slots);
+    table.exception_signs = std::make_unique<uint8_t[][SIGN_BYTES]>(slots);
     table.exception_slots = slots;
     return table;
 }
@@ -55,7 +55,7 @@ table_storage compress_grid(const declination_grid &grid)
         for (int c = 0; c < GRID_COLS; c++) {
             table.exceptions[slot][c] = static_cast<int16_t>(std::abs(values[c]));
             if (values[c] < 0)
-                table.exception_signs[slot][sign_byte_index(c)] |= static_cast<int16_t>(sign_bit_mask(c));
+                table.exception_signs[slot][sign_byte_index(c)] |= static_cast<uint8_t>(sign_bit_mask(c));
         }
     }
     table.records.shrink_to_fit();
@@ -65,14 +65,18 @@ table_storage compress_grid(const declination_grid &grid)
 table_view view_of(const table_storage &table)
 {
     table_view view{};
-    view.exceptions = table.exceptions.get();
-    view.exception_signs = table.exception_signs.get();
-    view.exception_slots = table.exception_slots;
-    view.row_starts = table.row_starts.data();
-    view.row_lengths = table.row_lengths.data();
-    view.compressed_rows = static_cast<int>(std::min(table.row_starts.size(), table.row_lengths.size()));
-    view.records = table.records.data();
-    view.record_count = static_cast<int>(table.records.size());
+    view.form = DECL_FORM_COMPRESSED;
+    view.quantity = DECL_QUANTITY_DECLINATION;
+    view.scale = 1.0f;
+    decl_compressed &c = view.compressed;
+    c.exceptions = table.exceptions ? table.exceptions[0] : nullptr;
+    c.exception_signs = table.exception_signs ? table.exception_signs[0] : nullptr;
+    c.exception_slots = static_cast<int16_t>(table.exception_slots);
+    c.row_starts = table.row_starts.data();
+    c.row_lengths = table.row_lengths.data();
+    c.compressed_rows = static_cast<int16_t>(std::min(table.row_starts.size(), table.row_lengths.size()));
+    c.records = table.records.data();
+    c.record_count = static_cast<int16_t>(table.records.size());
     return view;
 }
 

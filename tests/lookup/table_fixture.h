@@ -11,7 +11,7 @@
 
 struct table_storage {
     std::unique_ptr<int16_t[][GRID_COLS]> exceptions;
-    std::unique_ptr<int16_t[][SIGN_BYTES]> exception_signs;
+    std::unique_ptr<uint8_t[][SIGN_BYTES]> exception_signs;
     int exception_slots = 0;
     std::vector<int16_t> row_starts;
     std::vector<int16_t> row_lengths;
@@ -24,7 +24,7 @@ table_storage empty_table(int slots);
 // The grid compressed the way the table builder writes it.
 table_storage compress_grid(const declination_grid &grid);
 
-// A view of the storage, with counts taken from what it holds.
+// The storage as a table for the core, with counts taken from what it holds.
 table_view view_of(const table_storage &table);
 
 // A grid with something of everything: negative values, magnitudes up to 180

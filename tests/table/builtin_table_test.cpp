@@ -2,7 +2,6 @@
 // nodes, every node decodes to the grid it was written from, and the values
 // users rely on hold to the printed digit.
 #include "builtin_table.h"
-#include "grid_node.h"
 #include "lookup.h"
 #include "test_support.h"
 
@@ -119,23 +118,17 @@ TEST(BuiltinTable, WorkedLookups) {
         {45.0f, -120.0f, "15.000000"},
         // At the south pole, between -179 and 175: the short way round.
         {-90.0f, 152.5f, "178.000000"},
-        // The clamps.
-        {95.0f, 0.0f, nullptr},
-        {-100.0f, 0.0f, nullptr},
-        {0.0f, 200.0f, nullptr},
-        {0.0f, -181.0f, nullptr},
+        // Longitudes wrap; latitudes beyond the poles are refused.
+        {95.0f, 0.0f, "nan"},
+        {-100.0f, 0.0f, "nan"},
     };
     for (const query &q : queries) {
         char text[32];
         std::snprintf(text, sizeof text, "%f", static_cast<double>(lookup_declination(q.latitude, q.longitude)));
-        if (q.printed != nullptr) {
-            EXPECT_STREQ(text, q.printed) << q.latitude << "," << q.longitude;
-        }
+        EXPECT_STREQ(text, q.printed) << q.latitude << "," << q.longitude;
     }
-    EXPECT_EQ(lookup_declination(95.0f, 10.0f), lookup_declination(90.0f, 10.0f));
-    EXPECT_EQ(lookup_declination(-100.0f, 10.0f), lookup_declination(-90.0f, 10.0f));
-    EXPECT_EQ(lookup_declination(20.0f, 200.0f), lookup_declination(20.0f, 180.0f));
-    EXPECT_EQ(lookup_declination(20.0f, -181.0f), lookup_declination(20.0f, -180.0f));
+    EXPECT_EQ(lookup_declination(20.0f, 200.0f), lookup_declination(20.0f, -160.0f));
+    EXPECT_EQ(lookup_declination(20.0f, -181.0f), lookup_declination(20.0f, 179.0f));
     // -87.5 lies halfway between rows 0 and 1.
     float half = (grid_node_declination(0, 36) + grid_node_declination(1, 36)) / 2.0f;
     EXPECT_FLOAT_EQ(lookup_declination(-87.5f, 0.0f), half);

@@ -10,7 +10,6 @@
 // --svg also draws the table and its error as a world map.
 #include "accuracy_map.h"
 #include "atomic_file.h"
-#include "builtin_table.h"
 #include "checked_output.h"
 #include "error_figures.h"
 #include "model_at_date.h"
@@ -90,15 +89,15 @@ int main(int argc, char **argv) {
 
     char why[4400];
     static table_text text;
-    table_view table = builtin_table;
+    table_view table = decl_builtin_table;
     if (table_dir != nullptr) {
         if (!read_table_text(table_dir, &text, why, sizeof why)) {
             std::fprintf(stderr, "table_accuracy: %s\n", why);
             return 1;
         }
         table = view_of(text);
-        if (!check_table(table, why, sizeof why)) {
-            std::fprintf(stderr, "table_accuracy: %s: %s\n", table_dir, why);
+        if (int error = decl_check(&table)) {
+            std::fprintf(stderr, "table_accuracy: %s: %s\n", table_dir, table_error_text(error));
             return 1;
         }
     }

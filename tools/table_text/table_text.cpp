@@ -163,11 +163,22 @@ static bool read_value_rows(const char *dir, const char *name, int16_t (*rows)[N
 
 // The five compressed-table files, read while dir's table lock is held.
 static bool read_compressed_files(const char *dir, table_text *table, char *why, int why_size) {
+    int16_t signs[EXCEPTION_SLOTS][SIGN_BYTES];
     if (!read_value_rows(dir, "wmm_ss_comp_exceptions.txt", table->exceptions, EXCEPTION_SLOTS, 0,
                          why, why_size) ||
-        !read_value_rows(dir, "wmm_ss_comp_exception_signs.txt", table->exception_signs,
-                         EXCEPTION_SLOTS, 0, why, why_size))
+        !read_value_rows(dir, "wmm_ss_comp_exception_signs.txt", signs, EXCEPTION_SLOTS, 0, why,
+                         why_size))
         return false;
+    // Sign bytes are 8-bit in the table the core reads.
+    for (int s = 0; s < EXCEPTION_SLOTS; ++s)
+        for (int k = 0; k < SIGN_BYTES; ++k) {
+            if (signs[s][k] < 0 || signs[s][k] > 255) {
+                std::snprintf(why, why_size, "%s: line %d: sign byte %d is %d", file_path, s + 1,
+                              k + 1, signs[s][k]);
+                return false;
+            }
+            table->exception_signs[s][k] = static_cast<uint8_t>(signs[s][k]);
+        }
 
     text_cursor t;
 
@@ -234,68 +245,28 @@ bool read_full_grid_text(const char *dir, declination_grid *grid, char *why, int
 }
 
 table_view view_of(const table_text &table) {
-    return table_view{table.exceptions,  table.exception_signs, EXCEPTION_SLOTS,
-                      table.row_starts,  table.row_lengths,     COMPRESSED_ROWS,
-                      table.records,     table.record_count};
+    return table_view{DECL_FORM_COMPRESSED,
+                      DECL_QUANTITY_DECLINATION,
+                      1.0f,
+                      0.0f,  // the files do not say
+                      {table.exceptions[0], table.exception_signs[0], table.row_starts,
+                       table.row_lengths, table.records, EXCEPTION_SLOTS, COMPRESSED_ROWS,
+                       static_cast<int16_t>(table.record_count)}};
 }
 
-bool check_table(const table_view &table, char *why, int why_size) {
-    if (table.exception_slots != EXCEPTION_SLOTS || table.compressed_rows < COMPRESSED_ROWS) {
-        std::snprintf(why, why_size, "the table does not hold every row");
-        return false;
+const char *table_error_text(int error) {
+    switch (error) {
+    case DECL_OK: return "a valid table";
+    case DECL_ERROR_FORM: return "not a compressed declination table";
+    case DECL_ERROR_SHAPE: return "the table does not hold every row";
+    case DECL_ERROR_MAGNITUDE: return "an exception magnitude outside 0..180";
+    case DECL_ERROR_SIGN_BYTE: return "a sign byte for column 72 with low bits set";
+    case DECL_ERROR_ROW_LENGTH: return "a compressed row with no records or records past the end";
+    case DECL_ERROR_FIRST_RECORD: return "a compressed row whose first change is not 0";
+    case DECL_ERROR_RECORD: return "a record outside {0..360, 0 or 1, 0..7}";
+    case DECL_ERROR_LAST_RECORD: return "a compressed row where column 72 has no record of its own";
+    case DECL_ERROR_COLUMNS: return "a compressed row whose records do not cover 73 columns";
+    case DECL_ERROR_EXTRA_RECORDS: return "records beyond the last row";
+    default: return "an unknown problem";
     }
-    for (int s = 0; s < EXCEPTION_SLOTS; ++s) {
-        for (int c = 0; c < GRID_COLS; ++c)
-            if (table.exceptions[s][c] < 0 || table.exceptions[s][c] > 180) {
-                std::snprintf(why, why_size, "exception slot %d column %d: magnitude %d", s, c,
-                              table.exceptions[s][c]);
-                return false;
-            }
-        for (int k = 0; k < SIGN_BYTES; ++k) {
-            int byte = table.exception_signs[s][k];
-            if (byte < 0 || byte > 255 || (k == SIGN_BYTES - 1 && (byte & 0x7f) != 0)) {
-                std::snprintf(why, why_size, "exception slot %d: sign byte %d is %d", s, k + 1, byte);
-                return false;
-            }
-        }
-    }
-    int first = 0;
-    for (int i = 0; i < COMPRESSED_ROWS; ++i) {
-        int count = table.row_lengths[i];
-        if (count < 1 || count > table.record_count - first) {
-            std::snprintf(why, why_size, "compressed row %d: %d records", i, count);
-            return false;
-        }
-        const delta_run *records = table.records + first;
-        if (records[0].magnitude != 0 || records[0].negative != 0) {
-            std::snprintf(why, why_size, "compressed row %d: the first change is not 0", i);
-            return false;
-        }
-        int columns = 0;
-        for (int k = 0; k < count; ++k) {
-            const delta_run &r = records[k];
-            if (r.magnitude < 0 || r.magnitude > 360 || (r.negative != 0 && r.negative != 1) ||
-                r.run < 0 || r.run > MAX_RUN) {
-                std::snprintf(why, why_size, "compressed row %d: record %d is {%d,%d,%d}", i, k,
-                              r.magnitude, r.negative, r.run);
-                return false;
-            }
-            columns += r.run + 1;
-        }
-        if (records[count - 1].run != 0) {
-            std::snprintf(why, why_size, "compressed row %d: column 72 has no record of its own", i);
-            return false;
-        }
-        if (columns != GRID_COLS) {
-            std::snprintf(why, why_size, "compressed row %d: the records cover %d columns", i,
-                          columns);
-            return false;
-        }
-        first += count;
-    }
-    if (first != table.record_count) {
-        std::snprintf(why, why_size, "%d records beyond the last row", table.record_count - first);
-        return false;
-    }
-    return true;
 }

@@ -10,7 +10,7 @@
 // fixed-size arrays.
 struct table_text {
     int16_t exceptions[EXCEPTION_SLOTS][GRID_COLS];
-    int16_t exception_signs[EXCEPTION_SLOTS][SIGN_BYTES];
+    uint8_t exception_signs[EXCEPTION_SLOTS][SIGN_BYTES];
     int16_t row_starts[COMPRESSED_ROWS];
     int16_t row_lengths[COMPRESSED_ROWS];
     delta_run records[COMPRESSED_ROWS * GRID_COLS];
@@ -22,21 +22,18 @@ struct table_text {
 
 // Reads the five compressed-table files from dir. False with a one-line
 // reason in why when a file is missing or is not in the builder's syntax,
-// or when the row lengths disagree with the records on each row's line.
+// when a sign byte lies outside 0..255, or when the row lengths disagree
+// with the records on each row's line.
 bool read_table_text(const char *dir, table_text *table, char *why, int why_size);
 
 // Reads dir's "wmm_ss.txt", the full grid, the same way.
 bool read_full_grid_text(const char *dir, declination_grid *grid, char *why, int why_size);
 
-// A view of table for the decoder; valid as long as table is.
+// The table for the core (declination.h), valid as long as table is; check
+// it with decl_check.
 table_view view_of(const table_text &table);
 
-// Checks what the builder guarantees of every table it writes: each
-// compressed row's records cover the 73 columns with runs 0..7, negative
-// flags 0 or 1, a first record of change 0 and a last of run 0 (column 72
-// on its own); magnitudes 0..180; sign
-// bytes 0..255 with the low seven bits of the tenth clear. False with the
-// first problem found in why.
-bool check_table(const table_view &table, char *why, int why_size);
+// What a decl_check error code means, in a few words.
+const char *table_error_text(int error);
 
 #endif

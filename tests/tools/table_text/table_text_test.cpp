@@ -1,4 +1,4 @@
-#include "grid_node.h"
+#include "lookup.h"
 #include "table_text.h"
 #include "table_writer.h"
 #include "test_support.h"
@@ -39,7 +39,7 @@ TEST(TableText, ReadsBackWhatTheBuilderWrites) {
     char why[300];
     ASSERT_TRUE(read_table_text(dir.c_str(), &table, why, sizeof why)) << why;
     table_view view = view_of(table);
-    ASSERT_TRUE(check_table(view, why, sizeof why)) << why;
+    ASSERT_EQ(decl_check(&view), DECL_OK);
     declination_grid full;
     ASSERT_TRUE(read_full_grid_text(dir.c_str(), &full, why, sizeof why)) << why;
     for (int r = 0; r < GRID_ROWS; ++r)
@@ -66,6 +66,7 @@ TEST(TableText, RefusesAnythingElse) {
         {"wmm_ss_comp_exceptions.txt", [](std::string s) { return s.replace(s.find(','), 1, ";"); }, "expected ','"},
         {"wmm_ss_comp_exception_signs.txt", [](std::string s) { return s.replace(s.find(" \\\n"), 3, "\n"); }, "expected ' '"},
         {"wmm_ss_comp_exception_signs.txt", [](std::string) { return std::string(); }, "line 1"},
+        {"wmm_ss_comp_exception_signs.txt", [](std::string s) { return "{256" + s.substr(s.find(',')); }, "sign byte 1 is 256"},
         {"wmm_ss.txt", [](std::string s) { return s.replace(s.find(' '), 1, ""); }, "wmm_ss.txt: line 1"},
     };
     declination_grid grid = varied_grid();
@@ -125,11 +126,12 @@ TEST(TableText, CheckFindsBrokenInvariants) {
     std::string dir = written_table(varied_grid());
     char why[300];
     ASSERT_TRUE(read_table_text(dir.c_str(), &table, why, sizeof why)) << why;
+    table_view view = view_of(table);
     table.records[5].run = 8;
-    EXPECT_FALSE(check_table(view_of(table), why, sizeof why));
+    EXPECT_EQ(decl_check(&view), DECL_ERROR_RECORD);
     table.records[5].run = 7;
     table.exception_signs[3][9] = 129;
-    EXPECT_FALSE(check_table(view_of(table), why, sizeof why));
+    EXPECT_EQ(decl_check(&view), DECL_ERROR_SIGN_BYTE);
 }
 
 }  // namespace

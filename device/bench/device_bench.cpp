@@ -1,0 +1,70 @@
+// The on-target benchmark: one lookup at each of the 64 points between two
+// marks, the stack painted before and measured after. BENCH_VARIANT picks
+// what is called: 0 nothing (the firmware that the others' flash and RAM
+// are measured against), 1 the compressed table, 2 a plain 16-bit grid with
+// the same interpolation, 3 the full model in float.
+#include <math.h>
+
+#include "device_data.h"
+#include "field_float.h"
+#include "platform.h"
+#include "table_read.h"
+
+#ifndef BENCH_VARIANT
+#error "BENCH_VARIANT 0..3 must be defined"
+#endif
+
+// The plain grid: the core's lookup with nodes read from a 37 x 73 array.
+extern const decl_table plain_table DECL_FLASH;
+
+// A volatile sink keeps each result without any work on it.
+static volatile float sink;
+
+__attribute__((noinline)) static float call(float latitude, float longitude)
+{
+#if BENCH_VARIANT == 1
+    return decl_lookup(&decl_builtin_table, latitude, longitude);
+#elif BENCH_VARIANT == 2
+    return decl_lookup(&plain_table, latitude, longitude);
+#elif BENCH_VARIANT == 3
+    return field_declination(latitude, longitude);
+#else
+    (void)latitude;
+    (void)longitude;
+    return 0.0f;
+#endif
+}
+
+int main()
+{
+    float worst = 0;
+    paint_stack();
+    for (int16_t i = 0; i < BENCH_POINTS; i++) {
+        float latitude = read_float(&bench_points[i][0]);
+        float longitude = read_float(&bench_points[i][1]);
+        mark_begin();
+        float result = call(latitude, longitude);
+        mark_end();
+        sink = result;
+#if BENCH_VARIANT == 3
+        float error = fabsf(result - read_float(&bench_points[i][2]));
+        if (error > worst)
+            worst = error;
+#endif
+    }
+    int16_t stack = stack_used();
+    out_text("stack ");
+    out_int(stack);
+    out_char('\n');
+#if BENCH_VARIANT == 3
+    // The evaluator must be the model: within a hundredth of a degree of
+    // the host's double-precision one.
+    out_text("model error ");
+    out_float(worst);
+    out_char('\n');
+    finish(worst <= 0.01f ? 0 : 1);
+#else
+    (void)worst;
+    finish(0);
+#endif
+}

@@ -1,0 +1,62 @@
+// Damaged tables for the on-target checks, the same on the host (which
+// works out what decl_check and decl_node give for them) and on every
+// target (which must give the same). Most share the built-in arrays and
+// break one rule through a count or a pointer; a few small arrays of their
+// own carry wild values. Every pointer stays inside its array for the
+// counts it is given: the decoder's bounds are what is under test.
+#ifndef DEVICE_DAMAGED_TABLES_H
+#define DEVICE_DAMAGED_TABLES_H
+
+#include "builtin_table.h"
+
+static const int16_t bad_magnitudes[DECL_EXCEPTION_SLOTS * DECL_GRID_COLS] DECL_FLASH = {181, 4, -7};
+
+static const int16_t wild_starts[DECL_COMPRESSED_ROWS] DECL_FLASH = {
+    32767, -32768, 180, -180, 5, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+static const int16_t wild_lengths[DECL_COMPRESSED_ROWS] DECL_FLASH = {
+    3, -2, 4, 32767, -32768, 2, 1, 0, 5, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 30};
+static const delta_run wild_records[12] DECL_FLASH = {
+    {0, 0, 0}, {32767, 1, 32767}, {-32768, 1, 7}, {5, 0, -1}, {9, 2, 7}, {-1, 1, 72},
+    {100, 0, 73}, {7, 1, -32768}, {0, 0, 3}, {1, 1, 1}, {32767, 0, 8}, {2, 1, 0}};
+
+#define BUILTIN_ARRAYS wmm_ss_comp_exceptions[0], wmm_ss_comp_exception_signs[0], wmm_ss_comp_row_starts, wmm_ss_comp_row_lengths
+// Fewer records than the built-in table holds (a constant is needed here,
+// and the array's own size is not known outside its file): every table
+// below that counts them is short of records at its last rows, behind the
+// damage it is there for.
+#define BUILTIN_RECORDS 1000
+
+static const decl_table damaged_tables[] DECL_FLASH = {
+    {2, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}},
+    {DECL_FORM_COMPRESSED, 3, 1.0f, 2012.5f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, {BUILTIN_ARRAYS, wmm_ss_comp, 9, 27, BUILTIN_RECORDS}},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 20, BUILTIN_RECORDS}},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS - 5}},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, {BUILTIN_ARRAYS, wmm_ss_comp + 1, 10, 27, BUILTIN_RECORDS - 1}},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f,
+     {wmm_ss_comp_exceptions[0], wmm_ss_comp_exception_signs[0], wmm_ss_comp_row_starts, wmm_ss_comp_row_lengths + 1,
+      wmm_ss_comp, 10, 27, BUILTIN_RECORDS}},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f,
+     {wmm_ss_comp_exceptions[0], reinterpret_cast<const uint8_t *>(wmm_ss_comp_exceptions[0]), wmm_ss_comp_row_starts,
+      wmm_ss_comp_row_lengths, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f,
+     {bad_magnitudes, wmm_ss_comp_exception_signs[0], wmm_ss_comp_row_starts, wmm_ss_comp_row_lengths, wmm_ss_comp,
+      10, 27, BUILTIN_RECORDS}},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f,
+     {wmm_ss_comp_exceptions[0], wmm_ss_comp_exception_signs[0], wild_starts, wild_lengths, wild_records, 10, 27, 12}},
+};
+
+static const int16_t DAMAGED_TABLES = sizeof damaged_tables / sizeof damaged_tables[0];
+
+// A hash of every node of a table, in grid order; it wraps the same way on
+// every target.
+static inline uint16_t node_hash(const decl_table *table)
+{
+    uint16_t hash = 0;
+    for (int16_t row = 0; row < DECL_GRID_ROWS; row++)
+        for (int16_t column = 0; column < DECL_GRID_COLS; column++)
+            hash = static_cast<uint16_t>(hash * 31u + static_cast<uint16_t>(decl_node(table, row, column)));
+    return hash;
+}
+
+#endif

@@ -1,0 +1,21 @@
+// simavr: the harness watches GPIOR0 (marks), GPIOR1 (characters) and
+// GPIOR2 (the status), and stops at a sleep with interrupts off.
+#include <avr/interrupt.h>
+#include <avr/io.h>
+#include <avr/sleep.h>
+
+#include "platform.h"
+
+void out_char(char c) { GPIOR1 = static_cast<uint8_t>(c); }
+
+void mark_begin() { GPIOR0 = 1; }
+void mark_end() { GPIOR0 = 2; }
+
+void finish(int status)
+{
+    GPIOR2 = static_cast<uint8_t>(status);
+    cli();
+    sleep_cpu();
+    for (;;)
+        ;
+}

@@ -1,0 +1,187 @@
+// device_data --today DIR --model FILE --date YEAR --out FILE
+//
+// Writes the C++ source of what the on-target checks and benchmark compare
+// against, all worked out on the host: the grids of the built-in table and
+// of the table in DIR, 256 lookups in each (edges, wraps and refused points
+// first), decl_check's code and a node hash of each damaged table, the
+// benchmark's 64 points with the model's declination there, and the model
+// prepared at YEAR in single precision for the benchmark's evaluator.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "damaged_tables.h"
+#include "field_model.h"
+#include "lookup.h"
+#include "sphere_points.h"
+#include "table_text.h"
+
+static const int CHECK_POINTS = 256;
+static const int BENCH_POINTS = 64;
+
+static void print_float(FILE *out, float value)
+{
+    if (std::isnan(value))
+        std::fputs("NAN", out);
+    else if (std::isinf(value))
+        std::fputs(value > 0 ? "INFINITY" : "-INFINITY", out);
+    else
+        std::fprintf(out, "%.9ef", static_cast<double>(value));  // exact for a float
+}
+
+static void print_grid(FILE *out, const char *name, const table_view &table)
+{
+    std::fprintf(out, "extern const int16_t %s[DECL_GRID_ROWS][DECL_GRID_COLS] DECL_FLASH = {\n", name);
+    for (int r = 0; r < GRID_ROWS; ++r) {
+        std::fputs("    {", out);
+        for (int c = 0; c < GRID_COLS; ++c)
+            std::fprintf(out, "%d%s", decl_node(&table, static_cast<int16_t>(r), static_cast<int16_t>(c)),
+                         c + 1 < GRID_COLS ? "," : "},\n");
+    }
+    std::fputs("};\n\n", out);
+}
+
+// The points of the checks: the edges and the points the lookup refuses,
+// then seeded points over the sphere.
+static int check_points(float points[][2])
+{
+    static const float edges[][2] = {
+        {90.0f, 0.0f}, {-90.0f, 0.0f}, {90.0f, 180.0f}, {-90.0f, -180.0f}, {0.0f, 180.0f}, {0.0f, -180.0f},
+        {45.5f, -122.7f}, {-57.5f, 2.5f}, {-87.5f, 5.0f}, {-55.0f, -177.5f}, {89.99999f, 179.99998f},
+        {-89.99999f, -179.99998f}, {10.0f, 200.0f}, {10.0f, -185.0f}, {0.0f, 540.0f}, {-47.5f, -520.0f},
+        {33.3f, 1e30f}, {-1e-45f, 0.0f}, {90.5f, 0.0f}, {-95.0f, 10.0f}, {INFINITY, 0.0f}, {0.0f, -INFINITY},
+        {NAN, 0.0f}, {0.0f, NAN}, {75.0f, 172.5f}, {80.0f, -2.5f}, {-60.0f, 60.0f}, {-62.5f, 0.0f},
+    };
+    int n = 0;
+    for (const auto &e : edges) {
+        points[n][0] = e[0];
+        points[n][1] = e[1];
+        ++n;
+    }
+    uint64_t state = SPHERE_POINTS_SEED;
+    for (; n < CHECK_POINTS; ++n) {
+        double lat, lon;
+        next_sphere_point(&state, &lat, &lon);
+        points[n][0] = static_cast<float>(lat);
+        points[n][1] = static_cast<float>(lon);
+    }
+    return n;
+}
+
+int main(int argc, char **argv)
+{
+    const char *today_dir = nullptr, *model_path = nullptr, *out_path = nullptr;
+    double date = 0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--today") == 0)
+            today_dir = argv[i + 1];
+        else if (std::strcmp(argv[i], "--model") == 0)
+            model_path = argv[i + 1];
+        else if (std::strcmp(argv[i], "--date") == 0)
+            date = std::atof(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--out") == 0)
+            out_path = argv[i + 1];
+    }
+    if (today_dir == nullptr || model_path == nullptr || out_path == nullptr || date == 0) {
+        std::fputs("usage: device_data --today DIR --model FILE --date YEAR --out FILE\n", stderr);
+        return 2;
+    }
+    char why[4400];
+    static table_text today_text;
+    static declination_grid today_grid;
+    if (!read_table_text(today_dir, &today_text, why, sizeof why) ||
+        !read_full_grid_text(today_dir, &today_grid, why, sizeof why)) {
+        std::fprintf(stderr, "device_data: %s\n", why);
+        return 1;
+    }
+    table_view today = view_of(today_text);
+    if (int error = decl_check(&today)) {
+        std::fprintf(stderr, "device_data: %s: %s\n", today_dir, table_error_text(error));
+        return 1;
+    }
+    for (int r = 0; r < GRID_ROWS; ++r)
+        for (int c = 0; c < GRID_COLS; ++c)
+            if (decl_node(&today, static_cast<int16_t>(r), static_cast<int16_t>(c)) != today_grid.value[r][c]) {
+                std::fprintf(stderr, "device_data: %s: node %d,%d differs from wmm_ss.txt\n", today_dir, r, c);
+                return 1;
+            }
+    static field_model model;
+    static field_at_date field;
+    if (!load_field_model(model_path, &model, why, sizeof why)) {
+        std::fprintf(stderr, "device_data: %s\n", why);
+        return 1;
+    }
+    prepare_field(model, date, &field);
+
+    FILE *out = std::fopen(out_path, "w");
+    if (out == nullptr) {
+        std::fprintf(stderr, "device_data: %s: cannot write\n", out_path);
+        return 1;
+    }
+    std::fputs("// Made by device_data on the host at build time; do not edit.\n"
+               "#include <math.h>\n\n#include \"device_data.h\"\n\n", out);
+    print_grid(out, "builtin_grid", decl_builtin_table);
+    print_grid(out, "today_grid", today);
+
+    static float points[CHECK_POINTS][2];
+    check_points(points);
+    std::fputs("extern const float check_points[CHECK_POINTS][4] DECL_FLASH = {\n", out);
+    for (int i = 0; i < CHECK_POINTS; ++i) {
+        std::fputs("    {", out);
+        print_float(out, points[i][0]);
+        std::fputs(", ", out);
+        print_float(out, points[i][1]);
+        std::fputs(", ", out);
+        print_float(out, decl_lookup(&decl_builtin_table, points[i][0], points[i][1]));
+        std::fputs(", ", out);
+        print_float(out, decl_lookup(&today, points[i][0], points[i][1]));
+        std::fputs("},\n", out);
+    }
+    std::fputs("};\n\n", out);
+
+    std::fputs("extern const int16_t damaged_expected[DAMAGED_TABLE_COUNT][2] DECL_FLASH = {\n", out);
+    for (int i = 0; i < DAMAGED_TABLES; ++i)
+        std::fprintf(out, "    {%d, %d},\n", decl_check(&damaged_tables[i]),
+                     static_cast<int16_t>(node_hash(&damaged_tables[i])));
+    std::fputs("};\n\n", out);
+
+    std::fputs("extern const float bench_points[BENCH_POINTS][3] DECL_FLASH = {\n", out);
+    uint64_t state = SPHERE_POINTS_SEED;
+    for (int i = 0; i < BENCH_POINTS; ++i) {
+        double lat, lon;
+        next_sphere_point(&state, &lat, &lon);
+        float flat = static_cast<float>(lat), flon = static_cast<float>(lon);
+        std::fputs("    {", out);
+        print_float(out, flat);
+        std::fputs(", ", out);
+        print_float(out, flon);
+        std::fputs(", ", out);
+        print_float(out, static_cast<float>(evaluate_geodetic(field, flat, flon, 0.1).d));
+        std::fputs("},\n", out);
+    }
+    std::fputs("};\n\n", out);
+
+    // The model at the date, by degree n and order m at n (n + 1) / 2 + m.
+    const char *names[3] = {"model_g", "model_h", "model_k"};
+    for (int a = 0; a < 3; ++a) {
+        std::fprintf(out, "extern const float %s[MODEL_TERMS] DECL_FLASH = {\n", names[a]);
+        for (int n = 0; n <= FIELD_MAX_DEGREE; ++n) {
+            std::fputs("   ", out);
+            for (int m = 0; m <= n; ++m) {
+                double v = a == 0 ? field.g[n][m] : a == 1 ? field.h[n][m] : field.k[n][m];
+                std::fputc(' ', out);
+                print_float(out, static_cast<float>(v));
+                std::fputc(',', out);
+            }
+            std::fputc('\n', out);
+        }
+        std::fputs("};\n\n", out);
+    }
+    std::fprintf(out, "extern const int16_t model_degree DECL_FLASH = %d;\n", field.degree);
+    if (std::fclose(out) != 0) {
+        std::fprintf(stderr, "device_data: %s: cannot write\n", out_path);
+        return 1;
+    }
+    return 0;
+}

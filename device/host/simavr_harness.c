@@ -1,0 +1,97 @@
+/* simavr_harness FIRMWARE.elf: runs an ATmega2560 firmware in simavr and
+ * passes on what it writes: characters written to GPIOR1 go to standard
+ * output, and the cycles between each write of 1 and of 2 to GPIOR0 are
+ * counted. At the end it prints "cycles MIN MEDIAN MAX COUNT" when there
+ * were marks, and exits with the status the firmware wrote to GPIOR2 (1
+ * when it wrote none, or crashed). */
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <simavr/sim_avr.h>
+#include <simavr/sim_elf.h>
+#include <simavr/sim_io.h>
+
+/* Data-space addresses of GPIOR0, GPIOR1 and GPIOR2 on the ATmega2560. */
+enum { GPIOR0_ADDR = 0x3e, GPIOR1_ADDR = 0x4a, GPIOR2_ADDR = 0x4b };
+enum { MAX_MARKS = 4096 };
+
+static avr_cycle_count_t begun;
+static int begun_set;
+static uint64_t spans[MAX_MARKS];
+static int span_count;
+static int status = -1;
+
+static void on_mark(avr_t *avr, avr_io_addr_t addr, uint8_t v, void *param)
+{
+    (void)addr, (void)param;
+    if (v == 1) {
+        begun = avr->cycle;
+        begun_set = 1;
+    } else if (v == 2 && begun_set && span_count < MAX_MARKS) {
+        spans[span_count++] = avr->cycle - begun;
+        begun_set = 0;
+    }
+}
+
+static void on_char(avr_t *avr, avr_io_addr_t addr, uint8_t v, void *param)
+{
+    (void)avr, (void)addr, (void)param;
+    putchar(v);
+}
+
+static void on_status(avr_t *avr, avr_io_addr_t addr, uint8_t v, void *param)
+{
+    (void)avr, (void)addr, (void)param;
+    status = v;
+}
+
+static int by_value(const void *a, const void *b)
+{
+    uint64_t x = *(const uint64_t *)a, y = *(const uint64_t *)b;
+    return x < y ? -1 : x > y;
+}
+
+int main(int argc, char **argv)
+{
+    elf_firmware_t firmware;
+    avr_t *avr;
+    int state;
+    if (argc != 2) {
+        fputs("usage: simavr_harness FIRMWARE.elf\n", stderr);
+        return 2;
+    }
+    memset(&firmware, 0, sizeof firmware);
+    if (elf_read_firmware(argv[1], &firmware) != 0) {
+        fprintf(stderr, "simavr_harness: %s: cannot read\n", argv[1]);
+        return 1;
+    }
+    avr = avr_make_mcu_by_name("atmega2560");
+    if (avr == NULL) {
+        fputs("simavr_harness: no atmega2560 in this simavr\n", stderr);
+        return 1;
+    }
+    avr_init(avr);
+    avr->log = LOG_ERROR;
+    firmware.frequency = 16000000;
+    avr_load_firmware(avr, &firmware);
+    avr_register_io_write(avr, GPIOR0_ADDR, on_mark, NULL);
+    avr_register_io_write(avr, GPIOR1_ADDR, on_char, NULL);
+    avr_register_io_write(avr, GPIOR2_ADDR, on_status, NULL);
+    do
+        state = avr_run(avr);
+    while (state != cpu_Done && state != cpu_Crashed);
+    fflush(stdout);
+    if (span_count > 0) {
+        qsort(spans, span_count, sizeof spans[0], by_value);
+        printf("cycles %llu %llu %llu %d\n", (unsigned long long)spans[0],
+               (unsigned long long)spans[span_count / 2], (unsigned long long)spans[span_count - 1],
+               span_count);
+    }
+    if (state == cpu_Crashed) {
+        fputs("simavr_harness: the firmware crashed\n", stderr);
+        return 1;
+    }
+    return status < 0 ? 1 : status;
+}

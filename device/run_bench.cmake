@@ -1,0 +1,54 @@
+# cmake -DTARGET= -DVARIANT= -DRUNNER=simavr|qemu -DELF= -DBASE= -DSIZE_TOOL=
+#       -DHOST_BIN= -DOUT= -P run_bench.cmake
+#
+# Runs one benchmark firmware in the simulator and prints its JSON line
+# (also written to OUT): cycles (simavr) or instructions (qemu) per lookup,
+# flash and RAM as the increase over BASE, the same firmware without the
+# call, and the stack the call reached.
+if(RUNNER STREQUAL "simavr")
+  execute_process(COMMAND ${HOST_BIN}/simavr_harness ${ELF} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  set(counted "${out}")
+  set(unit cycles)
+else()
+  set(log ${ELF}.log)
+  execute_process(COMMAND qemu-arm -cpu max -singlestep -d exec,nochain -D ${log} ${ELF}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
+  if(rc EQUAL 0)
+    execute_process(COMMAND ${HOST_BIN}/qemu_count ${log} OUTPUT_VARIABLE counted RESULT_VARIABLE rc)
+  endif()
+  file(REMOVE ${log})
+  set(unit instructions)
+endif()
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${ELF}: status ${rc}\n${out}")
+endif()
+if(NOT counted MATCHES "${unit} ([0-9]+) ([0-9]+) ([0-9]+)")
+  message(FATAL_ERROR "${ELF}: no counts\n${out}${counted}")
+endif()
+set(low ${CMAKE_MATCH_1})
+set(median ${CMAKE_MATCH_2})
+set(high ${CMAKE_MATCH_3})
+if(NOT out MATCHES "stack ([0-9]+)")
+  message(FATAL_ERROR "${ELF}: no stack figure\n${out}")
+endif()
+set(stack ${CMAKE_MATCH_1})
+
+# Berkeley format: text data bss. Flash holds text and data, RAM data and bss.
+function(sizes elf flash_var ram_var)
+  execute_process(COMMAND ${SIZE_TOOL} ${elf} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT text MATCHES "\n *([0-9]+)[ \t]+([0-9]+)[ \t]+([0-9]+)")
+    message(FATAL_ERROR "${SIZE_TOOL} ${elf} failed")
+  endif()
+  math(EXPR flash "${CMAKE_MATCH_1} + ${CMAKE_MATCH_2}")
+  math(EXPR ram "${CMAKE_MATCH_2} + ${CMAKE_MATCH_3}")
+  set(${flash_var} ${flash} PARENT_SCOPE)
+  set(${ram_var} ${ram} PARENT_SCOPE)
+endfunction()
+sizes(${ELF} flash ram)
+sizes(${BASE} base_flash base_ram)
+math(EXPR flash "${flash} - ${base_flash}")
+math(EXPR ram "${ram} - ${base_ram}")
+
+set(line "{\"target\": \"${TARGET}\", \"variant\": \"${VARIANT}\", \"${unit}\": {\"min\": ${low}, \"median\": ${median}, \"max\": ${high}}, \"flash\": ${flash}, \"ram\": ${ram}, \"stack\": ${stack}}")
+file(WRITE ${OUT} "${line}\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${line}")

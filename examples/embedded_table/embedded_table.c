@@ -1,0 +1,29 @@
+/* A firmware-style caller in C: one table of its own, checked once, then
+ * looked up. Copy this file, today_table.h and today_table.cpp with the
+ * five text files make_table writes, include/declination.h and the core
+ * (src/lookup/node.cpp, lookup.cpp, table_check.cpp, table_read.h) into a
+ * device build; nothing else is needed, and nothing is allocated. */
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "declination.h"
+#include "today_table.h"
+
+int main(int argc, char **argv)
+{
+    float latitude = argc > 2 ? strtof(argv[1], NULL) : 45.5f;
+    float longitude = argc > 2 ? strtof(argv[2], NULL) : -122.7f;
+    float declination;
+    if (decl_check(&today_table) != DECL_OK) {
+        fputs("embedded_table: the table is damaged\n", stderr);
+        return 1;
+    }
+    declination = decl_lookup(&today_table, latitude, longitude);
+    if (declination != declination) {
+        fputs("embedded_table: latitude -90..90 and a finite longitude expected\n", stderr);
+        return 2;
+    }
+    printf("declination at %.2f, %.2f (%s): %f\n", (double)latitude, (double)longitude, TABLE_LABEL,
+           (double)declination);
+    return 0;
+}

@@ -1,0 +1,122 @@
+/* declination: magnetic declination from a compressed world table, for
+ * hosts and small devices alike.
+ *
+ * A table is a constant struct decl_table that points at constant arrays.
+ * Check it once with decl_check; every other call then trusts it. Nothing
+ * is allocated, cached or kept between calls, and no call has state.
+ *
+ * On AVR every table, the struct included, lives in program memory
+ * (DECL_FLASH) and is read with the flash-read instructions; a table in
+ * RAM cannot be passed there. Elsewhere DECL_FLASH is empty.
+ *
+ * Usable from C99 and C++ (C++11 and later).
+ */
+#ifndef DECLINATION_H
+#define DECLINATION_H
+
+#include <stdint.h>
+
+#if defined(__AVR__)
+#include <avr/pgmspace.h>
+#define DECL_FLASH PROGMEM
+#else
+#define DECL_FLASH
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The grid: row r is latitude -90 + 5 r (0..36), column c is longitude
+ * -180 + 5 c (0..72); columns 0 and 72 are the same meridian, both stored. */
+#define DECL_GRID_STEP 5
+#define DECL_GRID_ROWS 37
+#define DECL_GRID_COLS 73
+
+/* The compressed form: rows 0..6 and 34..36 are exception rows, stored as
+ * magnitudes plus sign bits (ten slots); rows 7..33 are compressed rows, a
+ * start value plus delta/run records. */
+#define DECL_EXCEPTION_SLOTS 10
+#define DECL_COMPRESSED_ROWS 27
+#define DECL_SIGN_BYTES 10 /* per exception slot: column c in bit 7 - c % 8 of byte c / 8 */
+#define DECL_MAX_RUN 7
+
+/* How the nodes are stored. */
+enum decl_form {
+    DECL_FORM_COMPRESSED = 1 /* struct decl_compressed */
+};
+
+/* What the nodes hold, and in what unit (scale: the quantity's unit per
+ * stored unit). */
+enum decl_quantity {
+    DECL_QUANTITY_DECLINATION = 1 /* degrees, east positive; scale 1 */
+};
+
+/* A change from one column to the next, handed to run + 1 columns. */
+struct decl_record {
+    int16_t magnitude; /* |change| */
+    int16_t negative;  /* 1 for a negative change; any other value is positive */
+    int16_t run;       /* 0..DECL_MAX_RUN */
+};
+
+/* The arrays of the compressed form and how many elements each holds. */
+struct decl_compressed {
+    const int16_t *exceptions;          /* [exception_slots][73] magnitudes */
+    const uint8_t *exception_signs;     /* [exception_slots][10] sign bytes */
+    const int16_t *row_starts;          /* [compressed_rows] column 0 of each row */
+    const int16_t *row_lengths;         /* [compressed_rows] records of each row */
+    const struct decl_record *records;  /* [record_count], row after row */
+    int16_t exception_slots;            /* 10 in a complete table */
+    int16_t compressed_rows;            /* 27 in a complete table */
+    int16_t record_count;
+};
+
+struct decl_table {
+    uint8_t form;     /* enum decl_form */
+    uint8_t quantity; /* enum decl_quantity */
+    float scale;      /* the quantity's unit per stored unit */
+    float date;       /* the decimal year the nodes stand for */
+    struct decl_compressed compressed;
+};
+
+/* What decl_check finds wrong, the first problem only. */
+enum decl_error {
+    DECL_OK = 0,
+    DECL_ERROR_FORM = 1,          /* a form, quantity or scale this core does not read */
+    DECL_ERROR_SHAPE = 2,         /* not every exception slot or compressed row is there */
+    DECL_ERROR_MAGNITUDE = 3,     /* an exception magnitude outside 0..180 */
+    DECL_ERROR_SIGN_BYTE = 4,     /* low bits set in the byte that holds column 72 alone */
+    DECL_ERROR_ROW_LENGTH = 5,    /* a row with no records, or records past the end */
+    DECL_ERROR_FIRST_RECORD = 6,  /* a row whose first change is not 0 */
+    DECL_ERROR_RECORD = 7,        /* magnitude outside 0..360, negative not 0 or 1, run outside 0..7 */
+    DECL_ERROR_LAST_RECORD = 8,   /* column 72 without a record of its own */
+    DECL_ERROR_COLUMNS = 9,       /* a row's records do not cover exactly 73 columns */
+    DECL_ERROR_EXTRA_RECORDS = 10 /* records beyond the last row */
+};
+
+/* Checks what the table builder guarantees of every table it writes. 0
+ * (DECL_OK) or the enum decl_error of the first problem. Call it once, for
+ * a table that did not come from this project's builder. */
+int decl_check(const struct decl_table *table);
+
+/* The node at grid row 0..36, column 0..72, in stored units. A row or
+ * column outside the grid gives 0. On any table, checked or not, no read
+ * leaves the counts it gives: missing data reads as 0, a row cut short
+ * gives the value reached by then, and the sum wraps to 16 bits. */
+int16_t decl_node(const struct decl_table *table, int16_t row, int16_t column);
+
+/* The declination in degrees at a point, interpolated bilinearly between
+ * the four nodes around it; nodes more than half a turn apart are taken the
+ * short way round, and the result lies within -180..180. Longitude wraps
+ * (200 is -160). A latitude outside -90..90, or a value that is not finite,
+ * gives NaN and reads nothing. */
+float decl_lookup(const struct decl_table *table, float latitude, float longitude);
+
+/* The table built into the tool: 2012.5, from the 2010 model. */
+extern const struct decl_table decl_builtin_table DECL_FLASH;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

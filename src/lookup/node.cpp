@@ -1,0 +1,172 @@
+// The node decoder: one walk over a row's records gives the node at a
+// column and the one east of it. Written for 8-bit and 32-bit devices
+// alike: 16-bit arithmetic wherever values stay small, 32 bits only for the
+// sum of row lengths, and sums of changes in unsigned 16 bits, which wrap
+// the same way on every target (a checked table never comes near the wrap).
+#include "table_read.h"
+
+static const int16_t FIRST_COMPRESSED_ROW = 7;
+static const int16_t LAST_COMPRESSED_ROW = 33;
+
+static_assert(sizeof(decl_record) == 6, "records are three 16-bit fields, packed");
+
+bool read_compressed_arrays(const decl_table *table, compressed_arrays *arrays)
+{
+    if (read_u8(&table->form) != DECL_FORM_COMPRESSED)
+        return false;
+    const decl_compressed *c = &table->compressed;
+    arrays->exceptions = read_pointer(&c->exceptions);
+    arrays->exception_signs = read_pointer(&c->exception_signs);
+    arrays->row_starts = read_pointer(&c->row_starts);
+    arrays->row_lengths = read_pointer(&c->row_lengths);
+    arrays->records = read_pointer(&c->records);
+    arrays->exception_slots = read_i16(&c->exception_slots);
+    arrays->compressed_rows = read_i16(&c->compressed_rows);
+    arrays->record_count = read_i16(&c->record_count);
+    return true;
+}
+
+static int16_t negated(int16_t value)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(0u - static_cast<uint16_t>(value)));
+}
+
+static int16_t exception_node(const compressed_arrays &a, int16_t row, int16_t column)
+{
+    int16_t slot = row < FIRST_COMPRESSED_ROW ? row : static_cast<int16_t>(row - (LAST_COMPRESSED_ROW - FIRST_COMPRESSED_ROW + 1));
+    if (slot >= a.exception_slots)
+        return 0;
+    int16_t value = read_i16(a.exceptions + slot * DECL_GRID_COLS + column);
+    uint8_t signs = read_u8(a.exception_signs + slot * DECL_SIGN_BYTES + (column >> 3));
+    return (signs & (0x80u >> (column & 7))) ? negated(value) : value;
+}
+
+// The walk keeps its sums in the fastest unsigned type of at least 16
+// bits (32 on ARM, 16 on AVR) and only their low 16 bits count in the end,
+// so every target gets the same nodes. A record's change, negative ones
+// wrapped:
+// (Inlined: on AVR a call here costs more than the change itself.)
+static inline __attribute__((always_inline)) uint_fast16_t change_of(int16_t magnitude, int16_t negative)
+{
+    uint_fast16_t m = static_cast<uint16_t>(magnitude);
+    return negative == 1 ? static_cast<uint_fast16_t>(0u - m) : m;
+}
+
+static inline __attribute__((always_inline)) uint_fast16_t record_change(const decl_record *r)
+{
+    return change_of(read_i16(&r->magnitude), read_i16(&r->negative));
+}
+
+// The records of row i follow those of the rows before it: its first is
+// the sum of their lengths, which in a damaged table may be negative or
+// reach past the records (hence 32 bits; only records that exist are read).
+static int32_t records_before(const compressed_arrays &a, int16_t i)
+{
+    if (i > a.compressed_rows)
+        i = a.compressed_rows < 0 ? 0 : a.compressed_rows;  // such a row reads as 0 anyway
+    int32_t first = 0;
+    for (const int16_t *length = a.row_lengths, *end = a.row_lengths + i; length != end; length++)
+        first += read_i16(length);
+    return first;
+}
+
+// Compressed row i, whose records begin at first: the node at column and
+// the one east of it. A row is its start value plus the changes its
+// records hand to columns 0..column, one change a column (column 0 itself
+// is the start); a record of run r hands its change to r + 1 columns, one
+// of a negative run to none.
+static void walk_row(const compressed_arrays &a, int16_t i, int32_t first, int16_t column, int16_t pair[2])
+{
+    if (i >= a.compressed_rows) {
+        pair[0] = pair[1] = 0;
+        return;
+    }
+    uint_fast16_t start = static_cast<uint16_t>(read_i16(a.row_starts + i));
+    int32_t last = first + read_i16(a.row_lengths + i);
+    if (first < 0)
+        first = 0;
+    if (last > a.record_count)
+        last = a.record_count;
+
+    uint_fast16_t sum = 0;   // the changes handed to columns 0..column
+    uint_fast16_t east = 0;  // the change handed to column + 1
+    int_fast16_t left = column + 1;  // columns still to reach, 1..73
+    if (first < last) {
+        const decl_record *r = a.records + first, *end = a.records + last;
+        for (; r != end; r++) {
+            // The fields in the order they are stored, for the flash reads.
+            int16_t magnitude = read_i16(&r->magnitude);
+            int16_t negative = read_i16(&r->negative);
+            int16_t run = read_i16(&r->run);
+            if (run < 0)
+                continue;
+            uint_fast16_t columns = static_cast<uint16_t>(run) + 1u;  // 1..32768
+            uint_fast16_t change = change_of(magnitude, negative);
+            if (columns < static_cast<uint_fast16_t>(left)) {
+                sum += columns * change;
+                left -= static_cast<int_fast16_t>(columns);
+                continue;
+            }
+            sum += static_cast<uint_fast16_t>(left) * change;
+            if (columns > static_cast<uint_fast16_t>(left)) {
+                east = change;
+            } else {
+                // Column + 1 is the first column of the next record that covers any.
+                for (r++; r != end; r++)
+                    if (read_i16(&r->run) >= 0) {
+                        east = record_change(r);
+                        break;
+                    }
+            }
+            break;
+        }
+    }
+    uint_fast16_t node = start + sum;
+    pair[0] = static_cast<int16_t>(static_cast<uint16_t>(column == 0 ? start : node));
+    pair[1] = column == DECL_GRID_COLS - 1 ? pair[0] : static_cast<int16_t>(static_cast<uint16_t>(node + east));
+}
+
+static bool is_compressed_row(int16_t row)
+{
+    return row >= FIRST_COMPRESSED_ROW && row <= LAST_COMPRESSED_ROW;
+}
+
+void decode_node_pair(const compressed_arrays &arrays, int16_t row, int16_t column, int16_t pair[2])
+{
+    if (!is_compressed_row(row)) {
+        int16_t east = column < DECL_GRID_COLS - 1 ? static_cast<int16_t>(column + 1) : column;
+        pair[0] = exception_node(arrays, row, column);
+        pair[1] = exception_node(arrays, row, east);
+        return;
+    }
+    int16_t i = static_cast<int16_t>(row - FIRST_COMPRESSED_ROW);
+    walk_row(arrays, i, records_before(arrays, i), column, pair);
+}
+
+// Two compressed rows one above the other share the sum of lengths: the
+// northern row's records follow the southern row's.
+void decode_cell(const compressed_arrays &arrays, int16_t row, int16_t column, int16_t nodes[4])
+{
+    int16_t north = row < DECL_GRID_ROWS - 1 ? static_cast<int16_t>(row + 1) : row;
+    if (is_compressed_row(row) && is_compressed_row(north) && north != row) {
+        int16_t i = static_cast<int16_t>(row - FIRST_COMPRESSED_ROW);
+        int32_t first = records_before(arrays, i);
+        walk_row(arrays, i, first, column, nodes);
+        int32_t north_first = i < arrays.compressed_rows ? first + read_i16(arrays.row_lengths + i) : 0;
+        walk_row(arrays, static_cast<int16_t>(i + 1), north_first, column, nodes + 2);
+        return;
+    }
+    decode_node_pair(arrays, row, column, nodes);
+    decode_node_pair(arrays, north, column, nodes + 2);
+}
+
+int16_t decl_node(const decl_table *table, int16_t row, int16_t column)
+{
+    compressed_arrays arrays;
+    if (row < 0 || row >= DECL_GRID_ROWS || column < 0 || column >= DECL_GRID_COLS ||
+        !read_compressed_arrays(table, &arrays))
+        return 0;
+    int16_t pair[2];
+    decode_node_pair(arrays, row, column, pair);
+    return pair[0];
+}

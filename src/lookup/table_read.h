@@ -1,0 +1,52 @@
+// Reading a table's arrays. On AVR they are in program memory and every
+// read goes through the flash-read instructions; elsewhere a read is a
+// plain load. The core reads a table through nothing else.
+#ifndef DECLINATION_TABLE_READ_H
+#define DECLINATION_TABLE_READ_H
+
+#include "declination.h"
+
+#if defined(__AVR__)
+
+static inline int16_t read_i16(const int16_t *p) { return static_cast<int16_t>(pgm_read_word(p)); }
+static inline uint8_t read_u8(const uint8_t *p) { return pgm_read_byte(p); }
+static inline float read_float(const float *p) { return pgm_read_float(p); }
+template <class T> static inline T *read_pointer(T *const *p)
+{
+    return reinterpret_cast<T *>(pgm_read_word(p));
+}
+
+#else
+
+static inline int16_t read_i16(const int16_t *p) { return *p; }
+static inline uint8_t read_u8(const uint8_t *p) { return *p; }
+static inline float read_float(const float *p) { return *p; }
+template <class T> static inline T *read_pointer(T *const *p) { return *p; }
+
+#endif
+
+// The compressed form's pointers and counts, read out of the table once.
+struct compressed_arrays {
+    const int16_t *exceptions;
+    const uint8_t *exception_signs;
+    const int16_t *row_starts;
+    const int16_t *row_lengths;
+    const decl_record *records;
+    int16_t exception_slots;
+    int16_t compressed_rows;
+    int16_t record_count;
+};
+
+// False when the table is not in the compressed form: the core reads no
+// other, and such a table holds no node it can decode.
+bool read_compressed_arrays(const decl_table *table, compressed_arrays *arrays);
+
+// Nodes (row, column) and (row, column + 1) of one row in one walk; for the
+// last column, column + 1 is column itself. Every node as decl_node gives it.
+void decode_node_pair(const compressed_arrays &arrays, int16_t row, int16_t column, int16_t pair[2]);
+
+// The cell whose south-west corner is (row, column): the pair of row, then
+// the pair of row + 1 (of row itself on the last row).
+void decode_cell(const compressed_arrays &arrays, int16_t row, int16_t column, int16_t nodes[4]);
+
+#endif
