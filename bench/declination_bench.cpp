@@ -128,11 +128,11 @@ BENCHMARK(BM_GridNodeDeclination);
 // A calculator output for the whole grid, written once.
 bool write_calculator_output(const char *path) {
     static field_model model;
-    static field_at_date field;
+    static calculator_model field;
     char why[300];
     if (!load_field_model(MODEL_FILE, &model, why, sizeof why))
         return false;
-    prepare_field(model, 2012.5, &field);
+    prepare_calculator_model(model, 2012.5, &field);
     FILE *out = std::fopen(path, "w");
     if (out == nullptr)
         return false;

@@ -6,15 +6,46 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 const char CALCULATOR_INPUT_FILE[] = "geomag70_input.txt";
 const char CALCULATOR_OUTPUT_FILE[] = "geomag70_output_1.txt";
 const char CALCULATOR_INPUT_DATE[] = "2012.5";
+const char POLE_ROW_LATITUDE[] = "89.99";
 
 int format_input_line(char *out, int out_size, const char *date, short latitude, short longitude) {
-    int n = std::snprintf(out, out_size, "%s M M100 %hd %hd\n", date, latitude, longitude);
+    char latitude_text[16];
+    if (latitude == 90 || latitude == -90)
+        std::snprintf(latitude_text, sizeof latitude_text, "%s%s", latitude < 0 ? "-" : "",
+                      POLE_ROW_LATITUDE);
+    else
+        std::snprintf(latitude_text, sizeof latitude_text, "%hd", latitude);
+    int n = std::snprintf(out, out_size, "%s D M100 %s %hd\n", date, latitude_text, longitude);
     return n >= 0 && n < out_size ? n : -1;
+}
+
+bool read_plain_decimal(const char *text, int length, double *value) {
+    constexpr int MOST = 31;
+    if (length <= 0 || length > MOST)
+        return false;
+    int i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    int digits = 0, points = 0;
+    for (int k = i; k < length; ++k) {
+        if (text[k] >= '0' && text[k] <= '9')
+            ++digits;
+        else if (text[k] == '.')
+            ++points;
+        else
+            return false;
+    }
+    if (digits == 0 || points > 1)
+        return false;
+    char copy[MOST + 1];
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    *value = std::strtod(copy, nullptr);
+    return true;
 }
 
 bool write_input_file(const char *path, char *why, int why_size) {
@@ -80,56 +111,65 @@ static number_text parse_whole(const char *p, const char *end, bool allow_plus, 
 }
 
 line_reading read_calculator_line(const char *line, int length) {
+    line_reading r = {};
     const char *p = line;
     const char *end = line + (length > 0 ? length : 0);
 
     // The five input fields end at the fifth space crossed; a run of spaces
     // counts space by space.
-    for (int i = 0; i < 5; ++i) {
-        p = find_char(p, end, ' ');
-        if (p == end)
-            return {line_problem::too_few_spaces, 0};
-        ++p;
+    for (int i = 0; i < ECHO_FIELDS; ++i) {
+        const char *space = find_char(p, end, ' ');
+        if (space == end)
+            return r.problem = line_problem::too_few_spaces, r;
+        r.echo[i] = p;
+        r.echo_length[i] = static_cast<int>(space - p);
+        p = space + 1;
     }
+    while (p < end && *p == ' ')
+        ++p;
+    if (end - p >= 3 && std::memcmp(p, "NaN", 3) == 0)
+        return r.problem = line_problem::no_declination, r;
 
     // Degrees: everything up to the "d", read whole with its sign.
     const char *d = find_char(p, end, 'd');
     if (d == end)
-        return {line_problem::no_degree_mark, 0};
-    const char *degree_text = p;
-    while (degree_text < d && *degree_text == ' ')
-        ++degree_text;
-    if (d - degree_text > 4)
-        return {line_problem::degree_text_too_long, 0};
+        return r.problem = line_problem::no_degree_mark, r;
+    if (d - p > 4)
+        return r.problem = line_problem::degree_text_too_long, r;
     bool degrees_negative;
     int degrees;
-    switch (parse_whole(degree_text, d, false, 180, &degrees_negative, &degrees)) {
+    switch (parse_whole(p, d, false, 180, &degrees_negative, &degrees)) {
     case number_text::ok: break;
-    case number_text::not_a_number: return {line_problem::no_degree_digits, 0};
-    case number_text::too_large: return {line_problem::degrees_too_large, 0};
+    case number_text::not_a_number: return r.problem = line_problem::no_degree_digits, r;
+    case number_text::too_large: return r.problem = line_problem::degrees_too_large, r;
     }
 
-    // Minutes: after the "d" and the character behind it, up to the "m".
+    // Minutes: after the "d" and the space behind it, up to the "m".
+    if (d + 1 < end && d[1] != ' ')
+        return r.problem = line_problem::no_space_after_degree_mark, r;
     const char *minute_text = d + 2 <= end ? d + 2 : end;
     const char *m = find_char(minute_text, end, 'm');
     if (m == end)
-        return {line_problem::no_minute_mark, 0};
+        return r.problem = line_problem::no_minute_mark, r;
     bool minutes_negative;
     int minutes;
     switch (parse_whole(minute_text, m, true, 60, &minutes_negative, &minutes)) {
     case number_text::ok: break;
-    case number_text::not_a_number: return {line_problem::minutes_not_a_number, 0};
-    case number_text::too_large: return {line_problem::minutes_too_large, 0};
+    case number_text::not_a_number: return r.problem = line_problem::minutes_not_a_number, r;
+    case number_text::too_large: return r.problem = line_problem::minutes_too_large, r;
     }
+    if (minutes_negative && degrees != 0)
+        return r.problem = line_problem::minus_on_minutes, r;
 
     // The sign is the degree text's; a value between 0 and -1 degree is
-    // written with zero degrees and the minus on the minutes.
-    bool negative = degrees_negative || (degrees == 0 && minutes_negative);
+    // written with zero degrees and the minus on the minutes ("0d -0m" too).
+    bool negative = degrees_negative || minutes_negative;
     double magnitude = degrees + minutes / 60.0;
     double value = round_half_up(negative ? -magnitude : magnitude);
     if (value > 180 || value < -180)
-        return {line_problem::beyond_180, 0};
-    return {line_problem::none, static_cast<int16_t>(value)};
+        return r.problem = line_problem::beyond_180, r;
+    r.declination = static_cast<int16_t>(value);
+    return r;
 }
 
 const char *line_problem_text(line_problem problem) {
@@ -144,6 +184,9 @@ const char *line_problem_text(line_problem problem) {
     case line_problem::minutes_not_a_number: return "the minutes are not a whole number";
     case line_problem::minutes_too_large: return "the minutes are beyond 60";
     case line_problem::beyond_180: return "the declination rounds to more than 180 degrees";
+    case line_problem::no_space_after_degree_mark: return "no space after the \"d\"";
+    case line_problem::minus_on_minutes: return "a minus on the minutes of a whole degree";
+    case line_problem::no_declination: return "no declination (NaN)";
     }
     return "unknown problem";
 }

@@ -11,9 +11,21 @@ extern const char CALCULATOR_OUTPUT_FILE[];  // "geomag70_output_1.txt"
 // The date of every point the tool asks for.
 extern const char CALCULATOR_INPUT_DATE[];  // "2012.5"
 
-// One input line, "DATE M M100 LAT LON\n" (geodetic, 100 m), into out; its
-// length, or -1 when it does not fit.
+// The latitude asked for the pole rows: the calculator gives no declination
+// at a geographic pole itself, and 0.01 degree from it the declination along
+// each meridian is already its limit at the pole.
+extern const char POLE_ROW_LATITUDE[];  // "89.99"
+
+// One input line of the grid node at whole-degree latitude and longitude,
+// "DATE D M100 LAT LON\n" (geodetic, 100 m above mean sea level; the pole
+// rows at -89.99 and 89.99), into out; its length, or -1 when it does not
+// fit.
 int format_input_line(char *out, int out_size, const char *date, short latitude, short longitude);
+
+// True when [text, text + length) is a plain decimal number: an optional
+// sign, digits with at most one decimal point among or around them, and
+// nothing else (no exponent, no hexadecimal, no "inf"); its value in *value.
+bool read_plain_decimal(const char *text, int length, double *value);
 
 // Writes the 2701 grid points to path, replacing it whole. False on failure,
 // with a one-line reason in why; the old file is then untouched.
@@ -37,17 +49,29 @@ enum class line_problem {
     minutes_not_a_number, // minute text is not an optional sign and digits
     minutes_too_large,    // beyond 60
     beyond_180,           // the rounded value lies beyond +-180 (180d 30m and more)
+    no_space_after_degree_mark, // "5d30m": the calculator always writes "d "
+    minus_on_minutes,     // "5d -30m": only below one degree do the minutes carry the sign
+    no_declination,       // "NaN": the calculator gives no declination there
 };
+
+// The five input fields echoed at the start of an output line.
+constexpr int ECHO_FIELDS = 5;
+enum { ECHO_DATE, ECHO_COORD, ECHO_ALTITUDE, ECHO_LATITUDE, ECHO_LONGITUDE };
 
 // The declination of one calculator output line in whole degrees, or the
 // reason it cannot be read.
 struct line_reading {
     line_problem problem;
     int16_t declination;  // valid only when problem is line_problem::none
+    // The echoed fields as pieces of the line (the text between the spaces);
+    // set whenever five spaces were found, also for no_declination.
+    const char *echo[ECHO_FIELDS];
+    int echo_length[ECHO_FIELDS];
 };
 
 // Reads one output line: length bytes at line (line ends and NUL bytes are
-// ordinary characters here; nothing past length is read).
+// ordinary characters here; nothing past length is read). The fields end at
+// the fifth space, each space crossed counting once.
 [[nodiscard]] line_reading read_calculator_line(const char *line, int length);
 
 // A short text for a problem, such as "no \"d\" after the fifth space".

@@ -112,13 +112,13 @@ TEST(BuildLookupTable, WritesTheSixFilesByteForByte) {
     EXPECT_EQ(list_dir(dir).size(), 7u);  // the output and six table files, nothing else
 }
 
-TEST(BuildLookupTable, CrlfLongLinesAndTrailingLinesReadTheSame) {
+TEST(BuildLookupTable, CrlfAndTrailingBlankLinesReadTheSame) {
     std::string dir = make_temp_dir();
     std::string text = calculator_output(crafted_nodes(), "\r\n");
-    // A very long second point line: still one grid point.
+    // A long second point line, within the bound: still one grid point.
     size_t second = text.find('\n', text.find('\n') + 1);
-    text.insert(second - 1, std::string(5000, ' '));
-    text += "trailing lines after the last point are ignored\n";
+    text.insert(second - 1, std::string(800, ' '));
+    text += "\r\n   \n\n";
     write_file(dir + "/geomag70_output_1.txt", text);
     run_result r = run_tool(dir, "3\n1\n");
     EXPECT_EQ(r.out, MENU + DONE + MENU + MENU);
@@ -150,12 +150,19 @@ TEST(BuildLookupTable, BadOutputChangesNoTableFile) {
         line5 = bad_line.find('\n', line5) + 1;
     bad_line.replace(line5, bad_line.find('\n', line5) - line5, "2012.5 M M100 -90 -165  12d 30");
 
+    std::string long_line = good;
+    long_line.insert(long_line.find('\n', long_line.find('\n') + 1), std::string(1100, ' '));
     const failure_case cases[] = {
         {"missing", "", true, "geomag70_output_1.txt: cannot open"},
         {"empty", "", false, "geomag70_output_1.txt: the file is empty"},
         {"one line short", short_output, false, "geomag70_output_1.txt: line 2702: the file ends"},
         {"unreadable line", bad_line, false, "geomag70_output_1.txt: line 5: no \"m\" after the \"d\""},
-        {"is a directory", "", true, "geomag70_output_1.txt"},
+        {"is a directory", "", true, "geomag70_output_1.txt: not a regular file"},
+        {"a line too long", long_line, false, "geomag70_output_1.txt: line 2: longer than 1024 characters"},
+        {"a line after the last point", good + "trailing text\n", false,
+         "geomag70_output_1.txt: line 2703: a line beyond the 2701 grid points"},
+        {"too many blank lines after it", good + std::string(9, '\n'), false,
+         "geomag70_output_1.txt: line 2711: more lines than a header and 2701 points"},
     };
     for (const failure_case &c : cases) {
         SCOPED_TRACE(c.name);

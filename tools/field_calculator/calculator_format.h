@@ -8,15 +8,22 @@
 #include "field_model.h"
 
 constexpr char CALCULATOR_HEADER[] =
-    "Date Coord-System Altitude Latitude Longitude D_deg D_min I_deg I_min H_nT X_nT Y_nT Z_nT F_nT";
+    "Date Coord-System Altitude Latitude Longitude D_deg D_min I_deg I_min H_nT X_nT Y_nT Z_nT F_nT "
+    "dD_min dI_min dH_nT dX_nT dY_nT dZ_nT dF_nT";
 
-// An output line never exceeds this (without its line end). The elements
-// take at most 74 characters and the separators 4, which leaves 80 for the
-// five input fields together.
-constexpr int CALCULATOR_LINE_MAX = 158;
+// The five input fields together are at most this long; an output line
+// (without its line end) at most CALCULATOR_LINE_MAX characters, which holds
+// the fields, their spaces and the results at any width they can print.
 constexpr int CALCULATOR_FIELDS_MAX = 80;
 constexpr int CALCULATOR_FIELD_SIZE = CALCULATOR_FIELDS_MAX + 1;
-constexpr int CALCULATOR_ANGLE_SIZE = 16;
+constexpr int CALCULATOR_LINE_MAX = 400;
+constexpr int CALCULATOR_ANGLE_SIZE = 48;
+
+// Within this many degrees of a geographic pole the calculator gives no
+// declination and no north or east component; below this horizontal
+// intensity (nT, at a magnetic pole) no declination.
+constexpr double CALCULATOR_POLE_DEGREES = 0.001;
+constexpr double CALCULATOR_WEAKEST_H = 100.0;
 
 struct calculator_point {
     // The fields exactly as read, echoed in the output line.
@@ -27,10 +34,30 @@ struct calculator_point {
     char longitude_text[CALCULATOR_FIELD_SIZE];
 
     double year;
-    char coord;          // 'D' or 'M': geodetic; 'C': geocentric
+    char coord;          // 'D': geodetic; 'C': geocentric
     double altitude_km;  // height above the ellipsoid, or for 'C' the distance from the centre
     double latitude;     // -90..90
     double longitude;    // -360..360
+};
+
+// The model as the calculator uses it for one date: prepared at the date
+// and a year later, whose difference gives the yearly rates.
+struct calculator_model {
+    double year;
+    field_at_date now;
+    field_at_date year_later;
+};
+
+void prepare_calculator_model(const field_model &model, double year, calculator_model *prepared);
+
+// One point's answer: the field elements at the date and their change over
+// the following year (declination and inclination in degrees, the short way
+// round), and which of them the calculator leaves out.
+struct calculator_answer {
+    field_elements now;
+    field_elements rate;
+    bool at_geographic_pole;  // no D, X, Y and no rates of them
+    bool no_declination;      // no D and no rate of it
 };
 
 // True when the line holds nothing but white space; such lines are skipped.
@@ -40,18 +67,18 @@ bool blank_input_line(const char *line, int length);
 // as white space). False with the reason in why when it cannot be read.
 bool parse_input_line(const char *line, int length, calculator_point *point, char *why, int why_size);
 
-// The geodetic or geocentric evaluation, as the point's coordinate system says.
-field_elements evaluate_calculator_point(const field_at_date &prepared, const calculator_point &point);
+// The geodetic or geocentric evaluation, as the point's coordinate system
+// says, at the date and a year later.
+calculator_answer evaluate_calculator_point(const calculator_model &prepared, const calculator_point &point);
 
-// "%4dd %2dm": whole degrees toward zero, then the rounded minutes as a
-// magnitude with 60 carried into the degrees; the minutes carry the sign
-// when the degrees are 0 ("   0d -36m"). degrees must be finite and within
-// -360..360.
+// "%4dd %2.0fm": whole degrees toward zero, then the rest in minutes, as a
+// magnitude, rounded by the format (so 59.6 minutes print as "60m"); the
+// minutes carry the sign when the degrees are 0 ("   0d -36m", "   0d -0m").
+// degrees must be finite.
 void format_angle(char *out, int out_size, double degrees);
 
 // Writes the output line without a line end and returns its length, or -1
-// when the values cannot be printed within CALCULATOR_LINE_MAX characters
-// (or out_size is too small).
-int format_output_line(char *out, int out_size, const calculator_point &point, const field_elements &field);
+// when it does not fit out_size or CALCULATOR_LINE_MAX.
+int format_output_line(char *out, int out_size, const calculator_point &point, const calculator_answer &answer);
 
 #endif

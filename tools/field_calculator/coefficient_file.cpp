@@ -1,5 +1,8 @@
-// Reading a coefficient file: a header line "EPOCH NAME RELEASE-DATE", one
-// line "n m g h gdot hdot" per term, and an end line starting with 9999.
+// Reading a coefficient file. The .COF form: a header line "EPOCH NAME
+// RELEASE-DATE", one line "n m g h gdot hdot" per term, and an end line
+// starting with 9999. The calculator's own form: a header line naming the
+// model first, then its epoch, degrees and validity, and term lines
+// "n m g h gdot hdot NAME NUMBER" up to the end of the file.
 #include "field_model.h"
 #include "reason.h"
 
@@ -84,14 +87,40 @@ static bool read_header(const char *line, field_model *model, char *why, int why
     return true;
 }
 
-static bool read_term(const char *line, int number, field_model *model, bool seen[FIELD_SIZE][FIELD_SIZE],
-               char *why, int why_size) {
+// The calculator's header: "NAME EPOCH DEGREE SV-DEGREE 0 FROM UNTIL ALT-MIN
+// ALT-MAX NAME 0". The validity is taken from FROM and UNTIL.
+static bool read_calculator_header(const char *line, field_model *model, char *why, int why_size) {
     const char *s = line;
-    long n, m;
+    char again[FIELD_NAME_SIZE];
+    long degree, sv_degree, zero, number;
+    double from, altitude_min, altitude_max;
+    if (!read_word(&s, model->name, sizeof model->name) || !read_real(&s, &model->epoch) ||
+        !read_integer(&s, &degree) || !read_integer(&s, &sv_degree) || !read_integer(&s, &zero) ||
+        !read_real(&s, &from) || !read_real(&s, &model->valid_until) || !read_real(&s, &altitude_min) ||
+        !read_real(&s, &altitude_max) || !read_word(&s, again, sizeof again) || !read_integer(&s, &number) ||
+        *skip_space(s) != '\0')
+        return fail(why, why_size,
+                    "line 1: expected \"NAME EPOCH DEGREE SV-DEGREE 0 FROM UNTIL ALT-MIN ALT-MAX NAME 0\"");
+    if (from != model->epoch || !(model->valid_until > from))
+        return fail(why, why_size, "line 1: the validity must begin at the epoch and end after it");
+    return true;
+}
+
+// In the calculator's form a term line ends with the model name and a line
+// number, which are not needed.
+static bool read_term(const char *line, int number, bool calculator_form, field_model *model,
+                      bool seen[FIELD_SIZE][FIELD_SIZE], char *why, int why_size) {
+    const char *s = line;
+    long n, m, index;
     double g, h, g_rate, h_rate;
+    char name[FIELD_NAME_SIZE];
     if (!read_integer(&s, &n) || !read_integer(&s, &m) || !read_real(&s, &g) || !read_real(&s, &h) ||
-        !read_real(&s, &g_rate) || !read_real(&s, &h_rate) || *skip_space(s) != '\0')
-        return fail(why, why_size, "line %d: expected \"n m g h gdot hdot\"", number);
+        !read_real(&s, &g_rate) || !read_real(&s, &h_rate) ||
+        (calculator_form && !(read_word(&s, name, sizeof name) && read_integer(&s, &index))) ||
+        *skip_space(s) != '\0')
+        return fail(why, why_size, calculator_form ? "line %d: expected \"n m g h gdot hdot NAME NUMBER\""
+                                                   : "line %d: expected \"n m g h gdot hdot\"",
+                    number);
     if (n < 1 || n > FIELD_MAX_DEGREE)
         return fail(why, why_size, "line %d: degree %ld is outside 1..%d", number, n, FIELD_MAX_DEGREE);
     if (m < 0 || m > n)
@@ -117,21 +146,33 @@ static bool read_model(FILE *in, field_model *model, char *why, int why_size) {
         return fail(why, why_size, "line 1 is too long");
     if (got == 0)
         return fail(why, why_size, "the file is empty");
-    if (!read_header(line, model, why, why_size))
+    // The .COF header begins with the epoch, the calculator's with a name.
+    const char *first = skip_space(line);
+    const bool calculator_form = *first != '\0' && !std::isdigit((unsigned char)*first) && *first != '.';
+    if (calculator_form ? !read_calculator_header(line, model, why, why_size)
+                        : !read_header(line, model, why, why_size))
         return false;
+    if (!calculator_form)
+        model->valid_until = model->epoch + FIELD_VALID_YEARS;
     for (;;) {
         number++;
         got = read_line(in, line, sizeof line);
         if (got < 0)
             return fail(why, why_size, "line %d is too long", number);
+        if (got == 0 && std::ferror(in))
+            return fail(why, why_size, "read error");
+        if (got == 0 && calculator_form)
+            break;
         if (got == 0)
-            return fail(why, why_size, std::ferror(in) ? "read error" : "no 9999 end line");
+            return fail(why, why_size, "no 9999 end line");
         const char *s = skip_space(line);
         if (*s == '\0')
             continue;
-        if (std::strncmp(s, "9999", 4) == 0)
+        if (!calculator_form && std::strncmp(s, "9999", 4) == 0)
             break;
-        if (!read_term(s, number, model, seen, why, why_size))
+        if (calculator_form && !std::isdigit((unsigned char)*s))
+            return fail(why, why_size, "line %d: a second model; a file of one model is read", number);
+        if (!read_term(s, number, calculator_form, model, seen, why, why_size))
             return false;
     }
     if (model->degree == 0)

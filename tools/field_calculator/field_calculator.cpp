@@ -19,10 +19,9 @@ static constexpr int WHY_SIZE = 256;
 // one date (the usual case) share one preparation.
 struct calculator_state {
     field_model model;
-    field_at_date prepared;
-    double prepared_year;
+    calculator_model prepared;
     bool is_prepared;
-    int dates_outside;  // points whose date lies outside the validity
+    int dates_outside;  // points whose date lies in the year after the validity
 };
 
 static void usage() {
@@ -31,29 +30,40 @@ static void usage() {
                  "       field_calculator MODEL_FILE DATE COORD ALT LAT LON\n");
 }
 
-// where is "line N: " in file mode and empty for a single point.
-static void check_date(calculator_state *state, const calculator_point &point, const char *where) {
-    if (date_in_validity(state->model, point.year))
-        return;
+// A date before the epoch or more than a year past the end is refused, one
+// in the year after the end is answered with a warning. where is "FILE:
+// line N: " in file mode and empty for a single point.
+static bool check_date(calculator_state *state, const calculator_point &point, const char *where) {
+    const field_model &m = state->model;
+    switch (calculator_date_rule(m, point.year)) {
+    case calculator_date::valid:
+        return true;
+    case calculator_date::refused:
+        std::fprintf(stderr,
+                     "field_calculator: %sdate %s is outside what %s answers (%.1f to %.1f, and a year "
+                     "after with a warning)\n",
+                     where, point.date_text, m.name, m.epoch, m.valid_until);
+        return false;
+    case calculator_date::year_after:
+        break;
+    }
     if (state->dates_outside++ == 0)
         std::fprintf(stderr,
                      "field_calculator: warning: %sdate %s is outside the validity of %s (%.1f to %.1f); "
                      "the values are extrapolated\n",
-                     where, point.date_text, state->model.name, state->model.epoch,
-                     state->model.epoch + FIELD_VALID_YEARS);
+                     where, point.date_text, m.name, m.epoch, m.valid_until);
+    return true;
 }
 
 // Evaluates the point and writes its output line; false when it cannot be
 // printed.
 static bool compute_line(calculator_state *state, const calculator_point &point, char *out, int out_size,
                          int *length) {
-    if (!state->is_prepared || point.year != state->prepared_year) {
-        prepare_field(state->model, point.year, &state->prepared);
-        state->prepared_year = point.year;
+    if (!state->is_prepared || point.year != state->prepared.year) {
+        prepare_calculator_model(state->model, point.year, &state->prepared);
         state->is_prepared = true;
     }
-    field_elements field = evaluate_calculator_point(state->prepared, point);
-    *length = format_output_line(out, out_size, point, field);
+    *length = format_output_line(out, out_size, point, evaluate_calculator_point(state->prepared, point));
     return *length >= 0;
 }
 
@@ -80,9 +90,10 @@ static bool convert_lines(calculator_state *state, FILE *in, const char *input_p
             std::fprintf(stderr, "field_calculator: %s: line %d: %s\n", input_path, number, why);
             return false;
         }
-        char where[32];
-        std::snprintf(where, sizeof where, "line %d: ", number);
-        check_date(state, point, where);
+        char where[CALCULATOR_LINE_KEEP];
+        std::snprintf(where, sizeof where, "%s: line %d: ", input_path, number);
+        if (!check_date(state, point, where))
+            return false;
         int printed;
         if (!compute_line(state, point, output, sizeof output, &printed)) {
             std::fprintf(stderr, "field_calculator: %s: line %d: %s\n", input_path, number, UNPRINTABLE);
@@ -142,7 +153,8 @@ static int run_point(calculator_state *state, char **fields) {
         std::fprintf(stderr, "field_calculator: %s\n", why);
         return 1;
     }
-    check_date(state, point, "");
+    if (!check_date(state, point, ""))
+        return 1;
     char output[CALCULATOR_LINE_MAX + 1];
     int printed;
     if (!compute_line(state, point, output, sizeof output, &printed)) {

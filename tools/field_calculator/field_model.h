@@ -7,12 +7,13 @@
 constexpr int FIELD_MAX_DEGREE = 12;
 constexpr int FIELD_SIZE = FIELD_MAX_DEGREE + 1;  // index [n][m], 0..12
 constexpr int FIELD_NAME_SIZE = 32;
-constexpr double FIELD_VALID_YEARS = 5.0;         // a model is valid [epoch, epoch + 5)
+constexpr double FIELD_VALID_YEARS = 5.0;         // a .COF model is valid [epoch, epoch + 5)
 
 // Coefficients as the file gives them, in nT and nT/year; [n][m] with
 // 1 <= n <= degree and 0 <= m <= n, everything else zero.
 struct field_model {
     double epoch;
+    double valid_until;  // the end of its validity, which begins at the epoch
     char name[FIELD_NAME_SIZE];
     int degree;
     double g[FIELD_SIZE][FIELD_SIZE];
@@ -40,12 +41,23 @@ struct field_elements {
     double x, y, z, h, f, d, i;
 };
 
-// Reads a coefficient file. On failure returns false with the reason in why
-// (the model is then unusable).
+// Reads a coefficient file, in either of its two formats, told apart by the
+// first line: the .COF form ("EPOCH NAME RELEASE-DATE", term lines
+// "n m g h gdot hdot", an end line of 9s) or the calculator's own (a header
+// "NAME EPOCH DEGREE SV-DEGREE 0 FROM UNTIL ALT-MIN ALT-MAX NAME 0" and term
+// lines "n m g h gdot hdot NAME NUMBER" to the end of the file; one model a
+// file is read). On failure returns false with the reason in why (the model
+// is then unusable).
 bool load_field_model(const char *path, field_model *model, char *why, int why_size);
 
-// True when year lies in the model's validity [epoch, epoch + 5).
+// True when year lies in the model's validity [epoch, valid_until).
 bool date_in_validity(const field_model &model, double year);
+
+// How the field calculator takes a date: within the validity, in the year
+// after it (answered with a warning), or refused (before the epoch, or more
+// than a year past the end).
+enum class calculator_date { valid, year_after, refused };
+calculator_date calculator_date_rule(const field_model &model, double year);
 
 void prepare_field(const field_model &model, double year, field_at_date *prepared);
 

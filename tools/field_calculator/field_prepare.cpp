@@ -6,7 +6,15 @@
 #include <cmath>
 
 bool date_in_validity(const field_model &model, double year) {
-    return year >= model.epoch && year < model.epoch + FIELD_VALID_YEARS;
+    return year >= model.epoch && year < model.valid_until;
+}
+
+calculator_date calculator_date_rule(const field_model &model, double year) {
+    if (date_in_validity(model, year))
+        return calculator_date::valid;
+    if (year < model.epoch || year > model.valid_until + 1.0)
+        return calculator_date::refused;
+    return calculator_date::year_after;
 }
 
 void prepare_field(const field_model &model, double year, field_at_date *prepared) {

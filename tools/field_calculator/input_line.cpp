@@ -1,5 +1,6 @@
 // Reading one calculator input line: DATE COORD ALT LAT LON, separated by
 // white space. ALT is a unit letter (K km, M metres, F feet) and a number.
+#include "calculator_files.h"
 #include "calculator_format.h"
 #include "reason.h"
 
@@ -72,12 +73,12 @@ bool parse_input_line(const char *line, int length, calculator_point *point, cha
         return fail(why, why_size, "the fields are %d characters long together, more than %d", total,
                     CALCULATOR_FIELDS_MAX);
 
-    if (!parse_number(point->date_text, &point->year))
+    if (!read_plain_decimal(point->date_text, (int)std::strlen(point->date_text), &point->year))
         return fail(why, why_size, "date \"%s\" is not a decimal year", point->date_text);
 
     const char *coord = point->coord_text;
-    if (std::strlen(coord) != 1 || (coord[0] != 'D' && coord[0] != 'M' && coord[0] != 'C'))
-        return fail(why, why_size, "coordinate system \"%s\" is not D, M or C", coord);
+    if (std::strlen(coord) != 1 || (coord[0] != 'D' && coord[0] != 'C'))
+        return fail(why, why_size, "coordinate system \"%s\" is not D (geodetic) or C (geocentric)", coord);
     point->coord = coord[0];
 
     const char *altitude = point->altitude_text;
@@ -101,8 +102,40 @@ bool parse_input_line(const char *line, int length, calculator_point *point, cha
     return true;
 }
 
-field_elements evaluate_calculator_point(const field_at_date &prepared, const calculator_point &point) {
+void prepare_calculator_model(const field_model &model, double year, calculator_model *prepared) {
+    prepared->year = year;
+    prepare_field(model, year, &prepared->now);
+    prepare_field(model, year + 1.0, &prepared->year_later);
+}
+
+// The calculator turns latitude and longitude into radians with the factor
+// 0.01745329, short of pi/180 by 1.4e-7 of itself: its points lie that much
+// nearer the equator and the prime meridian (at most 1.3e-5 degree). Its
+// field values differ from those at the exact points in the last printed
+// digit on about one line in eight, so the stand-in asks for the same points.
+static constexpr double CALCULATOR_RADIANS = 0.01745329;
+static constexpr double EXACT_RADIANS = 3.14159265358979323846 / 180.0;
+
+static field_elements evaluate_at(const field_at_date &field, const calculator_point &point) {
+    const double scale = CALCULATOR_RADIANS / EXACT_RADIANS;
+    const double latitude = point.latitude * scale, longitude = point.longitude * scale;
     if (point.coord == 'C')
-        return evaluate_geocentric(prepared, point.latitude, point.longitude, point.altitude_km);
-    return evaluate_geodetic(prepared, point.latitude, point.longitude, point.altitude_km);
+        return evaluate_geocentric(field, latitude, longitude, point.altitude_km);
+    return evaluate_geodetic(field, latitude, longitude, point.altitude_km);
+}
+
+calculator_answer evaluate_calculator_point(const calculator_model &prepared, const calculator_point &point) {
+    calculator_answer a;
+    a.now = evaluate_at(prepared.now, point);
+    field_elements later = evaluate_at(prepared.year_later, point);
+    a.rate.x = later.x - a.now.x;
+    a.rate.y = later.y - a.now.y;
+    a.rate.z = later.z - a.now.z;
+    a.rate.h = later.h - a.now.h;
+    a.rate.f = later.f - a.now.f;
+    a.rate.d = std::remainder(later.d - a.now.d, 360.0);  // the short way round
+    a.rate.i = later.i - a.now.i;
+    a.at_geographic_pole = 90.0 - std::fabs(point.latitude) <= CALCULATOR_POLE_DEGREES;
+    a.no_declination = a.now.h < CALCULATOR_WEAKEST_H;
+    return a;
 }

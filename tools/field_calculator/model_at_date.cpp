@@ -1,5 +1,7 @@
 #include "model_at_date.h"
 
+#include "calculator_files.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -7,15 +9,12 @@
 #include <cstring>
 
 bool read_decimal_year(const char *text, double *year) {
-    char *end;
-    errno = 0;
-    *year = std::strtod(text, &end);
-    return end != text && *end == '\0' && errno == 0 && std::isfinite(*year) &&
-           std::strpbrk(text, " \t\n") == nullptr && std::strlen(text) < 32;
+    size_t length = std::strlen(text);
+    return length < 32 && read_plain_decimal(text, (int)length, year);
 }
 
 int prepare_model_at_date(const char *program, const char *model_path, const char *date_text,
-                          field_model *model, field_at_date *field) {
+                          field_model *model, field_at_date *field, bool calculator_dates) {
     double year;
     if (!read_decimal_year(date_text, &year)) {
         std::fprintf(stderr, "%s: --date %s: not a decimal year\n", program, date_text);
@@ -26,9 +25,16 @@ int prepare_model_at_date(const char *program, const char *model_path, const cha
         std::fprintf(stderr, "%s: %s: %s\n", program, model_path, why);
         return 1;
     }
+    if (calculator_dates && calculator_date_rule(*model, year) == calculator_date::refused) {
+        std::fprintf(stderr,
+                     "%s: --date %s: the field calculator refuses it for %s, which covers %.1f to %.1f "
+                     "and a year after with a warning\n",
+                     program, date_text, model->name, model->epoch, model->valid_until);
+        return 1;
+    }
     if (!date_in_validity(*model, year))
         std::fprintf(stderr, "%s: warning: %s lies outside the validity of %s (%.1f to %.1f)\n",
-                     program, date_text, model->name, model->epoch, model->epoch + FIELD_VALID_YEARS);
+                     program, date_text, model->name, model->epoch, model->valid_until);
     prepare_field(*model, year, field);
     return 0;
 }

@@ -5,17 +5,20 @@
 
 #include "field_model.h"
 
-// A date as a program takes it on its command line: one decimal number and
-// nothing else, short enough to stand in a calculator input line.
+// A date as a program takes it on its command line: one plain decimal
+// number ("2012.5"; no exponent or hexadecimal) and nothing else, short
+// enough to stand in a calculator input line.
 bool read_decimal_year(const char *text, double *year);
 
 // Reads model_path into *model and prepares it at the date date_text into
 // *field.
 // Messages go to standard error, each beginning with "program: ": a
-// warning when the date lies outside the model's years. Returns 0 when
-// prepared, 1 when the model file cannot be read, 2 when the date is not a
-// decimal year (a usage error).
+// warning when the date lies outside the model's years. With
+// calculator_dates, a date the field calculator refuses for the model
+// (before its epoch, or more than a year past its end) is refused. Returns 0
+// when prepared, 1 when the model file cannot be read or the date is
+// refused, 2 when the date is not a decimal year (a usage error).
 int prepare_model_at_date(const char *program, const char *model_path, const char *date_text,
-                          field_model *model, field_at_date *field);
+                          field_model *model, field_at_date *field, bool calculator_dates = false);
 
 #endif

@@ -4,7 +4,8 @@
 //
 // Evaluates the model at the 2701 grid points exactly as the field calculator
 // answers the tool's input file, reads the answers as "Build Lookup Table"
-// does, fixes the listed nodes, and writes the six table files into DIR.
+// does, fixes the listed nodes, and writes the six table files into DIR. A
+// date the calculator refuses for the model is refused here too.
 #include "model_at_date.h"
 #include "model_grid.h"
 #include "reference_nodes.h"
@@ -44,11 +45,15 @@ int main(int argc, char **argv) {
 
     static field_model model;
     static field_at_date field;
-    if (int status = prepare_model_at_date("make_table", model_path, date_text, &model, &field))
+    if (int status = prepare_model_at_date("make_table", model_path, date_text, &model, &field, true))
         return status;
+    double year;
+    static calculator_model answers;
+    read_decimal_year(date_text, &year);
+    prepare_calculator_model(model, year, &answers);
     char why[4400];
     static declination_grid grid;
-    if (!model_grid(field, date_text, &grid, why, sizeof why) ||
+    if (!model_grid(answers, date_text, &grid, stderr, why, sizeof why) ||
         (nodes_path != nullptr && !apply_reference_nodes(nodes_path, &grid, why, sizeof why))) {
         std::fprintf(stderr, "make_table: %s\n", why);
         return 1;

@@ -1,14 +1,17 @@
 #include "model_grid.h"
 
 #include "calculator_files.h"
+#include "calculator_output.h"
 #include "calculator_format.h"
 
 #include <cstdio>
 
-bool model_grid(const field_at_date &field, const char *date_text, declination_grid *grid,
-                char *why, int why_size) {
+bool model_grid(const calculator_model &field, const char *date_text, declination_grid *grid,
+                FILE *warnings, char *why, int why_size) {
     char input[CALCULATOR_LINE_MAX + 2];
     char output[CALCULATOR_LINE_MAX + 2];
+    char reason[600];
+    calculator_reader reader = {};
     for (int r = 0; r < GRID_ROWS; ++r) {
         for (int c = 0; c < GRID_COLS; ++c) {
             // The same input line as "Build Input File" writes, and the same
@@ -19,19 +22,28 @@ bool model_grid(const field_at_date &field, const char *date_text, declination_g
             calculator_point point;
             if (length < 0 || !parse_input_line(input, length, &point, why, why_size))
                 return false;
-            length = format_output_line(output, sizeof output, point,
-                                        evaluate_calculator_point(field, point));
+            calculator_answer answer = evaluate_calculator_point(field, point);
+            if (answer.no_declination) {
+                // The calculator writes NaN here, and "Build Lookup Table"
+                // refuses its answer; the model's own value is kept instead.
+                answer.no_declination = false;
+                std::fprintf(warnings,
+                             "make_table: warning: latitude %d longitude %d lies at a magnetic pole "
+                             "(horizontal field %.1f nT), where the field calculator gives no "
+                             "declination and \"Build Lookup Table\" would refuse its answer; the "
+                             "table takes the model's %.1f degrees\n",
+                             row_latitude(r), column_longitude(c), answer.now.h, answer.now.d);
+            }
+            length = format_output_line(output, sizeof output, point, answer);
             if (length < 0) {
                 std::snprintf(why, why_size, "row %d column %d: the result does not fit a line", r, c);
                 return false;
             }
-            line_reading reading = read_calculator_line(output, length);
-            if (reading.problem != line_problem::none) {
-                std::snprintf(why, why_size, "row %d column %d: %s", r, c,
-                              line_problem_text(reading.problem));
+            if (!take_point_line(&reader, output, length, &grid->value[r][c], reason,
+                                 sizeof reason)) {
+                std::snprintf(why, why_size, "row %d column %d: %s", r, c, reason);
                 return false;
             }
-            grid->value[r][c] = reading.declination;
         }
     }
     return true;

@@ -4,13 +4,17 @@
 #ifndef DECLINATION_MODEL_GRID_H
 #define DECLINATION_MODEL_GRID_H
 
-#include "field_model.h"
+#include "calculator_format.h"
 #include "table_format.h"
 
+#include <cstdio>
+
 // Fills grid with the whole-degree declination of every node at the date
-// written as date_text (the date field of the input lines). False with a
-// reason in why when a line cannot be formed or read back.
-bool model_grid(const field_at_date &field, const char *date_text, declination_grid *grid,
-                char *why, int why_size);
+// written as date_text (the date field of the input lines). A node at a
+// magnetic pole, where the calculator gives no declination, takes the
+// model's, with a warning line on warnings. False with a reason in why when
+// a line cannot be formed or read back.
+bool model_grid(const calculator_model &field, const char *date_text, declination_grid *grid,
+                FILE *warnings, char *why, int why_size);
 
 #endif

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -52,8 +54,8 @@ TEST_F(FieldCalculatorProgram, WrongArgumentsGetUsage) {
         "'" + WMM2010 + "'",
         "'" + WMM2010 + "' f in.txt",
         "'" + WMM2010 + "' g in.txt out.txt",
-        "'" + WMM2010 + "' 2012.5 M M100 0",
-        "'" + WMM2010 + "' 2012.5 M M100 0 0 7",
+        "'" + WMM2010 + "' 2012.5 D M100 0",
+        "'" + WMM2010 + "' 2012.5 D M100 0 0 7",
     };
     for (const std::string &args : cases) {
         SCOPED_TRACE(args);
@@ -64,21 +66,24 @@ TEST_F(FieldCalculatorProgram, WrongArgumentsGetUsage) {
 }
 
 TEST_F(FieldCalculatorProgram, OnePointOnStandardOutput) {
+    // The published check values: X 6570.4, Y -146.3, Z 54606.0, D -1.28.
     EXPECT_EQ(run("'" + WMM2020 + "' 2020.0 D K0 80 0"), 0);
-    EXPECT_EQ(out_text, "2020.0 D K0 80 0    -1d 17m    83d  8m    6572.0    6570.4    -146.3   54606.0   55000.1\n");
+    EXPECT_EQ(out_text, "2020.0 D K0 80 0    -1d 17m    83d  8m    6572.0   6570.4   -146.3  54606.0  55000.1"
+                        "    30.7       1.4        -17.2    -16.2     59.0     42.9     40.6\n");
     EXPECT_EQ(err_text, "");
 }
 
 TEST_F(FieldCalculatorProgram, FileModeWritesHeaderAndOneLinePerPoint) {
     // Blank lines are skipped and the last line may lack its line end.
-    const char *points[] = {"2012.5 M M100 -90 -180", "2012.5 M M100 0 0", "2014.9 C K6400 45 -360"};
+    const char *points[] = {"2012.5 D M100 -90 -180", "2012.5 D M100 0 0", "2014.9 C K6400 45 -360"};
     std::string input = std::string(points[0]) + "\n\n   \n" + points[1] + "\r\n" + points[2];
     ASSERT_EQ(run_file(WMM2010, input), 0) << err_text;
     EXPECT_EQ(err_text, "");
     EXPECT_EQ(out_text, "");
     std::vector<std::string> lines = lines_of(read_file(path("out.txt")));
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "Date Coord-System Altitude Latitude Longitude D_deg D_min I_deg I_min H_nT X_nT Y_nT Z_nT F_nT");
+    EXPECT_EQ(lines[0], "Date Coord-System Altitude Latitude Longitude D_deg D_min I_deg I_min H_nT X_nT Y_nT Z_nT F_nT "
+                        "dD_min dI_min dH_nT dX_nT dY_nT dZ_nT dF_nT");
     for (int i = 0; i < 3; i++) {
         ASSERT_EQ(run("'" + WMM2010 + "' " + points[i]), 0);
         EXPECT_EQ(lines[i + 1] + "\n", out_text);
@@ -87,28 +92,32 @@ TEST_F(FieldCalculatorProgram, FileModeWritesHeaderAndOneLinePerPoint) {
 }
 
 TEST_F(FieldCalculatorProgram, BadModelFileIsNamed) {
-    EXPECT_EQ(run("'" + path("missing.COF") + "' 2012.5 M M100 0 0"), 1);
+    EXPECT_EQ(run("'" + path("missing.COF") + "' 2012.5 D M100 0 0"), 1);
     EXPECT_NE(err_text.find(path("missing.COF") + ": cannot open"), std::string::npos) << err_text;
 
     write_file(path("bad.COF"), "2010.0 BAD 01/01/2010\n  1  0  -29496.6  0.0  11.6\n9999\n");
-    EXPECT_EQ(run("'" + path("bad.COF") + "' 2012.5 M M100 0 0"), 1);
+    EXPECT_EQ(run("'" + path("bad.COF") + "' 2012.5 D M100 0 0"), 1);
     EXPECT_EQ(err_text, "field_calculator: " + path("bad.COF") + ": line 2: expected \"n m g h gdot hdot\"\n");
     EXPECT_EQ(out_text, "");
 
-    EXPECT_EQ(run_file(path("bad.COF"), "2012.5 M M100 0 0\n"), 1);
+    EXPECT_EQ(run_file(path("bad.COF"), "2012.5 D M100 0 0\n"), 1);
     EXPECT_FALSE(std::ifstream(path("out.txt")).good());
 }
 
 TEST_F(FieldCalculatorProgram, BadInputLineLeavesNoOutput) {
-    const std::string good = "2012.5 M M100 0 0\n";
+    const std::string good = "2012.5 D M100 0 0\n";
     const struct {
         std::string input, message;
     } cases[] = {
-        {good + good + "2012.5 M M100 95 0\n", "line 3: latitude 95 is outside -90..90"},
-        {good + "\n2012.5 M M100 0\n", "line 3: expected 5 fields"},
-        {good + "2012.5 X M100 0 0\n", "line 2: coordinate system \"X\" is not D, M or C"},
+        {good + good + "2012.5 D M100 95 0\n", "line 3: latitude 95 is outside -90..90"},
+        {good + "\n2012.5 D M100 0\n", "line 3: expected 5 fields"},
+        {good + "2012.5 X M100 0 0\n", "line 2: coordinate system \"X\" is not D (geodetic) or C"},
+        {good + "2012.5 M M100 0 0\n", "line 2: coordinate system \"M\""},
+        {good + "0x7dc D M100 0 0\n", "line 2: date \"0x7dc\" is not a decimal year"},
+        {good + "2016.5 D M100 0 0\n", "line 2: date 2016.5 is outside what WMM-2010 answers (2010.0 to 2015.0"},
+        {good + "2009.99 D M100 0 0\n", "line 2: date 2009.99 is outside"},
         {good + std::string(5000, ' ') + good, "line 2: longer than 1024 characters"},
-        {good + "2012.5 M M100 0 " + std::string(100, '1') + "\n", "line 2: the fields are"},
+        {good + "2012.5 D M100 0 " + std::string(100, '1') + "\n", "line 2: the fields are"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
@@ -124,7 +133,7 @@ TEST_F(FieldCalculatorProgram, BadInputLineLeavesNoOutput) {
         EXPECT_FALSE(std::ifstream(path("out.txt")).good());
     }
 
-    EXPECT_EQ(run("'" + WMM2010 + "' 2012.5 M M100 -91 0"), 1);
+    EXPECT_EQ(run("'" + WMM2010 + "' 2012.5 D M100 -91 0"), 1);
     EXPECT_EQ(err_text, "field_calculator: latitude -91 is outside -90..90\n");
     EXPECT_EQ(out_text, "");
 }
@@ -132,23 +141,110 @@ TEST_F(FieldCalculatorProgram, BadInputLineLeavesNoOutput) {
 TEST_F(FieldCalculatorProgram, MissingInputOrUnwritableOutputFails) {
     EXPECT_EQ(run("'" + WMM2010 + "' f '" + path("none.txt") + "' '" + path("out.txt") + "'"), 1);
     EXPECT_NE(err_text.find(path("none.txt") + ": cannot open"), std::string::npos) << err_text;
-    write_file(path("in.txt"), "2012.5 M M100 0 0\n");
+    write_file(path("in.txt"), "2012.5 D M100 0 0\n");
     EXPECT_EQ(run("'" + WMM2010 + "' f '" + path("in.txt") + "' '" + path("no/such/dir/out.txt") + "'"), 1);
     EXPECT_NE(err_text.find("cannot create"), std::string::npos) << err_text;
     EXPECT_EQ(files(), std::vector<std::string>{"in.txt"});
 }
 
-TEST_F(FieldCalculatorProgram, DatesOutsideValidityWarnButCompute) {
-    ASSERT_EQ(run_file(WMM2010, "2016.0 M M100 0 0\n2012.5 M M100 0 0\n2009.0 M M100 10 10\n"), 0);
+TEST_F(FieldCalculatorProgram, DatesInTheYearAfterTheValidityWarnButCompute) {
+    ASSERT_EQ(run_file(WMM2010, "2016.0 D M100 0 0\n2012.5 D M100 0 0\n2015.5 D M100 10 10\n"), 0);
     std::vector<std::string> warnings = lines_of(err_text);
     ASSERT_EQ(warnings.size(), 2u) << err_text;
-    EXPECT_NE(warnings[0].find("warning: line 1: date 2016.0 is outside the validity of WMM-2010 (2010.0 to 2015.0)"),
+    EXPECT_NE(warnings[0].find("warning: " + path("in.txt") +
+                               ": line 1: date 2016.0 is outside the validity of WMM-2010 (2010.0 to 2015.0)"),
               std::string::npos)
         << warnings[0];
     EXPECT_NE(warnings[1].find("2 points"), std::string::npos) << warnings[1];
     EXPECT_EQ(lines_of(read_file(path("out.txt"))).size(), 4u);
 
-    EXPECT_EQ(run("'" + WMM2010 + "' 2015.0 M M100 0 0"), 0);
+    EXPECT_EQ(run("'" + WMM2010 + "' 2015.0 D M100 0 0"), 0);
     EXPECT_NE(err_text.find("warning: date 2015.0 is outside"), std::string::npos) << err_text;
-    EXPECT_EQ(out_text.rfind("2015.0 M M100 0 0  ", 0), 0u) << out_text;
+    EXPECT_EQ(out_text.rfind("2015.0 D M100 0 0  ", 0), 0u) << out_text;
+    EXPECT_EQ(run("'" + WMM2010 + "' 2016.01 D M100 0 0"), 1);
+    EXPECT_EQ(out_text, "");
+    EXPECT_NE(err_text.find("date 2016.01 is outside what WMM-2010 answers"), std::string::npos) << err_text;
+}
+
+// Splits a line at its spaces into the numbers it prints: an angle "150d 25m"
+// becomes minutes; anything else that is not a number ("D", "M100", "NaN")
+// is kept as text.
+struct printed_line {
+    std::vector<double> numbers;
+    std::vector<std::string> texts;
+};
+
+static printed_line printed(const std::string &line) {
+    printed_line p;
+    std::istringstream in(line);
+    std::vector<std::string> tokens;
+    for (std::string t; in >> t;)
+        tokens.push_back(t);
+    for (size_t i = 0; i < tokens.size(); i++) {
+        const std::string &t = tokens[i];
+        char *end;
+        double v = std::strtod(t.c_str(), &end);
+        if (i >= 5 && t.back() == 'd' && i + 1 < tokens.size()) {
+            double minutes = std::strtod(tokens[++i].c_str(), nullptr);
+            bool negative = t[0] == '-' || tokens[i][0] == '-';
+            p.numbers.push_back((negative ? -1 : 1) * (std::fabs(v) * 60 + std::fabs(minutes)));
+        } else if (i >= 5 && *end == '\0' && t != "NaN") {
+            p.numbers.push_back(v);
+        } else {
+            p.texts.push_back(t);
+        }
+    }
+    return p;
+}
+
+// The real calculator's answer to the tool's input file, with the model in
+// the calculator's own format and in the .COF format: nearly every line is
+// the same byte for byte, and every line is within its last printed digit
+// (a minute of angle, 0.1 nT or 0.1 minute a year).
+TEST_F(FieldCalculatorProgram, WritesWhatTheRealCalculatorWrites) {
+    const std::string real = read_file(FIELD_TEST_DATA "/output_2012.5_D_poles_89.99.txt");
+    const std::string input = FIELD_TEST_DATA "/input_2012.5_D_poles_89.99.txt";
+    for (const std::string &model : {std::string(FIELD_MODEL_DATA "/WMM2010_calculator_format.cof"), WMM2010}) {
+        SCOPED_TRACE(model);
+        ASSERT_EQ(run("'" + model + "' f '" + input + "' '" + path("out.txt") + "'"), 0) << err_text;
+        EXPECT_EQ(err_text, "");
+        std::vector<std::string> ours = lines_of(read_file(path("out.txt"))), theirs = lines_of(real);
+        ASSERT_EQ(ours.size(), 2702u);
+        ASSERT_EQ(ours.size(), theirs.size());
+        int identical = 0;
+        for (size_t i = 0; i < ours.size(); i++) {
+            if (ours[i] == theirs[i]) {
+                identical++;
+                continue;
+            }
+            printed_line a = printed(ours[i]), b = printed(theirs[i]);
+            EXPECT_EQ(a.texts, b.texts) << ours[i];
+            ASSERT_EQ(a.numbers.size(), b.numbers.size()) << ours[i];
+            for (size_t k = 0; k < a.numbers.size(); k++)
+                EXPECT_LE(std::fabs(a.numbers[k] - b.numbers[k]), k < 2 ? 1.0 : 0.1 + 1e-9)
+                    << "line " << i + 1 << ": " << ours[i] << "\n against " << theirs[i];
+        }
+        EXPECT_GE(identical, 0.95 * ours.size()) << identical << " of " << ours.size() << " identical";
+    }
+}
+
+// Within 0.001 degree of a geographic pole the calculator gives no
+// declination and no north or east component; the line keeps its layout.
+TEST_F(FieldCalculatorProgram, NoDeclinationAtTheGeographicPoles) {
+    const std::string real = read_file(FIELD_TEST_DATA "/output_2012.5_D_poles_90.txt");
+    ASSERT_EQ(run_file(FIELD_MODEL_DATA "/WMM2010_calculator_format.cof",
+                       "2012.5 D M100 -90 -180\n2012.5 D M100 89.9995 0\n2012.5 D M100 89.998 0\n"), 0)
+        << err_text;
+    std::vector<std::string> lines = lines_of(read_file(path("out.txt")));
+    ASSERT_EQ(lines.size(), 4u);
+    std::string first_real = lines_of(real)[1];
+    // The NaN columns stand where the real line has them.
+    for (size_t i = 0; i < first_real.size(); i++) {
+        if (first_real.compare(i, 3, "NaN") == 0) {
+            EXPECT_EQ(lines[1].compare(i, 3, "NaN"), 0) << lines[1] << "\n" << first_real;
+        }
+    }
+    EXPECT_EQ(lines[1].size(), first_real.size());
+    EXPECT_NE(lines[2].find("  NaN  "), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3].find("NaN"), std::string::npos) << lines[3];
 }

@@ -58,6 +58,19 @@ TEST(FieldModel, ReadsTheShippedFiles) {
     EXPECT_EQ(model.degree, 12);
     EXPECT_EQ(model.g[1][0], -29496.6);
     EXPECT_EQ(model.h_rate[1][1], -25.9);
+    EXPECT_EQ(model.valid_until, 2015.0);
+
+    // The same model in the calculator's own format.
+    field_model own = load(MODEL_DATA + "/WMM2010_calculator_format.cof");
+    EXPECT_EQ(own.epoch, 2010.0);
+    EXPECT_EQ(own.valid_until, 2015.0);
+    EXPECT_STREQ(own.name, "WMM2010");
+    EXPECT_EQ(own.degree, 12);
+    for (int n = 1; n <= 12; n++)
+        for (int m = 0; m <= n; m++) {
+            EXPECT_EQ(own.g[n][m], model.g[n][m]);
+            EXPECT_EQ(own.h_rate[n][m], model.h_rate[n][m]);
+        }
 }
 
 // g(1,0) = -1000 nT at 2000 falling 100 nT a year, h(1,1) = 1000 nT: at 2010
@@ -155,7 +168,14 @@ TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
         {"    2000.0\n" + dipole + END_LINE, "model name"},
         {"2000.0 TEST 01/01/2000 extra\n" + dipole + END_LINE, "EPOCH NAME RELEASE-DATE"},
         {dipole + END_LINE, "EPOCH NAME RELEASE-DATE"},
-        {"WMM 2000.0 01/01/2000\n" + dipole + END_LINE, "epoch"},
+        {"WMM 2000.0 01/01/2000\n" + dipole + END_LINE, "line 1: expected \"NAME EPOCH DEGREE"},
+        {"  WMM2000  2000.00 1 1  0 2000.00 1999.00  -1.0  600.0  WMM2000  0\n", "validity must begin"},
+        {"  WMM2000  2000.00 1 1  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n  1  0  -1000.0  0.0  0.0  0.0\n",
+         "line 2: expected \"n m g h gdot hdot NAME NUMBER\""},
+        {"  WMM2000  2000.00 1 1  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n"
+         "  1  0  -1000.0  0.0  0.0  0.0 WMM2000 1\n  1  1  10.0  20.0  0.0  0.0 WMM2000 2\n"
+         "  WMM2005  2005.00 1 1  0 2005.00 2010.00  -1.0  600.0  WMM2005  0\n",
+         "line 4: a second model"},
         {header + dipole, "no 9999 end line"},
         {header + END_LINE, "no coefficients"},
         {header + dipole + " 13  0  1.0  0.0  0.0  0.0\n" + END_LINE, "line 4: degree 13 is outside 1..12"},
