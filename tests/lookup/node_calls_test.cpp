@@ -38,7 +38,8 @@ using nodes = std::vector<std::pair<int, int>>;
 
 TEST(NodeCalls, TwoRowsInOrder)
 {
-    const decl_table table{};
+    decl_table table{};
+    table.quantity = DECL_QUANTITY_DECLINATION;
     struct {
         float latitude, longitude;
         nodes expected;
