@@ -13,8 +13,10 @@ constexpr int MAX_DECLINATION = 180;
 
 // Writes the six files for grid into dir ("" for the current directory).
 // All six are replaced together or not at all: on failure (or when a node
-// lies beyond +-MAX_DECLINATION) none of the existing files changes, no
+// lies outside the range of the quantity, enum decl_quantity: beyond
+// +-MAX_DECLINATION for declination) none of the existing files changes, no
 // temporary file remains, and why holds a one-line reason.
-bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size);
+bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size,
+                       int quantity = DECL_QUANTITY_DECLINATION);
 
 #endif
