@@ -152,8 +152,11 @@ int main(int argc, char **argv) {
     std::snprintf(summary, sizeof summary, "accuracy |lat|<=60: n=%ld median=%s p95=%s p99=%s max=%s",
                   f.count, figure(m, sizeof m, f.median), figure(p95, sizeof p95, f.p95),
                   figure(p99, sizeof p99, f.p99), figure(max, sizeof max, f.max));
+    char zone_text[128] = "";
     if (quantity->quantity == DECL_QUANTITY_HORIZONTAL) {
         zone_share z = measure_zone_share(table, field, points);
+        std::snprintf(zone_text, sizeof zone_text, "; zone agreement %.3f%% of %ld points on the whole sphere",
+                      100.0 * z.agree / z.points, z.points);
         std::printf("\nheading zones (CAUTION below %d nT, UNRELIABLE below %d nT), %ld points on "
                     "the whole sphere\n%-10s %8s %8s\n",
                     DECL_CAUTION_NT, DECL_UNRELIABLE_NT, z.points, "zone", "table", "model");
@@ -166,9 +169,15 @@ int main(int argc, char **argv) {
 
     if (svg_path != nullptr) {
         char title[4400];
-        std::snprintf(title, sizeof title, "Table %s against %s at %s", table_name, model.name,
-                      date_text);
-        write_accuracy_map(map.stream, table, field, title, summary);
+        if (quantity->quantity == DECL_QUANTITY_DECLINATION)
+            std::snprintf(title, sizeof title, "Table %s against %s at %s", table_name, model.name,
+                          date_text);
+        else
+            std::snprintf(title, sizeof title, "Table %s of %s against %s at %s (errors in %s)",
+                          table_name, quantity->name, model.name, date_text, quantity->unit);
+        char subtitle[sizeof summary + sizeof zone_text];
+        std::snprintf(subtitle, sizeof subtitle, "%s%s", summary, zone_text);
+        write_accuracy_map(map.stream, table, field, title, subtitle);
         if (!atomic_file_close(&map) || !atomic_file_commit(&map)) {
             std::fprintf(stderr, "table_accuracy: %s: cannot write: %s\n", svg_path,
                          std::strerror(errno));
