@@ -57,8 +57,9 @@ static real short_way(real difference)
 
 static bool is_finite(float x) { return x - x == 0.0f; }
 
-// Declination alone is an angle that wraps; every other quantity takes the
-// plain differences, which short_way leaves alone anyway below half a turn.
+// Declination alone is an angle that wraps. The other quantities take the
+// plain differences: an intensity's, in units of 10 nT, may well be more
+// than 180.
 static inline real difference(real east, real west, bool half_turn)
 {
     return half_turn ? short_way(east - west) : east - west;
