@@ -3,13 +3,13 @@
 #include <cstring>
 
 const quantity_info QUANTITIES[QUANTITY_COUNT] = {
-    {DECL_QUANTITY_DECLINATION, "declination", "D", "degrees", "whole degrees", 1.0f,
+    {DECL_QUANTITY_DECLINATION, "declination", "degrees", "whole degrees", 1.0f,
      -DECL_DECLINATION_LIMIT, DECL_DECLINATION_LIMIT},
-    {DECL_QUANTITY_INCLINATION, "inclination", "I", "degrees", "whole degrees", 1.0f,
+    {DECL_QUANTITY_INCLINATION, "inclination", "degrees", "whole degrees", 1.0f,
      -DECL_INCLINATION_LIMIT, DECL_INCLINATION_LIMIT},
-    {DECL_QUANTITY_HORIZONTAL, "horizontal", "H", "nT", "units of 10 nT", DECL_INTENSITY_SCALE, 0,
+    {DECL_QUANTITY_HORIZONTAL, "horizontal", "nT", "units of 10 nT", DECL_INTENSITY_SCALE, 0,
      DECL_INTENSITY_LIMIT},
-    {DECL_QUANTITY_TOTAL, "total", "F", "nT", "units of 10 nT", DECL_INTENSITY_SCALE, 0,
+    {DECL_QUANTITY_TOTAL, "total", "nT", "units of 10 nT", DECL_INTENSITY_SCALE, 0,
      DECL_INTENSITY_LIMIT},
 };
 

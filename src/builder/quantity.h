@@ -1,5 +1,5 @@
-// The quantities a table can hold, as the programs name them: the
-// calculator's column each is read from, its unit and its range.
+// The quantities a table can hold, as the programs name them, with their
+// units and ranges.
 #ifndef DECLINATION_QUANTITY_H
 #define DECLINATION_QUANTITY_H
 
@@ -8,9 +8,8 @@
 struct quantity_info {
     int quantity;         // enum decl_quantity
     const char *name;     // as --quantity takes it: "declination"
-    const char *column;   // the calculator output's column: "D"
     const char *unit;     // of decl_value: "degrees" or "nT"
-    const char *stored;   // what a node holds: "whole degrees" or "units of 10 nT"
+    const char *stored;   // what a node holds, for texts that describe a table: "units of 10 nT"
     float scale;          // the unit per stored unit
     int least, most;      // a node's range in stored units
 };
