@@ -47,9 +47,29 @@ enum decl_form {
 };
 
 /* What the nodes hold, and in what unit (scale: the quantity's unit per
- * stored unit). */
+ * stored unit). Each quantity has one scale, and its nodes one range. */
 enum decl_quantity {
-    DECL_QUANTITY_DECLINATION = 1 /* degrees, east positive; scale 1 */
+    DECL_QUANTITY_DECLINATION = 1, /* degrees, east positive; scale 1; -180..180 */
+    DECL_QUANTITY_INCLINATION = 2, /* degrees, down positive; scale 1; -90..90 */
+    DECL_QUANTITY_HORIZONTAL = 3,  /* horizontal intensity H, nT; scale 10; 0..7000 */
+    DECL_QUANTITY_TOTAL = 4        /* total intensity F, nT; scale 10; 0..7000 */
+};
+
+/* The ranges of the nodes in stored units, and the intensities' scale. */
+#define DECL_DECLINATION_LIMIT 180 /* -180..180 */
+#define DECL_INCLINATION_LIMIT 90  /* -90..90 */
+#define DECL_INTENSITY_LIMIT 7000  /* 0..7000, units of 10 nT (the field is below 70000 nT) */
+#define DECL_INTENSITY_SCALE 10.0f /* nT per stored unit */
+
+/* Where a heading from a magnetometer can be trusted, by the horizontal
+ * intensity H: below DECL_CAUTION_NT it is weak, below DECL_UNRELIABLE_NT a
+ * compass is unreliable. */
+#define DECL_CAUTION_NT 6000
+#define DECL_UNRELIABLE_NT 2000
+enum decl_zone {
+    DECL_ZONE_OK = 0,        /* H at least DECL_CAUTION_NT */
+    DECL_ZONE_CAUTION = 1,   /* H below DECL_CAUTION_NT */
+    DECL_ZONE_UNRELIABLE = 2 /* H below DECL_UNRELIABLE_NT, or no H to tell */
 };
 
 /* A change from one column to the next, handed to run + 1 columns. */
@@ -84,14 +104,16 @@ enum decl_error {
     DECL_OK = 0,
     DECL_ERROR_FORM = 1,          /* a form, quantity or scale this core does not read */
     DECL_ERROR_SHAPE = 2,         /* not every exception slot or compressed row is there */
-    DECL_ERROR_MAGNITUDE = 3,     /* an exception magnitude outside 0..180 */
+    DECL_ERROR_MAGNITUDE = 3,     /* an exception row's node outside the quantity's range */
     DECL_ERROR_SIGN_BYTE = 4,     /* low bits set in the byte that holds column 72 alone */
     DECL_ERROR_ROW_LENGTH = 5,    /* a row with no records, or records past the end */
     DECL_ERROR_FIRST_RECORD = 6,  /* a row whose first change is not 0 */
-    DECL_ERROR_RECORD = 7,        /* magnitude outside 0..360, negative not 0 or 1, run outside 0..7 */
+    DECL_ERROR_RECORD = 7,        /* magnitude beyond the range's width (360 for declination),
+                                     negative not 0 or 1, run outside 0..7 */
     DECL_ERROR_LAST_RECORD = 8,   /* column 72 without a record of its own */
     DECL_ERROR_COLUMNS = 9,       /* a row's records do not cover exactly 73 columns */
-    DECL_ERROR_EXTRA_RECORDS = 10 /* records beyond the last row */
+    DECL_ERROR_EXTRA_RECORDS = 10, /* records beyond the last row */
+    DECL_ERROR_RANGE = 11          /* a compressed row's node outside the quantity's range */
 };
 
 /* Checks what the table builder guarantees of every table it writes. 0
@@ -109,8 +131,22 @@ int16_t decl_node(const struct decl_table *table, int16_t row, int16_t column);
  * the four nodes around it; nodes more than half a turn apart are taken the
  * short way round, and the result lies within -180..180. Longitude wraps
  * (200 is -160). A latitude outside -90..90, or a value that is not finite,
- * gives NaN and reads nothing. */
+ * gives NaN and reads nothing; so does a table of another quantity. */
 float decl_lookup(const struct decl_table *table, float latitude, float longitude);
+
+/* The value of any quantity at a point, interpolated bilinearly as
+ * decl_lookup does: declination or inclination in degrees, intensity in nT
+ * (the stored value times the scale). Only declination is taken the short
+ * way round; the others are interpolated plainly. NaN where decl_lookup
+ * gives NaN, and for a quantity this core does not know. */
+float decl_value(const struct decl_table *table, float latitude, float longitude);
+
+/* How far a heading can be trusted at a point, from a table of the
+ * horizontal intensity: DECL_ZONE_OK, DECL_ZONE_CAUTION or
+ * DECL_ZONE_UNRELIABLE. A table of another quantity, or a point decl_value
+ * gives NaN for, answers DECL_ZONE_UNRELIABLE: nothing vouches for the
+ * heading there. */
+int decl_zone(const struct decl_table *table_of_H, float latitude, float longitude);
 
 /* The table built into the tool: 2012.5, from the 2010 model. */
 extern const struct decl_table decl_builtin_table DECL_FLASH;

@@ -110,7 +110,80 @@ static number_text parse_whole(const char *p, const char *end, bool allow_plus, 
     return v > limit ? number_text::too_large : number_text::ok;
 }
 
-line_reading read_calculator_line(const char *line, int length) {
+// An angle as the calculator writes it, "%4dd %2.0fm", from p on (leading
+// spaces skipped): whole degrees, rounded half up, in *degrees_out, and *p
+// moved past the "m".
+static line_problem read_angle(const char **at, const char *end, double *degrees_out) {
+    const char *p = *at;
+    while (p < end && *p == ' ')
+        ++p;
+    // Degrees: everything up to the "d", read whole with its sign.
+    const char *d = find_char(p, end, 'd');
+    if (d == end)
+        return line_problem::no_degree_mark;
+    if (d - p > 4)
+        return line_problem::degree_text_too_long;
+    bool degrees_negative;
+    int degrees;
+    switch (parse_whole(p, d, false, 180, &degrees_negative, &degrees)) {
+    case number_text::ok: break;
+    case number_text::not_a_number: return line_problem::no_degree_digits;
+    case number_text::too_large: return line_problem::degrees_too_large;
+    }
+
+    // Minutes: after the "d" and the space behind it, up to the "m".
+    if (d + 1 < end && d[1] != ' ')
+        return line_problem::no_space_after_degree_mark;
+    const char *minute_text = d + 2 <= end ? d + 2 : end;
+    const char *m = find_char(minute_text, end, 'm');
+    if (m == end)
+        return line_problem::no_minute_mark;
+    bool minutes_negative;
+    int minutes;
+    switch (parse_whole(minute_text, m, true, 60, &minutes_negative, &minutes)) {
+    case number_text::ok: break;
+    case number_text::not_a_number: return line_problem::minutes_not_a_number;
+    case number_text::too_large: return line_problem::minutes_too_large;
+    }
+    if (minutes_negative && degrees != 0)
+        return line_problem::minus_on_minutes;
+
+    // The sign is the degree text's; a value between 0 and -1 degree is
+    // written with zero degrees and the minus on the minutes ("0d -0m" too).
+    bool negative = degrees_negative || minutes_negative;
+    double magnitude = degrees + minutes / 60.0;
+    *degrees_out = round_half_up(negative ? -magnitude : magnitude);
+    *at = m + 1;
+    return line_problem::none;
+}
+
+// The next field of white-space separated text from *at on: [*field, *at).
+static bool next_field(const char **at, const char *end, const char **field) {
+    const char *p = *at;
+    while (p < end && *p == ' ')
+        ++p;
+    *field = p;
+    while (p < end && *p != ' ')
+        ++p;
+    *at = p;
+    return p > *field;
+}
+
+// An intensity in nT as "%8.1f" writes it, in units of 10 nT rounded half
+// up (16657.8 is 1666, 16655.0 is 1666, 16654.9 is 1665).
+static line_problem read_intensity(const char *field, const char *end, int16_t *units) {
+    double nt;
+    if (!read_plain_decimal(field, static_cast<int>(end - field), &nt))
+        return line_problem::intensity_not_a_number;
+    double value = round_half_up(nt / 10.0);
+    if (!(value >= 0 && value <= DECL_INTENSITY_LIMIT))
+        return line_problem::out_of_range;
+    *units = static_cast<int16_t>(value);
+    return line_problem::none;
+}
+
+// The columns after the echo: D, I, H, X, Y, Z, F (then the rates).
+line_reading read_calculator_line(const char *line, int length, int quantity) {
     line_reading r = {};
     const char *p = line;
     const char *end = line + (length > 0 ? length : 0);
@@ -127,48 +200,40 @@ line_reading read_calculator_line(const char *line, int length) {
     }
     while (p < end && *p == ' ')
         ++p;
-    if (end - p >= 3 && std::memcmp(p, "NaN", 3) == 0)
-        return r.problem = line_problem::no_declination, r;
-
-    // Degrees: everything up to the "d", read whole with its sign.
-    const char *d = find_char(p, end, 'd');
-    if (d == end)
-        return r.problem = line_problem::no_degree_mark, r;
-    if (d - p > 4)
-        return r.problem = line_problem::degree_text_too_long, r;
-    bool degrees_negative;
-    int degrees;
-    switch (parse_whole(p, d, false, 180, &degrees_negative, &degrees)) {
-    case number_text::ok: break;
-    case number_text::not_a_number: return r.problem = line_problem::no_degree_digits, r;
-    case number_text::too_large: return r.problem = line_problem::degrees_too_large, r;
+    r.column = "D";
+    double degrees = 0;
+    if (end - p >= 3 && std::memcmp(p, "NaN", 3) == 0) {
+        if (quantity == DECL_QUANTITY_DECLINATION)
+            return r.problem = line_problem::no_declination, r;
+        p += 3;
+    } else if ((r.problem = read_angle(&p, end, &degrees)) != line_problem::none) {
+        return r;
+    }
+    if (quantity == DECL_QUANTITY_DECLINATION) {
+        if (degrees > 180 || degrees < -180)
+            return r.problem = line_problem::beyond_180, r;
+        r.declination = r.value = static_cast<int16_t>(degrees);
+        return r;
     }
 
-    // Minutes: after the "d" and the space behind it, up to the "m".
-    if (d + 1 < end && d[1] != ' ')
-        return r.problem = line_problem::no_space_after_degree_mark, r;
-    const char *minute_text = d + 2 <= end ? d + 2 : end;
-    const char *m = find_char(minute_text, end, 'm');
-    if (m == end)
-        return r.problem = line_problem::no_minute_mark, r;
-    bool minutes_negative;
-    int minutes;
-    switch (parse_whole(minute_text, m, true, 60, &minutes_negative, &minutes)) {
-    case number_text::ok: break;
-    case number_text::not_a_number: return r.problem = line_problem::minutes_not_a_number, r;
-    case number_text::too_large: return r.problem = line_problem::minutes_too_large, r;
+    r.column = "I";
+    if ((r.problem = read_angle(&p, end, &degrees)) != line_problem::none)
+        return r;
+    if (quantity == DECL_QUANTITY_INCLINATION) {
+        if (degrees > DECL_INCLINATION_LIMIT || degrees < -DECL_INCLINATION_LIMIT)
+            return r.problem = line_problem::out_of_range, r;
+        r.value = static_cast<int16_t>(degrees);
+        return r;
     }
-    if (minutes_negative && degrees != 0)
-        return r.problem = line_problem::minus_on_minutes, r;
 
-    // The sign is the degree text's; a value between 0 and -1 degree is
-    // written with zero degrees and the minus on the minutes ("0d -0m" too).
-    bool negative = degrees_negative || minutes_negative;
-    double magnitude = degrees + minutes / 60.0;
-    double value = round_half_up(negative ? -magnitude : magnitude);
-    if (value > 180 || value < -180)
-        return r.problem = line_problem::beyond_180, r;
-    r.declination = static_cast<int16_t>(value);
+    // H, then X, Y and Z, then F.
+    const int wanted = quantity == DECL_QUANTITY_HORIZONTAL ? 1 : 5;
+    r.column = quantity == DECL_QUANTITY_HORIZONTAL ? "H" : "F";
+    const char *field = p;
+    for (int k = 1; k <= wanted; ++k)
+        if (!next_field(&p, end, &field))
+            return r.problem = line_problem::no_column, r;
+    r.problem = read_intensity(field, p, &r.value);
     return r;
 }
 
@@ -176,7 +241,7 @@ const char *line_problem_text(line_problem problem) {
     switch (problem) {
     case line_problem::none: return "no problem";
     case line_problem::too_few_spaces: return "fewer than five spaces before the declination";
-    case line_problem::no_degree_mark: return "no \"d\" after the fifth space";
+    case line_problem::no_degree_mark: return "no \"d\" after the degrees";
     case line_problem::no_minute_mark: return "no \"m\" after the \"d\"";
     case line_problem::no_degree_digits: return "the degrees are not a whole number";
     case line_problem::degree_text_too_long: return "the degree text is longer than four characters";
@@ -187,6 +252,9 @@ const char *line_problem_text(line_problem problem) {
     case line_problem::no_space_after_degree_mark: return "no space after the \"d\"";
     case line_problem::minus_on_minutes: return "a minus on the minutes of a whole degree";
     case line_problem::no_declination: return "no declination (NaN)";
+    case line_problem::no_column: return "the line ends before the column";
+    case line_problem::intensity_not_a_number: return "the intensity is not a decimal number";
+    case line_problem::out_of_range: return "the value lies outside the quantity's range";
     }
     return "unknown problem";
 }

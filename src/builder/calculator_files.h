@@ -3,6 +3,8 @@
 #ifndef DECLINATION_CALCULATOR_FILES_H
 #define DECLINATION_CALCULATOR_FILES_H
 
+#include "table_format.h"
+
 #include <cstdint>
 
 extern const char CALCULATOR_INPUT_FILE[];   // "geomag70_input.txt"
@@ -41,7 +43,7 @@ double round_half_up(double x);
 enum class line_problem {
     none,
     too_few_spaces,       // fewer than five spaces
-    no_degree_mark,       // no "d" after the fifth space
+    no_degree_mark,       // no "d" after the degrees
     no_minute_mark,       // no "m" after the "d"
     no_degree_digits,     // degree text is not an optional minus and digits
     degree_text_too_long, // more than four characters
@@ -52,17 +54,22 @@ enum class line_problem {
     no_space_after_degree_mark, // "5d30m": the calculator always writes "d "
     minus_on_minutes,     // "5d -30m": only below one degree do the minutes carry the sign
     no_declination,       // "NaN": the calculator gives no declination there
+    no_column,            // the line ends before the intensity's column
+    intensity_not_a_number, // not a plain decimal number of nT
+    out_of_range,         // an inclination beyond +-90, an intensity beyond 0..70000 nT
 };
 
 // The five input fields echoed at the start of an output line.
 constexpr int ECHO_FIELDS = 5;
 enum { ECHO_DATE, ECHO_COORD, ECHO_ALTITUDE, ECHO_LATITUDE, ECHO_LONGITUDE };
 
-// The declination of one calculator output line in whole degrees, or the
-// reason it cannot be read.
+// The declination of one calculator output line in whole degrees (or the
+// quantity asked for in its stored units), or the reason it cannot be read.
 struct line_reading {
     line_problem problem;
     int16_t declination;  // valid only when problem is line_problem::none
+    int16_t value;        // the quantity's: the same for declination
+    const char *column;   // the column a problem lies in: "D", "I", "H" or "F"
     // The echoed fields as pieces of the line (the text between the spaces);
     // set whenever five spaces were found, also for no_declination.
     const char *echo[ECHO_FIELDS];
@@ -71,10 +78,15 @@ struct line_reading {
 
 // Reads one output line: length bytes at line (line ends and NUL bytes are
 // ordinary characters here; nothing past length is read). The fields end at
-// the fifth space, each space crossed counting once.
-[[nodiscard]] line_reading read_calculator_line(const char *line, int length);
+// the fifth space, each space crossed counting once. quantity (enum
+// decl_quantity) chooses the column: D for declination (what follows it is
+// not read), I for inclination in whole degrees rounded as D is, H or F for
+// an intensity in units of 10 nT rounded half up. Where the calculator
+// gives no D ("NaN") the other columns still read.
+[[nodiscard]] line_reading read_calculator_line(const char *line, int length,
+                                                int quantity = DECL_QUANTITY_DECLINATION);
 
-// A short text for a problem, such as "no \"d\" after the fifth space".
+// A short text for a problem, such as "no \"d\" after the degrees".
 const char *line_problem_text(line_problem problem);
 
 #endif

@@ -60,14 +60,14 @@ static bool same_as_first(char *first, const char *text, bool is_first, const ch
     return false;
 }
 
-bool take_point_line(calculator_reader *reader, const char *line, int length,
-                     int16_t *declination, char *why, int why_size) {
+bool take_point_line(calculator_reader *reader, const char *line, int length, int16_t *value,
+                     char *why, int why_size, int quantity) {
     const int row = reader->points / GRID_COLS, column = reader->points % GRID_COLS;
     if (row >= GRID_ROWS) {
         std::snprintf(why, why_size, "a line beyond the %d grid points", GRID_NODES);
         return false;
     }
-    line_reading r = read_calculator_line(line, length);
+    line_reading r = read_calculator_line(line, length, quantity);
     if (r.problem == line_problem::too_few_spaces) {
         std::snprintf(why, why_size, "%s", line_problem_text(r.problem));
         return false;
@@ -125,10 +125,13 @@ bool take_point_line(calculator_reader *reader, const char *line, int length,
         return false;
     }
     if (r.problem != line_problem::none) {
-        std::snprintf(why, why_size, "%s", line_problem_text(r.problem));
+        if (quantity == DECL_QUANTITY_DECLINATION)
+            std::snprintf(why, why_size, "%s", line_problem_text(r.problem));
+        else
+            std::snprintf(why, why_size, "column %s: %s", r.column, line_problem_text(r.problem));
         return false;
     }
-    *declination = r.declination;
+    *value = r.value;
     ++reader->points;
     return true;
 }
@@ -141,7 +144,7 @@ static bool blank(const char *line, int length) {
 }
 
 bool read_calculator_stream(FILE *in, const char *name, declination_grid *grid, char *why,
-                            int why_size) {
+                            int why_size, int quantity) {
     char line[CALCULATOR_LINE_KEEP];
     char reason[600];
     calculator_reader reader = {};
@@ -182,7 +185,7 @@ bool read_calculator_stream(FILE *in, const char *name, declination_grid *grid, 
         }
         int r = reader.points / GRID_COLS, c = reader.points % GRID_COLS;
         int16_t value;
-        if (!take_point_line(&reader, line, length, &value, reason, sizeof reason)) {
+        if (!take_point_line(&reader, line, length, &value, reason, sizeof reason, quantity)) {
             std::snprintf(why, why_size, "%s: line %d: %s", name, number, reason);
             return false;
         }
@@ -190,7 +193,8 @@ bool read_calculator_stream(FILE *in, const char *name, declination_grid *grid, 
     }
 }
 
-bool read_calculator_output(const char *path, declination_grid *grid, char *why, int why_size) {
+bool read_calculator_output(const char *path, declination_grid *grid, char *why, int why_size,
+                            int quantity) {
     // Opened without waiting (a FIFO with no writer would block the open),
     // then refused unless it is a plain file, whose reads always end.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -211,7 +215,7 @@ bool read_calculator_output(const char *path, declination_grid *grid, char *why,
         close(fd);
         return false;
     }
-    bool ok = read_calculator_stream(in, path, grid, why, why_size);
+    bool ok = read_calculator_stream(in, path, grid, why, why_size, quantity);
     std::fclose(in);
     return ok;
 }

@@ -35,19 +35,23 @@ struct calculator_reader {
 // Takes the output line of the next grid point (in grid order): its echo
 // must name that node (a pole row may be asked at +-89.99 or +-90), with the
 // date, coordinate letter (D, or M of older input files) and altitude of the
-// first point line, and it must hold a declination. False with a one-line
-// reason in why (without file or line, which the caller knows).
-bool take_point_line(calculator_reader *reader, const char *line, int length,
-                     int16_t *declination, char *why, int why_size);
+// first point line, and it must hold the quantity (enum decl_quantity) asked
+// for, whose value in stored units goes to *value (see
+// read_calculator_line). False with a one-line reason in why (without file
+// or line, which the caller knows).
+bool take_point_line(calculator_reader *reader, const char *line, int length, int16_t *value,
+                     char *why, int why_size, int quantity = DECL_QUANTITY_DECLINATION);
 
 // Reads a calculator output from in: a header line, then one line per grid
-// point in grid order, then at most a few blank lines. False with a one-line
-// reason in why (naming name and the line) when anything is amiss.
+// point in grid order, then at most a few blank lines; grid takes the
+// quantity's column. False with a one-line reason in why (naming name and
+// the line) when anything is amiss.
 bool read_calculator_stream(FILE *in, const char *name, declination_grid *grid, char *why,
-                            int why_size);
+                            int why_size, int quantity = DECL_QUANTITY_DECLINATION);
 
 // The same for the file at path, which must be a regular file: a FIFO or a
 // device is refused, never waited on.
-bool read_calculator_output(const char *path, declination_grid *grid, char *why, int why_size);
+bool read_calculator_output(const char *path, declination_grid *grid, char *why, int why_size,
+                            int quantity = DECL_QUANTITY_DECLINATION);
 
 #endif

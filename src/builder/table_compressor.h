@@ -13,7 +13,8 @@ constexpr int MAX_ROW_RECORDS = GRID_COLS;
 // Writes the records of one compressed row to records and returns their
 // count. The first record covers column 0 with change 0; a record is closed
 // when the change differs or it already stands for MAX_RUN + 1 columns; column
-// 72 always takes a record of its own. Values must lie within -180..180.
+// 72 always takes a record of its own. Values must lie within the range of
+// the table's quantity (quantity.h): -180..180 for declination.
 int compress_row(const int16_t values[GRID_COLS], delta_run records[MAX_ROW_RECORDS]);
 
 // The ten sign bytes of one exception row: column c is bit 7 - c % 8 of byte

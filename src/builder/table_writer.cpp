@@ -1,5 +1,6 @@
 #include "table_writer.h"
 
+#include "quantity.h"
 #include "table_commit.h"
 #include "table_compressor.h"
 
@@ -52,14 +53,22 @@ static void write_compressed_row(FILE *const files[], const int16_t values[GRID_
     std::fprintf(files[ROW_LENGTHS], "%i,", count);
 }
 
-static bool grid_in_range(const declination_grid &grid, char *why, int why_size) {
+static bool grid_in_range(const declination_grid &grid, const quantity_info &q, char *why,
+                          int why_size) {
     for (int r = 0; r < GRID_ROWS; ++r)
-        for (int c = 0; c < GRID_COLS; ++c)
-            if (magnitude(grid.value[r][c]) > MAX_DECLINATION) {
+        for (int c = 0; c < GRID_COLS; ++c) {
+            int v = grid.value[r][c];
+            if (q.quantity == DECL_QUANTITY_DECLINATION && magnitude(v) > MAX_DECLINATION) {
                 std::snprintf(why, why_size, "row %d column %d: declination %d is beyond %d", r,
-                              c, grid.value[r][c], MAX_DECLINATION);
+                              c, v, MAX_DECLINATION);
                 return false;
             }
+            if (v < q.least || v > q.most) {
+                std::snprintf(why, why_size, "row %d column %d: %s %d lies outside %d..%d", r, c,
+                              q.name, v, q.least, q.most);
+                return false;
+            }
+        }
     return true;
 }
 
@@ -101,9 +110,11 @@ static bool render_texts(const declination_grid &grid, int lengths[TABLE_FILE_CO
     return ok;
 }
 
-bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size) {
+bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size,
+                       int quantity) {
     int lengths[TABLE_FILE_COUNT];
-    if (!grid_in_range(grid, why, why_size) || !render_texts(grid, lengths, why, why_size))
+    if (!grid_in_range(grid, quantity_of(quantity), why, why_size) ||
+        !render_texts(grid, lengths, why, why_size))
         return false;
     const char *text_of[TABLE_FILE_COUNT];
     for (int i = 0; i < TABLE_FILE_COUNT; ++i)

@@ -17,8 +17,10 @@ constexpr int MAX_DECLINATION = 180;
 
 // Writes the six files for grid into dir ("" for the current directory).
 // All six are replaced together or not at all, whatever happens (see
-// table_commit.h): on failure (or when a node lies beyond
-// +-MAX_DECLINATION) why holds a one-line reason and the old table stands.
-bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size);
+// table_commit.h): on failure (or when a node lies outside the range of the
+// quantity, enum decl_quantity: beyond +-MAX_DECLINATION for declination)
+// why holds a one-line reason and the old table stands.
+bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size,
+                       int quantity = DECL_QUANTITY_DECLINATION);
 
 #endif

@@ -4,6 +4,7 @@
 // double-precision unit). A build may choose with DECL_REAL.
 #include <math.h>
 
+#include "interpolate.h"
 #include "table_read.h"
 
 #if defined(DECL_REAL)
@@ -70,7 +71,15 @@ static real short_way(real difference)
 
 static bool is_finite(float x) { return x - x == 0.0f; }
 
-float decl_lookup(const decl_table *table, float latitude, float longitude)
+// Declination alone is an angle that wraps. The other quantities take the
+// plain differences: an intensity's, in units of 10 nT, may well be more
+// than 180.
+static inline real difference(real east, real west, bool half_turn)
+{
+    return half_turn ? short_way(east - west) : east - west;
+}
+
+float interpolate_nodes(const decl_table *table, float latitude, float longitude, bool half_turn)
 {
     compressed_arrays arrays;
     if (!(latitude >= -90.0f && latitude <= 90.0f) || !is_finite(longitude) ||
@@ -92,9 +101,16 @@ float decl_lookup(const decl_table *table, float latitude, float longitude)
     const int16_t *south = nodes, *north = nodes + 2;
 
     real t = (lon - lon0) / DECL_GRID_STEP;
-    float south_value = static_cast<float>(south[0] + t * short_way(real(south[1]) - real(south[0])));
-    float north_value = static_cast<float>(north[0] + t * short_way(real(north[1]) - real(north[0])));
+    float south_value = static_cast<float>(south[0] + t * difference(south[1], south[0], half_turn));
+    float north_value = static_cast<float>(north[0] + t * difference(north[1], north[0], half_turn));
     real s = (lat - lat0) / DECL_GRID_STEP;
-    real result = south_value + s * short_way(static_cast<real>(north_value) - south_value);
-    return static_cast<float>(short_way(result));
+    real result = south_value + s * difference(north_value, south_value, half_turn);
+    return static_cast<float>(half_turn ? short_way(result) : result);
+}
+
+float decl_lookup(const decl_table *table, float latitude, float longitude)
+{
+    if (read_u8(&table->quantity) != DECL_QUANTITY_DECLINATION)
+        return NAN;
+    return interpolate_nodes(table, latitude, longitude, true);
 }

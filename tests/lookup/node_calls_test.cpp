@@ -36,7 +36,8 @@ namespace {
 
 TEST(NodeCalls, OneCellAPoint)
 {
-    const decl_table table{};
+    decl_table table{};
+    table.quantity = DECL_QUANTITY_DECLINATION;
     struct {
         float latitude, longitude;
         int row, column;  // -1: any cell of the grid

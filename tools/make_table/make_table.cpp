@@ -1,15 +1,18 @@
 // make_table: the whole road of a table in one step, for any model and date.
 //
 //   make_table --model FILE --date YEAR --out DIR [--reference-nodes FILE]
+//              [--quantity declination|inclination|horizontal|total]
 //
 // Evaluates the model at the 2701 grid points exactly as the field calculator
 // answers the tool's input file, reads the answers as "Build Lookup Table"
 // does, fixes the listed nodes, and writes the six table files into DIR. A
-// date the calculator refuses for the model is refused here too.
+// date the calculator refuses for the model is refused here too. Another
+// quantity than declination takes the output line's I, H or F column.
 #include "atomic_file.h"
 #include "checked_output.h"
 #include "model_at_date.h"
 #include "model_grid.h"
+#include "quantity.h"
 #include "reference_nodes.h"
 #include "table_writer.h"
 
@@ -19,7 +22,8 @@
 #include <sys/stat.h>
 
 static const char USAGE[] =
-    "usage: make_table --model FILE --date YEAR --out DIR [--reference-nodes FILE]\n";
+    "usage: make_table --model FILE --date YEAR --out DIR [--reference-nodes FILE]\n"
+    "                  [--quantity declination|inclination|horizontal|total]\n";
 
 static int usage() {
     std::fputs(USAGE, stderr);
@@ -29,6 +33,7 @@ static int usage() {
 int main(int argc, char **argv) {
     guard_standard_streams();
     const char *model_path = nullptr, *date_text = nullptr, *out_dir = nullptr, *nodes_path = nullptr;
+    const quantity_info *quantity = quantity_named("declination");
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc)
             return usage();
@@ -40,7 +45,13 @@ int main(int argc, char **argv) {
             out_dir = argv[i + 1];
         else if (std::strcmp(argv[i], "--reference-nodes") == 0)
             nodes_path = argv[i + 1];
-        else
+        else if (std::strcmp(argv[i], "--quantity") == 0) {
+            if ((quantity = quantity_named(argv[i + 1])) == nullptr) {
+                std::fprintf(stderr, "make_table: --quantity %s: one of %s expected\n", argv[i + 1],
+                             QUANTITY_NAMES);
+                return usage();
+            }
+        } else
             return usage();
     }
     if (model_path == nullptr || date_text == nullptr || out_dir == nullptr)
@@ -56,8 +67,9 @@ int main(int argc, char **argv) {
     prepare_calculator_model(model, year, &answers);
     char why[4400];
     static declination_grid grid;
-    if (!model_grid(answers, date_text, &grid, stderr, why, sizeof why) ||
-        (nodes_path != nullptr && !apply_reference_nodes(nodes_path, &grid, why, sizeof why))) {
+    if (!model_grid(answers, date_text, &grid, stderr, why, sizeof why, quantity->quantity) ||
+        (nodes_path != nullptr && !apply_reference_nodes(nodes_path, &grid, why, sizeof why,
+                                                         quantity->least, quantity->most))) {
         std::fprintf(stderr, "make_table: %s\n", why);
         return 1;
     }
@@ -67,7 +79,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "make_table: %s: cannot create: %s\n", out_dir, std::strerror(errno));
         return 1;
     }
-    if (!write_table_files(grid, out_dir, why, sizeof why)) {
+    if (!write_table_files(grid, out_dir, why, sizeof why, quantity->quantity)) {
         std::fprintf(stderr, "make_table: %s\n", why);
         return 1;
     }

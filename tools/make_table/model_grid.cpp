@@ -7,7 +7,7 @@
 #include <cstdio>
 
 bool model_grid(const calculator_model &field, const char *date_text, declination_grid *grid,
-                FILE *warnings, char *why, int why_size) {
+                FILE *warnings, char *why, int why_size, int quantity) {
     char input[CALCULATOR_LINE_MAX + 2];
     char output[CALCULATOR_LINE_MAX + 2];
     char reason[600];
@@ -23,7 +23,7 @@ bool model_grid(const calculator_model &field, const char *date_text, declinatio
             if (length < 0 || !parse_input_line(input, length, &point, why, why_size))
                 return false;
             calculator_answer answer = evaluate_calculator_point(field, point);
-            if (answer.no_declination) {
+            if (answer.no_declination && quantity == DECL_QUANTITY_DECLINATION) {
                 // The calculator writes NaN here, and "Build Lookup Table"
                 // refuses its answer; the model's own value is kept instead.
                 answer.no_declination = false;
@@ -40,7 +40,7 @@ bool model_grid(const calculator_model &field, const char *date_text, declinatio
                 return false;
             }
             if (!take_point_line(&reader, output, length, &grid->value[r][c], reason,
-                                 sizeof reason)) {
+                                 sizeof reason, quantity)) {
                 std::snprintf(why, why_size, "row %d column %d: %s", r, c, reason);
                 return false;
             }

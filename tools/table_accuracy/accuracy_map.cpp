@@ -6,6 +6,8 @@
 
 #include "lookup.h"
 #include "lookup_error.h"
+#include "zone_share.h"
+#include "zone_word.h"
 
 // Cells are one degree; row 0 is the northernmost, column 0 starts at 180 W.
 constexpr int MAP_ROWS = 180;
@@ -41,10 +43,59 @@ static const rgb DIVERGING[] = {
 static const rgb SEQUENTIAL[] = {
     {255, 255, 204}, {254, 217, 118}, {253, 141, 60}, {227, 26, 28}, {128, 0, 38}};
 
+// The heading-quality zones, one colour each: OK, CAUTION, UNRELIABLE.
+static const rgb ZONE_COLOURS[] = {{230, 236, 240}, {253, 174, 97}, {178, 24, 43}};
+
 // 2-degree bands, west blue and east red, saturating at 30 degrees.
 static const colour_scale DECLINATION_SCALE = {DIVERGING, 5, 30, -30.0, 30.0};
 // 0.1-degree bands of |error|, saturating at 2 degrees.
 static const colour_scale ERROR_SCALE = {SEQUENTIAL, 5, 20, 0.0, 2.0};
+// 10-degree bands of inclination, up blue and down red.
+static const colour_scale INCLINATION_SCALE = {DIVERGING, 5, 18, -90.0, 90.0};
+// 2500 nT bands of total intensity from 20000 to 70000 nT.
+static const colour_scale TOTAL_SCALE = {SEQUENTIAL, 5, 20, 20000.0, 70000.0};
+// 10 nT bands of |error|, saturating at 200 nT.
+static const colour_scale INTENSITY_ERROR_SCALE = {SEQUENTIAL, 5, 20, 0.0, 200.0};
+// A scale with one anchor a level is a set of categories.
+static const colour_scale ZONE_SCALE = {ZONE_COLOURS, 3, 3, 0.0, 3.0};
+
+// What the map shows of each quantity: the table's value in the left panel
+// (for horizontal intensity its zones, with the model's zone borders drawn
+// over them), its error in the right.
+struct map_style {
+    const colour_scale *value_scale;
+    double value_step;
+    const char *value_title;
+    const char *value_caption;
+    const colour_scale *error_scale;
+    double error_step;
+    const char *error_caption;
+};
+
+static const map_style DECLINATION_STYLE = {
+    &DECLINATION_SCALE, 10.0, "Declination of the table (black: zero line)",
+    "declination in degrees, west negative, east positive (ends saturate)", &ERROR_SCALE, 0.5,
+    "|lookup &#8722; model| in degrees (2 and above saturate)"};
+static const map_style INCLINATION_STYLE = {
+    &INCLINATION_SCALE, 30.0, "Inclination of the table (black: magnetic equator)",
+    "inclination in degrees, up negative, down positive", &ERROR_SCALE, 0.5,
+    "|lookup &#8722; model| in degrees (2 and above saturate)"};
+static const map_style HORIZONTAL_STYLE = {
+    &ZONE_SCALE, 1.0,
+    "Heading zones of the table (black: the model's borders at 6000 and 2000 nT)", "",
+    &INTENSITY_ERROR_SCALE, 50.0, "|lookup &#8722; model| in nT (200 and above saturate)"};
+static const map_style TOTAL_STYLE = {
+    &TOTAL_SCALE, 10000.0, "Total intensity of the table", "total intensity in nT (ends saturate)",
+    &INTENSITY_ERROR_SCALE, 50.0, "|lookup &#8722; model| in nT (200 and above saturate)"};
+
+static const map_style &style_of(int quantity) {
+    switch (quantity) {
+    case DECL_QUANTITY_INCLINATION: return INCLINATION_STYLE;
+    case DECL_QUANTITY_HORIZONTAL: return HORIZONTAL_STYLE;
+    case DECL_QUANTITY_TOTAL: return TOTAL_STYLE;
+    default: return DECLINATION_STYLE;
+    }
+}
 
 static int level_of(const colour_scale &scale, double value) {
     double t = std::floor((value - scale.low) / (scale.high - scale.low) * scale.levels);
@@ -54,6 +105,8 @@ static int level_of(const colour_scale &scale, double value) {
 }
 
 static rgb colour_of(const colour_scale &scale, int level) {
+    if (scale.anchor_count == scale.levels)
+        return scale.anchors[level];
     double t = (level + 0.5) / scale.levels * (scale.anchor_count - 1);
     int i = static_cast<int>(t);
     if (i >= scale.anchor_count - 1)
@@ -117,9 +170,9 @@ static void write_cells(FILE *out, int x, const int8_t level[MAP_ROWS][MAP_COLS]
     std::fputs("</g>\n", out);
 }
 
-// The cell edges between east and west declination over the panel at x:
-// the zero line, stepwise.
-static void write_zero_line(FILE *out, int x, const bool east[MAP_ROWS][MAP_COLS]) {
+// The cell edges between true and false cells over the panel at x, such as
+// the zero line between east and west declination, stepwise.
+static void write_border_line(FILE *out, int x, const bool east[MAP_ROWS][MAP_COLS]) {
     std::fprintf(out, "<g transform=\"translate(%d %d) scale(%d)\">\n", x, TOP, SCALE);
     std::fputs("<path fill=\"none\" stroke=\"#000\" stroke-width=\"0.6\" "
                "stroke-linecap=\"square\" d=\"",
@@ -198,20 +251,49 @@ static void write_legend(FILE *out, int x, const colour_scale &scale, double ste
     }
 }
 
+// Three swatches with the zone words under the panel at x.
+static void write_zone_legend(FILE *out, int x) {
+    int bar_x = x + (PANEL_W - LEGEND_W) / 2;
+    int bar_y = TOP + PANEL_H + 58;
+    const char *meaning[] = {"H at least 6000 nT", "H below 6000 nT", "H below 2000 nT"};
+    for (int z = 0; z < 3; ++z) {
+        int sx = bar_x + z * LEGEND_W / 3;
+        rgb k = ZONE_COLOURS[z];
+        std::fprintf(out,
+                     "<rect x=\"%d\" y=\"%d\" width=\"14\" height=\"12\" fill=\"#%02x%02x%02x\" "
+                     "stroke=\"#000\" stroke-width=\"0.5\"/>\n"
+                     "<text x=\"%d\" y=\"%d\">%s</text>\n<text x=\"%d\" y=\"%d\">%s</text>\n",
+                     sx, bar_y, k.r, k.g, k.b, sx + 20, bar_y + 10, zone_word(z), sx + 20,
+                     bar_y + 26, meaning[z]);
+    }
+}
+
 void write_accuracy_map(FILE *out, const table_view &table, const field_at_date &field,
                         const char *title, const char *subtitle) {
-    static int8_t declination_level[MAP_ROWS][MAP_COLS];
+    static int8_t value_level[MAP_ROWS][MAP_COLS];
     static int8_t error_level[MAP_ROWS][MAP_COLS];
     static bool east[MAP_ROWS][MAP_COLS];
+    static bool weak[MAP_ROWS][MAP_COLS];
+    const map_style &style = style_of(table.quantity);
+    const bool zones = table.quantity == DECL_QUANTITY_HORIZONTAL;
     for (int r = 0; r < MAP_ROWS; ++r) {
         for (int c = 0; c < MAP_COLS; ++c) {
             double lat = 89.5 - r;
             double lon = -179.5 + c;
-            double d = lookup_declination(table, static_cast<float>(lat), static_cast<float>(lon));
-            declination_level[r][c] = static_cast<int8_t>(level_of(DECLINATION_SCALE, d));
-            east[r][c] = d >= 0;
+            float flat = static_cast<float>(lat), flon = static_cast<float>(lon);
+            double v = decl_value(&table, flat, flon);
+            if (zones) {
+                // The model's zones, as two sets of cells to draw the borders of.
+                int model = zone_of_intensity(evaluate_geodetic(field, flat, flon, ACCURACY_HEIGHT_KM).h);
+                value_level[r][c] = static_cast<int8_t>(decl_zone(&table, flat, flon));
+                east[r][c] = model == DECL_ZONE_OK;
+                weak[r][c] = model == DECL_ZONE_UNRELIABLE;
+            } else {
+                value_level[r][c] = static_cast<int8_t>(level_of(*style.value_scale, v));
+                east[r][c] = v >= 0;
+            }
             double e = std::fabs(lookup_error(table, field, lat, lon));
-            error_level[r][c] = static_cast<int8_t>(level_of(ERROR_SCALE, e));
+            error_level[r][c] = static_cast<int8_t>(level_of(*style.error_scale, e));
         }
     }
 
@@ -228,15 +310,19 @@ void write_accuracy_map(FILE *out, const table_view &table, const field_at_date 
     write_escaped(out, subtitle);
     std::fputs("</text>\n", out);
 
-    write_cells(out, LEFT, declination_level, DECLINATION_SCALE);
-    write_zero_line(out, LEFT, east);
-    write_cells(out, right, error_level, ERROR_SCALE);
+    write_cells(out, LEFT, value_level, *style.value_scale);
+    if (table.quantity != DECL_QUANTITY_TOTAL)
+        write_border_line(out, LEFT, east);
+    if (zones)
+        write_border_line(out, LEFT, weak);
+    write_cells(out, right, error_level, *style.error_scale);
 
-    write_axes(out, LEFT, "Declination of the table (black: zero line)");
+    write_axes(out, LEFT, style.value_title);
     write_axes(out, right, "Lookup error against the model");
-    write_legend(out, LEFT, DECLINATION_SCALE, 10.0,
-                 "declination in degrees, west negative, east positive (ends saturate)");
-    write_legend(out, right, ERROR_SCALE, 0.5,
-                 "|lookup &#8722; model| in degrees (2 and above saturate)");
+    if (zones)
+        write_zone_legend(out, LEFT);
+    else
+        write_legend(out, LEFT, *style.value_scale, style.value_step, style.value_caption);
+    write_legend(out, right, *style.error_scale, style.error_step, style.error_caption);
     std::fputs("</svg>\n", out);
 }

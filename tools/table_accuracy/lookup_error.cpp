@@ -11,10 +11,20 @@ double wrap_degrees(double angle) {
     return wrapped - 180.0;
 }
 
+double model_value(const field_elements &e, int quantity) {
+    switch (quantity) {
+    case DECL_QUANTITY_INCLINATION: return e.i;
+    case DECL_QUANTITY_HORIZONTAL: return e.h;
+    case DECL_QUANTITY_TOTAL: return e.f;
+    default: return e.d;
+    }
+}
+
 double lookup_error(const table_view &table, const field_at_date &field, double latitude,
                     double longitude) {
     float lat = static_cast<float>(latitude);
     float lon = static_cast<float>(longitude);
-    double model = evaluate_geodetic(field, lat, lon, ACCURACY_HEIGHT_KM).d;
-    return wrap_degrees(lookup_declination(table, lat, lon) - model);
+    double model = model_value(evaluate_geodetic(field, lat, lon, ACCURACY_HEIGHT_KM), table.quantity);
+    double error = decl_value(&table, lat, lon) - model;
+    return table.quantity == DECL_QUANTITY_DECLINATION ? wrap_degrees(error) : error;
 }

@@ -11,7 +11,12 @@ constexpr double ACCURACY_HEIGHT_KM = 0.1;
 // An angle in degrees brought into -180..180.
 double wrap_degrees(double angle);
 
-// The lookup's declination minus the model's, wrapped to -180..180 degrees.
+// The model's value of a quantity (enum decl_quantity) in its unit: d, i,
+// h or f.
+double model_value(const field_elements &e, int quantity);
+
+// The lookup's value minus the model's, for the table's quantity (decl_value)
+// in degrees or nT; a declination's wrapped to -180..180 degrees.
 // The lookup takes single-precision coordinates; the model is evaluated at
 // exactly those, so that both answer for the same point.
 double lookup_error(const table_view &table, const field_at_date &field, double latitude,

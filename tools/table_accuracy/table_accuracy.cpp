@@ -1,21 +1,28 @@
 // table_accuracy: how far a table's lookup lies from the full field model.
 //
 //   table_accuracy [--points N] [--model FILE] [--date YEAR] [--table DIR] [--svg FILE]
+//                  [--quantity declination|inclination|horizontal|total]
 //
 // Compares the bilinear lookup with the model at N points spread uniformly
 // over the sphere from a fixed seed, and prints the absolute error by
 // latitude band, ending with one summary line for |latitude| <= 60. The
 // table is the one built into the tool unless --table names a directory of
 // table files; the model is the 2010 one at 2012.5 unless told otherwise.
-// --svg also draws the table and its error as a world map.
+// --svg also draws the table and its error as a world map. A table of
+// another quantity (--quantity, with --table) is measured against the
+// model's I, H or F; for H also the share of points on the whole sphere
+// where the table's heading-quality zone (decl_zone) is the model's.
 #include "accuracy_map.h"
 #include "atomic_file.h"
 #include "checked_output.h"
 #include "error_figures.h"
 #include "model_at_date.h"
 #include "lookup_error.h"
+#include "quantity.h"
+#include "quantity_table.h"
 #include "sphere_points.h"
-#include "table_text.h"
+#include "zone_share.h"
+#include "zone_word.h"
 
 #include <cerrno>
 #include <cmath>
@@ -29,7 +36,8 @@
 #endif
 
 static const char USAGE[] = "usage: table_accuracy [--points N] [--model FILE] [--date YEAR] "
-                            "[--table DIR] [--svg FILE]\n";
+                            "[--table DIR] [--svg FILE]\n"
+                            "                      [--quantity declination|inclination|horizontal|total]\n";
 
 // The errors are held in memory, 8 bytes a point.
 constexpr long MAX_POINTS = 10000000;
@@ -60,6 +68,7 @@ int main(int argc, char **argv) {
     const char *model_path = DEFAULT_MODEL_PATH, *date_text = "2012.5";
     const char *table_dir = nullptr, *svg_path = nullptr;
     long points = 100000;
+    const quantity_info *quantity = quantity_named("declination");
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc)
             return usage();
@@ -78,9 +87,20 @@ int main(int argc, char **argv) {
             table_dir = value;
         } else if (std::strcmp(option, "--svg") == 0) {
             svg_path = value;
+        } else if (std::strcmp(option, "--quantity") == 0) {
+            if ((quantity = quantity_named(value)) == nullptr) {
+                std::fprintf(stderr, "table_accuracy: --quantity %s: one of %s expected\n", value,
+                             QUANTITY_NAMES);
+                return usage();
+            }
         } else {
             return usage();
         }
+    }
+    if (quantity->quantity != DECL_QUANTITY_DECLINATION && table_dir == nullptr) {
+        std::fprintf(stderr, "table_accuracy: --quantity %s needs --table DIR: the built-in table "
+                             "holds declination\n", quantity->name);
+        return usage();
     }
     static field_model model;
     static field_at_date field;
@@ -90,16 +110,10 @@ int main(int argc, char **argv) {
     char why[4400];
     static table_text text;
     table_view table = decl_builtin_table;
-    if (table_dir != nullptr) {
-        if (!read_table_text(table_dir, &text, why, sizeof why)) {
-            std::fprintf(stderr, "table_accuracy: %s\n", why);
-            return 1;
-        }
-        table = view_of(text);
-        if (int error = decl_check(&table)) {
-            std::fprintf(stderr, "table_accuracy: %s: %s\n", table_dir, table_error_text(error));
-            return 1;
-        }
+    if (table_dir != nullptr &&
+        !read_quantity_table(table_dir, quantity->quantity, &text, &table, why, sizeof why)) {
+        std::fprintf(stderr, "table_accuracy: %s\n", why);
+        return 1;
     }
 
     // Opened before the work so that a map that cannot be written costs nothing.
@@ -122,8 +136,12 @@ int main(int argc, char **argv) {
 
     const char *table_name = table_dir != nullptr ? table_dir : "built-in";
     checked_output out = {stdout, 0};
-    out_printf(&out, "table %s against %s at %s, %ld points, absolute error in degrees\n\n", table_name,
-                model.name, date_text, points);
+    if (quantity->quantity == DECL_QUANTITY_DECLINATION)
+        out_printf(&out, "table %s against %s at %s, %ld points, absolute error in degrees\n\n",
+                   table_name, model.name, date_text, points);
+    else
+        out_printf(&out, "table %s of %s against %s at %s, %ld points, absolute error in %s\n\n",
+                   table_name, quantity->name, model.name, date_text, points, quantity->unit);
     out_printf(&out, "%-10s %8s %8s %8s %8s %8s\n", "|latitude|", "count", "median", "p95", "p99", "max");
     char m[32], p95[32], p99[32], max[32];
     for (int b = 0; b < LATITUDE_BANDS; ++b) {
@@ -137,13 +155,32 @@ int main(int argc, char **argv) {
     std::snprintf(summary, sizeof summary, "accuracy |lat|<=60: n=%ld median=%s p95=%s p99=%s max=%s",
                   f.count, figure(m, sizeof m, f.median), figure(p95, sizeof p95, f.p95),
                   figure(p99, sizeof p99, f.p99), figure(max, sizeof max, f.max));
+    char zone_text[128] = "";
+    if (quantity->quantity == DECL_QUANTITY_HORIZONTAL) {
+        zone_share z = measure_zone_share(table, field, points);
+        std::snprintf(zone_text, sizeof zone_text, "; zone agreement %.3f%% of %ld points on the whole sphere",
+                      100.0 * z.agree / z.points, z.points);
+        out_printf(&out, "\nheading zones (CAUTION below %d nT, UNRELIABLE below %d nT), %ld points on "
+                         "the whole sphere\n%-10s %8s %8s\n",
+                   DECL_CAUTION_NT, DECL_UNRELIABLE_NT, z.points, "zone", "table", "model");
+        for (int k = DECL_ZONE_OK; k <= DECL_ZONE_UNRELIABLE; ++k)
+            out_printf(&out, "%-10s %8ld %8ld\n", zone_word(k), z.table[k], z.model[k]);
+        out_printf(&out, "zone agreement: n=%ld agree=%ld share=%.3f%%\n", z.points, z.agree,
+                   100.0 * z.agree / z.points);
+    }
     out_printf(&out, "\n%s\n", summary);
 
     if (svg_path != nullptr) {
         char title[4400];
-        std::snprintf(title, sizeof title, "Table %s against %s at %s", table_name, model.name,
-                      date_text);
-        write_accuracy_map(map.stream, table, field, title, summary);
+        if (quantity->quantity == DECL_QUANTITY_DECLINATION)
+            std::snprintf(title, sizeof title, "Table %s against %s at %s", table_name, model.name,
+                          date_text);
+        else
+            std::snprintf(title, sizeof title, "Table %s of %s against %s at %s (errors in %s)",
+                          table_name, quantity->name, model.name, date_text, quantity->unit);
+        char subtitle[sizeof summary + sizeof zone_text];
+        std::snprintf(subtitle, sizeof subtitle, "%s%s", summary, zone_text);
+        write_accuracy_map(map.stream, table, field, title, subtitle);
         if (!atomic_file_close(&map) || !atomic_file_commit(&map)) {
             std::fprintf(stderr, "table_accuracy: %s: cannot write: %s\n", svg_path,
                          std::strerror(errno));

@@ -1,0 +1,30 @@
+#include "quantity.h"
+
+#include <cstring>
+
+const quantity_info QUANTITIES[QUANTITY_COUNT] = {
+    {DECL_QUANTITY_DECLINATION, "declination", "degrees", "whole degrees", 1.0f,
+     -DECL_DECLINATION_LIMIT, DECL_DECLINATION_LIMIT},
+    {DECL_QUANTITY_INCLINATION, "inclination", "degrees", "whole degrees", 1.0f,
+     -DECL_INCLINATION_LIMIT, DECL_INCLINATION_LIMIT},
+    {DECL_QUANTITY_HORIZONTAL, "horizontal", "nT", "units of 10 nT", DECL_INTENSITY_SCALE, 0,
+     DECL_INTENSITY_LIMIT},
+    {DECL_QUANTITY_TOTAL, "total", "nT", "units of 10 nT", DECL_INTENSITY_SCALE, 0,
+     DECL_INTENSITY_LIMIT},
+};
+
+const char QUANTITY_NAMES[] = "declination|inclination|horizontal|total";
+
+const quantity_info *quantity_named(const char *name) {
+    for (const quantity_info &q : QUANTITIES)
+        if (std::strcmp(q.name, name) == 0)
+            return &q;
+    return nullptr;
+}
+
+const quantity_info &quantity_of(int quantity) {
+    for (const quantity_info &q : QUANTITIES)
+        if (q.quantity == quantity)
+            return q;
+    return QUANTITIES[0];
+}

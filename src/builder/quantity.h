@@ -1,0 +1,29 @@
+// The quantities a table can hold, as the programs name them, with their
+// units and ranges.
+#ifndef DECLINATION_QUANTITY_H
+#define DECLINATION_QUANTITY_H
+
+#include "table_format.h"
+
+struct quantity_info {
+    int quantity;         // enum decl_quantity
+    const char *name;     // as --quantity takes it: "declination"
+    const char *unit;     // of decl_value: "degrees" or "nT"
+    const char *stored;   // what a node holds, for texts that describe a table: "units of 10 nT"
+    float scale;          // the unit per stored unit
+    int least, most;      // a node's range in stored units
+};
+
+constexpr int QUANTITY_COUNT = 4;
+extern const quantity_info QUANTITIES[QUANTITY_COUNT];
+
+// The quantity of that name, or nullptr.
+const quantity_info *quantity_named(const char *name);
+
+// The quantity's description; declination's for a quantity not known.
+const quantity_info &quantity_of(int quantity);
+
+// "declination|inclination|horizontal|total", for usage lines.
+extern const char QUANTITY_NAMES[];
+
+#endif

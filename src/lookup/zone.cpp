@@ -1,0 +1,15 @@
+// decl_zone: whether a magnetometer's heading can be trusted at a point.
+#include "table_read.h"
+
+int decl_zone(const decl_table *table_of_H, float latitude, float longitude)
+{
+    if (read_u8(&table_of_H->quantity) != DECL_QUANTITY_HORIZONTAL)
+        return DECL_ZONE_UNRELIABLE;
+    float h = decl_value(table_of_H, latitude, longitude);
+    // NaN fails both comparisons and so falls through to UNRELIABLE.
+    if (h >= DECL_CAUTION_NT)
+        return DECL_ZONE_OK;
+    if (h >= DECL_UNRELIABLE_NT)
+        return DECL_ZONE_CAUTION;
+    return DECL_ZONE_UNRELIABLE;
+}

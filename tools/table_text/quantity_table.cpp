@@ -1,0 +1,24 @@
+#include "quantity_table.h"
+
+#include "quantity.h"
+
+#include <cstdio>
+
+bool read_quantity_table(const char *dir, int quantity, table_text *text, table_view *table,
+                         char *why, int why_size) {
+    if (!read_table_text(dir, text, why, why_size))
+        return false;
+    const quantity_info &q = quantity_of(quantity);
+    *table = view_of(*text);
+    table->quantity = static_cast<uint8_t>(q.quantity);
+    table->scale = q.scale;
+    if (int error = decl_check(table)) {
+        if (q.quantity == DECL_QUANTITY_DECLINATION)
+            std::snprintf(why, why_size, "%s: %s", dir, table_error_text(error));
+        else
+            std::snprintf(why, why_size, "%s: %s (read as a table of %s)", dir,
+                          table_error_text(error), q.name);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,16 @@
+// A table of any quantity from the files make_table writes. The files do
+// not say what they hold, so the caller does.
+#ifndef DECLINATION_QUANTITY_TABLE_H
+#define DECLINATION_QUANTITY_TABLE_H
+
+#include "table_text.h"
+
+// Reads dir's five compressed-table files into *text and makes *table of
+// them as a table of quantity (enum decl_quantity, with its scale), valid as
+// long as *text is. False with a one-line reason in why (naming dir) when a
+// file cannot be read or decl_check refuses the table, as it does a node
+// outside the quantity's range.
+bool read_quantity_table(const char *dir, int quantity, table_text *text, table_view *table,
+                         char *why, int why_size);
+
+#endif
