@@ -4,7 +4,7 @@
 // double-precision unit). A build may choose with DECL_REAL.
 #include <math.h>
 
-#include "table_read.h"
+#include "packed_read.h"
 
 #if defined(DECL_REAL)
 typedef DECL_REAL real;
@@ -59,8 +59,10 @@ static bool is_finite(float x) { return x - x == 0.0f; }
 float decl_lookup(const decl_table *table, float latitude, float longitude)
 {
     compressed_arrays arrays;
+    packed_arrays packed;
+    bool is_packed = read_packed_arrays(table, &packed);
     if (!(latitude >= -90.0f && latitude <= 90.0f) || !is_finite(longitude) ||
-        !read_compressed_arrays(table, &arrays))
+        (!is_packed && !read_compressed_arrays(table, &arrays)))
         return NAN;
 
     real lat = latitude;
@@ -75,8 +77,13 @@ float decl_lookup(const decl_table *table, float latitude, float longitude)
     // nothing outside the grid is read.
     int16_t north_row = row < DECL_GRID_ROWS - 1 ? static_cast<int16_t>(row + 1) : row;
     int16_t south[2], north[2];
-    decode_node_pair(arrays, row, column, south);
-    decode_node_pair(arrays, north_row, column, north);
+    if (is_packed) {
+        packed_node_pair(packed, row, column, south);
+        packed_node_pair(packed, north_row, column, north);
+    } else {
+        decode_node_pair(arrays, row, column, south);
+        decode_node_pair(arrays, north_row, column, north);
+    }
 
     real t = (lon - lon0) / DECL_GRID_STEP;
     float south_value = static_cast<float>(south[0] + t * short_way(real(south[1]) - real(south[0])));

@@ -1,5 +1,5 @@
 // decl_check: what the table builder guarantees of every table it writes.
-#include "table_read.h"
+#include "packed_read.h"
 
 static int check_exceptions(const compressed_arrays &a)
 {
@@ -51,6 +51,8 @@ static int check_rows(const compressed_arrays &a)
 
 int decl_check(const decl_table *table)
 {
+    if (read_u8(&table->form) == DECL_FORM_PACKED)
+        return check_packed_table(table);
     compressed_arrays a;
     if (!read_compressed_arrays(table, &a) ||
         read_u8(&table->quantity) != DECL_QUANTITY_DECLINATION ||

@@ -1,0 +1,82 @@
+#include "table_packer.h"
+
+#include "packed_read.h"
+
+// The change from `from` that the decoder turns into `to` (packed_wrap after
+// adding): the plain difference or the one the other way round the half
+// turn, whichever is smaller; a change too large for a record is returned
+// as is, and the caller writes a node instead.
+static int change_between(int from, int to) {
+    int best = to - from;
+    for (int turn = -360; turn <= 360; turn += 720) {
+        int d = to - from + turn;
+        if (packed_wrap(static_cast<int16_t>(from + d)) == to && (d < 0 ? -d : d) < (best < 0 ? -best : best))
+            best = d;
+    }
+    return packed_wrap(static_cast<int16_t>(from + best)) == to ? best : PACKED_MAX_CHANGE + 1;
+}
+
+static void put(packed_table *packed, int byte) {
+    packed->bytes[packed->byte_count++] = static_cast<uint8_t>(byte);
+}
+
+static void put_node(packed_table *packed, int value) {
+    put(packed, PACKED_LITERAL | (value < 0 ? PACKED_NEGATIVE : 0));
+    put(packed, value < 0 ? -value : value);
+}
+
+// Columns first..first + width - 1 of one row.
+static void pack_section(const int16_t *values, int first, int width, packed_table *packed) {
+    put_node(packed, values[first]);
+    int value = values[first];
+    for (int c = first + 1; c < first + width;) {
+        int change = change_between(value, values[c]);
+        if (change < -PACKED_MAX_CHANGE || change > PACKED_MAX_CHANGE) {
+            put_node(packed, values[c]);
+            value = values[c];
+            ++c;
+            continue;
+        }
+        // The record stands for every column the decoder gets right with it.
+        int columns = 1;
+        while (columns < PACKED_RUN_MASK + 1 && c + columns < first + width &&
+               packed_wrap(static_cast<int16_t>(value + (columns + 1) * change)) == values[c + columns])
+            ++columns;
+        put(packed, (change < 0 ? -change : change) << 4 | (change < 0 ? PACKED_NEGATIVE : 0) | (columns - 1));
+        value = packed_wrap(static_cast<int16_t>(value + columns * change));
+        c += columns;
+    }
+}
+
+bool pack_grid(const declination_grid &grid, packed_table *packed) {
+    packed->byte_count = 0;
+    int i = 0;
+    for (int r = 0; r < GRID_ROWS; ++r) {
+        for (int c = 0; c < GRID_COLS; ++c)
+            if (grid.value[r][c] < -180 || grid.value[r][c] > 180)
+                return false;
+        for (int first = 0; first < GRID_COLS; first += DECL_PACKED_SECTION_COLS) {
+            int width = GRID_COLS - first < DECL_PACKED_SECTION_COLS ? GRID_COLS - first
+                                                                      : DECL_PACKED_SECTION_COLS;
+            packed->offsets[i++] = static_cast<uint16_t>(packed->byte_count);
+            pack_section(grid.value[r], first, width, packed);
+        }
+    }
+    packed->offsets[i] = static_cast<uint16_t>(packed->byte_count);
+    return true;
+}
+
+table_view view_of(const packed_table &packed, float date) {
+    table_view view{};
+    view.form = DECL_FORM_PACKED;
+    view.quantity = DECL_QUANTITY_DECLINATION;
+    view.scale = 1.0f;
+    view.date = date;
+    view.packed = decl_packed{packed.offsets, packed.bytes, DECL_PACKED_SECTION_COUNT,
+                              static_cast<int16_t>(packed.byte_count)};
+    return view;
+}
+
+int packed_size(const packed_table &packed) {
+    return static_cast<int>(sizeof packed.offsets) + packed.byte_count;
+}
