@@ -9,11 +9,10 @@
 // table files; the model is the 2010 one at 2012.5 unless told otherwise.
 // --svg also draws the table and its error as a world map.
 #include "accuracy_map.h"
+#include "accuracy_sample.h"
 #include "atomic_file.h"
 #include "error_figures.h"
 #include "model_at_date.h"
-#include "lookup_error.h"
-#include "sphere_points.h"
 #include "table_text.h"
 
 #include <cerrno>
@@ -21,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #ifndef DEFAULT_MODEL_PATH
 #define DEFAULT_MODEL_PATH "data/WMM2010.COF"
@@ -57,7 +55,7 @@ static const char *figure(char *out, int size, double value) {
 int main(int argc, char **argv) {
     const char *model_path = DEFAULT_MODEL_PATH, *date_text = "2012.5";
     const char *table_dir = nullptr, *svg_path = nullptr;
-    long points = 100000;
+    long points = DEFAULT_ACCURACY_POINTS;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc)
             return usage();
@@ -107,16 +105,8 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    std::vector<double> errors[LATITUDE_BANDS];
-    uint64_t state = SPHERE_POINTS_SEED;
-    for (long i = 0; i < points; ++i) {
-        double lat, lon;
-        next_sphere_point(&state, &lat, &lon);
-        errors[latitude_band(lat)].push_back(std::fabs(lookup_error(table, field, lat, lon)));
-    }
     error_figures figures[LATITUDE_BANDS];
-    for (int b = 0; b < LATITUDE_BANDS; ++b)
-        figures[b] = figures_of(&errors[b]);
+    measure_accuracy(table, field, points, figures);
 
     const char *table_name = table_dir != nullptr ? table_dir : "built-in";
     std::printf("table %s against %s at %s, %ld points, absolute error in degrees\n\n", table_name,
