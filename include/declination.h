@@ -83,8 +83,9 @@ struct decl_compressed {
  *                column; every section begins with one. Other values of the
  *                low bits are reserved.
  *
- * A change that takes a node beyond 180 or below -180 comes round the other
- * side (declination wraps at the half turn). Section i of the grid (row r,
+ * A node is the section's first node plus the changes up to it, brought
+ * round by a turn (360) when that lies beyond 180 or below -180: declination
+ * wraps at the half turn. Section i of the grid (row r,
  * section k: i = 3 r + k) takes bytes offsets[i] up to offsets[i + 1]. */
 #define DECL_PACKED_SECTIONS 3
 #define DECL_PACKED_SECTION_COLS 25

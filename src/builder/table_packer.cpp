@@ -2,18 +2,18 @@
 
 #include "packed_read.h"
 
-// The change from `from` that the decoder turns into `to` (packed_wrap after
-// adding): the plain difference or the one the other way round the half
-// turn, whichever is smaller; a change too large for a record is returned
-// as is, and the caller writes a node instead.
+// The change from the sum `from` (the section's first node plus the changes
+// so far) that the decoder turns into `to`: the plain difference, or one
+// that goes round the half turn, whichever is smallest. A change too large
+// for a record comes back as is, and the caller writes a node instead.
 static int change_between(int from, int to) {
-    int best = to - from;
-    for (int turn = -360; turn <= 360; turn += 720) {
+    int best = PACKED_MAX_CHANGE + 1;
+    for (int turn = -720; turn <= 720; turn += 360) {
         int d = to - from + turn;
         if (packed_wrap(static_cast<int16_t>(from + d)) == to && (d < 0 ? -d : d) < (best < 0 ? -best : best))
             best = d;
     }
-    return packed_wrap(static_cast<int16_t>(from + best)) == to ? best : PACKED_MAX_CHANGE + 1;
+    return best;
 }
 
 static void put(packed_table *packed, int byte) {
@@ -28,22 +28,22 @@ static void put_node(packed_table *packed, int value) {
 // Columns first..first + width - 1 of one row.
 static void pack_section(const int16_t *values, int first, int width, packed_table *packed) {
     put_node(packed, values[first]);
-    int value = values[first];
+    int sum = values[first];
     for (int c = first + 1; c < first + width;) {
-        int change = change_between(value, values[c]);
+        int change = change_between(sum, values[c]);
         if (change < -PACKED_MAX_CHANGE || change > PACKED_MAX_CHANGE) {
             put_node(packed, values[c]);
-            value = values[c];
+            sum = values[c];
             ++c;
             continue;
         }
         // The record stands for every column the decoder gets right with it.
         int columns = 1;
         while (columns < PACKED_RUN_MASK + 1 && c + columns < first + width &&
-               packed_wrap(static_cast<int16_t>(value + (columns + 1) * change)) == values[c + columns])
+               packed_wrap(static_cast<int16_t>(sum + (columns + 1) * change)) == values[c + columns])
             ++columns;
         put(packed, (change < 0 ? -change : change) << 4 | (change < 0 ? PACKED_NEGATIVE : 0) | (columns - 1));
-        value = packed_wrap(static_cast<int16_t>(value + columns * change));
+        sum += columns * change;
         c += columns;
     }
 }

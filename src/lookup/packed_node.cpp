@@ -1,7 +1,8 @@
 // The packed form's node decoder: from the section of the column, one walk
 // over its bytes gives the node and the one east of it (which may open the
-// next section). All arithmetic is 16-bit and stays small: a node lies
-// within -255..255 and a record adds at most 8 * 14.
+// next section). Written for 8-bit devices: counts and changes in 8 bits,
+// the sum in 16, and it stays small: a walk takes at most 26 records of at
+// most 8 * 14 after a node of at most 255.
 #include "packed_read.h"
 
 bool read_packed_arrays(const decl_table *table, packed_arrays *arrays)
@@ -32,37 +33,47 @@ void packed_node_pair(const packed_arrays &a, int16_t row, int16_t column, int16
 
     // Columns of the section counted from 1: the node is column `west`, the
     // east node column `east` (the same column at the grid's east edge).
-    int16_t west = static_cast<int16_t>(column - section * DECL_PACKED_SECTION_COLS + 1);
-    int16_t east = column < DECL_GRID_COLS - 1 ? static_cast<int16_t>(west + 1) : west;
-    int16_t value = 0;  // the node of column `done`
-    int16_t done = 0;
-    while (p < end) {
-        uint8_t b = read_u8(a.bytes + p++);
-        int16_t change = 0, columns = 1;
-        if ((b & PACKED_LITERAL) == PACKED_LITERAL) {
-            if (p == end)
+    // Counts are 8-bit: the walk ends once a record reaches `east` (at most
+    // 26), so `done` stays below 26 and `last` below 34.
+    uint8_t west = static_cast<uint8_t>(column - section * DECL_PACKED_SECTION_COLS + 1);
+    uint8_t east = column < DECL_GRID_COLS - 1 ? static_cast<uint8_t>(west + 1) : west;
+    int16_t value = 0;  // the section's first node plus the changes up to column `done`
+    uint8_t done = 0;
+    const uint8_t *q = a.bytes + p;
+    const uint8_t *stop = a.bytes + end;
+    while (q < stop) {
+        uint8_t b = read_u8(q++);
+        uint8_t magnitude = high_nibble(b);
+        if (magnitude == (PACKED_LITERAL >> 4)) {
+            if (q == stop)
                 break;
-            // A node of its own: one column, a change of 0 from itself.
-            uint8_t m = read_u8(a.bytes + p++);
+            uint8_t m = read_u8(q++);
             value = (b & PACKED_NEGATIVE) ? static_cast<int16_t>(-m) : m;
-        } else {
-            change = static_cast<int16_t>(b >> 4);
-            if (b & PACKED_NEGATIVE)
-                change = static_cast<int16_t>(-change);
-            columns = static_cast<int16_t>((b & PACKED_RUN_MASK) + 1);
+            done++;
+            if (done == west)
+                pair[0] = value;
+            if (done == east) {
+                pair[1] = value;
+                return;
+            }
+            continue;
         }
-        int16_t last = static_cast<int16_t>(done + columns);
-        if (west > done && west <= last)
-            pair[0] = packed_wrap(static_cast<int16_t>(value + (west - done) * change));
-        if (east <= last) {
-            pair[1] = packed_wrap(static_cast<int16_t>(value + (east - done) * change));
-            return;
+        int8_t change = (b & PACKED_NEGATIVE) ? static_cast<int8_t>(-magnitude) : static_cast<int8_t>(magnitude);
+        uint8_t columns = static_cast<uint8_t>((b & PACKED_RUN_MASK) + 1);
+        uint8_t last = static_cast<uint8_t>(done + columns);
+        if (last >= west) {
+            if (west > done)
+                pair[0] = packed_wrap(static_cast<int16_t>(value + static_cast<int8_t>(west - done) * change));
+            if (last >= east) {
+                pair[1] = packed_wrap(static_cast<int16_t>(value + static_cast<int8_t>(east - done) * change));
+                return;
+            }
         }
-        value = packed_wrap(static_cast<int16_t>(value + columns * change));
+        value = static_cast<int16_t>(value + static_cast<int8_t>(columns) * change);
         done = last;
     }
     // Cut short: the value reached stands for the nodes not reached.
     if (west > done)
-        pair[0] = value;
-    pair[1] = value;
+        pair[0] = packed_wrap(value);
+    pair[1] = packed_wrap(value);
 }

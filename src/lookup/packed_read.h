@@ -37,8 +37,21 @@ static const uint8_t PACKED_NEGATIVE = 0x08;
 static const uint8_t PACKED_RUN_MASK = 0x07;
 static const int16_t PACKED_MAX_CHANGE = 14;
 
-// Declination wraps at the half turn: a node beyond 180 comes round to -180
-// and beyond. Values within -180..180 are left as they are.
+// A record's magnitude. avr-gcc shifts a byte four times over in 16 bits;
+// the nibble swap does it in one instruction.
+static inline uint8_t high_nibble(uint8_t b)
+{
+#if defined(__AVR__)
+    return static_cast<uint8_t>(__builtin_avr_swap(b) & 0x0f);
+#else
+    return static_cast<uint8_t>(b >> 4);
+#endif
+}
+
+// Declination wraps at the half turn: a node is its section's first node
+// plus the changes since, brought round by a turn when that lies beyond
+// 180 or below -180 (a section's changes sum to at most 24 * 14, so one
+// turn is enough). Values within -180..180 are left as they are.
 static inline int16_t packed_wrap(int16_t value)
 {
     return value > 180 ? static_cast<int16_t>(value - 360)
