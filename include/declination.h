@@ -74,8 +74,8 @@ struct decl_compressed {
 
 /* The packed form: the same grid in bytes. Every row is cut into
  * DECL_PACKED_SECTIONS sections of DECL_PACKED_SECTION_COLS columns (the
- * last one shorter: 25, 25 and 23 columns), and each section is a run of
- * records, one byte each where it fits:
+ * last one shorter: 16, 16, 16, 16 and 9 columns), and each section is a
+ * run of records, one byte each where it fits:
  *
  *   mmmm s rrr   a change of magnitude mmmm (0..14), negative when s is 1,
  *                handed to rrr + 1 columns;
@@ -85,16 +85,17 @@ struct decl_compressed {
  *
  * A node is the section's first node plus the changes up to it, brought
  * round by a turn (360) when that lies beyond 180 or below -180: declination
- * wraps at the half turn. Section i of the grid (row r,
- * section k: i = 3 r + k) takes bytes offsets[i] up to offsets[i + 1]. */
-#define DECL_PACKED_SECTIONS 3
-#define DECL_PACKED_SECTION_COLS 25
-#define DECL_PACKED_SECTION_COUNT (DECL_GRID_ROWS * DECL_PACKED_SECTIONS) /* 111 */
+ * wraps at the half turn. Row r takes bytes row_offsets[r] up to
+ * row_offsets[r + 1]; its section k > 0 begins section_offsets[4 r + k - 1]
+ * bytes after the row's first (a row never takes more than 146 bytes). */
+#define DECL_PACKED_SECTIONS 5
+#define DECL_PACKED_SECTION_COLS 16
 
 struct decl_packed {
-    const uint16_t *offsets;  /* [section_count + 1]; the last is byte_count */
-    const uint8_t *bytes;     /* [byte_count] */
-    int16_t section_count;    /* DECL_PACKED_SECTION_COUNT in a complete table */
+    const uint16_t *row_offsets;    /* [row_count + 1]; the last is byte_count */
+    const uint8_t *section_offsets; /* [row_count][DECL_PACKED_SECTIONS - 1] */
+    const uint8_t *bytes;           /* [byte_count] */
+    int16_t row_count;              /* DECL_GRID_ROWS in a complete table */
     int16_t byte_count;
 };
 
@@ -122,7 +123,7 @@ enum decl_error {
     DECL_ERROR_LAST_RECORD = 8,   /* column 72 without a record of its own */
     DECL_ERROR_COLUMNS = 9,       /* a row's records do not cover exactly 73 columns */
     DECL_ERROR_EXTRA_RECORDS = 10, /* records beyond the last row */
-    DECL_ERROR_OFFSETS = 11,       /* packed: section offsets out of order or past the bytes */
+    DECL_ERROR_OFFSETS = 11,       /* packed: row or section offsets out of order or past the bytes */
     DECL_ERROR_LITERAL = 12,       /* packed: a section not opened by a node, or one beyond 180, cut short or with reserved bits */
     DECL_ERROR_SECTION = 13        /* packed: a section whose records do not cover exactly its columns */
 };

@@ -50,19 +50,21 @@ static void pack_section(const int16_t *values, int first, int width, packed_tab
 
 bool pack_grid(const declination_grid &grid, packed_table *packed) {
     packed->byte_count = 0;
-    int i = 0;
     for (int r = 0; r < GRID_ROWS; ++r) {
         for (int c = 0; c < GRID_COLS; ++c)
             if (grid.value[r][c] < -180 || grid.value[r][c] > 180)
                 return false;
-        for (int first = 0; first < GRID_COLS; first += DECL_PACKED_SECTION_COLS) {
-            int width = GRID_COLS - first < DECL_PACKED_SECTION_COLS ? GRID_COLS - first
-                                                                      : DECL_PACKED_SECTION_COLS;
-            packed->offsets[i++] = static_cast<uint16_t>(packed->byte_count);
+        int row_start = packed->byte_count;
+        packed->row_offsets[r] = static_cast<uint16_t>(row_start);
+        for (int k = 0; k < DECL_PACKED_SECTIONS; ++k) {
+            int first = k * DECL_PACKED_SECTION_COLS;
+            int width = k < DECL_PACKED_SECTIONS - 1 ? DECL_PACKED_SECTION_COLS : GRID_COLS - first;
+            if (k > 0)  // at most 146 bytes into the row: a node at every column
+                packed->section_offsets[r][k - 1] = static_cast<uint8_t>(packed->byte_count - row_start);
             pack_section(grid.value[r], first, width, packed);
         }
     }
-    packed->offsets[i] = static_cast<uint16_t>(packed->byte_count);
+    packed->row_offsets[GRID_ROWS] = static_cast<uint16_t>(packed->byte_count);
     return true;
 }
 
@@ -72,11 +74,11 @@ table_view view_of(const packed_table &packed, float date) {
     view.quantity = DECL_QUANTITY_DECLINATION;
     view.scale = 1.0f;
     view.date = date;
-    view.packed = decl_packed{packed.offsets, packed.bytes, DECL_PACKED_SECTION_COUNT,
+    view.packed = decl_packed{packed.row_offsets, packed.section_offsets[0], packed.bytes, GRID_ROWS,
                               static_cast<int16_t>(packed.byte_count)};
     return view;
 }
 
 int packed_size(const packed_table &packed) {
-    return static_cast<int>(sizeof packed.offsets) + packed.byte_count;
+    return static_cast<int>(sizeof packed.row_offsets + sizeof packed.section_offsets) + packed.byte_count;
 }

@@ -12,7 +12,8 @@
 constexpr int PACKED_MAX_BYTES = GRID_NODES * 2;
 
 struct packed_table {
-    uint16_t offsets[DECL_PACKED_SECTION_COUNT + 1];
+    uint16_t row_offsets[GRID_ROWS + 1];
+    uint8_t section_offsets[GRID_ROWS][DECL_PACKED_SECTIONS - 1];
     uint8_t bytes[PACKED_MAX_BYTES];
     int byte_count;
 };

@@ -2,12 +2,12 @@
 // table it writes.
 #include "packed_read.h"
 
-// Section i: opened by a node within -180..180, records of changes up to
-// 14 (nibble 15 is the node escape) and escapes with the reserved bits
-// clear, exactly its columns, and its bytes used up.
-static int check_section(const packed_arrays &a, int16_t i, uint16_t p, uint16_t end)
+// Section k of a row, bytes p up to end: opened by a node within
+// -180..180, records of changes up to 14 (nibble 15 is the node escape)
+// and nodes with the reserved bits clear, exactly its columns, and its
+// bytes used up.
+static int check_section(const packed_arrays &a, int16_t k, uint16_t p, uint16_t end)
 {
-    int16_t k = static_cast<int16_t>(i % DECL_PACKED_SECTIONS);
     int16_t width = k < DECL_PACKED_SECTIONS - 1
                         ? DECL_PACKED_SECTION_COLS
                         : static_cast<int16_t>(DECL_GRID_COLS - k * DECL_PACKED_SECTION_COLS);
@@ -32,24 +32,38 @@ static int check_section(const packed_arrays &a, int16_t i, uint16_t p, uint16_t
     return columns == width ? DECL_OK : DECL_ERROR_SECTION;
 }
 
+// Where section k of row r begins, or, for k == DECL_PACKED_SECTIONS, where
+// the row ends.
+static uint16_t section_start(const packed_arrays &a, int16_t r, int16_t k)
+{
+    uint16_t row_start = read_u16(a.row_offsets + r);
+    if (k == 0)
+        return row_start;
+    if (k == DECL_PACKED_SECTIONS)
+        return read_u16(a.row_offsets + r + 1);
+    return static_cast<uint16_t>(row_start + read_u8(a.section_offsets + r * (DECL_PACKED_SECTIONS - 1) + k - 1));
+}
+
 int check_packed_table(const decl_table *table)
 {
     packed_arrays a;
     if (!read_packed_arrays(table, &a) || read_u8(&table->quantity) != DECL_QUANTITY_DECLINATION ||
         read_float(&table->scale) != 1.0f)
         return DECL_ERROR_FORM;
-    if (a.section_count != DECL_PACKED_SECTION_COUNT || a.byte_count < 0)
+    if (a.row_count != DECL_GRID_ROWS || a.byte_count < 0)
         return DECL_ERROR_SHAPE;
-    if (read_u16(a.offsets) != 0 ||
-        read_u16(a.offsets + DECL_PACKED_SECTION_COUNT) != static_cast<uint16_t>(a.byte_count))
+    if (read_u16(a.row_offsets) != 0 ||
+        read_u16(a.row_offsets + DECL_GRID_ROWS) != static_cast<uint16_t>(a.byte_count))
         return DECL_ERROR_OFFSETS;
-    for (int16_t i = 0; i < DECL_PACKED_SECTION_COUNT; i++)
-        if (read_u16(a.offsets + i + 1) < read_u16(a.offsets + i))
-            return DECL_ERROR_OFFSETS;
-    for (int16_t i = 0; i < DECL_PACKED_SECTION_COUNT; i++) {
-        int error = check_section(a, i, read_u16(a.offsets + i), read_u16(a.offsets + i + 1));
-        if (error != DECL_OK)
-            return error;
-    }
+    for (int16_t r = 0; r < DECL_GRID_ROWS; r++)
+        for (int16_t k = 0; k < DECL_PACKED_SECTIONS; k++)
+            if (section_start(a, r, k + 1) < section_start(a, r, k))
+                return DECL_ERROR_OFFSETS;
+    for (int16_t r = 0; r < DECL_GRID_ROWS; r++)
+        for (int16_t k = 0; k < DECL_PACKED_SECTIONS; k++) {
+            int error = check_section(a, k, section_start(a, r, k), section_start(a, r, k + 1));
+            if (error != DECL_OK)
+                return error;
+        }
     return DECL_OK;
 }

@@ -6,9 +6,10 @@
 
 // The packed form's pointers and counts, read out of the table once.
 struct packed_arrays {
-    const uint16_t *offsets;
+    const uint16_t *row_offsets;
+    const uint8_t *section_offsets;
     const uint8_t *bytes;
-    int16_t section_count;
+    int16_t row_count;
     int16_t byte_count;
 };
 
@@ -58,14 +59,14 @@ static inline int16_t packed_wrap(int16_t value)
            : value < -180 ? static_cast<int16_t>(value + 360) : value;
 }
 
-// The section of a column and the column it begins at.
-static inline int16_t packed_section_of(int16_t column)
+// The section of a column.
+static inline uint8_t packed_section_of(int16_t column)
 {
-    return column < DECL_PACKED_SECTION_COLS ? 0 : column < 2 * DECL_PACKED_SECTION_COLS ? 1 : 2;
+    return static_cast<uint8_t>(static_cast<uint8_t>(column) >> 4);
 }
 
-static_assert(DECL_PACKED_SECTIONS == 3 && 3 * DECL_PACKED_SECTION_COLS >= DECL_GRID_COLS &&
-                  2 * DECL_PACKED_SECTION_COLS < DECL_GRID_COLS,
-              "packed_section_of knows three sections");
+static_assert(DECL_PACKED_SECTION_COLS == 16 && DECL_PACKED_SECTIONS * 16 >= DECL_GRID_COLS &&
+                  (DECL_PACKED_SECTIONS - 1) * 16 < DECL_GRID_COLS,
+              "packed_section_of divides by 16");
 
 #endif

@@ -2,6 +2,7 @@
 // lookup answers as from the compressed arrays of the same grid, decl_check
 // refuses what the packer never writes, and no walk leaves the counts.
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -78,7 +79,9 @@ TEST(PackedTable, BuiltInGridFitsItsBudget)
     // One record byte per change where it fits: a flat grid is its nodes
     // and one byte for every eight columns after them.
     ASSERT_TRUE(pack_grid(extreme_grid(0), &packed));
-    EXPECT_EQ(packed.byte_count, GRID_ROWS * (3 * 2 + 3 + 3 + 3));
+    // Sections of 16 columns: the node, 8 and 7 columns; the last of 9: the
+    // node and 8 columns.
+    EXPECT_EQ(packed.byte_count, GRID_ROWS * (4 * (2 + 2) + 2 + 1));
 }
 
 TEST(PackedTable, NodeBeyondAHalfTurnIsRefused)
@@ -112,7 +115,8 @@ TEST(PackedTable, LookupAnswersAsTheCompressedArrays)
 // A packed table in heap blocks of exactly its counts, so that any read
 // past them shows under AddressSanitizer.
 struct packed_copy {
-    std::vector<uint16_t> offsets;
+    std::vector<uint16_t> row_offsets;
+    std::vector<uint8_t> section_offsets;
     std::vector<uint8_t> bytes;
     table_view view() const
     {
@@ -120,8 +124,10 @@ struct packed_copy {
         v.form = DECL_FORM_PACKED;
         v.quantity = DECL_QUANTITY_DECLINATION;
         v.scale = 1.0f;
-        v.packed = decl_packed{offsets.data(), bytes.data(),
-                               static_cast<int16_t>(offsets.empty() ? 0 : offsets.size() - 1),
+        int rows = static_cast<int>(row_offsets.size()) - 1;
+        int sectioned = static_cast<int>(section_offsets.size()) / (DECL_PACKED_SECTIONS - 1);
+        v.packed = decl_packed{row_offsets.data(), section_offsets.data(), bytes.data(),
+                               static_cast<int16_t>(std::max(0, std::min(rows, sectioned))),
                                static_cast<int16_t>(bytes.size())};
         return v;
     }
@@ -132,40 +138,45 @@ packed_copy copy_of(const declination_grid &grid)
     static packed_table packed;
     EXPECT_TRUE(pack_grid(grid, &packed));
     packed_copy copy;
-    copy.offsets.assign(packed.offsets, packed.offsets + DECL_PACKED_SECTION_COUNT + 1);
+    copy.row_offsets.assign(packed.row_offsets, packed.row_offsets + GRID_ROWS + 1);
+    copy.section_offsets.assign(packed.section_offsets[0],
+                                packed.section_offsets[0] + GRID_ROWS * (DECL_PACKED_SECTIONS - 1));
     copy.bytes.assign(packed.bytes, packed.bytes + packed.byte_count);
     return copy;
 }
 
 TEST(PackedTable, CheckNamesWhatIsWrong)
 {
-    // The varied grid's row 7 is flat at 10: its first section is the node
-    // {0xf0, 10} and three records of eight columns, {0x07, 0x07, 0x07}.
+    // The varied grid's row 7 is flat at 10: each of its sections of 16
+    // columns is the node {0xf0, 10} and records of 8 and 7 columns,
+    // {0x07, 0x06}.
+    const int row7 = 7 * (DECL_PACKED_SECTIONS - 1);
     struct damage {
         const char *what;
-        std::function<void(packed_copy &)> change;
+        std::function<void(packed_copy &, int)> change;
         int expected;
     } cases[] = {
-        {"as packed", [](packed_copy &) {}, DECL_OK},
-        {"a section short", [](packed_copy &t) { t.offsets.pop_back(); }, DECL_ERROR_SHAPE},
-        {"offsets out of order", [](packed_copy &t) { std::swap(t.offsets[40], t.offsets[41]); }, DECL_ERROR_OFFSETS},
-        {"bytes beyond the last section", [](packed_copy &t) { t.bytes.push_back(0); }, DECL_ERROR_OFFSETS},
-        {"a first offset not 0", [](packed_copy &t) { t.offsets[0] = 1; }, DECL_ERROR_OFFSETS},
-        {"a section opened by a change", [](packed_copy &t) { t.bytes[t.offsets[21]] = 0x07; }, DECL_ERROR_LITERAL},
-        {"a node of 181", [](packed_copy &t) { t.bytes[t.offsets[21] + 1] = 181; }, DECL_ERROR_LITERAL},
-        {"reserved bits in a node", [](packed_copy &t) { t.bytes[t.offsets[21]] = 0xf1; }, DECL_ERROR_LITERAL},
-        {"a node cut short", [](packed_copy &t) {
-             t.bytes.back() = 0xf0;
-             t.offsets.back() = static_cast<uint16_t>(t.bytes.size());
-         }, DECL_ERROR_LITERAL},
-        {"a run too short", [](packed_copy &t) { t.bytes[t.offsets[21] + 2] = 0x06; }, DECL_ERROR_SECTION},
-        {"a run too long", [](packed_copy &t) { t.bytes[t.offsets[21] + 2] = 0x10; t.bytes[t.offsets[21] + 4] = 0x17; }, DECL_ERROR_SECTION},
+        {"as packed", [](packed_copy &, int) {}, DECL_OK},
+        {"a row short", [](packed_copy &t, int) { t.row_offsets.pop_back(); }, DECL_ERROR_SHAPE},
+        {"row offsets out of order", [](packed_copy &t, int) { std::swap(t.row_offsets[10], t.row_offsets[11]); }, DECL_ERROR_OFFSETS},
+        {"section offsets out of order", [](packed_copy &t, int) { std::swap(t.section_offsets[row7], t.section_offsets[row7 + 1]); }, DECL_ERROR_OFFSETS},
+        {"a section past its row", [](packed_copy &t, int) { t.section_offsets[row7 + 3] = 200; }, DECL_ERROR_OFFSETS},
+        {"bytes beyond the last row", [](packed_copy &t, int) { t.bytes.push_back(0); }, DECL_ERROR_OFFSETS},
+        {"a first offset not 0", [](packed_copy &t, int) { t.row_offsets[0] = 1; }, DECL_ERROR_OFFSETS},
+        {"a section opened by a change", [](packed_copy &t, int at) { t.bytes[at] = 0x07; }, DECL_ERROR_LITERAL},
+        {"a node of 181", [](packed_copy &t, int at) { t.bytes[at + 1] = 181; }, DECL_ERROR_LITERAL},
+        {"reserved bits in a node", [](packed_copy &t, int at) { t.bytes[at] = 0xf1; }, DECL_ERROR_LITERAL},
+        {"a node cut short", [](packed_copy &t, int) { t.bytes.back() = 0xf0; }, DECL_ERROR_LITERAL},
+        {"a run too short", [](packed_copy &t, int at) { t.bytes[at + 2] = 0x06; }, DECL_ERROR_SECTION},
+        {"a run too long", [](packed_copy &t, int at) { t.bytes[at + 3] = 0x07; }, DECL_ERROR_SECTION},
     };
     for (auto &c : cases) {
         packed_copy table = copy_of(varied_grid());
-        ASSERT_EQ(table.bytes[table.offsets[21]], 0xf0);
-        ASSERT_EQ(table.offsets[22] - table.offsets[21], 5);
-        c.change(table);
+        int at = table.row_offsets[7];
+        ASSERT_EQ(table.bytes[at], 0xf0);
+        ASSERT_EQ(table.bytes[at + 3], 0x06);
+        ASSERT_EQ(table.section_offsets[row7], 4);
+        c.change(table, at);
         table_view view = table.view();
         EXPECT_EQ(decl_check(&view), c.expected) << c.what;
     }
@@ -183,15 +194,20 @@ TEST(PackedTable, NoWalkLeavesTheCounts)
         damaged.push_back(t);
     }
     packed_copy wild = whole;
-    for (size_t i = 0; i < wild.offsets.size(); i++)
-        wild.offsets[i] = static_cast<uint16_t>(0xffff - i * 37);
+    for (size_t i = 0; i < wild.row_offsets.size(); i++)
+        wild.row_offsets[i] = static_cast<uint16_t>(0xffff - i * 37);
+    for (uint8_t &o : wild.section_offsets)
+        o = 0xff;
     damaged.push_back(wild);
     packed_copy all_nodes = whole;
     for (uint8_t &b : all_nodes.bytes)
         b = 0xff;  // escapes everywhere, the last without its value
     damaged.push_back(all_nodes);
+    packed_copy few_rows = whole;
+    few_rows.row_offsets.resize(20);
+    damaged.push_back(few_rows);
     packed_copy few_sections = whole;
-    few_sections.offsets.resize(50);
+    few_sections.section_offsets.resize(50);
     damaged.push_back(few_sections);
 
     for (const packed_copy &t : damaged) {

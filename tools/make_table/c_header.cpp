@@ -44,7 +44,7 @@ const char *form_name(int form) {
 
 int table_bytes(const table_view &table) {
     if (table.form == DECL_FORM_PACKED)
-        return 2 * (table.packed.section_count + 1) + table.packed.byte_count;
+        return table.packed.row_count * (2 + DECL_PACKED_SECTIONS - 1) + 2 + table.packed.byte_count;
     const decl_compressed &c = table.compressed;
     return c.exception_slots * (GRID_COLS * 2 + SIGN_BYTES) + c.compressed_rows * 2 * 2 +
            c.record_count * static_cast<int>(sizeof(decl_record));
@@ -111,7 +111,9 @@ void write_header_body(FILE *out, const char *name, const table_view &table) {
 
     if (table.form == DECL_FORM_PACKED) {
         const decl_packed &p = table.packed;
-        write_array(out, "uint16_t", name, "offsets", p.offsets, p.section_count + 1, 16, write_number);
+        write_array(out, "uint16_t", name, "row_offsets", p.row_offsets, p.row_count + 1, 16, write_number);
+        write_array(out, "uint8_t", name, "section_offsets", p.section_offsets,
+                    p.row_count * (DECL_PACKED_SECTIONS - 1), 16, write_number);
         write_array(out, "uint8_t", name, "bytes", p.bytes, p.byte_count, 16, write_number);
     } else {
         const decl_compressed &c = table.compressed;
@@ -127,13 +129,13 @@ void write_header_body(FILE *out, const char *name, const table_view &table) {
     write_date(out, table.date);
     std::fputs(",\n", out);
     if (table.form == DECL_FORM_PACKED) {
-        std::fprintf(out, "    {0, 0, 0, 0, 0, 0, 0, 0},\n    {%s_offsets, %s_bytes, %d, %d}\n", name, name,
-                     table.packed.section_count, table.packed.byte_count);
+        std::fprintf(out, "    {0, 0, 0, 0, 0, 0, 0, 0},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}\n",
+                     name, name, name, table.packed.row_count, table.packed.byte_count);
     } else {
         const decl_compressed &c = table.compressed;
         std::fprintf(out,
                      "    {%s_exceptions, %s_exception_signs,\n     %s_row_starts, %s_row_lengths,\n"
-                     "     %s_records, %d, %d, %d},\n    {0, 0, 0, 0}\n",
+                     "     %s_records, %d, %d, %d},\n    {0, 0, 0, 0, 0}\n",
                      name, name, name, name, name, c.exception_slots, c.compressed_rows, c.record_count);
     }
     std::fprintf(out, "};\n\n#endif\n");

@@ -79,12 +79,14 @@ static bool array_values(header_cursor *t, T *values, long count, long low, long
 }
 
 static bool read_packed(header_cursor *t, const char *name, packed_table *packed) {
-    long offsets, bytes;
-    if (!array_head(t, "uint16_t", name, "offsets", DECL_PACKED_SECTION_COUNT + 1, &offsets) ||
-        !array_values(t, packed->offsets, offsets, 0, 65535))
+    long rows, sections, bytes;
+    if (!array_head(t, "uint16_t", name, "row_offsets", GRID_ROWS + 1, &rows) ||
+        !array_values(t, packed->row_offsets, rows, 0, 65535) ||
+        !array_head(t, "uint8_t", name, "section_offsets", GRID_ROWS * (DECL_PACKED_SECTIONS - 1), &sections) ||
+        !array_values(t, packed->section_offsets[0], sections, 0, 255))
         return false;
-    if (offsets != DECL_PACKED_SECTION_COUNT + 1)
-        return fail(t, "the packed table does not hold every section");
+    if (rows != GRID_ROWS + 1 || sections != GRID_ROWS * (DECL_PACKED_SECTIONS - 1))
+        return fail(t, "the packed table does not hold every row");
     if (!array_head(t, "uint8_t", name, "bytes", PACKED_MAX_BYTES, &bytes) ||
         !array_values(t, packed->bytes, bytes, 0, 255))
         return false;

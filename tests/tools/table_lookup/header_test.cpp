@@ -85,10 +85,10 @@ TEST(TableHeader, AnythingMakeTableWouldNotWriteIsRefused) {
         std::string from, to;
         const char *message;
     } cases[] = {
-        {"reserved bits in a node", &packed, "DECL_FLASH = {\n    240, ", "DECL_FLASH = {\n    241, ", "packed section"},
-        {"a byte too large", &packed, "DECL_FLASH = {\n    240, ", "DECL_FLASH = {\n    256, ", "within the array's type"},
+        {"reserved bits in a node", &packed, "_bytes[", "", "packed section"},
+        {"a byte too large", &packed, "_bytes[", "", "within the array's type"},
         {"an array renamed", &packed, "decl_table_today_bytes[", "decl_table_today_data[", "missing"},
-        {"a count changed", &packed, "_bytes, 111, ", "_bytes, 110, ", "line"},
+        {"a count changed", &packed, "_bytes, 37, ", "_bytes, 36, ", "line"},
         {"another form", &packed, "DECL_FORM_PACKED,", "DECL_FORM_PLAIN,", "form"},
         {"a record changed", &compressed, "{0, 0, ", "{0, 2, ", "first change"},
         {"a value spaced otherwise", &compressed, "{0, 0, ", "{0,0, ", "line"},
@@ -99,7 +99,13 @@ TEST(TableHeader, AnythingMakeTableWouldNotWriteIsRefused) {
         std::string text = *c.text;
         size_t at = text.find(c.from);
         ASSERT_NE(at, std::string::npos) << c.what;
-        text.replace(at, c.from.size(), c.to);
+        if (c.to.empty()) {
+            // The first byte of the records, a node: 240 made 241 or 256.
+            at = text.find("{\n    240, ", at) + 6;
+            text.replace(at, 3, c.what[0] == 'r' ? "241" : "256");
+        } else {
+            text.replace(at, c.from.size(), c.to);
+        }
         std::string path = m.dir + "/damaged.h";
         write_file(path, text);
         static header_table table;
