@@ -43,7 +43,8 @@ extern "C" {
 
 /* How the nodes are stored. */
 enum decl_form {
-    DECL_FORM_COMPRESSED = 1 /* struct decl_compressed */
+    DECL_FORM_COMPRESSED = 1, /* struct decl_compressed */
+    DECL_FORM_PACKED = 2      /* struct decl_packed */
 };
 
 /* What the nodes hold, and in what unit (scale: the quantity's unit per
@@ -91,12 +92,42 @@ struct decl_compressed {
     int16_t record_count;
 };
 
+/* The packed form: the same grid in bytes. Every row is cut into
+ * DECL_PACKED_SECTIONS sections of DECL_PACKED_SECTION_COLS columns (the
+ * last one shorter: 16, 16, 16, 16 and 9 columns), and each section is a
+ * run of records, one byte each where it fits:
+ *
+ *   mmmm s rrr   a change of magnitude mmmm (0..14), negative when s is 1,
+ *                handed to rrr + 1 columns;
+ *   1111 s 000   followed by one byte m: the node is m (-m when s is 1), one
+ *                column; every section begins with one. Other values of the
+ *                low bits are reserved.
+ *
+ * A node is the section's first node plus the changes up to it, brought
+ * round by a turn (360) when that lies beyond 180 or below -180: declination
+ * wraps at the half turn. Row r takes bytes row_offsets[r] up to
+ * row_offsets[r + 1]; its section k > 0 begins section_offsets[4 r + k - 1]
+ * bytes after the row's first (a row never takes more than 146 bytes). */
+#define DECL_PACKED_SECTIONS 5
+#define DECL_PACKED_SECTION_COLS 16
+
+struct decl_packed {
+    const uint16_t *row_offsets;    /* [row_count + 1]; the last is byte_count */
+    const uint8_t *section_offsets; /* [row_count][DECL_PACKED_SECTIONS - 1] */
+    const uint8_t *bytes;           /* [byte_count] */
+    int16_t row_count;              /* DECL_GRID_ROWS in a complete table */
+    int16_t byte_count;
+};
+
+/* A table: the member its form names holds the nodes; the other is unused
+ * (all zero). */
 struct decl_table {
     uint8_t form;     /* enum decl_form */
     uint8_t quantity; /* enum decl_quantity */
     float scale;      /* the quantity's unit per stored unit */
     float date;       /* the decimal year the nodes stand for */
     struct decl_compressed compressed;
+    struct decl_packed packed;
 };
 
 /* What decl_check finds wrong, the first problem only. */
@@ -113,7 +144,10 @@ enum decl_error {
     DECL_ERROR_LAST_RECORD = 8,   /* column 72 without a record of its own */
     DECL_ERROR_COLUMNS = 9,       /* a row's records do not cover exactly 73 columns */
     DECL_ERROR_EXTRA_RECORDS = 10, /* records beyond the last row */
-    DECL_ERROR_RANGE = 11          /* a compressed row's node outside the quantity's range */
+    DECL_ERROR_RANGE = 11,         /* a compressed row's node outside the quantity's range */
+    DECL_ERROR_OFFSETS = 12,       /* packed: row or section offsets out of order or past the bytes */
+    DECL_ERROR_LITERAL = 13,       /* packed: a section not opened by a node, or one beyond 180, cut short or with reserved bits */
+    DECL_ERROR_SECTION = 14        /* packed: a section whose records do not cover exactly its columns */
 };
 
 /* Checks what the table builder guarantees of every table it writes. 0

@@ -5,7 +5,7 @@
 #include <math.h>
 
 #include "interpolate.h"
-#include "table_read.h"
+#include "packed_read.h"
 
 #if defined(DECL_REAL)
 typedef DECL_REAL real;
@@ -82,8 +82,10 @@ static inline real difference(real east, real west, bool half_turn)
 float interpolate_nodes(const decl_table *table, float latitude, float longitude, bool half_turn)
 {
     compressed_arrays arrays;
+    packed_arrays packed;
+    bool is_packed = read_packed_arrays(table, &packed);
     if (!(latitude >= -90.0f && latitude <= 90.0f) || !is_finite(longitude) ||
-        !read_compressed_arrays(table, &arrays))
+        (!is_packed && !read_compressed_arrays(table, &arrays)))
         return NAN;
 
     real lat = latitude;
@@ -97,7 +99,13 @@ float interpolate_nodes(const decl_table *table, float latitude, float longitude
     // grid. Its weight is zero there, so the edge nodes stand in for it and
     // nothing outside the grid is read (see decode_cell).
     int16_t nodes[4];
-    decode_cell(arrays, row, column, nodes);
+    if (is_packed) {
+        int16_t north_row = row < DECL_GRID_ROWS - 1 ? static_cast<int16_t>(row + 1) : row;
+        packed_node_pair(packed, row, column, nodes);
+        packed_node_pair(packed, north_row, column, nodes + 2);
+    } else {
+        decode_cell(arrays, row, column, nodes);
+    }
     const int16_t *south = nodes, *north = nodes + 2;
 
     real t = (lon - lon0) / DECL_GRID_STEP;

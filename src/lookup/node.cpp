@@ -3,7 +3,7 @@
 // alike: 16-bit arithmetic wherever values stay small, 32 bits only for the
 // sum of row lengths, and sums of changes in unsigned 16 bits, which wrap
 // the same way on every target (a checked table never comes near the wrap).
-#include "table_read.h"
+#include "packed_read.h"
 
 static const int16_t FIRST_COMPRESSED_ROW = 7;
 static const int16_t LAST_COMPRESSED_ROW = 33;
@@ -163,10 +163,15 @@ void decode_cell(const compressed_arrays &arrays, int16_t row, int16_t column, i
 int16_t decl_node(const decl_table *table, int16_t row, int16_t column)
 {
     compressed_arrays arrays;
-    if (row < 0 || row >= DECL_GRID_ROWS || column < 0 || column >= DECL_GRID_COLS ||
-        !read_compressed_arrays(table, &arrays))
+    packed_arrays packed;
+    if (row < 0 || row >= DECL_GRID_ROWS || column < 0 || column >= DECL_GRID_COLS)
         return 0;
     int16_t pair[2];
-    decode_node_pair(arrays, row, column, pair);
+    if (read_packed_arrays(table, &packed))
+        packed_node_pair(packed, row, column, pair);
+    else if (read_compressed_arrays(table, &arrays))
+        decode_node_pair(arrays, row, column, pair);
+    else
+        return 0;
     return pair[0];
 }

@@ -1,5 +1,5 @@
 // decl_check: what the table builder guarantees of every table it writes.
-#include "table_read.h"
+#include "packed_read.h"
 
 // The range of a quantity's nodes in stored units, and its one scale.
 struct quantity_range {
@@ -92,6 +92,8 @@ static int check_rows(const compressed_arrays &a, const quantity_range &range)
 
 int decl_check(const decl_table *table)
 {
+    if (read_u8(&table->form) == DECL_FORM_PACKED)
+        return check_packed_table(table);
     compressed_arrays a;
     quantity_range range;
     if (!read_compressed_arrays(table, &a) || !range_of(read_u8(&table->quantity), &range) ||

@@ -1,14 +1,17 @@
 // make_table: the whole road of a table in one step, for any model and date.
 //
-//   make_table --model FILE --date YEAR --out DIR [--reference-nodes FILE]
+//   make_table --model FILE --date YEAR [--out DIR] [--reference-nodes FILE]
 //              [--quantity declination|inclination|horizontal|total]
+//              [--c-header FILE [--name NAME] [--packed]]
 //
 // Evaluates the model at the 2701 grid points exactly as the field calculator
 // answers the tool's input file, reads the answers as "Build Lookup Table"
-// does, fixes the listed nodes, and writes the six table files into DIR. A
+// does, fixes the listed nodes, and writes the six table files into DIR,
+// and/or the table as one C header (compressed, or packed with --packed). A
 // date the calculator refuses for the model is refused here too. Another
 // quantity than declination takes the output line's I, H or F column.
 #include "atomic_file.h"
+#include "c_header.h"
 #include "checked_output.h"
 #include "model_at_date.h"
 #include "model_grid.h"
@@ -22,8 +25,10 @@
 #include <sys/stat.h>
 
 static const char USAGE[] =
-    "usage: make_table --model FILE --date YEAR --out DIR [--reference-nodes FILE]\n"
-    "                  [--quantity declination|inclination|horizontal|total]\n";
+    "usage: make_table --model FILE --date YEAR [--out DIR] [--reference-nodes FILE]\n"
+    "                  [--quantity declination|inclination|horizontal|total]\n"
+    "                  [--c-header FILE [--name NAME] [--packed]]\n"
+    "       (--out, --c-header or both)\n";
 
 static int usage() {
     std::fputs(USAGE, stderr);
@@ -34,7 +39,14 @@ int main(int argc, char **argv) {
     guard_standard_streams();
     const char *model_path = nullptr, *date_text = nullptr, *out_dir = nullptr, *nodes_path = nullptr;
     const quantity_info *quantity = quantity_named("declination");
+    const char *header_path = nullptr, *header_name = nullptr;
+    bool packed = false;
     for (int i = 1; i < argc; i += 2) {
+        if (std::strcmp(argv[i], "--packed") == 0) {
+            packed = true;
+            --i;  // a flag, without a value
+            continue;
+        }
         if (i + 1 >= argc)
             return usage();
         if (std::strcmp(argv[i], "--model") == 0)
@@ -51,12 +63,29 @@ int main(int argc, char **argv) {
                              QUANTITY_NAMES);
                 return usage();
             }
-        } else
+        } else if (std::strcmp(argv[i], "--c-header") == 0)
+            header_path = argv[i + 1];
+        else if (std::strcmp(argv[i], "--name") == 0)
+            header_name = argv[i + 1];
+        else
             return usage();
     }
-    if (model_path == nullptr || date_text == nullptr || out_dir == nullptr)
+    if (model_path == nullptr || date_text == nullptr || (out_dir == nullptr && header_path == nullptr) ||
+        (header_path == nullptr && (header_name != nullptr || packed)))
         return usage();
-
+    if (header_name == nullptr)
+        header_name = DEFAULT_HEADER_NAME;
+    if (!is_c_identifier(header_name)) {
+        std::fprintf(stderr, "make_table: --name %s: not a C identifier (letters, digits and _, at most %d)\n",
+                     header_name, HEADER_NAME_MAX);
+        return usage();
+    }
+    // The header's forms and its accuracy comment are the declination's.
+    if (header_path != nullptr && quantity->quantity != DECL_QUANTITY_DECLINATION) {
+        std::fprintf(stderr, "make_table: --c-header writes declination tables only; --quantity %s "
+                             "goes with --out\n", quantity->name);
+        return usage();
+    }
     static field_model model;
     static field_at_date field;
     if (int status = prepare_model_at_date("make_table", model_path, date_text, &model, &field, true))
@@ -75,13 +104,28 @@ int main(int argc, char **argv) {
     }
 
     struct stat st;
-    if (stat(out_dir, &st) != 0 && (mkdir(out_dir, 0777) != 0 || !sync_parent_dir(out_dir))) {
+    if (out_dir != nullptr && stat(out_dir, &st) != 0 &&
+        (mkdir(out_dir, 0777) != 0 || !sync_parent_dir(out_dir))) {
         std::fprintf(stderr, "make_table: %s: cannot create: %s\n", out_dir, std::strerror(errno));
         return 1;
     }
-    if (!write_table_files(grid, out_dir, why, sizeof why, quantity->quantity)) {
+    if (out_dir != nullptr && !write_table_files(grid, out_dir, why, sizeof why, quantity->quantity)) {
         std::fprintf(stderr, "make_table: %s\n", why);
         return 1;
+    }
+    if (header_path != nullptr) {
+        header_facts facts;
+        int bytes;
+        if (!write_c_header(header_path, header_name, packed, grid, model.name, date_text, field, &facts,
+                            &bytes, why, sizeof why)) {
+            std::fprintf(stderr, "make_table: %s\n", why);
+            return 1;
+        }
+        checked_output out = {stdout, 0};
+        out_printf(&out, "%s: %s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f degrees\n",
+                   header_path, packed ? "packed" : "compressed", bytes, facts.median, facts.p95, facts.max);
+        if (!out_finish(&out, "make_table", "standard output"))
+            return 1;
     }
     return 0;
 }

@@ -13,14 +13,13 @@
 // model's I, H or F; for H also the share of points on the whole sphere
 // where the table's heading-quality zone (decl_zone) is the model's.
 #include "accuracy_map.h"
+#include "accuracy_sample.h"
 #include "atomic_file.h"
 #include "checked_output.h"
 #include "error_figures.h"
 #include "model_at_date.h"
-#include "lookup_error.h"
 #include "quantity.h"
 #include "quantity_table.h"
-#include "sphere_points.h"
 #include "zone_share.h"
 #include "zone_word.h"
 
@@ -29,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #ifndef DEFAULT_MODEL_PATH
 #define DEFAULT_MODEL_PATH "data/WMM2010.COF"
@@ -67,7 +65,7 @@ int main(int argc, char **argv) {
     guard_standard_streams();
     const char *model_path = DEFAULT_MODEL_PATH, *date_text = "2012.5";
     const char *table_dir = nullptr, *svg_path = nullptr;
-    long points = 100000;
+    long points = DEFAULT_ACCURACY_POINTS;
     const quantity_info *quantity = quantity_named("declination");
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc)
@@ -123,16 +121,8 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    std::vector<double> errors[LATITUDE_BANDS];
-    uint64_t state = SPHERE_POINTS_SEED;
-    for (long i = 0; i < points; ++i) {
-        double lat, lon;
-        next_sphere_point(&state, &lat, &lon);
-        errors[latitude_band(lat)].push_back(std::fabs(lookup_error(table, field, lat, lon)));
-    }
     error_figures figures[LATITUDE_BANDS];
-    for (int b = 0; b < LATITUDE_BANDS; ++b)
-        figures[b] = figures_of(&errors[b]);
+    measure_accuracy(table, field, points, figures);
 
     const char *table_name = table_dir != nullptr ? table_dir : "built-in";
     checked_output out = {stdout, 0};

@@ -251,13 +251,14 @@ table_view view_of(const table_text &table) {
                       0.0f,  // the files do not say
                       {table.exceptions[0], table.exception_signs[0], table.row_starts,
                        table.row_lengths, table.records, EXCEPTION_SLOTS, COMPRESSED_ROWS,
-                       static_cast<int16_t>(table.record_count)}};
+                       static_cast<int16_t>(table.record_count)},
+                      {}};
 }
 
 const char *table_error_text(int error) {
     switch (error) {
     case DECL_OK: return "a valid table";
-    case DECL_ERROR_FORM: return "not a compressed table of a quantity with its scale";
+    case DECL_ERROR_FORM: return "not a table of a quantity with its scale in a form this core reads";
     case DECL_ERROR_SHAPE: return "the table does not hold every row";
     case DECL_ERROR_MAGNITUDE: return "an exception row node outside the quantity's range";
     case DECL_ERROR_SIGN_BYTE: return "a sign byte for column 72 with low bits set";
@@ -268,6 +269,9 @@ const char *table_error_text(int error) {
     case DECL_ERROR_COLUMNS: return "a compressed row whose records do not cover 73 columns";
     case DECL_ERROR_EXTRA_RECORDS: return "records beyond the last row";
     case DECL_ERROR_RANGE: return "a compressed row node outside the quantity's range";
+    case DECL_ERROR_OFFSETS: return "packed section offsets out of order or past the bytes";
+    case DECL_ERROR_LITERAL: return "a packed section not opened by a node, or a node beyond 180";
+    case DECL_ERROR_SECTION: return "a packed section whose records do not cover its columns";
     default: return "an unknown problem";
     }
 }

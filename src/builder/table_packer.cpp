@@ -1,0 +1,84 @@
+#include "table_packer.h"
+
+#include "packed_read.h"
+
+// The change from the sum `from` (the section's first node plus the changes
+// so far) that the decoder turns into `to`: the plain difference, or one
+// that goes round the half turn, whichever is smallest. A change too large
+// for a record comes back as is, and the caller writes a node instead.
+static int change_between(int from, int to) {
+    int best = PACKED_MAX_CHANGE + 1;
+    for (int turn = -720; turn <= 720; turn += 360) {
+        int d = to - from + turn;
+        if (packed_wrap(static_cast<int16_t>(from + d)) == to && (d < 0 ? -d : d) < (best < 0 ? -best : best))
+            best = d;
+    }
+    return best;
+}
+
+static void put(packed_table *packed, int byte) {
+    packed->bytes[packed->byte_count++] = static_cast<uint8_t>(byte);
+}
+
+static void put_node(packed_table *packed, int value) {
+    put(packed, PACKED_LITERAL | (value < 0 ? PACKED_NEGATIVE : 0));
+    put(packed, value < 0 ? -value : value);
+}
+
+// Columns first..first + width - 1 of one row.
+static void pack_section(const int16_t *values, int first, int width, packed_table *packed) {
+    put_node(packed, values[first]);
+    int sum = values[first];
+    for (int c = first + 1; c < first + width;) {
+        int change = change_between(sum, values[c]);
+        if (change < -PACKED_MAX_CHANGE || change > PACKED_MAX_CHANGE) {
+            put_node(packed, values[c]);
+            sum = values[c];
+            ++c;
+            continue;
+        }
+        // The record stands for every column the decoder gets right with it.
+        int columns = 1;
+        while (columns < PACKED_RUN_MASK + 1 && c + columns < first + width &&
+               packed_wrap(static_cast<int16_t>(sum + (columns + 1) * change)) == values[c + columns])
+            ++columns;
+        put(packed, (change < 0 ? -change : change) << 4 | (change < 0 ? PACKED_NEGATIVE : 0) | (columns - 1));
+        sum += columns * change;
+        c += columns;
+    }
+}
+
+bool pack_grid(const declination_grid &grid, packed_table *packed) {
+    packed->byte_count = 0;
+    for (int r = 0; r < GRID_ROWS; ++r) {
+        for (int c = 0; c < GRID_COLS; ++c)
+            if (grid.value[r][c] < -180 || grid.value[r][c] > 180)
+                return false;
+        int row_start = packed->byte_count;
+        packed->row_offsets[r] = static_cast<uint16_t>(row_start);
+        for (int k = 0; k < DECL_PACKED_SECTIONS; ++k) {
+            int first = k * DECL_PACKED_SECTION_COLS;
+            int width = k < DECL_PACKED_SECTIONS - 1 ? DECL_PACKED_SECTION_COLS : GRID_COLS - first;
+            if (k > 0)  // at most 146 bytes into the row: a node at every column
+                packed->section_offsets[r][k - 1] = static_cast<uint8_t>(packed->byte_count - row_start);
+            pack_section(grid.value[r], first, width, packed);
+        }
+    }
+    packed->row_offsets[GRID_ROWS] = static_cast<uint16_t>(packed->byte_count);
+    return true;
+}
+
+table_view view_of(const packed_table &packed, float date) {
+    table_view view{};
+    view.form = DECL_FORM_PACKED;
+    view.quantity = DECL_QUANTITY_DECLINATION;
+    view.scale = 1.0f;
+    view.date = date;
+    view.packed = decl_packed{packed.row_offsets, packed.section_offsets[0], packed.bytes, GRID_ROWS,
+                              static_cast<int16_t>(packed.byte_count)};
+    return view;
+}
+
+int packed_size(const packed_table &packed) {
+    return static_cast<int>(sizeof packed.row_offsets + sizeof packed.section_offsets) + packed.byte_count;
+}

@@ -1,0 +1,69 @@
+// decl_check for the packed form: what the packer guarantees of every
+// table it writes.
+#include "packed_read.h"
+
+// Section k of a row, bytes p up to end: opened by a node within
+// -180..180, records of changes up to 14 (nibble 15 is the node escape)
+// and nodes with the reserved bits clear, exactly its columns, and its
+// bytes used up.
+static int check_section(const packed_arrays &a, int16_t k, uint16_t p, uint16_t end)
+{
+    int16_t width = k < DECL_PACKED_SECTIONS - 1
+                        ? DECL_PACKED_SECTION_COLS
+                        : static_cast<int16_t>(DECL_GRID_COLS - k * DECL_PACKED_SECTION_COLS);
+    int16_t columns = 0;
+    while (p < end) {
+        uint8_t b = read_u8(a.bytes + p++);
+        if ((b & PACKED_LITERAL) == PACKED_LITERAL) {
+            if ((b & PACKED_RUN_MASK) != 0 || p == end || read_u8(a.bytes + p) > 180)
+                return DECL_ERROR_LITERAL;
+            p++;
+            columns++;
+        } else {
+            if (columns == 0)
+                return DECL_ERROR_LITERAL;
+            columns = static_cast<int16_t>(columns + (b & PACKED_RUN_MASK) + 1);
+        }
+        if (columns > width)
+            return DECL_ERROR_SECTION;
+    }
+    if (columns == 0)
+        return DECL_ERROR_LITERAL;
+    return columns == width ? DECL_OK : DECL_ERROR_SECTION;
+}
+
+// Where section k of row r begins, or, for k == DECL_PACKED_SECTIONS, where
+// the row ends.
+static uint16_t section_start(const packed_arrays &a, int16_t r, int16_t k)
+{
+    uint16_t row_start = read_u16(a.row_offsets + r);
+    if (k == 0)
+        return row_start;
+    if (k == DECL_PACKED_SECTIONS)
+        return read_u16(a.row_offsets + r + 1);
+    return static_cast<uint16_t>(row_start + read_u8(a.section_offsets + r * (DECL_PACKED_SECTIONS - 1) + k - 1));
+}
+
+int check_packed_table(const decl_table *table)
+{
+    packed_arrays a;
+    if (!read_packed_arrays(table, &a) || read_u8(&table->quantity) != DECL_QUANTITY_DECLINATION ||
+        read_float(&table->scale) != 1.0f)
+        return DECL_ERROR_FORM;
+    if (a.row_count != DECL_GRID_ROWS || a.byte_count < 0)
+        return DECL_ERROR_SHAPE;
+    if (read_u16(a.row_offsets) != 0 ||
+        read_u16(a.row_offsets + DECL_GRID_ROWS) != static_cast<uint16_t>(a.byte_count))
+        return DECL_ERROR_OFFSETS;
+    for (int16_t r = 0; r < DECL_GRID_ROWS; r++)
+        for (int16_t k = 0; k < DECL_PACKED_SECTIONS; k++)
+            if (section_start(a, r, k + 1) < section_start(a, r, k))
+                return DECL_ERROR_OFFSETS;
+    for (int16_t r = 0; r < DECL_GRID_ROWS; r++)
+        for (int16_t k = 0; k < DECL_PACKED_SECTIONS; k++) {
+            int error = check_section(a, k, section_start(a, r, k), section_start(a, r, k + 1));
+            if (error != DECL_OK)
+                return error;
+        }
+    return DECL_OK;
+}

@@ -1,0 +1,119 @@
+// The generated header read back: every node of today's packed table is
+// the grid of the six files of the same date, and a header changed in any
+// way make_table would not write is refused with its line.
+#include "header_table.h"
+#include "lookup.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace test_support;
+
+namespace {
+
+const std::string MODEL_2025 = std::string(DATA_DIR) + "/WMM2025.COF";
+
+struct made_table {
+    std::string dir;
+    run_result result;         // the compressed header's run, or the first that failed
+    std::string packed_report; // what make_table said of the packed one
+};
+
+// make_table for today, both forms of header beside the six files.
+const made_table &today() {
+    static made_table made = [] {
+        made_table m{make_temp_dir(), {}, ""};
+        m.result = run_program(m.dir, MAKE_TABLE_PROGRAM, "",
+                               "--model " + MODEL_2025 + " --date 2026.97 --out six --c-header packed.h --packed");
+        m.packed_report = m.result.out;
+        if (m.result.status == 0)
+            m.result = run_program(m.dir, MAKE_TABLE_PROGRAM, "",
+                                   "--model " + MODEL_2025 + " --date 2026.97 --c-header compressed.h --name compressed_today");
+        return m;
+    }();
+    return made;
+}
+
+TEST(TableHeader, EveryNodeIsTheGridOfTheSixFiles) {
+    const made_table &m = today();
+    ASSERT_EQ(m.result.status, 0) << m.result.err;
+    static declination_grid grid;
+    char why[512];
+    ASSERT_TRUE(read_full_grid_text((m.dir + "/six").c_str(), &grid, why, sizeof why)) << why;
+    for (const char *name : {"packed.h", "compressed.h"}) {
+        static header_table table;
+        ASSERT_TRUE(read_header_table((m.dir + "/" + name).c_str(), &table, why, sizeof why)) << why;
+        EXPECT_EQ(table.view.form, name[0] == 'p' ? DECL_FORM_PACKED : DECL_FORM_COMPRESSED);
+        EXPECT_EQ(table.view.date, 2026.97f);
+        int wrong = 0;
+        for (int16_t r = 0; r < GRID_ROWS; r++)
+            for (int16_t c = 0; c < GRID_COLS; c++)
+                wrong += grid_node_declination(table.view, r, c) != grid.value[r][c];
+        EXPECT_EQ(wrong, 0) << name;
+        if (name[0] == 'p') {
+            EXPECT_LE(table_bytes(table.view), 2200);
+        }
+    }
+}
+
+TEST(TableHeader, SaysWhatItHolds) {
+    const made_table &m = today();
+    ASSERT_EQ(m.result.status, 0) << m.result.err;
+    std::string text = read_file(m.dir + "/packed.h");
+    for (const char *part : {"WMM-2025 at 2026.97", "form      packed, ", " bytes\n",
+                             "|latitude| <= 60: median 0.", "p95 0.", "max ",
+                             "static const struct decl_table decl_table_today DECL_FLASH = {",
+                             "#ifndef DECL_TABLE_TODAY_H"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    // make_table's report gives the same size as the comment.
+    size_t at = text.find("form      packed, ") + 18;
+    std::string bytes = text.substr(at, text.find(' ', at) - at);
+    EXPECT_EQ(m.packed_report.find("packed.h: packed, " + bytes + " bytes; |latitude| <= 60: median 0."), 0u)
+        << m.packed_report;
+}
+
+TEST(TableHeader, AnythingMakeTableWouldNotWriteIsRefused) {
+    const made_table &m = today();
+    ASSERT_EQ(m.result.status, 0) << m.result.err;
+    const std::string packed = read_file(m.dir + "/packed.h");
+    const std::string compressed = read_file(m.dir + "/compressed.h");
+    struct damage {
+        const char *what;
+        const std::string *text;
+        std::string from, to;
+        const char *message;
+    } cases[] = {
+        {"reserved bits in a node", &packed, "_bytes[", "", "packed section"},
+        {"a byte too large", &packed, "_bytes[", "", "within the array's type"},
+        {"an array renamed", &packed, "decl_table_today_bytes[", "decl_table_today_data[", "missing"},
+        {"a count changed", &packed, "_bytes, 37, ", "_bytes, 36, ", "line"},
+        {"another form", &packed, "DECL_FORM_PACKED,", "DECL_FORM_PLAIN,", "form"},
+        {"a record changed", &compressed, "{0, 0, ", "{0, 2, ", "first change"},
+        {"a value spaced otherwise", &compressed, "{0, 0, ", "{0,0, ", "line"},
+        {"no comment", &packed, "/* ", "// ", "not a table header"},
+        {"a line added", &packed, "#endif\n", "#endif\nint x;\n", "not a table header"},
+    };
+    for (const damage &c : cases) {
+        std::string text = *c.text;
+        size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.what;
+        if (c.to.empty()) {
+            // The first byte of the records, a node: 240 made 241 or 256.
+            at = text.find("{\n    240, ", at) + 6;
+            text.replace(at, 3, c.what[0] == 'r' ? "241" : "256");
+        } else {
+            text.replace(at, c.from.size(), c.to);
+        }
+        std::string path = m.dir + "/damaged.h";
+        write_file(path, text);
+        static header_table table;
+        char why[512];
+        EXPECT_FALSE(read_header_table(path.c_str(), &table, why, sizeof why)) << c.what;
+        EXPECT_NE(std::string(why).find(c.message), std::string::npos) << c.what << ": " << why;
+        EXPECT_NE(std::string(why).find("damaged.h"), std::string::npos) << why;
+    }
+}
+
+}  // namespace

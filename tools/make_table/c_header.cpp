@@ -1,0 +1,210 @@
+#include "c_header.h"
+
+#include "accuracy_sample.h"
+#include "atomic_file.h"
+#include "table_compressor.h"
+#include "table_packer.h"
+#include "table_text.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cerrno>
+#include <cstring>
+
+static const char *const KEYWORDS[] = {
+    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break",
+    "case", "catch", "char", "char16_t", "char32_t", "class", "compl", "const", "constexpr",
+    "const_cast", "continue", "decltype", "default", "delete", "do", "double", "dynamic_cast",
+    "else", "enum", "explicit", "export", "extern", "false", "float", "for", "friend", "goto",
+    "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq",
+    "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register",
+    "reinterpret_cast", "restrict", "return", "short", "signed", "sizeof", "static",
+    "static_assert", "static_cast", "struct", "switch", "template", "this", "thread_local",
+    "throw", "true", "try", "typedef", "typeid", "typename", "union", "unsigned", "using",
+    "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq", "_Bool", "_Complex",
+    "_Imaginary",
+};
+
+bool is_c_identifier(const char *name) {
+    size_t n = std::strlen(name);
+    if (n == 0 || n > HEADER_NAME_MAX || std::isdigit(static_cast<unsigned char>(name[0])))
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])) && name[i] != '_')
+            return false;
+    for (const char *k : KEYWORDS)
+        if (std::strcmp(name, k) == 0)
+            return false;
+    return true;
+}
+
+const char *form_name(int form) {
+    return form == DECL_FORM_PACKED ? "packed" : form == DECL_FORM_COMPRESSED ? "compressed" : "?";
+}
+
+int table_bytes(const table_view &table) {
+    if (table.form == DECL_FORM_PACKED)
+        return table.packed.row_count * (2 + DECL_PACKED_SECTIONS - 1) + 2 + table.packed.byte_count;
+    const decl_compressed &c = table.compressed;
+    return c.exception_slots * (GRID_COLS * 2 + SIGN_BYTES) + c.compressed_rows * 2 * 2 +
+           c.record_count * static_cast<int>(sizeof(decl_record));
+}
+
+// The compressed arrays of grid, as the six files would hold them.
+static void compress_grid(const declination_grid &grid, table_text *out) {
+    out->record_count = 0;
+    for (int r = 0; r < GRID_ROWS; ++r) {
+        if (is_exception_row(r)) {
+            int s = exception_slot(r);
+            for (int c = 0; c < GRID_COLS; ++c)
+                out->exceptions[s][c] = static_cast<int16_t>(grid.value[r][c] < 0 ? -grid.value[r][c] : grid.value[r][c]);
+            exception_sign_bytes(grid.value[r], out->exception_signs[s]);
+        } else {
+            int i = compressed_index(r);
+            int count = compress_row(grid.value[r], out->records + out->record_count);
+            out->row_starts[i] = grid.value[r][0];
+            out->row_lengths[i] = static_cast<int16_t>(count);
+            out->record_count += count;
+        }
+    }
+}
+
+// "static const TYPE NAME_PART[COUNT] DECL_FLASH = {", then the values
+// sixteen to a line (records eight to a line), then "};".
+template <class T, class F>
+static void write_array(FILE *out, const char *type, const char *name, const char *part,
+                        const T *values, int count, int per_line, F write_value) {
+    std::fprintf(out, "static const %s %s_%s[%d] DECL_FLASH = {\n", type, name, part, count);
+    for (int i = 0; i < count; ++i) {
+        std::fputs(i % per_line == 0 ? "    " : " ", out);
+        write_value(out, values[i]);
+        std::fputs(i + 1 == count || (i + 1) % per_line == 0 ? ",\n" : ",", out);
+    }
+    std::fputs("};\n\n", out);
+}
+
+static void write_number(FILE *out, int value) { std::fprintf(out, "%d", value); }
+
+static void write_record(FILE *out, const decl_record &r) {
+    std::fprintf(out, "{%d, %d, %d}", r.magnitude, r.negative, r.run);
+}
+
+// The date as a float literal with the fewest digits that give the same
+// float: "2026.97f", "2026.0f".
+static void write_date(FILE *out, float date) {
+    char text[40];
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(date));
+        if (std::strtof(text, nullptr) == date)
+            break;
+    }
+    std::fprintf(out, "%s%sf", text, std::strpbrk(text, ".e") ? "" : ".0");
+}
+
+void write_header_body(FILE *out, const char *name, const table_view &table) {
+    char guard[HEADER_NAME_MAX + 3];
+    size_t n = 0;
+    for (; name[n] != '\0' && n < HEADER_NAME_MAX; ++n)
+        guard[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[n])));
+    std::snprintf(guard + n, sizeof guard - n, "_H");
+    std::fprintf(out, "#ifndef %s\n#define %s\n\n#include \"declination.h\"\n\n", guard, guard);
+
+    if (table.form == DECL_FORM_PACKED) {
+        const decl_packed &p = table.packed;
+        write_array(out, "uint16_t", name, "row_offsets", p.row_offsets, p.row_count + 1, 16, write_number);
+        write_array(out, "uint8_t", name, "section_offsets", p.section_offsets,
+                    p.row_count * (DECL_PACKED_SECTIONS - 1), 16, write_number);
+        write_array(out, "uint8_t", name, "bytes", p.bytes, p.byte_count, 16, write_number);
+    } else {
+        const decl_compressed &c = table.compressed;
+        write_array(out, "int16_t", name, "exceptions", c.exceptions, c.exception_slots * GRID_COLS, 16, write_number);
+        write_array(out, "uint8_t", name, "exception_signs", c.exception_signs, c.exception_slots * SIGN_BYTES, 16, write_number);
+        write_array(out, "int16_t", name, "row_starts", c.row_starts, c.compressed_rows, 16, write_number);
+        write_array(out, "int16_t", name, "row_lengths", c.row_lengths, c.compressed_rows, 16, write_number);
+        write_array(out, "struct decl_record", name, "records", c.records, c.record_count, 8, write_record);
+    }
+
+    std::fprintf(out, "static const struct decl_table %s DECL_FLASH = {\n    %s, DECL_QUANTITY_DECLINATION, 1.0f, ",
+                 name, table.form == DECL_FORM_PACKED ? "DECL_FORM_PACKED" : "DECL_FORM_COMPRESSED");
+    write_date(out, table.date);
+    std::fputs(",\n", out);
+    if (table.form == DECL_FORM_PACKED) {
+        std::fprintf(out, "    {0, 0, 0, 0, 0, 0, 0, 0},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}\n",
+                     name, name, name, table.packed.row_count, table.packed.byte_count);
+    } else {
+        const decl_compressed &c = table.compressed;
+        std::fprintf(out,
+                     "    {%s_exceptions, %s_exception_signs,\n     %s_row_starts, %s_row_lengths,\n"
+                     "     %s_records, %d, %d, %d},\n    {0, 0, 0, 0, 0}\n",
+                     name, name, name, name, name, c.exception_slots, c.compressed_rows, c.record_count);
+    }
+    std::fprintf(out, "};\n\n#endif\n");
+}
+
+// Model names come from the model file: only plain characters reach the
+// comment, so that nothing in the file can end it.
+static void write_plain(FILE *out, const char *text) {
+    for (; *text != '\0'; ++text)
+        std::fputc(std::isalnum(static_cast<unsigned char>(*text)) || std::strchr(".-_", *text) ? *text : '?', out);
+}
+
+static void write_comment(FILE *out, const char *name, const table_view &table, const header_facts &f) {
+    std::fprintf(out, "/* %s: a magnetic declination table for declination.h, written by make_table.\n *\n"
+                      " *   model     ", name);
+    write_plain(out, f.model_name);
+    std::fputs(" at ", out);
+    write_plain(out, f.date_text);
+    std::fprintf(out, " (decimal year)\n"
+                      " *   grid      every 5 degrees, latitude -90..90 (37 rows), longitude -180..180\n"
+                      " *             (73 columns), whole degrees east positive\n"
+                      " *   form      %s, %d bytes\n"
+                      " *   accuracy  against the model at %ld points, |latitude| <= 60: median %.3f,\n"
+                      " *             p95 %.3f, max %.3f degrees\n *\n"
+                      " * Include it in one source file, which passes &%s to decl_lookup.\n"
+                      " * The arrays and the struct are in program memory on AVR.\n */\n",
+                 form_name(table.form), table_bytes(table), f.points, f.median, f.p95, f.max, name);
+}
+
+bool write_c_header(const char *path, const char *name, bool packed, const declination_grid &grid,
+                    const char *model_name, const char *date_text, const field_at_date &field,
+                    header_facts *facts, int *bytes, char *why, int why_size) {
+    static packed_table packed_form;
+    static table_text compressed_form;
+    table_view table;
+    if (packed) {
+        if (!pack_grid(grid, &packed_form)) {
+            std::snprintf(why, why_size, "a node lies beyond +-180 degrees");
+            return false;
+        }
+        table = view_of(packed_form, 0.0f);
+    } else {
+        compress_grid(grid, &compressed_form);
+        table = view_of(compressed_form);
+    }
+    table.date = static_cast<float>(std::strtod(date_text, nullptr));
+    if (int error = decl_check(&table)) {
+        std::snprintf(why, why_size, "the table is not valid: %s", table_error_text(error));
+        return false;
+    }
+
+    error_figures figures[LATITUDE_BANDS];
+    measure_accuracy(table, field, DEFAULT_ACCURACY_POINTS, figures);
+    *facts = header_facts{model_name, date_text, DEFAULT_ACCURACY_POINTS, figures[0].median,
+                          figures[0].p95, figures[0].max};
+    *bytes = table_bytes(table);
+
+    atomic_file file;
+    if (!atomic_file_open(&file, path)) {
+        std::snprintf(why, why_size, "%s: cannot write: %s", path, std::strerror(errno));
+        return false;
+    }
+    write_comment(file.stream, name, table, *facts);
+    std::fputc('\n', file.stream);
+    write_header_body(file.stream, name, table);
+    if (!atomic_file_close(&file) || !atomic_file_commit(&file)) {
+        std::snprintf(why, why_size, "%s: cannot write: %s", path, std::strerror(errno));
+        atomic_file_discard(&file);
+        return false;
+    }
+    return true;
+}

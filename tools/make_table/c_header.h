@@ -1,0 +1,49 @@
+// A table as one self-contained C header: its arrays in program memory on
+// AVR, a struct decl_table that points at them, and a comment saying what
+// the table holds and how close it lies to its model.
+#ifndef MAKE_TABLE_C_HEADER_H
+#define MAKE_TABLE_C_HEADER_H
+
+#include <cstdio>
+
+#include "field_model.h"
+#include "table_format.h"
+
+constexpr const char *DEFAULT_HEADER_NAME = "decl_table_today";
+
+// The longest name a table may take.
+constexpr int HEADER_NAME_MAX = 63;
+
+// True when name can name the table in C and C++: letters, digits and
+// underscores, not beginning with a digit, at most HEADER_NAME_MAX
+// characters, and not a keyword of either language.
+bool is_c_identifier(const char *name);
+
+// What the header's comment says beside the table itself.
+struct header_facts {
+    const char *model_name;
+    const char *date_text;
+    long points;                      // the accuracy sample
+    double median, p95, max;          // |latitude| <= 60, degrees
+};
+
+// Makes the table of grid in the compressed or the packed form, measures it
+// against field and writes the header to path, whole or not at all. False
+// with a one-line reason in why; otherwise facts holds what the comment
+// says and *bytes the table's size.
+bool write_c_header(const char *path, const char *name, bool packed, const declination_grid &grid,
+                    const char *model_name, const char *date_text, const field_at_date &field,
+                    header_facts *facts, int *bytes, char *why, int why_size);
+
+// The header from its "#ifndef" line to the end: everything but the
+// comment, which only make_table can write. A reader of the header writes
+// this again from what it read and takes the header only if it matches.
+void write_header_body(FILE *out, const char *name, const table_view &table);
+
+// The bytes a device holds for the table.
+int table_bytes(const table_view &table);
+
+// The name of a form as the header's comment gives it.
+const char *form_name(int form);
+
+#endif

@@ -1,0 +1,17 @@
+// A table's accuracy against the model: the lookup's absolute error at
+// points spread over the sphere from the fixed seed, as figures by
+// latitude band.
+#ifndef TABLE_ACCURACY_ACCURACY_SAMPLE_H
+#define TABLE_ACCURACY_ACCURACY_SAMPLE_H
+
+#include "error_figures.h"
+#include "field_model.h"
+#include "table_format.h"
+
+// The number of points table_accuracy takes unless told otherwise.
+constexpr long DEFAULT_ACCURACY_POINTS = 100000;
+
+void measure_accuracy(const table_view &table, const field_at_date &field, long points,
+                      error_figures figures[LATITUDE_BANDS]);
+
+#endif

@@ -1,0 +1,214 @@
+#include "header_table.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// The largest header make_table writes is the compressed form with a record
+// for every column, some 60 KB.
+constexpr long HEADER_FILE_MAX = 256 * 1024;
+
+static char file_text[HEADER_FILE_MAX + 1];
+
+// A cursor over the header's text; fails once, with the line it stopped at.
+struct header_cursor {
+    const char *text, *p;
+    const char *path;
+    char *why;
+    int why_size;
+    bool failed;
+};
+
+static bool fail(header_cursor *t, const char *what) {
+    if (!t->failed) {
+        int line = 1;
+        for (const char *q = t->text; q < t->p; ++q)
+            line += *q == '\n';
+        std::snprintf(t->why, t->why_size, "%s: line %d: %s", t->path, line, what);
+    }
+    t->failed = true;
+    return false;
+}
+
+// The text at the cursor is `expected`; the cursor passes it.
+static bool expect(header_cursor *t, const char *expected) {
+    size_t n = std::strlen(expected);
+    if (t->failed || std::strncmp(t->p, expected, n) != 0)
+        return fail(t, "not a table header as make_table writes it");
+    t->p += n;
+    return true;
+}
+
+static bool number(header_cursor *t, long low, long high, long *value) {
+    if (t->failed)
+        return false;
+    while (*t->p == ' ' || *t->p == '\n')
+        ++t->p;
+    char *end;
+    errno = 0;
+    *value = std::strtol(t->p, &end, 10);
+    if (end == t->p || errno != 0 || *value < low || *value > high)
+        return fail(t, "expected a number within the array's type");
+    t->p = end;
+    return true;
+}
+
+// "static const TYPE NAME_PART[COUNT] DECL_FLASH = {": the count, within
+// most.
+static bool array_head(header_cursor *t, const char *type, const char *name, const char *part,
+                       long most, long *count) {
+    char head[160];
+    std::snprintf(head, sizeof head, "static const %s %s_%s[", type, name, part);
+    const char *at = t->failed ? nullptr : std::strstr(t->p, head);
+    if (at == nullptr)
+        return fail(t, "an array of the table is missing");
+    t->p = at + std::strlen(head);
+    return number(t, 1, most, count) && expect(t, "] DECL_FLASH = {");
+}
+
+template <class T>
+static bool array_values(header_cursor *t, T *values, long count, long low, long high) {
+    for (long i = 0; i < count; ++i) {
+        long v;
+        if (!number(t, low, high, &v) || !expect(t, ","))
+            return false;
+        values[i] = static_cast<T>(v);
+    }
+    return true;
+}
+
+static bool read_packed(header_cursor *t, const char *name, packed_table *packed) {
+    long rows, sections, bytes;
+    if (!array_head(t, "uint16_t", name, "row_offsets", GRID_ROWS + 1, &rows) ||
+        !array_values(t, packed->row_offsets, rows, 0, 65535) ||
+        !array_head(t, "uint8_t", name, "section_offsets", GRID_ROWS * (DECL_PACKED_SECTIONS - 1), &sections) ||
+        !array_values(t, packed->section_offsets[0], sections, 0, 255))
+        return false;
+    if (rows != GRID_ROWS + 1 || sections != GRID_ROWS * (DECL_PACKED_SECTIONS - 1))
+        return fail(t, "the packed table does not hold every row");
+    if (!array_head(t, "uint8_t", name, "bytes", PACKED_MAX_BYTES, &bytes) ||
+        !array_values(t, packed->bytes, bytes, 0, 255))
+        return false;
+    packed->byte_count = static_cast<int>(bytes);
+    return true;
+}
+
+static bool read_compressed(header_cursor *t, const char *name, table_text *c) {
+    long n;
+    if (!array_head(t, "int16_t", name, "exceptions", EXCEPTION_SLOTS * GRID_COLS, &n) ||
+        !array_values(t, c->exceptions[0], n, -32768, 32767) || n != EXCEPTION_SLOTS * GRID_COLS ||
+        !array_head(t, "uint8_t", name, "exception_signs", EXCEPTION_SLOTS * SIGN_BYTES, &n) ||
+        !array_values(t, c->exception_signs[0], n, 0, 255) || n != EXCEPTION_SLOTS * SIGN_BYTES ||
+        !array_head(t, "int16_t", name, "row_starts", COMPRESSED_ROWS, &n) ||
+        !array_values(t, c->row_starts, n, -32768, 32767) || n != COMPRESSED_ROWS ||
+        !array_head(t, "int16_t", name, "row_lengths", COMPRESSED_ROWS, &n) ||
+        !array_values(t, c->row_lengths, n, -32768, 32767) || n != COMPRESSED_ROWS ||
+        !array_head(t, "struct decl_record", name, "records", COMPRESSED_ROWS * GRID_COLS, &n))
+        return t->failed ? false : fail(t, "an array of the wrong size");
+    for (long i = 0; i < n; ++i) {
+        long m, negative, run;
+        if (!(expect(t, i % 8 == 0 ? "\n    {" : " {") && number(t, 0, 32767, &m) && expect(t, ",") &&
+              number(t, -32768, 32767, &negative) && expect(t, ",") &&
+              number(t, -32768, 32767, &run) && expect(t, "},")))
+            return false;
+        c->records[i] = decl_record{static_cast<int16_t>(m), static_cast<int16_t>(negative),
+                                    static_cast<int16_t>(run)};
+    }
+    c->record_count = static_cast<int>(n);
+    return true;
+}
+
+static bool read_file(const char *path, long *size, char *why, int why_size) {
+    FILE *in = std::fopen(path, "rb");
+    if (in == nullptr) {
+        std::snprintf(why, why_size, "%s: cannot open: %s", path, std::strerror(errno));
+        return false;
+    }
+    *size = static_cast<long>(std::fread(file_text, 1, HEADER_FILE_MAX + 1, in));
+    bool error = std::ferror(in) != 0;
+    int saved = errno;
+    std::fclose(in);
+    if (error) {
+        std::snprintf(why, why_size, "%s: cannot read: %s", path, std::strerror(saved));
+        return false;
+    }
+    if (*size > HEADER_FILE_MAX) {
+        std::snprintf(why, why_size, "%s: larger than any table header", path);
+        return false;
+    }
+    file_text[*size] = '\0';
+    if (std::strlen(file_text) != static_cast<size_t>(*size)) {
+        std::snprintf(why, why_size, "%s: not a text file", path);
+        return false;
+    }
+    return true;
+}
+
+bool read_header_table(const char *path, header_table *table, char *why, int why_size) {
+    long size;
+    if (!read_file(path, &size, why, why_size))
+        return false;
+    header_cursor t{file_text, file_text, path, why, why_size, false};
+
+    // The comment, then the body: find the struct first, for its name and form.
+    const char *body = std::strstr(file_text, " */\n\n#ifndef ");
+    const char *head = body == nullptr ? nullptr : std::strstr(body, "static const struct decl_table ");
+    if (std::strncmp(file_text, "/* ", 3) != 0 || head == nullptr)
+        return fail(&t, "not a table header as make_table writes it");
+    body += 5;
+    t.p = head + std::strlen("static const struct decl_table ");
+    size_t n = std::strspn(t.p, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
+    if (n > HEADER_NAME_MAX)
+        return fail(&t, "a table name longer than make_table writes");
+    std::memcpy(table->name, t.p, n);
+    table->name[n] = '\0';
+    t.p += n;
+    bool packed = false;
+    if (!expect(&t, " DECL_FLASH = {\n    "))
+        return false;
+    if (std::strncmp(t.p, "DECL_FORM_PACKED,", 17) == 0)
+        packed = true;
+    else if (std::strncmp(t.p, "DECL_FORM_COMPRESSED,", 21) != 0)
+        return fail(&t, "a form this program does not read");
+    t.p += packed ? std::strlen("DECL_FORM_PACKED") : std::strlen("DECL_FORM_COMPRESSED");
+    if (!expect(&t, ", DECL_QUANTITY_DECLINATION, 1.0f, "))
+        return false;
+    char *end;
+    float date = std::strtof(t.p, &end);
+    if (end == t.p)
+        return fail(&t, "expected the table's date");
+
+    t.p = body;
+    if (packed ? !read_packed(&t, table->name, &table->packed)
+               : !read_compressed(&t, table->name, &table->compressed))
+        return false;
+    table->view = packed ? view_of(table->packed, date) : view_of(table->compressed);
+    table->view.date = date;
+
+    // Taken only if make_table would write exactly this body for it.
+    char *again = nullptr;
+    size_t again_size = 0;
+    FILE *out = open_memstream(&again, &again_size);
+    if (out == nullptr) {
+        std::snprintf(why, why_size, "%s: out of memory", path);
+        return false;
+    }
+    write_header_body(out, table->name, table->view);
+    std::fclose(out);
+    size_t k = 0;
+    const char *rest = body;
+    while (k < again_size && rest[k] == again[k])
+        ++k;
+    bool same = k == again_size && rest[k] == '\0';
+    std::free(again);
+    if (!same) {
+        t.p = rest + k;
+        return fail(&t, "not a table header as make_table writes it");
+    }
+    if (int error = decl_check(&table->view)) {
+        std::snprintf(why, why_size, "%s: %s", path, table_error_text(error));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,23 @@
+// Reading back a C header that make_table wrote: its arrays parsed, then
+// the header's body written again from them and compared, so that only
+// exactly what make_table writes is taken.
+#ifndef TABLE_LOOKUP_HEADER_TABLE_H
+#define TABLE_LOOKUP_HEADER_TABLE_H
+
+#include "c_header.h"
+#include "table_packer.h"
+#include "table_text.h"
+
+struct header_table {
+    char name[HEADER_NAME_MAX + 1];
+    table_text compressed;
+    packed_table packed;
+    table_view view;  // points into compressed or packed
+};
+
+// False with a one-line reason (file and line) in why when the file cannot
+// be read, is not a header as make_table writes it, or holds a table that
+// decl_check refuses.
+bool read_header_table(const char *path, header_table *table, char *why, int why_size);
+
+#endif
