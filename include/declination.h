@@ -49,8 +49,12 @@ enum decl_form {
 /* What the nodes hold, and in what unit (scale: the quantity's unit per
  * stored unit). */
 enum decl_quantity {
-    DECL_QUANTITY_DECLINATION = 1 /* degrees, east positive; scale 1 */
+    DECL_QUANTITY_DECLINATION = 1, /* degrees, east positive; scale 1 */
+    DECL_QUANTITY_DECLINATION_RATE = 2 /* arcminutes a year, east positive; scale 1 */
 };
+
+/* The largest magnitude a node of a declination rate may hold. */
+#define DECL_RATE_LIMIT 1800
 
 /* A change from one column to the next, handed to run + 1 columns. */
 struct decl_record {
@@ -77,6 +81,10 @@ struct decl_table {
     float scale;      /* the quantity's unit per stored unit */
     float date;       /* the decimal year the nodes stand for */
     struct decl_compressed compressed;
+    /* The years a rate table may carry its table to, [valid_from,
+     * valid_until): the model's validity. 0 and 0 where not said. */
+    float valid_from;
+    float valid_until;
 };
 
 /* What decl_check finds wrong, the first problem only. */
@@ -84,14 +92,15 @@ enum decl_error {
     DECL_OK = 0,
     DECL_ERROR_FORM = 1,          /* a form, quantity or scale this core does not read */
     DECL_ERROR_SHAPE = 2,         /* not every exception slot or compressed row is there */
-    DECL_ERROR_MAGNITUDE = 3,     /* an exception magnitude outside 0..180 */
+    DECL_ERROR_MAGNITUDE = 3,     /* an exception magnitude outside the quantity's range (0..180 for declination) */
     DECL_ERROR_SIGN_BYTE = 4,     /* low bits set in the byte that holds column 72 alone */
     DECL_ERROR_ROW_LENGTH = 5,    /* a row with no records, or records past the end */
     DECL_ERROR_FIRST_RECORD = 6,  /* a row whose first change is not 0 */
-    DECL_ERROR_RECORD = 7,        /* magnitude outside 0..360, negative not 0 or 1, run outside 0..7 */
+    DECL_ERROR_RECORD = 7,        /* magnitude outside twice the range (0..360), negative not 0 or 1, run outside 0..7 */
     DECL_ERROR_LAST_RECORD = 8,   /* column 72 without a record of its own */
     DECL_ERROR_COLUMNS = 9,       /* a row's records do not cover exactly 73 columns */
-    DECL_ERROR_EXTRA_RECORDS = 10 /* records beyond the last row */
+    DECL_ERROR_EXTRA_RECORDS = 10, /* records beyond the last row */
+    DECL_ERROR_RATES = 11          /* not a rate table of this table: another quantity or date, or no validity */
 };
 
 /* Checks what the table builder guarantees of every table it writes. 0
@@ -111,6 +120,22 @@ int16_t decl_node(const struct decl_table *table, int16_t row, int16_t column);
  * (200 is -160). A latitude outside -90..90, or a value that is not finite,
  * gives NaN and reads nothing. */
 float decl_lookup(const struct decl_table *table, float latitude, float longitude);
+
+/* A declination table and the rate table of its nodes (quantity
+ * DECL_QUANTITY_DECLINATION_RATE, the same date, a validity): 0 when they
+ * belong together and both pass decl_check, else DECL_ERROR_RATES for a
+ * pair that does not belong together or the first problem decl_check
+ * finds. */
+int decl_check_rates(const struct decl_table *table, const struct decl_table *rates);
+
+/* The declination in degrees at a point at a decimal year within the rate
+ * table's validity: each of the four nodes moved by its rate times the
+ * years since the table's date, then interpolated as decl_lookup does (the
+ * half-turn rule on the moved nodes). A year outside the validity, a rate
+ * table of another quantity or date, or what decl_lookup refuses, gives
+ * NaN. */
+float decl_lookup_at(const struct decl_table *table, const struct decl_table *rates,
+                     float latitude, float longitude, float year);
 
 /* The table built into the tool: 2012.5, from the 2010 model. */
 extern const struct decl_table decl_builtin_table DECL_FLASH;

@@ -31,4 +31,6 @@ extern const decl_table today_table DECL_FLASH = {
     TABLE_DATE,
     {exceptions[0], exception_signs[0], row_starts, row_lengths, records, DECL_EXCEPTION_SLOTS,
      DECL_COMPRESSED_ROWS, sizeof records / sizeof records[0]},
+    0.0f,
+    0.0f,
 };

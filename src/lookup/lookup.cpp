@@ -1,18 +1,7 @@
-// The bilinear lookup. Its arithmetic is in `real`: double on hosts, where
-// it is in hardware and gives the tool's dialogue its exact digits, and
-// float where double is not in hardware (AVR, Cortex-M without a
-// double-precision unit). A build may choose with DECL_REAL.
+// The bilinear lookup (the arithmetic: see interpolate.h).
 #include <math.h>
 
-#include "table_read.h"
-
-#if defined(DECL_REAL)
-typedef DECL_REAL real;
-#elif defined(__AVR__) || (defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 8)))
-typedef float real;
-#else
-typedef double real;
-#endif
+#include "interpolate.h"
 
 // |x| less whole turns, exactly: each step takes away the largest 360 2^k
 // not above what is left, and two numbers within a factor of two of each
@@ -29,9 +18,9 @@ static real less_whole_turns(real x)
     return x < 0 ? -left : left;
 }
 
-// Longitudes wrap: 200 is -160, 540 is 180. Values within -180..180 are
+// Angles wrap: longitude 200 is -160, 540 is 180. Values within -180..180 are
 // left exactly as they are.
-static real wrapped_longitude(real longitude)
+real wrapped_degrees(real longitude)
 {
     if (longitude >= -180 && longitude <= 180)
         return longitude;
@@ -70,31 +59,43 @@ static real short_way(real difference)
 
 static bool is_finite(float x) { return x - x == 0.0f; }
 
+bool locate_cell(float latitude, float longitude, grid_cell *cell)
+{
+    if (!(latitude >= -90.0f && latitude <= 90.0f) || !is_finite(longitude))
+        return false;
+    real lat = latitude;
+    real lon = wrapped_degrees(longitude);
+    int16_t lat0 = cell_corner(lat);
+    int16_t lon0 = cell_corner(lon);
+    cell->row = static_cast<int16_t>((lat0 + 90) / DECL_GRID_STEP);
+    cell->column = static_cast<int16_t>((lon0 + 180) / DECL_GRID_STEP);
+    cell->t = (lon - lon0) / DECL_GRID_STEP;
+    cell->s = (lat - lat0) / DECL_GRID_STEP;
+    return true;
+}
+
+float interpolate_cell(const real nodes[4], const grid_cell &cell)
+{
+    const real *south = nodes, *north = nodes + 2;
+    real t = cell.t;
+    float south_value = static_cast<float>(south[0] + t * short_way(south[1] - south[0]));
+    float north_value = static_cast<float>(north[0] + t * short_way(north[1] - north[0]));
+    real result = south_value + cell.s * short_way(static_cast<real>(north_value) - south_value);
+    return static_cast<float>(short_way(result));
+}
+
 float decl_lookup(const decl_table *table, float latitude, float longitude)
 {
     compressed_arrays arrays;
-    if (!(latitude >= -90.0f && latitude <= 90.0f) || !is_finite(longitude) ||
-        !read_compressed_arrays(table, &arrays))
+    grid_cell cell;
+    if (!locate_cell(latitude, longitude, &cell) || !read_compressed_arrays(table, &arrays))
         return NAN;
-
-    real lat = latitude;
-    real lon = wrapped_longitude(longitude);
-    int16_t lat0 = cell_corner(lat);
-    int16_t lon0 = cell_corner(lon);
-    int16_t row = static_cast<int16_t>((lat0 + 90) / DECL_GRID_STEP);
-    int16_t column = static_cast<int16_t>((lon0 + 180) / DECL_GRID_STEP);
 
     // On the last row or column the far side of the cell lies outside the
     // grid. Its weight is zero there, so the edge nodes stand in for it and
     // nothing outside the grid is read (see decode_cell).
-    int16_t nodes[4];
-    decode_cell(arrays, row, column, nodes);
-    const int16_t *south = nodes, *north = nodes + 2;
-
-    real t = (lon - lon0) / DECL_GRID_STEP;
-    float south_value = static_cast<float>(south[0] + t * short_way(real(south[1]) - real(south[0])));
-    float north_value = static_cast<float>(north[0] + t * short_way(real(north[1]) - real(north[0])));
-    real s = (lat - lat0) / DECL_GRID_STEP;
-    real result = south_value + s * short_way(static_cast<real>(north_value) - south_value);
-    return static_cast<float>(short_way(result));
+    int16_t stored[4];
+    decode_cell(arrays, cell.row, cell.column, stored);
+    real nodes[4] = {real(stored[0]), real(stored[1]), real(stored[2]), real(stored[3])};
+    return interpolate_cell(nodes, cell);
 }

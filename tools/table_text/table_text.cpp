@@ -251,7 +251,9 @@ table_view view_of(const table_text &table) {
                       0.0f,  // the files do not say
                       {table.exceptions[0], table.exception_signs[0], table.row_starts,
                        table.row_lengths, table.records, EXCEPTION_SLOTS, COMPRESSED_ROWS,
-                       static_cast<int16_t>(table.record_count)}};
+                       static_cast<int16_t>(table.record_count)},
+                      0.0f,
+                      0.0f};
 }
 
 const char *table_error_text(int error) {
