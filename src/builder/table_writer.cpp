@@ -52,25 +52,41 @@ static void write_compressed_row(FILE *const files[], const int16_t values[GRID_
     std::fprintf(files[ROW_LENGTHS], "%i,", count);
 }
 
-static bool grid_in_range(const declination_grid &grid, char *why, int why_size) {
+// The largest magnitude a node of the quantity may hold, and its name.
+static int quantity_range(decl_quantity quantity, const char **name) {
+    if (quantity == DECL_QUANTITY_DECLINATION_RATE) {
+        *name = "declination rate";
+        return DECL_RATE_LIMIT;
+    }
+    *name = "declination";
+    return MAX_DECLINATION;
+}
+
+static bool grid_in_range(const declination_grid &grid, decl_quantity quantity, char *why,
+                          int why_size) {
+    const char *name;
+    int range = quantity_range(quantity, &name);
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c)
-            if (magnitude(grid.value[r][c]) > MAX_DECLINATION) {
-                std::snprintf(why, why_size, "row %d column %d: declination %d is beyond %d", r,
-                              c, grid.value[r][c], MAX_DECLINATION);
+            if (magnitude(grid.value[r][c]) > range) {
+                std::snprintf(why, why_size, "row %d column %d: %s %d is beyond %d", r, c, name,
+                              grid.value[r][c], range);
                 return false;
             }
     return true;
 }
 
-// The texts of the six files, made in memory before the lock is taken.
-static char texts[TABLE_FILE_COUNT][TABLE_FILE_MAX_SIZE];
+// The texts of the twelve files, made in memory before the lock is taken.
+static char texts[TABLE_SET_FILES][TABLE_FILE_MAX_SIZE];
 
-static bool render_texts(const declination_grid &grid, int lengths[TABLE_FILE_COUNT], char *why,
-                         int why_size) {
+// The six texts of grid into texts[first..first + 5].
+static bool render_texts(const declination_grid &grid, decl_quantity quantity, int first,
+                         int lengths[TABLE_SET_FILES], char *why, int why_size) {
+    if (!grid_in_range(grid, quantity, why, why_size))
+        return false;
     FILE *streams[TABLE_FILE_COUNT];
     for (int i = 0; i < TABLE_FILE_COUNT; ++i) {
-        streams[i] = fmemopen(texts[i], sizeof texts[i], "w");
+        streams[i] = fmemopen(texts[first + i], sizeof texts[first + i], "w");
         if (streams[i] == nullptr) {
             std::snprintf(why, why_size, "cannot make the table text: %s", std::strerror(errno));
             for (int k = 0; k < i; ++k)
@@ -92,7 +108,7 @@ static bool render_texts(const declination_grid &grid, int lengths[TABLE_FILE_CO
         long length = std::ftell(streams[i]);
         if (std::ferror(streams[i]) || length < 0 || length >= TABLE_FILE_MAX_SIZE)
             ok = false;
-        lengths[i] = static_cast<int>(length);
+        lengths[first + i] = static_cast<int>(length);
         std::fclose(streams[i]);
     }
     if (!ok)
@@ -102,12 +118,19 @@ static bool render_texts(const declination_grid &grid, int lengths[TABLE_FILE_CO
 }
 
 bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size) {
-    int lengths[TABLE_FILE_COUNT];
-    if (!grid_in_range(grid, why, why_size) || !render_texts(grid, lengths, why, why_size))
+    return write_table_and_rates(grid, nullptr, dir, why, why_size);
+}
+
+bool write_table_and_rates(const declination_grid &grid, const declination_grid *rates,
+                           const char *dir, char *why, int why_size) {
+    int lengths[TABLE_SET_FILES] = {};
+    if (!render_texts(grid, DECL_QUANTITY_DECLINATION, 0, lengths, why, why_size) ||
+        (rates != nullptr && !render_texts(*rates, DECL_QUANTITY_DECLINATION_RATE,
+                                           TABLE_FILE_COUNT, lengths, why, why_size)))
         return false;
-    const char *text_of[TABLE_FILE_COUNT];
-    for (int i = 0; i < TABLE_FILE_COUNT; ++i)
-        text_of[i] = texts[i];
+    const char *text_of[TABLE_SET_FILES];
+    for (int i = 0; i < TABLE_SET_FILES; ++i)
+        text_of[i] = i < TABLE_FILE_COUNT || rates != nullptr ? texts[i] : nullptr;
 
     table_lock lock;
     if (!table_lock_take(&lock, dir, table_access::write, TABLE_LOCK_WAIT_MS, why, why_size))
