@@ -235,6 +235,17 @@ bool read_table_text(const char *dir, table_text *table, char *why, int why_size
     return ok;
 }
 
+bool read_table_and_rates(const char *dir, const char *rates_dir, table_text *table,
+                          table_text *rates, char *why, int why_size) {
+    table_lock lock;
+    if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size))
+        return false;
+    bool ok = read_compressed_files(dir, table, why, why_size) &&
+              read_compressed_files(rates_dir, rates, why, why_size);
+    table_lock_release(&lock);
+    return ok;
+}
+
 bool read_full_grid_text(const char *dir, declination_grid *grid, char *why, int why_size) {
     table_lock lock;
     if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size))
@@ -269,6 +280,7 @@ const char *table_error_text(int error) {
     case DECL_ERROR_LAST_RECORD: return "a compressed row where column 72 has no record of its own";
     case DECL_ERROR_COLUMNS: return "a compressed row whose records do not cover 73 columns";
     case DECL_ERROR_EXTRA_RECORDS: return "records beyond the last row";
+    case DECL_ERROR_RATES: return "not a rate table of this table (quantity, date or validity)";
     default: return "an unknown problem";
     }
 }
