@@ -419,6 +419,27 @@ TEST(TableCommit, WriteErrorIsToldAsItIs) {
     }
 }
 
+// A record of the six files alone, as an earlier build wrote it, is still
+// finished by the next run.
+TEST(TableCommit, SixFileRecordOfAnEarlierBuildIsFinished) {
+    std::string dir = write_grid(make_temp_dir(), grid_a());
+    std::string record = "wmm_ss commit 1\n", texts;
+    auto add_length = [&](int64_t length) { record.append(reinterpret_cast<char *>(&length), 8); };
+    for (int file = 0; file < TABLE_FILE_COUNT; ++file) {
+        add_length(static_cast<int64_t>(texts_a()[file].size()));
+        add_length(static_cast<int64_t>(texts_b()[file].size()));
+        texts += texts_a()[file] + texts_b()[file];
+    }
+    record += texts;
+    uint64_t sum = 14695981039346656037u;  // FNV-1a
+    for (unsigned char ch : record)
+        sum = (sum ^ ch) * 1099511628211u;
+    record.append(reinterpret_cast<char *>(&sum), 8);
+    write_file(dir + "/" + TABLE_COMMIT_FILE, record);
+    next_run(dir);
+    EXPECT_EQ(table_in(dir), "B");
+}
+
 TEST(TableCommit, TornRecordIsDroppedAndTheOldTableStays) {
     std::string dir = write_grid(make_temp_dir(), grid_a());
     write_file(dir + "/" + TABLE_COMMIT_FILE, "wmm_ss commit 1\n and then nothing");
