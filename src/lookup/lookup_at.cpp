@@ -43,7 +43,11 @@ float decl_lookup_at(const decl_table *table, const decl_table *rates, float lat
     // Degrees the nodes move, per arcminute a year of rate.
     real per_rate = (static_cast<real>(year) - read_float(&table->date)) / MINUTES_A_DEGREE;
     real nodes[4];
-    for (int16_t i = 0; i < 4; i++)
-        nodes[i] = wrapped_degrees(stored[i] + rate[i] * per_rate);
+    for (int16_t i = 0; i < 4; i++) {
+        real moved = stored[i] + rate[i] * per_rate;
+        if (moved - moved != 0)
+            return NAN;  // in float, dates some 1e34 years apart: nothing to wrap
+        nodes[i] = wrapped_degrees(moved);
+    }
     return interpolate_cell(nodes, cell);
 }

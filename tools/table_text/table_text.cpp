@@ -272,11 +272,11 @@ const char *table_error_text(int error) {
     case DECL_OK: return "a valid table";
     case DECL_ERROR_FORM: return "not a compressed declination table";
     case DECL_ERROR_SHAPE: return "the table does not hold every row";
-    case DECL_ERROR_MAGNITUDE: return "an exception magnitude outside 0..180";
+    case DECL_ERROR_MAGNITUDE: return "an exception magnitude outside the quantity's range";
     case DECL_ERROR_SIGN_BYTE: return "a sign byte for column 72 with low bits set";
     case DECL_ERROR_ROW_LENGTH: return "a compressed row with no records or records past the end";
     case DECL_ERROR_FIRST_RECORD: return "a compressed row whose first change is not 0";
-    case DECL_ERROR_RECORD: return "a record outside {0..360, 0 or 1, 0..7}";
+    case DECL_ERROR_RECORD: return "a record outside {0..twice the range, 0 or 1, 0..7}";
     case DECL_ERROR_LAST_RECORD: return "a compressed row where column 72 has no record of its own";
     case DECL_ERROR_COLUMNS: return "a compressed row whose records do not cover 73 columns";
     case DECL_ERROR_EXTRA_RECORDS: return "records beyond the last row";
