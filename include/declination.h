@@ -53,7 +53,8 @@ enum decl_quantity {
     DECL_QUANTITY_DECLINATION = 1, /* degrees, east positive; scale 1; -180..180 */
     DECL_QUANTITY_INCLINATION = 2, /* degrees, down positive; scale 1; -90..90 */
     DECL_QUANTITY_HORIZONTAL = 3,  /* horizontal intensity H, nT; scale 10; 0..7000 */
-    DECL_QUANTITY_TOTAL = 4        /* total intensity F, nT; scale 10; 0..7000 */
+    DECL_QUANTITY_TOTAL = 4,       /* total intensity F, nT; scale 10; 0..7000 */
+    DECL_QUANTITY_DECLINATION_RATE = 5 /* arcminutes a year, east positive; scale 1; -1800..1800 */
 };
 
 /* The ranges of the nodes in stored units, and the intensities' scale. */
@@ -61,6 +62,7 @@ enum decl_quantity {
 #define DECL_INCLINATION_LIMIT 90  /* -90..90 */
 #define DECL_INTENSITY_LIMIT 7000  /* 0..7000, units of 10 nT (the field is below 70000 nT) */
 #define DECL_INTENSITY_SCALE 10.0f /* nT per stored unit */
+#define DECL_RATE_LIMIT 1800       /* -1800..1800 arcminutes a year */
 
 /* Where a heading from a magnetometer can be trusted, by the horizontal
  * intensity H: below DECL_CAUTION_NT it is weak, below DECL_UNRELIABLE_NT a
@@ -126,6 +128,10 @@ struct decl_table {
     uint8_t quantity; /* enum decl_quantity */
     float scale;      /* the quantity's unit per stored unit */
     float date;       /* the decimal year the nodes stand for */
+    /* The years a rate table may carry its table to, [valid_from,
+     * valid_until): the model's validity. 0 and 0 where not said. */
+    float valid_from;
+    float valid_until;
     struct decl_compressed compressed;
     struct decl_packed packed;
 };
@@ -147,7 +153,8 @@ enum decl_error {
     DECL_ERROR_RANGE = 11,         /* a compressed row's node outside the quantity's range */
     DECL_ERROR_OFFSETS = 12,       /* packed: row or section offsets out of order or past the bytes */
     DECL_ERROR_LITERAL = 13,       /* packed: a section not opened by a node, or one beyond 180, cut short or with reserved bits */
-    DECL_ERROR_SECTION = 14        /* packed: a section whose records do not cover exactly its columns */
+    DECL_ERROR_SECTION = 14,       /* packed: a section whose records do not cover exactly its columns */
+    DECL_ERROR_RATES = 15          /* not a rate table of this table: another quantity or date, or no validity */
 };
 
 /* Checks what the table builder guarantees of every table it writes. 0
@@ -181,6 +188,22 @@ float decl_value(const struct decl_table *table, float latitude, float longitude
  * gives NaN for, answers DECL_ZONE_UNRELIABLE: nothing vouches for the
  * heading there. */
 int decl_zone(const struct decl_table *table_of_H, float latitude, float longitude);
+
+/* A declination table and the rate table of its nodes (quantity
+ * DECL_QUANTITY_DECLINATION_RATE, the same date, a validity): 0 when they
+ * belong together and both pass decl_check, else DECL_ERROR_RATES for a
+ * pair that does not belong together or the first problem decl_check
+ * finds. */
+int decl_check_rates(const struct decl_table *table, const struct decl_table *rates);
+
+/* The declination in degrees at a point at a decimal year within the rate
+ * table's validity: each of the four nodes moved by its rate times the
+ * years since the table's date, then interpolated as decl_lookup does (the
+ * half-turn rule on the moved nodes). A year outside the validity, a rate
+ * table of another quantity or date, or what decl_lookup refuses, gives
+ * NaN. */
+float decl_lookup_at(const struct decl_table *table, const struct decl_table *rates,
+                     float latitude, float longitude, float year);
 
 /* The table built into the tool: 2012.5, from the 2010 model. */
 extern const struct decl_table decl_builtin_table DECL_FLASH;

@@ -4,7 +4,7 @@
 #include "device_data.h"
 #include "table_read.h"
 
-extern const decl_table plain_table DECL_FLASH = {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, {}};
+extern const decl_table plain_table DECL_FLASH = {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {}, {}};
 
 bool read_compressed_arrays(const decl_table *, compressed_arrays *)
 {

@@ -27,23 +27,23 @@ static const delta_run wild_records[12] DECL_FLASH = {
 #define BUILTIN_RECORDS 1000
 
 static const decl_table damaged_tables[] DECL_FLASH = {
-    {2, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}},
-    {DECL_FORM_COMPRESSED, 3, 1.0f, 2012.5f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}},
-    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, {BUILTIN_ARRAYS, wmm_ss_comp, 9, 27, BUILTIN_RECORDS}},
-    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 20, BUILTIN_RECORDS}},
-    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS - 5}},
-    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, {BUILTIN_ARRAYS, wmm_ss_comp + 1, 10, 27, BUILTIN_RECORDS - 1}},
-    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f,
+    {3, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}, {}},
+    {DECL_FORM_COMPRESSED, 200, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}, {}},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 9, 27, BUILTIN_RECORDS}, {}},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 20, BUILTIN_RECORDS}, {}},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS - 5}, {}},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp + 1, 10, 27, BUILTIN_RECORDS - 1}, {}},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f,
      {wmm_ss_comp_exceptions[0], wmm_ss_comp_exception_signs[0], wmm_ss_comp_row_starts, wmm_ss_comp_row_lengths + 1,
-      wmm_ss_comp, 10, 27, BUILTIN_RECORDS}},
-    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f,
+      wmm_ss_comp, 10, 27, BUILTIN_RECORDS}, {}},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f,
      {wmm_ss_comp_exceptions[0], reinterpret_cast<const uint8_t *>(wmm_ss_comp_exceptions[0]), wmm_ss_comp_row_starts,
-      wmm_ss_comp_row_lengths, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}},
-    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f,
+      wmm_ss_comp_row_lengths, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}, {}},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f,
      {bad_magnitudes, wmm_ss_comp_exception_signs[0], wmm_ss_comp_row_starts, wmm_ss_comp_row_lengths, wmm_ss_comp,
-      10, 27, BUILTIN_RECORDS}},
-    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f,
-     {wmm_ss_comp_exceptions[0], wmm_ss_comp_exception_signs[0], wild_starts, wild_lengths, wild_records, 10, 27, 12}},
+      10, 27, BUILTIN_RECORDS}, {}},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f,
+     {wmm_ss_comp_exceptions[0], wmm_ss_comp_exception_signs[0], wild_starts, wild_lengths, wild_records, 10, 27, 12}, {}},
 };
 
 static const int16_t DAMAGED_TABLES = sizeof damaged_tables / sizeof damaged_tables[0];

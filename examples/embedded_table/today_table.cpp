@@ -29,6 +29,8 @@ extern const decl_table today_table DECL_FLASH = {
     DECL_QUANTITY_DECLINATION,
     1.0f,
     TABLE_DATE,
+    0.0f,
+    0.0f,
     {exceptions[0], exception_signs[0], row_starts, row_lengths, records, DECL_EXCEPTION_SLOTS,
      DECL_COMPRESSED_ROWS, sizeof records / sizeof records[0]},
     {},

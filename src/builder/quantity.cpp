@@ -13,6 +13,10 @@ const quantity_info QUANTITIES[QUANTITY_COUNT] = {
      DECL_INTENSITY_LIMIT},
 };
 
+const quantity_info DECLINATION_RATE = {DECL_QUANTITY_DECLINATION_RATE, "declination rate",
+                                        "arcminutes a year", "whole arcminutes a year", 1.0f,
+                                        -DECL_RATE_LIMIT, DECL_RATE_LIMIT};
+
 const char QUANTITY_NAMES[] = "declination|inclination|horizontal|total";
 
 const quantity_info *quantity_named(const char *name) {
@@ -23,6 +27,8 @@ const quantity_info *quantity_named(const char *name) {
 }
 
 const quantity_info &quantity_of(int quantity) {
+    if (quantity == DECL_QUANTITY_DECLINATION_RATE)
+        return DECLINATION_RATE;
     for (const quantity_info &q : QUANTITIES)
         if (q.quantity == quantity)
             return q;

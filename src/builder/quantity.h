@@ -17,6 +17,10 @@ struct quantity_info {
 constexpr int QUANTITY_COUNT = 4;
 extern const quantity_info QUANTITIES[QUANTITY_COUNT];
 
+// The rate table's quantity, which --quantity does not name: make_table
+// --rates writes it beside a declination table.
+extern const quantity_info DECLINATION_RATE;
+
 // The quantity of that name, or nullptr.
 const quantity_info *quantity_named(const char *name);
 

@@ -15,20 +15,27 @@ const char TABLE_COMMIT_FILE[] = "wmm_ss.commit";
 
 int (*table_commit_hook)(const char *step, int file) = nullptr;
 
+const char TABLE_RATES_DIR[] = "rates";
+
 // The record: MAGIC, then for each file its old and its new length (-1 for
 // a file that does not exist), then those texts in the same order, then an
-// FNV-1a checksum of everything before it.
+// FNV-1a checksum of everything before it. Version 2 holds the twelve files
+// of a table and its rates; version 1, which earlier runs wrote, the six of
+// the table alone.
 static const char MAGIC[16] = {'w', 'm', 'm', '_', 's', 's', ' ', 'c',
-                               'o', 'm', 'm', 'i', 't', ' ', '1', '\n'};
-constexpr int IMAGES = 2 * TABLE_FILE_COUNT;  // old of file i at 2i, new at 2i + 1
+                               'o', 'm', 'm', 'i', 't', ' ', '2', '\n'};
+constexpr int MAGIC_VERSION = 14;  // MAGIC[MAGIC_VERSION] is '1' or '2'
+constexpr int IMAGES = 2 * TABLE_SET_FILES;  // old of file i at 2i, new at 2i + 1
 constexpr int64_t ABSENT = -1;
-constexpr long HEADER_SIZE = sizeof MAGIC + IMAGES * sizeof(int64_t);
+constexpr long header_size(int files) { return sizeof MAGIC + 2 * files * sizeof(int64_t); }
+constexpr long HEADER_SIZE = header_size(TABLE_SET_FILES);
 constexpr long RECORD_MAX = HEADER_SIZE + IMAGES * (long)TABLE_FILE_MAX_SIZE + 8;
 constexpr int CHUNK = 4096;
 
 enum { OLD = 0, NEW = 1 };
 
 struct record_index {
+    int files;  // TABLE_SET_FILES, or TABLE_FILE_COUNT in a version 1 record
     int64_t length[IMAGES];
     long offset[IMAGES];
 };
@@ -90,19 +97,50 @@ static bool read_at(int fd, void *data, size_t size, long offset) {
     return true;
 }
 
+// Files 0..5 are the table's, in the locked directory; 6..11 its rates', in
+// the rates directory beside them.
+static const char *set_file_name(int file, char *name) {
+    if (file < TABLE_FILE_COUNT)
+        return TABLE_FILE_NAMES[file];
+    std::snprintf(name, ATOMIC_PATH_SIZE, "%s/%s", TABLE_RATES_DIR,
+                  TABLE_FILE_NAMES[file - TABLE_FILE_COUNT]);
+    return name;
+}
+
 static bool target_path(const table_lock *lock, int file, char *path) {
-    return join_path(path, ATOMIC_PATH_SIZE, lock->dir, TABLE_FILE_NAMES[file]);
+    char name[ATOMIC_PATH_SIZE];
+    return join_path(path, ATOMIC_PATH_SIZE, lock->dir, set_file_name(file, name));
+}
+
+// True when the record has a rates file on either side.
+static bool touches_rates(const record_index &index) {
+    for (int k = 2 * TABLE_FILE_COUNT; k < 2 * index.files; ++k)
+        if (index.length[k] != ABSENT)
+            return true;
+    return false;
 }
 
 // True when the record in fd is complete and its checksum holds; its index
 // then says where each text lies.
 static bool read_index(int fd, long size, record_index *index) {
     char header[HEADER_SIZE];
-    if (size < HEADER_SIZE + 8 || size > RECORD_MAX || !read_at(fd, header, sizeof header, 0) ||
-        std::memcmp(header, MAGIC, sizeof MAGIC) != 0)
+    if (size < header_size(TABLE_FILE_COUNT) + 8 || size > RECORD_MAX ||
+        !read_at(fd, header, sizeof MAGIC, 0) ||
+        std::memcmp(header, MAGIC, MAGIC_VERSION) != 0 || header[MAGIC_VERSION + 1] != '\n')
         return false;
-    long offset = HEADER_SIZE;
-    for (int k = 0; k < IMAGES; ++k) {
+    if (header[MAGIC_VERSION] == '2')
+        index->files = TABLE_SET_FILES;
+    else if (header[MAGIC_VERSION] == '1')
+        index->files = TABLE_FILE_COUNT;
+    else
+        return false;
+    long header_length = header_size(index->files);
+    if (size < header_length + 8 || !read_at(fd, header, static_cast<size_t>(header_length), 0))
+        return false;
+    long offset = header_length;
+    for (int k = 2 * index->files; k < IMAGES; ++k)
+        index->length[k] = ABSENT;
+    for (int k = 0; k < 2 * index->files; ++k) {
         std::memcpy(&index->length[k], header + sizeof MAGIC + k * sizeof(int64_t), sizeof(int64_t));
         if (index->length[k] < ABSENT || index->length[k] > TABLE_FILE_MAX_SIZE)
             return false;
@@ -148,7 +186,8 @@ static bool put_text(const table_lock *lock, const record_index &index, int file
                      char *why, int why_size) {
     char path[ATOMIC_PATH_SIZE];
     if (!target_path(lock, file, path))
-        return fail(why, why_size, "cannot replace", TABLE_FILE_NAMES[file], errno);
+        return fail(why, why_size, "cannot replace", TABLE_FILE_NAMES[file % TABLE_FILE_COUNT],
+                    errno);
     int k = 2 * file + side;
     long length = static_cast<long>(index.length[k]);
     if (length == ABSENT) {
@@ -192,12 +231,16 @@ static bool put_text(const table_lock *lock, const record_index &index, int file
     return true;
 }
 
-// Makes all six files hold one side of the record.
+// Makes every file of the record hold one side of it.
 static bool put_side(const table_lock *lock, const record_index &index, int side, char *why,
                      int why_size) {
-    for (int file = 0; file < TABLE_FILE_COUNT; ++file)
+    for (int file = 0; file < index.files; ++file)
         if (!put_text(lock, index, file, side, why, why_size))
             return false;
+    char rates[ATOMIC_PATH_SIZE];
+    if (touches_rates(index) && target_path(lock, TABLE_FILE_COUNT, rates) &&
+        !sync_parent_dir(rates) && errno != ENOENT)
+        return fail(why, why_size, "cannot flush", rates, errno);
     if (!sync_parent_dir(lock->path))
         return fail(why, why_size, "cannot flush", shown_dir(lock->dir), errno);
     return true;
@@ -205,7 +248,7 @@ static bool put_side(const table_lock *lock, const record_index &index, int side
 
 static void remove_stale_temporaries(const table_lock *lock) {
     char path[ATOMIC_PATH_SIZE];
-    for (int file = 0; file < TABLE_FILE_COUNT; ++file)
+    for (int file = 0; file < TABLE_SET_FILES; ++file)
         if (target_path(lock, file, path))
             atomic_remove_stale(path);
 }
@@ -344,7 +387,8 @@ static bool check_target(const table_lock *lock, int file, int *fd, int64_t *len
     *fd = -1;
     *length = ABSENT;
     if (!target_path(lock, file, path))
-        return fail(why, why_size, "cannot replace", TABLE_FILE_NAMES[file], errno);
+        return fail(why, why_size, "cannot replace", TABLE_FILE_NAMES[file % TABLE_FILE_COUNT],
+                    errno);
     struct stat st;
     if (lstat(path, &st) != 0) {
         if (errno == ENOENT)
@@ -388,14 +432,14 @@ static bool check_target(const table_lock *lock, int file, int *fd, int64_t *len
     return true;
 }
 
-static void close_all(int fds[TABLE_FILE_COUNT]) {
-    for (int i = 0; i < TABLE_FILE_COUNT; ++i)
+static void close_all(int fds[TABLE_SET_FILES]) {
+    for (int i = 0; i < TABLE_SET_FILES; ++i)
         if (fds[i] >= 0)
             close(fds[i]);
 }
 
 // Step 4: the record, from the old files (open in old) and the new texts.
-static bool write_record(const table_lock *lock, const int old[TABLE_FILE_COUNT],
+static bool write_record(const table_lock *lock, const int old[TABLE_SET_FILES],
                          const record_index &index, const char *const texts[], char *why,
                          int why_size) {
     uint64_t sum = FNV_START;
@@ -409,7 +453,7 @@ static bool write_record(const table_lock *lock, const int old[TABLE_FILE_COUNT]
     if (int injected = hook("record begun", -1))
         return fail(why, why_size, "cannot write", lock->path, injected);
     char chunk[CHUNK];
-    for (int file = 0; file < TABLE_FILE_COUNT; ++file) {
+    for (int file = 0; file < TABLE_SET_FILES; ++file) {
         long length = static_cast<long>(index.length[2 * file + OLD]);
         for (long at = 0; at < length; at += CHUNK) {
             long n = length - at < CHUNK ? length - at : CHUNK;
@@ -421,8 +465,8 @@ static bool write_record(const table_lock *lock, const int old[TABLE_FILE_COUNT]
             if (!write_all(lock->fd, chunk, static_cast<size_t>(n), &sum))
                 return fail(why, why_size, "cannot write", lock->path, errno);
         }
-        if (!write_all(lock->fd, texts[file], static_cast<size_t>(index.length[2 * file + NEW]),
-                       &sum))
+        long new_length = static_cast<long>(index.length[2 * file + NEW]);
+        if (new_length > 0 && !write_all(lock->fd, texts[file], static_cast<size_t>(new_length), &sum))
             return fail(why, why_size, "cannot write", lock->path, errno);
     }
     uint64_t stored = sum;
@@ -434,18 +478,37 @@ static bool write_record(const table_lock *lock, const int old[TABLE_FILE_COUNT]
     return true;
 }
 
-bool table_commit(table_lock *lock, const char *const texts[TABLE_FILE_COUNT],
-                  const int lengths[TABLE_FILE_COUNT], char *why, int why_size) {
-    int old[TABLE_FILE_COUNT];
+// The rates directory, made (and its parent flushed) when it is missing.
+static bool make_rates_dir(const table_lock *lock, char *why, int why_size) {
+    char path[ATOMIC_PATH_SIZE];
+    if (!join_path(path, sizeof path, lock->dir, TABLE_RATES_DIR))
+        return fail(why, why_size, "cannot create", TABLE_RATES_DIR, errno);
+    if (mkdir(path, 0777) != 0) {
+        if (errno == EEXIST)
+            return true;  // a file of that name is found when its targets are checked
+        return fail(why, why_size, "cannot create", path, errno);
+    }
+    if (!sync_parent_dir(path))
+        return fail(why, why_size, "cannot flush", shown_dir(lock->dir), errno);
+    return true;
+}
+
+bool table_commit(table_lock *lock, const char *const texts[TABLE_SET_FILES],
+                  const int lengths[TABLE_SET_FILES], char *why, int why_size) {
+    int old[TABLE_SET_FILES];
     record_index index;
-    for (int i = 0; i < TABLE_FILE_COUNT; ++i)
+    index.files = TABLE_SET_FILES;
+    for (int i = 0; i < TABLE_SET_FILES; ++i)
         old[i] = -1;
-    for (int file = 0; file < TABLE_FILE_COUNT; ++file) {
+    for (int file = TABLE_FILE_COUNT; file < TABLE_SET_FILES; ++file)
+        if (texts[file] != nullptr && !make_rates_dir(lock, why, why_size))
+            return false;
+    for (int file = 0; file < TABLE_SET_FILES; ++file) {
         if (!check_target(lock, file, &old[file], &index.length[2 * file + OLD], why, why_size)) {
             close_all(old);
             return false;
         }
-        index.length[2 * file + NEW] = lengths[file];
+        index.length[2 * file + NEW] = texts[file] != nullptr ? lengths[file] : ABSENT;
     }
     long offset = HEADER_SIZE;
     for (int k = 0; k < IMAGES; ++k) {

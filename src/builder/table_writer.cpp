@@ -72,14 +72,17 @@ static bool grid_in_range(const declination_grid &grid, const quantity_info &q, 
     return true;
 }
 
-// The texts of the six files, made in memory before the lock is taken.
-static char texts[TABLE_FILE_COUNT][TABLE_FILE_MAX_SIZE];
+// The texts of the twelve files, made in memory before the lock is taken.
+static char texts[TABLE_SET_FILES][TABLE_FILE_MAX_SIZE];
 
-static bool render_texts(const declination_grid &grid, int lengths[TABLE_FILE_COUNT], char *why,
-                         int why_size) {
+// The six texts of grid into texts[first..first + 5].
+static bool render_texts(const declination_grid &grid, int quantity, int first,
+                         int lengths[TABLE_SET_FILES], char *why, int why_size) {
+    if (!grid_in_range(grid, quantity_of(quantity), why, why_size))
+        return false;
     FILE *streams[TABLE_FILE_COUNT];
     for (int i = 0; i < TABLE_FILE_COUNT; ++i) {
-        streams[i] = fmemopen(texts[i], sizeof texts[i], "w");
+        streams[i] = fmemopen(texts[first + i], sizeof texts[first + i], "w");
         if (streams[i] == nullptr) {
             std::snprintf(why, why_size, "cannot make the table text: %s", std::strerror(errno));
             for (int k = 0; k < i; ++k)
@@ -101,7 +104,7 @@ static bool render_texts(const declination_grid &grid, int lengths[TABLE_FILE_CO
         long length = std::ftell(streams[i]);
         if (std::ferror(streams[i]) || length < 0 || length >= TABLE_FILE_MAX_SIZE)
             ok = false;
-        lengths[i] = static_cast<int>(length);
+        lengths[first + i] = static_cast<int>(length);
         std::fclose(streams[i]);
     }
     if (!ok)
@@ -110,15 +113,17 @@ static bool render_texts(const declination_grid &grid, int lengths[TABLE_FILE_CO
     return ok;
 }
 
-bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size,
-                       int quantity) {
-    int lengths[TABLE_FILE_COUNT];
-    if (!grid_in_range(grid, quantity_of(quantity), why, why_size) ||
-        !render_texts(grid, lengths, why, why_size))
+// The table of grid, and its rates or none, replaced as one.
+static bool write_set(const declination_grid &grid, int quantity, const declination_grid *rates,
+                      const char *dir, char *why, int why_size) {
+    int lengths[TABLE_SET_FILES] = {};
+    if (!render_texts(grid, quantity, 0, lengths, why, why_size) ||
+        (rates != nullptr && !render_texts(*rates, DECL_QUANTITY_DECLINATION_RATE,
+                                           TABLE_FILE_COUNT, lengths, why, why_size)))
         return false;
-    const char *text_of[TABLE_FILE_COUNT];
-    for (int i = 0; i < TABLE_FILE_COUNT; ++i)
-        text_of[i] = texts[i];
+    const char *text_of[TABLE_SET_FILES];
+    for (int i = 0; i < TABLE_SET_FILES; ++i)
+        text_of[i] = i < TABLE_FILE_COUNT || rates != nullptr ? texts[i] : nullptr;
 
     table_lock lock;
     if (!table_lock_take(&lock, dir, table_access::write, TABLE_LOCK_WAIT_MS, why, why_size))
@@ -126,4 +131,14 @@ bool write_table_files(const declination_grid &grid, const char *dir, char *why,
     bool ok = table_commit(&lock, text_of, lengths, why, why_size);
     table_lock_release(&lock);
     return ok;
+}
+
+bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size,
+                       int quantity) {
+    return write_set(grid, quantity, nullptr, dir, why, why_size);
+}
+
+bool write_table_and_rates(const declination_grid &grid, const declination_grid *rates,
+                           const char *dir, char *why, int why_size) {
+    return write_set(grid, DECL_QUANTITY_DECLINATION, rates, dir, why, why_size);
 }

@@ -1,14 +1,52 @@
-// The bilinear interpolation behind decl_lookup and decl_value.
+// The cell of a point and the interpolation between its four nodes, shared
+// by decl_lookup, decl_value and decl_lookup_at. The arithmetic is in
+// `real`: double on hosts, where it is in hardware and gives the tool's
+// dialogue its exact digits, and float where double is not in hardware
+// (AVR, Cortex-M without a double-precision unit). A build may choose with
+// DECL_REAL.
 #ifndef DECLINATION_INTERPOLATE_H
 #define DECLINATION_INTERPOLATE_H
 
-#include "declination.h"
+#include "table_read.h"
 
-// The value at a point in stored units, interpolated between the four nodes
-// around it, whatever the table's quantity. With half_turn, nodes more than
-// half a turn apart are taken the short way round and the result is kept
-// within -180..180 (declination); without, the arithmetic is plain. NaN for
-// a point decl_lookup refuses and for a table in a form the core does not read.
+#if defined(DECL_REAL)
+typedef DECL_REAL real;
+#elif defined(__AVR__) || (defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 8)))
+typedef float real;
+#else
+typedef double real;
+#endif
+
+// The cell around a point: its south-west node and where the point lies
+// within it, 0..1 east (t) and north (s).
+struct grid_cell {
+    int16_t row, column;
+    real t, s;
+};
+
+// False, finding nothing, for a latitude outside -90..90 or a value that
+// is not finite; longitude wraps.
+bool locate_cell(float latitude, float longitude, grid_cell *cell);
+
+// An angle in degrees brought into -180..180; within it, left exactly as it is.
+real wrapped_degrees(real degrees);
+
+// The cell's four nodes in stored units, south-west, south-east, north-west,
+// north-east, from a table in any form the core reads; false for another
+// form. On the last row or column the far side of the cell lies outside the
+// grid; its weight is zero there, so the edge nodes stand in for it and
+// nothing outside the grid is read.
+bool decode_table_cell(const decl_table *table, const grid_cell &cell, int16_t nodes[4]);
+
+// The value between the cell's nodes (in decode_table_cell's order): along
+// longitude in both rows, then along latitude. With half_turn (declination),
+// nodes more than half a turn apart are taken the short way round and the
+// result lies within -180..180; without, the arithmetic is plain.
+float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_turn);
+
+// The three steps together, in stored units, whatever the table's quantity.
+// NaN for a point locate_cell refuses and for a table in a form the core
+// does not read.
 float interpolate_nodes(const decl_table *table, float latitude, float longitude, bool half_turn);
 
 #endif

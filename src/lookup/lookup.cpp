@@ -1,19 +1,8 @@
-// The bilinear lookup. Its arithmetic is in `real`: double on hosts, where
-// it is in hardware and gives the tool's dialogue its exact digits, and
-// float where double is not in hardware (AVR, Cortex-M without a
-// double-precision unit). A build may choose with DECL_REAL.
+// The bilinear lookup (the arithmetic: see interpolate.h).
 #include <math.h>
 
 #include "interpolate.h"
 #include "packed_read.h"
-
-#if defined(DECL_REAL)
-typedef DECL_REAL real;
-#elif defined(__AVR__) || (defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 8)))
-typedef float real;
-#else
-typedef double real;
-#endif
 
 // |x| less whole turns, exactly: each step takes away the largest 360 2^k
 // not above what is left, and two numbers within a factor of two of each
@@ -30,9 +19,9 @@ static real less_whole_turns(real x)
     return x < 0 ? -left : left;
 }
 
-// Longitudes wrap: 200 is -160, 540 is 180. Values within -180..180 are
+// Angles wrap: longitude 200 is -160, 540 is 180. Values within -180..180 are
 // left exactly as they are.
-static real wrapped_longitude(real longitude)
+real wrapped_degrees(real longitude)
 {
     if (longitude >= -180 && longitude <= 180)
         return longitude;
@@ -79,41 +68,55 @@ static inline real difference(real east, real west, bool half_turn)
     return half_turn ? short_way(east - west) : east - west;
 }
 
-float interpolate_nodes(const decl_table *table, float latitude, float longitude, bool half_turn)
+bool locate_cell(float latitude, float longitude, grid_cell *cell)
 {
-    compressed_arrays arrays;
-    packed_arrays packed;
-    bool is_packed = read_packed_arrays(table, &packed);
-    if (!(latitude >= -90.0f && latitude <= 90.0f) || !is_finite(longitude) ||
-        (!is_packed && !read_compressed_arrays(table, &arrays)))
-        return NAN;
-
+    if (!(latitude >= -90.0f && latitude <= 90.0f) || !is_finite(longitude))
+        return false;
     real lat = latitude;
-    real lon = wrapped_longitude(longitude);
+    real lon = wrapped_degrees(longitude);
     int16_t lat0 = cell_corner(lat);
     int16_t lon0 = cell_corner(lon);
-    int16_t row = static_cast<int16_t>((lat0 + 90) / DECL_GRID_STEP);
-    int16_t column = static_cast<int16_t>((lon0 + 180) / DECL_GRID_STEP);
+    cell->row = static_cast<int16_t>((lat0 + 90) / DECL_GRID_STEP);
+    cell->column = static_cast<int16_t>((lon0 + 180) / DECL_GRID_STEP);
+    cell->t = (lon - lon0) / DECL_GRID_STEP;
+    cell->s = (lat - lat0) / DECL_GRID_STEP;
+    return true;
+}
 
-    // On the last row or column the far side of the cell lies outside the
-    // grid. Its weight is zero there, so the edge nodes stand in for it and
-    // nothing outside the grid is read (see decode_cell).
-    int16_t nodes[4];
-    if (is_packed) {
-        int16_t north_row = row < DECL_GRID_ROWS - 1 ? static_cast<int16_t>(row + 1) : row;
-        packed_node_pair(packed, row, column, nodes);
-        packed_node_pair(packed, north_row, column, nodes + 2);
-    } else {
-        decode_cell(arrays, row, column, nodes);
+bool decode_table_cell(const decl_table *table, const grid_cell &cell, int16_t nodes[4])
+{
+    packed_arrays packed;
+    if (read_packed_arrays(table, &packed)) {
+        int16_t north_row = cell.row < DECL_GRID_ROWS - 1 ? static_cast<int16_t>(cell.row + 1) : cell.row;
+        packed_node_pair(packed, cell.row, cell.column, nodes);
+        packed_node_pair(packed, north_row, cell.column, nodes + 2);
+        return true;
     }
-    const int16_t *south = nodes, *north = nodes + 2;
+    compressed_arrays arrays;
+    if (!read_compressed_arrays(table, &arrays))
+        return false;
+    decode_cell(arrays, cell.row, cell.column, nodes);
+    return true;
+}
 
-    real t = (lon - lon0) / DECL_GRID_STEP;
+float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_turn)
+{
+    const real *south = nodes, *north = nodes + 2;
+    real t = cell.t;
     float south_value = static_cast<float>(south[0] + t * difference(south[1], south[0], half_turn));
     float north_value = static_cast<float>(north[0] + t * difference(north[1], north[0], half_turn));
-    real s = (lat - lat0) / DECL_GRID_STEP;
-    real result = south_value + s * difference(north_value, south_value, half_turn);
+    real result = south_value + cell.s * difference(north_value, south_value, half_turn);
     return static_cast<float>(half_turn ? short_way(result) : result);
+}
+
+float interpolate_nodes(const decl_table *table, float latitude, float longitude, bool half_turn)
+{
+    grid_cell cell;
+    int16_t stored[4];
+    if (!locate_cell(latitude, longitude, &cell) || !decode_table_cell(table, cell, stored))
+        return NAN;
+    real nodes[4] = {real(stored[0]), real(stored[1]), real(stored[2]), real(stored[3])};
+    return interpolate_cell(nodes, cell, half_turn);
 }
 
 float decl_lookup(const decl_table *table, float latitude, float longitude)

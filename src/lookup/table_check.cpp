@@ -20,6 +20,9 @@ static bool range_of(uint8_t quantity, quantity_range *range)
     case DECL_QUANTITY_TOTAL:
         *range = quantity_range{0, DECL_INTENSITY_LIMIT, DECL_INTENSITY_SCALE};
         return true;
+    case DECL_QUANTITY_DECLINATION_RATE:
+        *range = quantity_range{-DECL_RATE_LIMIT, DECL_RATE_LIMIT, 1.0f};
+        return true;
     default:
         return false;
     }

@@ -32,6 +32,8 @@ extern const decl_table decl_builtin_table DECL_FLASH = {
     DECL_QUANTITY_DECLINATION,
     1.0f,
     2012.5f,
+    0.0f,
+    0.0f,
     {wmm_ss_comp_exceptions[0], wmm_ss_comp_exception_signs[0], wmm_ss_comp_row_starts,
      wmm_ss_comp_row_lengths, wmm_ss_comp, EXCEPTION_SLOTS, COMPRESSED_ROWS,
      sizeof wmm_ss_comp / sizeof wmm_ss_comp[0]},

@@ -1,5 +1,6 @@
-// The six table files as one: a replacement killed at every step, made to
-// fail at a rename, or raced by a second writer leaves one whole table.
+// The six table files as one, and with their rates the twelve: a
+// replacement killed at every step, made to fail at a rename, or raced by a
+// second writer leaves one whole table.
 #include "table_commit.h"
 #include "table_writer.h"
 #include "test_support.h"
@@ -36,13 +37,38 @@ declination_grid grid_b() {
     return grid;
 }
 
+// Rates of a grid's nodes, as large as a rate table's may be.
+declination_grid rates_of(const declination_grid &grid) {
+    declination_grid rates{};
+    for (int r = 0; r < GRID_ROWS; ++r)
+        for (int c = 0; c < GRID_COLS; ++c)
+            rates.value[r][c] = static_cast<int16_t>((grid.value[r][c] * 73 + r * 11 + c) % 1800);
+    return rates;
+}
+
 using table_texts = std::vector<std::string>;
 
+// The table's six files, then its rates' six.
 table_texts texts_in(const std::string &dir) {
     table_texts texts;
-    for (const char *name : TABLE_FILE_NAMES)
-        texts.push_back(file_exists(dir + "/" + name) ? read_file(dir + "/" + name) : "(absent)");
+    for (const char *sub : {"/", "/rates/"})
+        for (const char *name : TABLE_FILE_NAMES) {
+            std::string path = dir + sub + name;
+            texts.push_back(file_exists(path) ? read_file(path) : "(absent)");
+        }
     return texts;
+}
+
+// A grid's table, alone or with its rates ("A" or "A+rates").
+std::string write_set(const std::string &dir, const std::string &set) {
+    declination_grid grid = set[0] == 'A' ? grid_a() : grid_b();
+    declination_grid rates = rates_of(grid);
+    bool with_rates = set.find("+rates") != std::string::npos;
+    char why[512];
+    EXPECT_TRUE(write_table_and_rates(grid, with_rates ? &rates : nullptr, dir.c_str(), why,
+                                      sizeof why))
+        << why;
+    return dir;
 }
 
 std::string write_grid(const std::string &dir, const declination_grid &grid) {
@@ -51,14 +77,16 @@ std::string write_grid(const std::string &dir, const declination_grid &grid) {
     return dir;
 }
 
-const table_texts &texts_a() {
-    static const table_texts texts = texts_in(write_grid(make_temp_dir(), grid_a()));
-    return texts;
+const table_texts &texts_of(const std::string &set) {
+    static std::vector<std::pair<std::string, table_texts>> made;
+    for (auto &m : made)
+        if (m.first == set)
+            return m.second;
+    made.emplace_back(set, texts_in(write_set(make_temp_dir(), set)));
+    return made.back().second;
 }
-const table_texts &texts_b() {
-    static const table_texts texts = texts_in(write_grid(make_temp_dir(), grid_b()));
-    return texts;
-}
+const table_texts &texts_a() { return texts_of("A"); }
+const table_texts &texts_b() { return texts_of("B"); }
 
 std::vector<std::string> six_names() {
     std::vector<std::string> names(std::begin(TABLE_FILES), std::end(TABLE_FILES));
@@ -66,15 +94,23 @@ std::vector<std::string> six_names() {
     return names;
 }
 
-// "A" or "B" when dir holds exactly that table and nothing else.
+// "A", "B", "A+rates" or "B+rates" when dir holds exactly that and nothing
+// else (an empty rates directory may stay behind).
 std::string table_in(const std::string &dir) {
-    if (list_dir(dir) != six_names())
+    std::vector<std::string> names = list_dir(dir), with_rates = six_names();
+    with_rates.push_back("rates");
+    std::sort(with_rates.begin(), with_rates.end());
+    if (names == with_rates) {
+        std::vector<std::string> rates = list_dir(dir + "/rates");
+        if (!rates.empty() && rates != six_names())
+            return "other files";
+    } else if (names != six_names()) {
         return "other files";
+    }
     table_texts texts = texts_in(dir);
-    if (texts == texts_a())
-        return "A";
-    if (texts == texts_b())
-        return "B";
+    for (const char *set : {"A", "B", "A+rates", "B+rates"})
+        if (texts == texts_of(set))
+            return set;
     return "mixed";
 }
 
@@ -106,29 +142,36 @@ void next_run(const std::string &dir) {
 }
 
 TEST(TableCommit, KilledAtEveryStepLeavesOneWholeTable) {
-    texts_a(), texts_b();
-    bool committed = false;
-    int step = 0;
-    for (;; ++step) {
-        SCOPED_TRACE("killed at step " + std::to_string(step));
-        std::string dir = write_grid(make_temp_dir(), grid_a());
-        bool killed = killed_in_child([&] {
-            steps_to_kill = step;
-            table_commit_hook = kill_at_step;
-            declination_grid b = grid_b();
-            char why[512];
-            write_table_files(b, dir.c_str(), why, sizeof why);
-        });
-        next_run(dir);
-        std::string table = table_in(dir);
-        // Once the record is complete the new table is the one that stays.
-        if (table == "B")
-            committed = true;
-        EXPECT_EQ(table, committed ? "B" : "A");
-        if (!killed)
-            break;
+    // The table alone, the twelve files with rates, and a table without
+    // rates that takes the old rates away.
+    const struct {
+        const char *from, *to;
+        int steps;
+    } cases[] = {{"A", "B", 20}, {"A+rates", "B+rates", 38}, {"A+rates", "B", 20}};
+    for (const auto &c : cases) {
+        texts_of(c.from), texts_of(c.to);
+        bool committed = false;
+        int step = 0;
+        for (;; ++step) {
+            SCOPED_TRACE(std::string(c.from) + " to " + c.to + ", killed at step " +
+                         std::to_string(step));
+            std::string dir = write_set(make_temp_dir(), c.from);
+            bool killed = killed_in_child([&] {
+                steps_to_kill = step;
+                table_commit_hook = kill_at_step;
+                write_set(dir, c.to);
+            });
+            next_run(dir);
+            std::string table = table_in(dir);
+            // Once the record is complete the new table is the one that stays.
+            if (table == c.to)
+                committed = true;
+            EXPECT_EQ(table, committed ? c.to : c.from);
+            if (!killed)
+                break;
+        }
+        EXPECT_GT(step, c.steps);  // the record, then three steps for each file written
     }
-    EXPECT_GT(step, 20);  // the record, then three steps for each of six files
 }
 
 TEST(TableCommit, RecoveryKilledAtEveryStepStillEndsWhole) {
@@ -172,25 +215,25 @@ int fail_rename(const char *step, int file) {
 }
 
 TEST(TableCommit, FailedRenameKeepsTheOldTable) {
-    for (int file = 0; file < TABLE_FILE_COUNT; ++file) {
-        SCOPED_TRACE(TABLE_FILE_NAMES[file]);
-        std::string dir = write_grid(make_temp_dir(), grid_a());
+    for (int file = 0; file < TABLE_SET_FILES; ++file) {
+        std::string name = std::string(file < TABLE_FILE_COUNT ? "/" : "/rates/") +
+                           TABLE_FILE_NAMES[file % TABLE_FILE_COUNT];
+        SCOPED_TRACE(name);
+        std::string dir = write_set(make_temp_dir(), "A+rates");
         failing_file = file;
         renames_seen = 0;
         undo_fails = false;
         table_commit_hook = fail_rename;
+        declination_grid b = grid_b(), rates = rates_of(b);
         char why[512];
-        declination_grid b = grid_b();
-        bool ok = write_table_files(b, dir.c_str(), why, sizeof why);
+        bool ok = write_table_and_rates(b, &rates, dir.c_str(), why, sizeof why);
         table_commit_hook = nullptr;
         EXPECT_FALSE(ok);
         std::string reason = why;
-        EXPECT_NE(reason.find(std::string(TABLE_FILE_NAMES[file]) + ": cannot replace: "
-                                                                     "Input/output error"),
-                  std::string::npos)
+        EXPECT_NE(reason.find(name + ": cannot replace: Input/output error"), std::string::npos)
             << reason;
         EXPECT_NE(reason.find("the old table is kept"), std::string::npos) << reason;
-        EXPECT_EQ(table_in(dir), "A");
+        EXPECT_EQ(table_in(dir), "A+rates");
     }
 }
 
@@ -374,6 +417,27 @@ TEST(TableCommit, WriteErrorIsToldAsItIs) {
             EXPECT_EQ(table_in(dir), "B");
         }
     }
+}
+
+// A record of the six files alone, as an earlier build wrote it, is still
+// finished by the next run.
+TEST(TableCommit, SixFileRecordOfAnEarlierBuildIsFinished) {
+    std::string dir = write_grid(make_temp_dir(), grid_a());
+    std::string record = "wmm_ss commit 1\n", texts;
+    auto add_length = [&](int64_t length) { record.append(reinterpret_cast<char *>(&length), 8); };
+    for (int file = 0; file < TABLE_FILE_COUNT; ++file) {
+        add_length(static_cast<int64_t>(texts_a()[file].size()));
+        add_length(static_cast<int64_t>(texts_b()[file].size()));
+        texts += texts_a()[file] + texts_b()[file];
+    }
+    record += texts;
+    uint64_t sum = 14695981039346656037u;  // FNV-1a
+    for (unsigned char ch : record)
+        sum = (sum ^ ch) * 1099511628211u;
+    record.append(reinterpret_cast<char *>(&sum), 8);
+    write_file(dir + "/" + TABLE_COMMIT_FILE, record);
+    next_run(dir);
+    EXPECT_EQ(table_in(dir), "B");
 }
 
 TEST(TableCommit, TornRecordIsDroppedAndTheOldTableStays) {

@@ -124,7 +124,7 @@ TEST(TableWriter, ExceptionRowSignsAndMagnitudes) {
     }
 }
 
-TEST(TableWriter, RefusesValuesBeyond180AndWritesNothing) {
+TEST(TableWriter, RefusesValuesBeyondTheRangeAndWritesNothing) {
     declination_grid grid = zero_grid();
     grid.value[20][5] = 181;
     std::string dir = make_temp_dir();
@@ -132,6 +132,17 @@ TEST(TableWriter, RefusesValuesBeyond180AndWritesNothing) {
     EXPECT_FALSE(write_table_files(grid, dir.c_str(), why, sizeof why));
     EXPECT_NE(std::string(why).find("row 20 column 5"), std::string::npos) << why;
     EXPECT_TRUE(list_dir(dir).empty());
+
+    // Rates have a range of their own: 181 is a rate, 1801 is not.
+    declination_grid table = zero_grid(), rates = grid;
+    EXPECT_TRUE(write_table_and_rates(table, &rates, dir.c_str(), why, sizeof why)) << why;
+    rates.value[3][72] = -(DECL_RATE_LIMIT + 1);
+    std::string old_rates = read_file(dir + "/rates/wmm_ss.txt");
+    EXPECT_FALSE(write_table_and_rates(table, &rates, dir.c_str(), why, sizeof why));
+    EXPECT_NE(std::string(why).find("row 3 column 72: declination rate -1801 lies outside -1800..1800"),
+              std::string::npos)
+        << why;
+    EXPECT_EQ(read_file(dir + "/rates/wmm_ss.txt"), old_rates);
 }
 
 TEST(TableWriter, TargetThatIsADirectoryChangesNoFile) {

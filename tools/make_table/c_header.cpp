@@ -127,6 +127,10 @@ void write_header_body(FILE *out, const char *name, const table_view &table) {
     std::fprintf(out, "static const struct decl_table %s DECL_FLASH = {\n    %s, DECL_QUANTITY_DECLINATION, 1.0f, ",
                  name, table.form == DECL_FORM_PACKED ? "DECL_FORM_PACKED" : "DECL_FORM_COMPRESSED");
     write_date(out, table.date);
+    std::fputs(", ", out);
+    write_date(out, table.valid_from);
+    std::fputs(", ", out);
+    write_date(out, table.valid_until);
     std::fputs(",\n", out);
     if (table.form == DECL_FORM_PACKED) {
         std::fprintf(out, "    {0, 0, 0, 0, 0, 0, 0, 0},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}\n",

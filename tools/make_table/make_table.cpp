@@ -1,6 +1,6 @@
 // make_table: the whole road of a table in one step, for any model and date.
 //
-//   make_table --model FILE --date YEAR [--out DIR] [--reference-nodes FILE]
+//   make_table --model FILE --date YEAR [--out DIR [--rates]] [--reference-nodes FILE]
 //              [--quantity declination|inclination|horizontal|total]
 //              [--c-header FILE [--name NAME] [--packed]]
 //
@@ -9,13 +9,17 @@
 // does, fixes the listed nodes, and writes the six table files into DIR,
 // and/or the table as one C header (compressed, or packed with --packed). A
 // date the calculator refuses for the model is refused here too. Another
-// quantity than declination takes the output line's I, H or F column.
+// quantity than declination takes the output line's I, H or F column. With
+// --rates, the rate table of the same nodes (whole arcminutes a year) goes
+// into DIR/rates in the same six-file form, the twelve files replaced as
+// one; without it, rates an earlier run left in DIR/rates are taken away.
 #include "atomic_file.h"
 #include "c_header.h"
 #include "checked_output.h"
 #include "model_at_date.h"
 #include "model_grid.h"
 #include "quantity.h"
+#include "rate_grid.h"
 #include "reference_nodes.h"
 #include "table_writer.h"
 
@@ -25,7 +29,7 @@
 #include <sys/stat.h>
 
 static const char USAGE[] =
-    "usage: make_table --model FILE --date YEAR [--out DIR] [--reference-nodes FILE]\n"
+    "usage: make_table --model FILE --date YEAR [--out DIR [--rates]] [--reference-nodes FILE]\n"
     "                  [--quantity declination|inclination|horizontal|total]\n"
     "                  [--c-header FILE [--name NAME] [--packed]]\n"
     "       (--out, --c-header or both)\n";
@@ -40,11 +44,15 @@ int main(int argc, char **argv) {
     const char *model_path = nullptr, *date_text = nullptr, *out_dir = nullptr, *nodes_path = nullptr;
     const quantity_info *quantity = quantity_named("declination");
     const char *header_path = nullptr, *header_name = nullptr;
-    bool packed = false;
+    bool packed = false, with_rates = false;
     for (int i = 1; i < argc; i += 2) {
-        if (std::strcmp(argv[i], "--packed") == 0) {
-            packed = true;
-            --i;  // a flag, without a value
+        // Flags, without a value.
+        bool *flag = std::strcmp(argv[i], "--packed") == 0  ? &packed
+                     : std::strcmp(argv[i], "--rates") == 0 ? &with_rates
+                                                            : nullptr;
+        if (flag != nullptr) {
+            *flag = true;
+            --i;
             continue;
         }
         if (i + 1 >= argc)
@@ -71,7 +79,7 @@ int main(int argc, char **argv) {
             return usage();
     }
     if (model_path == nullptr || date_text == nullptr || (out_dir == nullptr && header_path == nullptr) ||
-        (header_path == nullptr && (header_name != nullptr || packed)))
+        (header_path == nullptr && (header_name != nullptr || packed)) || (with_rates && out_dir == nullptr))
         return usage();
     if (header_name == nullptr)
         header_name = DEFAULT_HEADER_NAME;
@@ -80,10 +88,11 @@ int main(int argc, char **argv) {
                      header_name, HEADER_NAME_MAX);
         return usage();
     }
-    // The header's forms and its accuracy comment are the declination's.
-    if (header_path != nullptr && quantity->quantity != DECL_QUANTITY_DECLINATION) {
-        std::fprintf(stderr, "make_table: --c-header writes declination tables only; --quantity %s "
-                             "goes with --out\n", quantity->name);
+    // The header's forms and its accuracy comment, and the rates, are the
+    // declination's.
+    if ((header_path != nullptr || with_rates) && quantity->quantity != DECL_QUANTITY_DECLINATION) {
+        std::fprintf(stderr, "make_table: --c-header and --rates take declination tables only; "
+                             "--quantity %s goes with --out alone\n", quantity->name);
         return usage();
     }
     static field_model model;
@@ -95,10 +104,11 @@ int main(int argc, char **argv) {
     read_decimal_year(date_text, &year);
     prepare_calculator_model(model, year, &answers);
     char why[4400];
-    static declination_grid grid;
+    static declination_grid grid, rates;
     if (!model_grid(answers, date_text, &grid, stderr, why, sizeof why, quantity->quantity) ||
         (nodes_path != nullptr && !apply_reference_nodes(nodes_path, &grid, why, sizeof why,
-                                                         quantity->least, quantity->most))) {
+                                                         quantity->least, quantity->most)) ||
+        (with_rates && !rate_grid(answers, date_text, &rates, stderr, why, sizeof why))) {
         std::fprintf(stderr, "make_table: %s\n", why);
         return 1;
     }
@@ -109,7 +119,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "make_table: %s: cannot create: %s\n", out_dir, std::strerror(errno));
         return 1;
     }
-    if (out_dir != nullptr && !write_table_files(grid, out_dir, why, sizeof why, quantity->quantity)) {
+    if (out_dir != nullptr &&
+        !(with_rates ? write_table_and_rates(grid, &rates, out_dir, why, sizeof why)
+                     : write_table_files(grid, out_dir, why, sizeof why, quantity->quantity))) {
         std::fprintf(stderr, "make_table: %s\n", why);
         return 1;
     }

@@ -6,21 +6,30 @@
 
 #include <cstdio>
 
+bool grid_point(int row, int column, const char *date_text, calculator_point *point, char *why,
+                int why_size) {
+    char input[CALCULATOR_LINE_MAX + 2];
+    int length = format_input_line(input, sizeof input, date_text,
+                                   static_cast<short>(row_latitude(row)),
+                                   static_cast<short>(column_longitude(column)));
+    if (length < 0) {
+        std::snprintf(why, why_size, "row %d column %d: the input line does not fit", row, column);
+        return false;
+    }
+    return parse_input_line(input, length, point, why, why_size);
+}
+
 bool model_grid(const calculator_model &field, const char *date_text, declination_grid *grid,
                 FILE *warnings, char *why, int why_size, int quantity) {
-    char input[CALCULATOR_LINE_MAX + 2];
     char output[CALCULATOR_LINE_MAX + 2];
     char reason[600];
     calculator_reader reader = {};
     for (int r = 0; r < GRID_ROWS; ++r) {
         for (int c = 0; c < GRID_COLS; ++c) {
-            // The same input line as "Build Input File" writes, and the same
-            // output line as the calculator gives for it.
-            int length = format_input_line(input, sizeof input, date_text,
-                                           static_cast<short>(row_latitude(r)),
-                                           static_cast<short>(column_longitude(c)));
+            // The same output line as the calculator gives for the input
+            // line of the node.
             calculator_point point;
-            if (length < 0 || !parse_input_line(input, length, &point, why, why_size))
+            if (!grid_point(r, c, date_text, &point, why, why_size))
                 return false;
             calculator_answer answer = evaluate_calculator_point(field, point);
             if (answer.no_declination && quantity == DECL_QUANTITY_DECLINATION) {
@@ -34,7 +43,7 @@ bool model_grid(const calculator_model &field, const char *date_text, declinatio
                              "table takes the model's %.1f degrees\n",
                              row_latitude(r), column_longitude(c), answer.now.h, answer.now.d);
             }
-            length = format_output_line(output, sizeof output, point, answer);
+            int length = format_output_line(output, sizeof output, point, answer);
             if (length < 0) {
                 std::snprintf(why, why_size, "row %d column %d: the result does not fit a line", r, c);
                 return false;

@@ -19,4 +19,9 @@ bool model_grid(const calculator_model &field, const char *date_text, declinatio
                 FILE *warnings, char *why, int why_size,
                 int quantity = DECL_QUANTITY_DECLINATION);
 
+// The point of the node at row, column as the calculator reads it from the
+// line "Build Input File" writes for it at date_text. False with a reason.
+bool grid_point(int row, int column, const char *date_text, calculator_point *point, char *why,
+                int why_size);
+
 #endif

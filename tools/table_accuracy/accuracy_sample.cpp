@@ -6,15 +6,29 @@
 #include "lookup_error.h"
 #include "sphere_points.h"
 
-void measure_accuracy(const table_view &table, const field_at_date &field, long points,
-                      error_figures figures[LATITUDE_BANDS]) {
+// rates null: the table alone.
+static void measure(const table_view &table, const table_view *rates, float year,
+                    const field_at_date &field, long points, error_figures figures[LATITUDE_BANDS]) {
     std::vector<double> errors[LATITUDE_BANDS];
     uint64_t state = SPHERE_POINTS_SEED;
     for (long i = 0; i < points; ++i) {
         double lat, lon;
         next_sphere_point(&state, &lat, &lon);
-        errors[latitude_band(lat)].push_back(std::fabs(lookup_error(table, field, lat, lon)));
+        double error = rates != nullptr ? lookup_error_at(table, *rates, year, field, lat, lon)
+                                        : lookup_error(table, field, lat, lon);
+        errors[latitude_band(lat)].push_back(std::fabs(error));
     }
     for (int b = 0; b < LATITUDE_BANDS; ++b)
         figures[b] = figures_of(&errors[b]);
+}
+
+void measure_accuracy(const table_view &table, const field_at_date &field, long points,
+                      error_figures figures[LATITUDE_BANDS]) {
+    measure(table, nullptr, 0.0f, field, points, figures);
+}
+
+void measure_accuracy_at(const table_view &table, const table_view &rates, float year,
+                         const field_at_date &field, long points,
+                         error_figures figures[LATITUDE_BANDS]) {
+    measure(table, &rates, year, field, points, figures);
 }

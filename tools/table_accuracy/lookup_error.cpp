@@ -20,11 +20,25 @@ double model_value(const field_elements &e, int quantity) {
     }
 }
 
-double lookup_error(const table_view &table, const field_at_date &field, double latitude,
-                    double longitude) {
+// rates null: the table alone, of any quantity; with rates, declination
+// carried to year.
+static double error_of(const table_view &table, const table_view *rates, float year,
+                       const field_at_date &field, double latitude, double longitude) {
     float lat = static_cast<float>(latitude);
     float lon = static_cast<float>(longitude);
     double model = model_value(evaluate_geodetic(field, lat, lon, ACCURACY_HEIGHT_KM), table.quantity);
-    double error = decl_value(&table, lat, lon) - model;
+    float lookup = rates != nullptr ? decl_lookup_at(&table, rates, lat, lon, year)
+                                    : decl_value(&table, lat, lon);
+    double error = lookup - model;
     return table.quantity == DECL_QUANTITY_DECLINATION ? wrap_degrees(error) : error;
+}
+
+double lookup_error(const table_view &table, const field_at_date &field, double latitude,
+                    double longitude) {
+    return error_of(table, nullptr, 0.0f, field, latitude, longitude);
+}
+
+double lookup_error_at(const table_view &table, const table_view &rates, float year,
+                       const field_at_date &field, double latitude, double longitude) {
+    return error_of(table, &rates, year, field, latitude, longitude);
 }

@@ -22,4 +22,9 @@ double model_value(const field_elements &e, int quantity);
 double lookup_error(const table_view &table, const field_at_date &field, double latitude,
                     double longitude);
 
+// The same for the table carried to year by its rates (decl_lookup_at);
+// field is the model at that year.
+double lookup_error_at(const table_view &table, const table_view &rates, float year,
+                       const field_at_date &field, double latitude, double longitude);
+
 #endif

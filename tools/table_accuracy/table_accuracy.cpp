@@ -2,6 +2,8 @@
 //
 //   table_accuracy [--points N] [--model FILE] [--date YEAR] [--table DIR] [--svg FILE]
 //                  [--quantity declination|inclination|horizontal|total]
+//   table_accuracy --table DIR --rates DIR [--table-date YEAR] [--years] [--points N]
+//                  [--model FILE] [--date YEAR]
 //
 // Compares the bilinear lookup with the model at N points spread uniformly
 // over the sphere from a fixed seed, and prints the absolute error by
@@ -12,6 +14,14 @@
 // another quantity (--quantity, with --table) is measured against the
 // model's I, H or F; for H also the share of points on the whole sphere
 // where the table's heading-quality zone (decl_zone) is the model's.
+//
+// --rates names the rate table of the table (DIR/rates as make_table
+// writes it): the table is then carried to the date by its rates
+// (decl_lookup_at). The files do not say their date: the table's is
+// --table-date, the model's epoch unless told otherwise, and --date is the
+// table's unless told otherwise; the rates are valid over the model's
+// years. --years gives one row a year over them (and one for their last
+// day), for |latitude| <= 60, the table alone beside the table with rates.
 #include "accuracy_map.h"
 #include "accuracy_sample.h"
 #include "atomic_file.h"
@@ -19,6 +29,7 @@
 #include "error_figures.h"
 #include "model_at_date.h"
 #include "quantity.h"
+#include "table_text.h"
 #include "quantity_table.h"
 #include "zone_share.h"
 #include "zone_word.h"
@@ -33,9 +44,11 @@
 #define DEFAULT_MODEL_PATH "data/WMM2010.COF"
 #endif
 
-static const char USAGE[] = "usage: table_accuracy [--points N] [--model FILE] [--date YEAR] "
-                            "[--table DIR] [--svg FILE]\n"
-                            "                      [--quantity declination|inclination|horizontal|total]\n";
+static const char USAGE[] =
+    "usage: table_accuracy [--points N] [--model FILE] [--date YEAR] [--table DIR] [--svg FILE]\n"
+    "                      [--quantity declination|inclination|horizontal|total]\n"
+    "       table_accuracy --table DIR --rates DIR [--table-date YEAR] [--years] [--points N]\n"
+    "                      [--model FILE] [--date YEAR]\n";
 
 // The errors are held in memory, 8 bytes a point.
 constexpr long MAX_POINTS = 10000000;
@@ -61,13 +74,40 @@ static const char *figure(char *out, int size, double value) {
     return out;
 }
 
+// One row a year over the rates' validity, and one for its last day.
+static bool print_years(checked_output *out, const field_model &model, const table_view &table,
+                        const table_view &rates, long points) {
+    out_printf(out, "%-8s %26s   %26s\n", "", "table alone", "table with rates");
+    out_printf(out, "%-8s %8s %8s %8s   %8s %8s %8s\n", "year", "median", "p95", "max", "median",
+               "p95", "max");
+    static field_at_date field;
+    double last_day = model.valid_until - 0.01;
+    for (double year = model.epoch, next; year <= last_day; year = next) {
+        next = year + 1.0 > last_day && year < last_day ? last_day : year + 1.0;
+        prepare_field(model, year, &field);
+        error_figures alone[LATITUDE_BANDS], carried[LATITUDE_BANDS];
+        measure_accuracy(table, field, points, alone);
+        measure_accuracy_at(table, rates, static_cast<float>(year), field, points, carried);
+        out_printf(out, "%-8.2f %8.3f %8.3f %8.3f   %8.3f %8.3f %8.3f\n", year, alone[0].median,
+                   alone[0].p95, alone[0].max, carried[0].median, carried[0].p95, carried[0].max);
+    }
+    return true;
+}
+
 int main(int argc, char **argv) {
     guard_standard_streams();
-    const char *model_path = DEFAULT_MODEL_PATH, *date_text = "2012.5";
-    const char *table_dir = nullptr, *svg_path = nullptr;
+    const char *model_path = DEFAULT_MODEL_PATH, *date_text = nullptr;
+    const char *table_dir = nullptr, *svg_path = nullptr, *rates_dir = nullptr;
+    const char *table_date_text = nullptr;
+    bool years = false;
     long points = DEFAULT_ACCURACY_POINTS;
     const quantity_info *quantity = quantity_named("declination");
     for (int i = 1; i < argc; i += 2) {
+        if (std::strcmp(argv[i], "--years") == 0) {
+            years = true;
+            --i;
+            continue;
+        }
         if (i + 1 >= argc)
             return usage();
         const char *option = argv[i], *value = argv[i + 1];
@@ -85,6 +125,10 @@ int main(int argc, char **argv) {
             table_dir = value;
         } else if (std::strcmp(option, "--svg") == 0) {
             svg_path = value;
+        } else if (std::strcmp(option, "--rates") == 0) {
+            rates_dir = value;
+        } else if (std::strcmp(option, "--table-date") == 0) {
+            table_date_text = value;
         } else if (std::strcmp(option, "--quantity") == 0) {
             if ((quantity = quantity_named(value)) == nullptr) {
                 std::fprintf(stderr, "table_accuracy: --quantity %s: one of %s expected\n", value,
@@ -100,16 +144,76 @@ int main(int argc, char **argv) {
                              "holds declination\n", quantity->name);
         return usage();
     }
+    if (rates_dir != nullptr && quantity->quantity != DECL_QUANTITY_DECLINATION) {
+        std::fputs("table_accuracy: --rates carries a declination table\n", stderr);
+        return usage();
+    }
+    if (rates_dir == nullptr && (years || table_date_text != nullptr)) {
+        std::fputs("table_accuracy: --years and --table-date go with --rates\n", stderr);
+        return usage();
+    }
+    if (rates_dir != nullptr && (table_dir == nullptr || svg_path != nullptr)) {
+        std::fputs("table_accuracy: --rates goes with --table, and the map is of a table alone\n",
+                   stderr);
+        return usage();
+    }
     static field_model model;
     static field_at_date field;
+    char why[4400];
+    char epoch_text[32];
+    double table_year = 0.0;
+    if (rates_dir != nullptr) {
+        // The model's epoch, the default of both dates.
+        if (!load_field_model(model_path, &model, why, sizeof why)) {
+            std::fprintf(stderr, "table_accuracy: %s: %s\n", model_path, why);
+            return 1;
+        }
+        std::snprintf(epoch_text, sizeof epoch_text, "%.2f", model.epoch);
+        if (table_date_text == nullptr)
+            table_date_text = epoch_text;
+        if (!read_decimal_year(table_date_text, &table_year)) {
+            std::fprintf(stderr, "table_accuracy: --table-date %s: not a decimal year\n",
+                         table_date_text);
+            return usage();
+        }
+        if (date_text == nullptr)
+            date_text = table_date_text;
+    }
+    if (date_text == nullptr)
+        date_text = "2012.5";
     if (int status = prepare_model_at_date("table_accuracy", model_path, date_text, &model, &field))
         return status == 2 ? usage() : status;
 
-    char why[4400];
-    static table_text text;
+    static table_text text, rate_text;
     table_view table = decl_builtin_table;
-    if (table_dir != nullptr &&
-        !read_quantity_table(table_dir, quantity->quantity, &text, &table, why, sizeof why)) {
+    table_view rates = {};
+    if (rates_dir != nullptr) {
+        if (!read_table_and_rates(table_dir, rates_dir, &text, &rate_text, why, sizeof why)) {
+            std::fprintf(stderr, "table_accuracy: %s\n", why);
+            return 1;
+        }
+        table = view_of(text);
+        rates = view_of(rate_text);
+        table.date = rates.date = static_cast<float>(table_year);
+        rates.quantity = DECL_QUANTITY_DECLINATION_RATE;
+        rates.valid_from = static_cast<float>(model.epoch);
+        rates.valid_until = static_cast<float>(model.valid_until);
+        if (int error = decl_check_rates(&table, &rates)) {
+            std::fprintf(stderr, "table_accuracy: %s and %s: %s\n", table_dir, rates_dir,
+                         table_error_text(error));
+            return 1;
+        }
+        double year;
+        read_decimal_year(date_text, &year);
+        if (!years && !(year >= model.epoch && year < model.valid_until)) {
+            std::fprintf(stderr,
+                         "table_accuracy: --date %s: the rates hold only within %s's years "
+                         "(%.1f to %.1f)\n",
+                         date_text, model.name, model.epoch, model.valid_until);
+            return 1;
+        }
+    } else if (table_dir != nullptr &&
+               !read_quantity_table(table_dir, quantity->quantity, &text, &table, why, sizeof why)) {
         std::fprintf(stderr, "table_accuracy: %s\n", why);
         return 1;
     }
@@ -121,12 +225,31 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    error_figures figures[LATITUDE_BANDS];
-    measure_accuracy(table, field, points, figures);
-
     const char *table_name = table_dir != nullptr ? table_dir : "built-in";
     checked_output out = {stdout, 0};
-    if (quantity->quantity == DECL_QUANTITY_DECLINATION)
+    if (years) {
+        out_printf(&out,
+                   "table %s of %s with rates %s against %s, %ld points, |latitude| <= 60, "
+                   "absolute error in degrees\n\n",
+                   table_name, table_date_text, rates_dir, model.name, points);
+        print_years(&out, model, table, rates, points);
+        return out_finish(&out, "table_accuracy", "standard output") ? 0 : 1;
+    }
+
+    error_figures figures[LATITUDE_BANDS];
+    if (rates_dir != nullptr) {
+        double year;
+        read_decimal_year(date_text, &year);
+        measure_accuracy_at(table, rates, static_cast<float>(year), field, points, figures);
+    } else {
+        measure_accuracy(table, field, points, figures);
+    }
+
+    if (rates_dir != nullptr)
+        out_printf(&out, "table %s of %s with rates %s against %s at %s, %ld points, absolute "
+                         "error in degrees\n\n",
+                   table_name, table_date_text, rates_dir, model.name, date_text, points);
+    else if (quantity->quantity == DECL_QUANTITY_DECLINATION)
         out_printf(&out, "table %s against %s at %s, %ld points, absolute error in degrees\n\n",
                    table_name, model.name, date_text, points);
     else

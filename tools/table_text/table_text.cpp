@@ -235,6 +235,17 @@ bool read_table_text(const char *dir, table_text *table, char *why, int why_size
     return ok;
 }
 
+bool read_table_and_rates(const char *dir, const char *rates_dir, table_text *table,
+                          table_text *rates, char *why, int why_size) {
+    table_lock lock;
+    if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size))
+        return false;
+    bool ok = read_compressed_files(dir, table, why, why_size) &&
+              read_compressed_files(rates_dir, rates, why, why_size);
+    table_lock_release(&lock);
+    return ok;
+}
+
 bool read_full_grid_text(const char *dir, declination_grid *grid, char *why, int why_size) {
     table_lock lock;
     if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size))
@@ -248,7 +259,9 @@ table_view view_of(const table_text &table) {
     return table_view{DECL_FORM_COMPRESSED,
                       DECL_QUANTITY_DECLINATION,
                       1.0f,
-                      0.0f,  // the files do not say
+                      0.0f,  // the files do not say their date or validity
+                      0.0f,
+                      0.0f,
                       {table.exceptions[0], table.exception_signs[0], table.row_starts,
                        table.row_lengths, table.records, EXCEPTION_SLOTS, COMPRESSED_ROWS,
                        static_cast<int16_t>(table.record_count)},
@@ -272,6 +285,7 @@ const char *table_error_text(int error) {
     case DECL_ERROR_OFFSETS: return "packed section offsets out of order or past the bytes";
     case DECL_ERROR_LITERAL: return "a packed section not opened by a node, or a node beyond 180";
     case DECL_ERROR_SECTION: return "a packed section whose records do not cover its columns";
+    case DECL_ERROR_RATES: return "not a rate table of this table (quantity, date or validity)";
     default: return "an unknown problem";
     }
 }

@@ -1,7 +1,9 @@
+#include "table_text.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 using namespace test_support;
@@ -58,6 +60,7 @@ TEST(MakeTable, Refusals) {
         {"--model M --date 2012.5", 2, "usage"},
         {"--model M --date 2012.5 --out", 2, "usage"},
         {"--model M --date 2012.5 --out o --colour red", 2, "usage"},
+        {"--model M --date 2012.5 --rates --out", 2, "usage"},
         {"--model M --date soon --out o", 2, "--date soon"},
         {"--model M --date 0x7dc --out o", 2, "--date 0x7dc: not a decimal year"},
         {"--model M --date 2.0125e3 --out o", 2, "--date 2.0125e3"},
@@ -82,6 +85,81 @@ TEST(MakeTable, Refusals) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(file_exists(dir + "/o/wmm_ss.txt"));
     }
+}
+
+// The values of one row of a "wmm_ss.txt".
+std::vector<int> grid_row(const std::string &path, int row) {
+    std::istringstream lines(read_file(path));
+    std::string line;
+    for (int r = 0; r <= row; ++r)
+        std::getline(lines, line);
+    std::vector<int> values;
+    for (char &ch : line)
+        if (ch == '{' || ch == '}' || ch == ',' || ch == '\\')
+            ch = ' ';
+    std::istringstream numbers(line);
+    for (int v; numbers >> v;)
+        values.push_back(v);
+    return values;
+}
+
+// A dipole whose horizontal field points south along the equator, turning
+// east to west through it in a year: at longitude 0 the declination goes
+// from atan2(-10, -1000) = -179.427 to +179.427 degrees, -1.146 degrees the
+// short way round, -68.75 arcminutes, and at longitude 180 the other way.
+const char DIPOLE[] =
+    "    2025.0            TEST-1     01/01/2025\n"
+    "  1  0    1000.0       0.0        0.0        0.0\n"
+    "  1  1       0.0      10.0        0.0      -20.0\n"
+    "999999999999999999999999999999999999999999999999\n";
+
+TEST(MakeTable, RatesTakenTheShortWayRound) {
+    std::string dir = make_temp_dir();
+    write_file(dir + "/dipole.cof", DIPOLE);
+    run_result r = make_table(dir, "--model dipole.cof --date 2025.0 --rates --out t");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Near the geographic poles H is some 10 nT: declination turns fast
+    // there, beyond what a rate table holds.
+    EXPECT_NE(r.err.find("latitude 90 longitude 0: the declination rate of"), std::string::npos);
+    EXPECT_NE(r.err.find("the rate table takes 1800"), std::string::npos);
+    std::vector<int> equator = grid_row(dir + "/t/wmm_ss.txt", 18);
+    std::vector<int> rates = grid_row(dir + "/t/rates/wmm_ss.txt", 18);
+    ASSERT_EQ(rates.size(), 73u);
+    EXPECT_EQ(equator[36], -179);
+    EXPECT_EQ(rates[36], -69);
+    EXPECT_EQ(equator[0], 179);
+    EXPECT_EQ(rates[0], 69);
+    EXPECT_EQ(rates[72], 69);
+}
+
+TEST(MakeTable, RatesBesideTheTableReadBackAndGoWithAPlainTable) {
+    std::string dir = make_temp_dir();
+    run_result r = make_table(dir, "--model " + MODEL_2025 + " --date 2025.0 --out t --rates");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(list_dir(dir + "/t/rates").size(), 6u);
+    char why[512];
+    static table_text table, rates;
+    ASSERT_TRUE(read_table_text((dir + "/t").c_str(), &table, why, sizeof why)) << why;
+    ASSERT_TRUE(read_table_text((dir + "/t/rates").c_str(), &rates, why, sizeof why)) << why;
+    table_view rate_view = view_of(rates);
+    rate_view.quantity = DECL_QUANTITY_DECLINATION_RATE;
+    EXPECT_EQ(decl_check(&rate_view), DECL_OK);
+    int least = 0, most = 0;
+    for (int row = 0; row < GRID_ROWS; ++row) {
+        std::vector<int> values = grid_row(dir + "/t/rates/wmm_ss.txt", row);
+        for (int c = 0; c < GRID_COLS; ++c) {
+            ASSERT_EQ(decl_node(&rate_view, row, c), values[c]) << row << " " << c;
+            least = std::min(least, values[c]);
+            most = std::max(most, values[c]);
+        }
+    }
+    EXPECT_EQ(least, -857);
+    EXPECT_EQ(most, 341);
+
+    // A table made without rates takes the old ones away with it.
+    r = make_table(dir, "--model " + MODEL_2025 + " --date 2026.0 --out t");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(list_dir(dir + "/t/rates").empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@ using namespace test_support;
 namespace {
 
 const std::string MODEL_2010 = std::string(DATA_DIR) + "/WMM2010.COF";
+const std::string MODEL_2025 = std::string(DATA_DIR) + "/WMM2025.COF";
 
 run_result table_accuracy(const std::string &dir, const std::string &args) {
     return run_program(dir, TABLE_ACCURACY_PROGRAM, "", args);
@@ -208,6 +210,85 @@ TEST(TableAccuracy, MapOnADeviceOrAFifo) {
     EXPECT_EQ(whole, '1');
     ASSERT_EQ(lstat((dir + "/map.svg").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A table and its rates made at the model's epoch, in dir/t and dir/t/rates.
+std::string table_with_rates() {
+    std::string dir = make_temp_dir();
+    run_result made = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                                  "--model " + MODEL_2025 + " --date 2025.0 --rates --out t");
+    EXPECT_EQ(made.status, 0) << made.err;
+    return dir;
+}
+
+// The table carried by its rates keeps its accuracy over the model's five
+// years; the table alone loses it.
+TEST(TableAccuracy, RatesHoldTheGoalAtEveryYear) {
+    std::string dir = table_with_rates();
+    run_result r = table_accuracy(dir, "--model " + MODEL_2025 +
+                                           " --table t --rates t/rates --years --points 20000");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::istringstream lines(r.out);
+    std::vector<double> years;
+    double alone_p95_at_end = 0;
+    for (std::string line; std::getline(lines, line);) {
+        double year, median, p95, max, rated_median, rated_p95, rated_max;
+        if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %lf %lf", &year, &median, &p95, &max,
+                        &rated_median, &rated_p95, &rated_max) != 7)
+            continue;
+        SCOPED_TRACE(line);
+        years.push_back(year);
+        EXPECT_LE(rated_median, 0.17);
+        EXPECT_LE(rated_p95, 0.45);
+        alone_p95_at_end = p95;
+    }
+    EXPECT_EQ(years, (std::vector<double>{2025, 2026, 2027, 2028, 2029, 2029.99})) << r.out;
+    EXPECT_GT(alone_p95_at_end, 1.0);
+}
+
+TEST(TableAccuracy, AtTheTablesDateTheRatesChangeNothing) {
+    std::string dir = table_with_rates();
+    std::string common = "--model " + MODEL_2025 + " --points 3000 --table t";
+    run_result alone = table_accuracy(dir, common + " --date 2025.0");
+    run_result rated = table_accuracy(dir, common + " --rates t/rates");
+    ASSERT_EQ(rated.status, 0) << rated.err;
+    EXPECT_EQ(last_line(rated.out), last_line(alone.out));
+    EXPECT_NE(rated.out.find("table t of 2025.00 with rates t/rates against WMM-2025 at 2025.00"),
+              std::string::npos)
+        << rated.out;
+    // Later the rates tell.
+    alone = table_accuracy(dir, common + " --date 2029.5");
+    rated = table_accuracy(dir, common + " --rates t/rates --date 2029.5");
+    ASSERT_EQ(rated.status, 0) << rated.err;
+    summary a, b;
+    ASSERT_TRUE(read_summary(last_line(alone.out), &a));
+    ASSERT_TRUE(read_summary(last_line(rated.out), &b));
+    EXPECT_LT(b.p95, a.p95 / 2);
+}
+
+TEST(TableAccuracy, RatesRefusals) {
+    std::string dir = table_with_rates();
+    struct {
+        const char *args;
+        int status;
+        const char *message;
+    } cases[] = {
+        {"--rates t/rates", 2, "--rates goes with --table"},
+        {"--table t --rates t/rates --svg m.svg", 2, "the map is of a table alone"},
+        {"--table t --years", 2, "--years and --table-date go with --rates"},
+        {"--table t --rates t/rates --table-date soon", 2, "--table-date soon: not a decimal year"},
+        {"--table t --rates t/rates --date 2030.0", 1, "the rates hold only within WMM-2025's years"},
+        {"--table t --rates t/rates --date 2024.5", 1, "the rates hold only within"},
+        {"--table t --rates none", 1, "none/wmm_ss_comp_exceptions.txt: cannot open"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args);
+        run_result r = table_accuracy(dir, "--model " + MODEL_2025 + " --points 100 " + c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 }  // namespace
