@@ -14,9 +14,12 @@ typedef float real;
 typedef double real;
 #endif
 
-// |x| less whole turns, exactly: each step takes away the largest 360 2^k
-// not above what is left, and two numbers within a factor of two of each
-// other subtract without rounding. So float and double give the same value.
+// |x| less whole turns, keeping its sign; exact, so every target wraps a
+// longitude to the same value. The C library's fmod is exact; on ARM,
+// newlib's sets errno and brings a kilobyte of RAM with it, so there each
+// step takes away the largest 360 2^k not above what is left (two numbers
+// within a factor of two of each other subtract without rounding).
+#if defined(__arm__)
 static real less_whole_turns(real x)
 {
     real left = x < 0 ? -x : x;
@@ -28,10 +31,16 @@ static real less_whole_turns(real x)
             left -= step;
     return x < 0 ? -left : left;
 }
+#else
+static inline float less_whole_turns(float x) { return fmodf(x, 360.0f); }
+static inline double less_whole_turns(double x) { return fmod(x, 360.0); }
+#endif
 
 // Longitudes wrap: 200 is -160, 540 is 180. Values within -180..180 are
 // left exactly as they are.
-static real wrapped_longitude(real longitude)
+// (Kept out of line, like the helpers below: on AVR every float step is a
+// call with four-byte arguments, and copies of them cost flash.)
+__attribute__((noinline)) static real wrapped_longitude(real longitude)
 {
     if (longitude >= -180 && longitude <= 180)
         return longitude;
@@ -46,7 +55,7 @@ static real wrapped_longitude(real longitude)
 // The multiple of DECL_GRID_STEP at or below a coordinate within the
 // grid. The quotient and its floor are single-precision values: that
 // rounding decides the cell of a point just below a grid line.
-static int16_t cell_corner(real degrees)
+__attribute__((noinline)) static int16_t cell_corner(real degrees)
 {
     float quotient = static_cast<float>(degrees / DECL_GRID_STEP);
     int16_t whole = static_cast<int16_t>(quotient);  // |quotient| <= 36
@@ -59,13 +68,20 @@ static int16_t cell_corner(real degrees)
 // across the half turn, not 350 degrees apart through zero. A difference of
 // more than half a turn is taken the short way round; smaller ones, which
 // is all of them away from the magnetic poles, are left exactly as they are.
-static real short_way(real difference)
+__attribute__((noinline)) static real short_way(real difference)
 {
     if (difference > 180)
         return difference - 360;
     if (difference < -180)
         return difference + 360;
     return difference;
+}
+
+// From one value toward another by the fraction part of the way, the short
+// way round.
+__attribute__((noinline)) static real along(real from, real to, real part)
+{
+    return from + part * short_way(to - from);
 }
 
 static bool is_finite(float x) { return x - x == 0.0f; }
@@ -91,10 +107,11 @@ float decl_lookup(const decl_table *table, float latitude, float longitude)
     decode_cell(arrays, row, column, nodes);
     const int16_t *south = nodes, *north = nodes + 2;
 
+    // Along longitude in both rows, each stored in single precision, then
+    // along latitude.
     real t = (lon - lon0) / DECL_GRID_STEP;
-    float south_value = static_cast<float>(south[0] + t * short_way(real(south[1]) - real(south[0])));
-    float north_value = static_cast<float>(north[0] + t * short_way(real(north[1]) - real(north[0])));
+    float south_value = static_cast<float>(along(south[0], south[1], t));
+    float north_value = static_cast<float>(along(north[0], north[1], t));
     real s = (lat - lat0) / DECL_GRID_STEP;
-    real result = south_value + s * short_way(static_cast<real>(north_value) - south_value);
-    return static_cast<float>(short_way(result));
+    return static_cast<float>(short_way(along(south_value, north_value, s)));
 }
