@@ -52,16 +52,17 @@ __attribute__((noinline)) static real wrapped_longitude(real longitude)
     return turned;
 }
 
-// The multiple of DECL_GRID_STEP at or below a coordinate within the
-// grid. The quotient and its floor are single-precision values: that
-// rounding decides the cell of a point just below a grid line.
-__attribute__((noinline)) static int16_t cell_corner(real degrees)
+// The number of grid steps at or below a coordinate within the grid: its
+// multiple of DECL_GRID_STEP is the cell's corner. The quotient and its
+// floor are single-precision values: that rounding decides the cell of a
+// point just below a grid line.
+__attribute__((noinline)) static int16_t cell_steps(real degrees)
 {
     float quotient = static_cast<float>(degrees / DECL_GRID_STEP);
     int16_t whole = static_cast<int16_t>(quotient);  // |quotient| <= 36
     if (whole > quotient)
         whole--;
-    return static_cast<int16_t>(whole * DECL_GRID_STEP);
+    return whole;
 }
 
 // Declination is an angle: nodes of 175 and -175 lie 10 degrees apart
@@ -95,10 +96,12 @@ float decl_lookup(const decl_table *table, float latitude, float longitude)
 
     real lat = latitude;
     real lon = wrapped_longitude(longitude);
-    int16_t lat0 = cell_corner(lat);
-    int16_t lon0 = cell_corner(lon);
-    int16_t row = static_cast<int16_t>((lat0 + 90) / DECL_GRID_STEP);
-    int16_t column = static_cast<int16_t>((lon0 + 180) / DECL_GRID_STEP);
+    int16_t lat_steps = cell_steps(lat);
+    int16_t lon_steps = cell_steps(lon);
+    int16_t lat0 = static_cast<int16_t>(lat_steps * DECL_GRID_STEP);
+    int16_t lon0 = static_cast<int16_t>(lon_steps * DECL_GRID_STEP);
+    int16_t row = static_cast<int16_t>(lat_steps + 90 / DECL_GRID_STEP);
+    int16_t column = static_cast<int16_t>(lon_steps + 180 / DECL_GRID_STEP);
 
     // On the last row or column the far side of the cell lies outside the
     // grid. Its weight is zero there, so the edge nodes stand in for it and

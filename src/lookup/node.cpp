@@ -106,14 +106,11 @@ static void walk_row(const compressed_arrays &a, int16_t i, int32_t first, int16
         const decl_record *r = a.records + static_cast<int16_t>(first);
         const decl_record *end = a.records + static_cast<int16_t>(last);
         for (; r != end; r++) {
-            // The fields in the order they are stored, for the flash reads.
-            int16_t magnitude = read_i16(&r->magnitude);
-            int16_t negative = read_i16(&r->negative);
-            int16_t run = read_i16(&r->run);
-            if (run < 0)
+            decl_record record = read_record(r);
+            if (record.run < 0)
                 continue;
-            uint_fast16_t columns = static_cast<uint16_t>(run) + 1u;  // 1..32768
-            uint_fast16_t change = change_of(magnitude, negative);
+            uint_fast16_t columns = static_cast<uint16_t>(record.run) + 1u;  // 1..32768
+            uint_fast16_t change = change_of(record.magnitude, record.negative);
             if (columns < static_cast<uint_fast16_t>(left)) {
                 sum += static_cast<short_count>(columns) * change;
                 left -= static_cast<int_fast16_t>(columns);
