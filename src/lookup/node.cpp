@@ -22,15 +22,11 @@ bool read_compressed_arrays(const decl_table *table, compressed_arrays *arrays)
 {
     if (read_u8(&table->form) != DECL_FORM_COMPRESSED)
         return false;
-    const decl_compressed *c = &table->compressed;
-    arrays->exceptions = read_pointer(&c->exceptions);
-    arrays->exception_signs = read_pointer(&c->exception_signs);
-    arrays->row_starts = read_pointer(&c->row_starts);
-    arrays->row_lengths = read_pointer(&c->row_lengths);
-    arrays->records = read_pointer(&c->records);
-    arrays->exception_slots = read_i16(&c->exception_slots);
-    arrays->compressed_rows = read_i16(&c->compressed_rows);
-    arrays->record_count = read_i16(&c->record_count);
+#if defined(__AVR__)
+    memcpy_P(arrays, &table->compressed, sizeof *arrays);
+#else
+    *arrays = table->compressed;
+#endif
     return true;
 }
 

@@ -37,17 +37,9 @@ static inline decl_record read_record(const decl_record *p) { return *p; }
 
 #endif
 
-// The compressed form's pointers and counts, read out of the table once.
-struct compressed_arrays {
-    const int16_t *exceptions;
-    const uint8_t *exception_signs;
-    const int16_t *row_starts;
-    const int16_t *row_lengths;
-    const decl_record *records;
-    int16_t exception_slots;
-    int16_t compressed_rows;
-    int16_t record_count;
-};
+// The compressed form's pointers and counts, copied out of the table once
+// (on AVR, out of flash) for the decoder to work from.
+typedef decl_compressed compressed_arrays;
 
 // False when the table is not in the compressed form: the core reads no
 // other, and such a table holds no node it can decode.
