@@ -36,14 +36,12 @@ static inline float less_whole_turns(float x) { return fmodf(x, 360.0f); }
 static inline double less_whole_turns(double x) { return fmod(x, 360.0); }
 #endif
 
-// Longitudes wrap: 200 is -160, 540 is 180. Values within -180..180 are
-// left exactly as they are.
+// Longitudes wrap: 200 is -160, 540 is 180 (the caller leaves those
+// within -180..180 exactly as they are).
 // (Kept out of line, like the helpers below: on AVR every float step is a
 // call with four-byte arguments, and copies of them cost flash.)
 __attribute__((noinline)) static real wrapped_longitude(real longitude)
 {
-    if (longitude >= -180 && longitude <= 180)
-        return longitude;
     real turned = less_whole_turns(longitude);  // -360..360, exclusive
     if (turned > 180)
         return turned - 360;
@@ -85,17 +83,32 @@ __attribute__((noinline)) static real along(real from, real to, real part)
     return from + part * short_way(to - from);
 }
 
-static bool is_finite(float x) { return x - x == 0.0f; }
+// The domain is decided on the bits of a float's magnitude: for IEEE
+// single precision their order as integers is the order of the values,
+// infinity lies above every finite value and NaN above infinity. On AVR
+// this costs a few byte compares in place of calls to the float library.
+static uint32_t magnitude_bits(float x)
+{
+    uint32_t bits;
+    __builtin_memcpy(&bits, &x, sizeof bits);
+    return bits & 0x7fffffffu;
+}
+
+static const uint32_t NINETY_BITS = 0x42b40000u;     // 90.0f
+static const uint32_t HALF_TURN_BITS = 0x43340000u;  // 180.0f
+static const uint32_t INFINITY_BITS = 0x7f800000u;
+static_assert(sizeof(float) == 4, "IEEE single precision");
 
 float decl_lookup(const decl_table *table, float latitude, float longitude)
 {
     compressed_arrays arrays;
-    if (!(latitude >= -90.0f && latitude <= 90.0f) || !is_finite(longitude) ||
+    uint32_t longitude_bits = magnitude_bits(longitude);
+    if (magnitude_bits(latitude) > NINETY_BITS || longitude_bits >= INFINITY_BITS ||
         !read_compressed_arrays(table, &arrays))
         return NAN;
 
     real lat = latitude;
-    real lon = wrapped_longitude(longitude);
+    real lon = longitude_bits <= HALF_TURN_BITS ? real(longitude) : wrapped_longitude(longitude);
     int16_t lat_steps = cell_steps(lat);
     int16_t lon_steps = cell_steps(lon);
     int16_t lat0 = static_cast<int16_t>(lat_steps * DECL_GRID_STEP);

@@ -56,10 +56,6 @@ static inline __attribute__((always_inline)) uint_fast16_t change_of(int16_t mag
     return negative == 1 ? static_cast<uint_fast16_t>(0u - m) : m;
 }
 
-static inline __attribute__((always_inline)) uint_fast16_t record_change(const decl_record *r)
-{
-    return change_of(read_i16(&r->magnitude), read_i16(&r->negative));
-}
 
 // The records of row i follow those of the rows before it: its first is
 // the sum of their lengths, which in a damaged table may be negative or
@@ -71,8 +67,9 @@ __attribute__((noinline)) static int32_t records_before(const compressed_arrays 
     if (i > a.compressed_rows)
         i = a.compressed_rows < 0 ? 0 : a.compressed_rows;  // such a row reads as 0 anyway
     int32_t first = 0;
-    for (const int16_t *length = a.row_lengths, *end = a.row_lengths + i; length != end; length++)
-        first += read_i16(length);
+    const int16_t *length = a.row_lengths;
+    for (int16_t k = i; k > 0; k--)
+        first += read_i16_next(&length);
     return first;
 }
 
@@ -100,9 +97,8 @@ static void walk_row(const compressed_arrays &a, int16_t i, int32_t first, int16
     if (first < last) {
         // Both now lie in 0..record_count, which is 16 bits.
         const decl_record *r = a.records + static_cast<int16_t>(first);
-        const decl_record *end = a.records + static_cast<int16_t>(last);
-        for (; r != end; r++) {
-            decl_record record = read_record(r);
+        for (int_fast16_t n = static_cast<int_fast16_t>(last - first); n > 0; n--) {
+            decl_record record = read_record_next(&r);
             if (record.run < 0)
                 continue;
             uint_fast16_t columns = static_cast<uint16_t>(record.run) + 1u;  // 1..32768
@@ -117,11 +113,13 @@ static void walk_row(const compressed_arrays &a, int16_t i, int32_t first, int16
                 east = change;
             } else {
                 // Column + 1 is the first column of the next record that covers any.
-                for (r++; r != end; r++)
-                    if (read_i16(&r->run) >= 0) {
-                        east = record_change(r);
+                for (n--; n > 0; n--) {
+                    decl_record next = read_record_next(&r);
+                    if (next.run >= 0) {
+                        east = change_of(next.magnitude, next.negative);
                         break;
                     }
+                }
             }
             break;
         }

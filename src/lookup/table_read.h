@@ -16,14 +16,24 @@ template <class T> static inline T *read_pointer(T *const *p)
     return reinterpret_cast<T *>(pgm_read_word(p));
 }
 
-// A whole record in one run of post-incrementing flash reads.
-static inline decl_record read_record(const decl_record *p)
+// The element at *p, moving *p on to the next, in post-incrementing flash
+// reads.
+static inline int16_t read_i16_next(const int16_t **p)
+{
+    int16_t value;
+    __asm__("lpm %A0, Z+\n\tlpm %B0, Z+" : "=&r"(value), "+z"(*p));
+    return value;
+}
+
+// The record at *p, moving *p on to the next, in one run of
+// post-incrementing flash reads.
+static inline decl_record read_record_next(const decl_record **p)
 {
     decl_record r;
     __asm__("lpm %A0, Z+\n\tlpm %B0, Z+\n\t"
             "lpm %A1, Z+\n\tlpm %B1, Z+\n\t"
             "lpm %A2, Z+\n\tlpm %B2, Z+"
-            : "=&r"(r.magnitude), "=&r"(r.negative), "=&r"(r.run), "+z"(p));
+            : "=&r"(r.magnitude), "=&r"(r.negative), "=&r"(r.run), "+z"(*p));
     return r;
 }
 
@@ -33,7 +43,8 @@ static inline int16_t read_i16(const int16_t *p) { return *p; }
 static inline uint8_t read_u8(const uint8_t *p) { return *p; }
 static inline float read_float(const float *p) { return *p; }
 template <class T> static inline T *read_pointer(T *const *p) { return *p; }
-static inline decl_record read_record(const decl_record *p) { return *p; }
+static inline decl_record read_record_next(const decl_record **p) { return *(*p)++; }
+static inline int16_t read_i16_next(const int16_t **p) { return *(*p)++; }
 
 #endif
 
