@@ -33,14 +33,26 @@ if(NOT out MATCHES "stack ([0-9]+)")
 endif()
 set(stack ${CMAKE_MATCH_1})
 
-# Berkeley format: text data bss. Flash holds text and data, RAM data and bss.
+# Flash: the text and data sections (Berkeley format: text data bss). RAM:
+# the sizes of the variables (data and bss symbols), which section padding
+# does not blur.
+string(REPLACE "size" "nm" NM_TOOL "${SIZE_TOOL}")
 function(sizes elf flash_var ram_var)
   execute_process(COMMAND ${SIZE_TOOL} ${elf} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0 OR NOT text MATCHES "\n *([0-9]+)[ \t]+([0-9]+)[ \t]+([0-9]+)")
     message(FATAL_ERROR "${SIZE_TOOL} ${elf} failed")
   endif()
   math(EXPR flash "${CMAKE_MATCH_1} + ${CMAKE_MATCH_2}")
-  math(EXPR ram "${CMAKE_MATCH_2} + ${CMAKE_MATCH_3}")
+  execute_process(COMMAND ${NM_TOOL} -S ${elf} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${NM_TOOL} ${elf} failed")
+  endif()
+  set(ram 0)
+  string(REGEX MATCHALL "[0-9a-f]+ [0-9a-f]+ [bBdD] " variables "${symbols}")
+  foreach(variable ${variables})
+    string(REGEX REPLACE "^[0-9a-f]+ ([0-9a-f]+) .*" "\\1" hex "${variable}")
+    math(EXPR ram "${ram} + 0x${hex}")
+  endforeach()
   set(${flash_var} ${flash} PARENT_SCOPE)
   set(${ram_var} ${ram} PARENT_SCOPE)
 endfunction()

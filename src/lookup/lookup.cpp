@@ -4,9 +4,12 @@
 #include "interpolate.h"
 #include "packed_read.h"
 
-// |x| less whole turns, exactly: each step takes away the largest 360 2^k
-// not above what is left, and two numbers within a factor of two of each
-// other subtract without rounding. So float and double give the same value.
+// |x| less whole turns, keeping its sign; exact, so every target wraps a
+// longitude to the same value. The C library's fmod is exact; on ARM,
+// newlib's sets errno and brings a kilobyte of RAM with it, so there each
+// step takes away the largest 360 2^k not above what is left (two numbers
+// within a factor of two of each other subtract without rounding).
+#if defined(__arm__)
 static real less_whole_turns(real x)
 {
     real left = x < 0 ? -x : x;
@@ -18,13 +21,17 @@ static real less_whole_turns(real x)
             left -= step;
     return x < 0 ? -left : left;
 }
+#else
+static inline float less_whole_turns(float x) { return fmodf(x, 360.0f); }
+static inline double less_whole_turns(double x) { return fmod(x, 360.0); }
+#endif
 
-// Angles wrap: longitude 200 is -160, 540 is 180. Values within -180..180 are
-// left exactly as they are.
-real wrapped_degrees(real longitude)
+// Longitudes wrap: 200 is -160, 540 is 180 (the caller leaves those
+// within -180..180 exactly as they are).
+// (Kept out of line, like the helpers below: on AVR every float step is a
+// call with four-byte arguments, and copies of them cost flash.)
+__attribute__((noinline)) static real wrapped_longitude(real longitude)
 {
-    if (longitude >= -180 && longitude <= 180)
-        return longitude;
     real turned = less_whole_turns(longitude);  // -360..360, exclusive
     if (turned > 180)
         return turned - 360;
@@ -33,23 +40,24 @@ real wrapped_degrees(real longitude)
     return turned;
 }
 
-// The multiple of DECL_GRID_STEP at or below a coordinate within the
-// grid. The quotient and its floor are single-precision values: that
-// rounding decides the cell of a point just below a grid line.
-static int16_t cell_corner(real degrees)
+// The number of grid steps at or below a coordinate within the grid: its
+// multiple of DECL_GRID_STEP is the cell's corner. The quotient and its
+// floor are single-precision values: that rounding decides the cell of a
+// point just below a grid line.
+__attribute__((noinline)) static int16_t cell_steps(real degrees)
 {
     float quotient = static_cast<float>(degrees / DECL_GRID_STEP);
     int16_t whole = static_cast<int16_t>(quotient);  // |quotient| <= 36
     if (whole > quotient)
         whole--;
-    return static_cast<int16_t>(whole * DECL_GRID_STEP);
+    return whole;
 }
 
 // Declination is an angle: nodes of 175 and -175 lie 10 degrees apart
 // across the half turn, not 350 degrees apart through zero. A difference of
 // more than half a turn is taken the short way round; smaller ones, which
 // is all of them away from the magnetic poles, are left exactly as they are.
-static real short_way(real difference)
+__attribute__((noinline)) static real short_way(real difference)
 {
     if (difference > 180)
         return difference - 360;
@@ -58,28 +66,50 @@ static real short_way(real difference)
     return difference;
 }
 
-static bool is_finite(float x) { return x - x == 0.0f; }
-
-// Declination alone is an angle that wraps. The other quantities take the
-// plain differences: an intensity's, in units of 10 nT, may well be more
-// than 180.
-static inline real difference(real east, real west, bool half_turn)
+real wrapped_degrees(real degrees)
 {
-    return half_turn ? short_way(east - west) : east - west;
+    return degrees >= -180 && degrees <= 180 ? degrees : wrapped_longitude(degrees);
 }
+
+// From one value toward another by the fraction part of the way. With
+// half_turn (declination, an angle) the short way round; the other
+// quantities take the plain difference: an intensity's, in units of 10 nT,
+// may well be more than 180.
+__attribute__((noinline)) static real along(real from, real to, real part, bool half_turn)
+{
+    real difference = to - from;
+    return from + part * (half_turn ? short_way(difference) : difference);
+}
+
+// The domain is decided on the bits of a float's magnitude: for IEEE
+// single precision their order as integers is the order of the values,
+// infinity lies above every finite value and NaN above infinity. On AVR
+// this costs a few byte compares in place of calls to the float library.
+static uint32_t magnitude_bits(float x)
+{
+    uint32_t bits;
+    __builtin_memcpy(&bits, &x, sizeof bits);
+    return bits & 0x7fffffffu;
+}
+
+static const uint32_t NINETY_BITS = 0x42b40000u;     // 90.0f
+static const uint32_t HALF_TURN_BITS = 0x43340000u;  // 180.0f
+static const uint32_t INFINITY_BITS = 0x7f800000u;
+static_assert(sizeof(float) == 4, "IEEE single precision");
 
 bool locate_cell(float latitude, float longitude, grid_cell *cell)
 {
-    if (!(latitude >= -90.0f && latitude <= 90.0f) || !is_finite(longitude))
+    uint32_t longitude_bits = magnitude_bits(longitude);
+    if (magnitude_bits(latitude) > NINETY_BITS || longitude_bits >= INFINITY_BITS)
         return false;
     real lat = latitude;
-    real lon = wrapped_degrees(longitude);
-    int16_t lat0 = cell_corner(lat);
-    int16_t lon0 = cell_corner(lon);
-    cell->row = static_cast<int16_t>((lat0 + 90) / DECL_GRID_STEP);
-    cell->column = static_cast<int16_t>((lon0 + 180) / DECL_GRID_STEP);
-    cell->t = (lon - lon0) / DECL_GRID_STEP;
-    cell->s = (lat - lat0) / DECL_GRID_STEP;
+    real lon = longitude_bits <= HALF_TURN_BITS ? real(longitude) : wrapped_longitude(longitude);
+    int16_t lat_steps = cell_steps(lat);
+    int16_t lon_steps = cell_steps(lon);
+    cell->row = static_cast<int16_t>(lat_steps + 90 / DECL_GRID_STEP);
+    cell->column = static_cast<int16_t>(lon_steps + 180 / DECL_GRID_STEP);
+    cell->t = (lon - static_cast<int16_t>(lon_steps * DECL_GRID_STEP)) / DECL_GRID_STEP;
+    cell->s = (lat - static_cast<int16_t>(lat_steps * DECL_GRID_STEP)) / DECL_GRID_STEP;
     return true;
 }
 
@@ -99,13 +129,14 @@ bool decode_table_cell(const decl_table *table, const grid_cell &cell, int16_t n
     return true;
 }
 
+// Along longitude in both rows, each stored in single precision, then
+// along latitude.
 float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_turn)
 {
     const real *south = nodes, *north = nodes + 2;
-    real t = cell.t;
-    float south_value = static_cast<float>(south[0] + t * difference(south[1], south[0], half_turn));
-    float north_value = static_cast<float>(north[0] + t * difference(north[1], north[0], half_turn));
-    real result = south_value + cell.s * difference(north_value, south_value, half_turn);
+    float south_value = static_cast<float>(along(south[0], south[1], cell.t, half_turn));
+    float north_value = static_cast<float>(along(north[0], north[1], cell.t, half_turn));
+    real result = along(south_value, north_value, cell.s, half_turn);
     return static_cast<float>(half_turn ? short_way(result) : result);
 }
 

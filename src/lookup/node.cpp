@@ -10,19 +10,23 @@ static const int16_t LAST_COMPRESSED_ROW = 33;
 
 static_assert(sizeof(decl_record) == 6, "records are three 16-bit fields, packed");
 
+// A count below 73 columns: one byte on AVR, where a byte times 16 bits is
+// a cheaper product; the natural width elsewhere, where narrowing costs.
+#if defined(__AVR__)
+typedef uint8_t short_count;
+#else
+typedef uint_fast16_t short_count;
+#endif
+
 bool read_compressed_arrays(const decl_table *table, compressed_arrays *arrays)
 {
     if (read_u8(&table->form) != DECL_FORM_COMPRESSED)
         return false;
-    const decl_compressed *c = &table->compressed;
-    arrays->exceptions = read_pointer(&c->exceptions);
-    arrays->exception_signs = read_pointer(&c->exception_signs);
-    arrays->row_starts = read_pointer(&c->row_starts);
-    arrays->row_lengths = read_pointer(&c->row_lengths);
-    arrays->records = read_pointer(&c->records);
-    arrays->exception_slots = read_i16(&c->exception_slots);
-    arrays->compressed_rows = read_i16(&c->compressed_rows);
-    arrays->record_count = read_i16(&c->record_count);
+#if defined(__AVR__)
+    memcpy_P(arrays, &table->compressed, sizeof *arrays);
+#else
+    *arrays = table->compressed;
+#endif
     return true;
 }
 
@@ -52,21 +56,20 @@ static inline __attribute__((always_inline)) uint_fast16_t change_of(int16_t mag
     return negative == 1 ? static_cast<uint_fast16_t>(0u - m) : m;
 }
 
-static inline __attribute__((always_inline)) uint_fast16_t record_change(const decl_record *r)
-{
-    return change_of(read_i16(&r->magnitude), read_i16(&r->negative));
-}
 
 // The records of row i follow those of the rows before it: its first is
 // the sum of their lengths, which in a damaged table may be negative or
 // reach past the records (hence 32 bits; only records that exist are read).
-static int32_t records_before(const compressed_arrays &a, int16_t i)
+__attribute__((noinline)) static int32_t records_before(const compressed_arrays &a, int16_t i)
 {
+    if (i < 0)
+        return 0;  // an exception row: it has no records
     if (i > a.compressed_rows)
         i = a.compressed_rows < 0 ? 0 : a.compressed_rows;  // such a row reads as 0 anyway
     int32_t first = 0;
-    for (const int16_t *length = a.row_lengths, *end = a.row_lengths + i; length != end; length++)
-        first += read_i16(length);
+    const int16_t *length = a.row_lengths;
+    for (int16_t k = i; k > 0; k--)
+        first += read_i16_next(&length);
     return first;
 }
 
@@ -92,18 +95,16 @@ static void walk_row(const compressed_arrays &a, int16_t i, int32_t first, int16
     uint_fast16_t east = 0;  // the change handed to column + 1
     int_fast16_t left = column + 1;  // columns still to reach, 1..73
     if (first < last) {
-        const decl_record *r = a.records + first, *end = a.records + last;
-        for (; r != end; r++) {
-            // The fields in the order they are stored, for the flash reads.
-            int16_t magnitude = read_i16(&r->magnitude);
-            int16_t negative = read_i16(&r->negative);
-            int16_t run = read_i16(&r->run);
-            if (run < 0)
+        // Both now lie in 0..record_count, which is 16 bits.
+        const decl_record *r = a.records + static_cast<int16_t>(first);
+        for (int_fast16_t n = static_cast<int_fast16_t>(last - first); n > 0; n--) {
+            decl_record record = read_record_next(&r);
+            if (record.run < 0)
                 continue;
-            uint_fast16_t columns = static_cast<uint16_t>(run) + 1u;  // 1..32768
-            uint_fast16_t change = change_of(magnitude, negative);
+            uint_fast16_t columns = static_cast<uint16_t>(record.run) + 1u;  // 1..32768
+            uint_fast16_t change = change_of(record.magnitude, record.negative);
             if (columns < static_cast<uint_fast16_t>(left)) {
-                sum += columns * change;
+                sum += static_cast<short_count>(columns) * change;
                 left -= static_cast<int_fast16_t>(columns);
                 continue;
             }
@@ -112,11 +113,13 @@ static void walk_row(const compressed_arrays &a, int16_t i, int32_t first, int16
                 east = change;
             } else {
                 // Column + 1 is the first column of the next record that covers any.
-                for (r++; r != end; r++)
-                    if (read_i16(&r->run) >= 0) {
-                        east = record_change(r);
+                for (n--; n > 0; n--) {
+                    decl_record next = read_record_next(&r);
+                    if (next.run >= 0) {
+                        east = change_of(next.magnitude, next.negative);
                         break;
                     }
+                }
             }
             break;
         }
@@ -131,33 +134,33 @@ static bool is_compressed_row(int16_t row)
     return row >= FIRST_COMPRESSED_ROW && row <= LAST_COMPRESSED_ROW;
 }
 
-void decode_node_pair(const compressed_arrays &arrays, int16_t row, int16_t column, int16_t pair[2])
+// The pair of any row; first is where a compressed row's records begin.
+static void row_pair(const compressed_arrays &a, int16_t row, int16_t column, int32_t first, int16_t pair[2])
 {
-    if (!is_compressed_row(row)) {
-        int16_t east = column < DECL_GRID_COLS - 1 ? static_cast<int16_t>(column + 1) : column;
-        pair[0] = exception_node(arrays, row, column);
-        pair[1] = exception_node(arrays, row, east);
+    if (is_compressed_row(row)) {
+        walk_row(a, static_cast<int16_t>(row - FIRST_COMPRESSED_ROW), first, column, pair);
         return;
     }
-    int16_t i = static_cast<int16_t>(row - FIRST_COMPRESSED_ROW);
-    walk_row(arrays, i, records_before(arrays, i), column, pair);
+    int16_t east = column < DECL_GRID_COLS - 1 ? static_cast<int16_t>(column + 1) : column;
+    pair[0] = exception_node(a, row, column);
+    pair[1] = exception_node(a, row, east);
 }
 
-// Two compressed rows one above the other share the sum of lengths: the
-// northern row's records follow the southern row's.
+void decode_node_pair(const compressed_arrays &arrays, int16_t row, int16_t column, int16_t pair[2])
+{
+    row_pair(arrays, row, column, records_before(arrays, static_cast<int16_t>(row - FIRST_COMPRESSED_ROW)), pair);
+}
+
+// The northern row's records follow the southern row's: one sum of lengths
+// serves both rows of a cell.
 void decode_cell(const compressed_arrays &arrays, int16_t row, int16_t column, int16_t nodes[4])
 {
     int16_t north = row < DECL_GRID_ROWS - 1 ? static_cast<int16_t>(row + 1) : row;
-    if (is_compressed_row(row) && is_compressed_row(north) && north != row) {
-        int16_t i = static_cast<int16_t>(row - FIRST_COMPRESSED_ROW);
-        int32_t first = records_before(arrays, i);
-        walk_row(arrays, i, first, column, nodes);
-        int32_t north_first = i < arrays.compressed_rows ? first + read_i16(arrays.row_lengths + i) : 0;
-        walk_row(arrays, static_cast<int16_t>(i + 1), north_first, column, nodes + 2);
-        return;
-    }
-    decode_node_pair(arrays, row, column, nodes);
-    decode_node_pair(arrays, north, column, nodes + 2);
+    int16_t i = static_cast<int16_t>(row - FIRST_COMPRESSED_ROW);
+    int32_t first = records_before(arrays, i);
+    row_pair(arrays, row, column, first, nodes);
+    int32_t north_first = is_compressed_row(row) && i < arrays.compressed_rows ? first + read_i16(arrays.row_lengths + i) : 0;
+    row_pair(arrays, north, column, north_first, nodes + 2);
 }
 
 int16_t decl_node(const decl_table *table, int16_t row, int16_t column)

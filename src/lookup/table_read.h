@@ -16,26 +16,41 @@ template <class T> static inline T *read_pointer(T *const *p)
     return reinterpret_cast<T *>(pgm_read_word(p));
 }
 
+// The element at *p, moving *p on to the next, in post-incrementing flash
+// reads.
+static inline int16_t read_i16_next(const int16_t **p)
+{
+    int16_t value;
+    __asm__("lpm %A0, Z+\n\tlpm %B0, Z+" : "=&r"(value), "+z"(*p));
+    return value;
+}
+
+// The record at *p, moving *p on to the next, in one run of
+// post-incrementing flash reads.
+static inline decl_record read_record_next(const decl_record **p)
+{
+    decl_record r;
+    __asm__("lpm %A0, Z+\n\tlpm %B0, Z+\n\t"
+            "lpm %A1, Z+\n\tlpm %B1, Z+\n\t"
+            "lpm %A2, Z+\n\tlpm %B2, Z+"
+            : "=&r"(r.magnitude), "=&r"(r.negative), "=&r"(r.run), "+z"(*p));
+    return r;
+}
+
 #else
 
 static inline int16_t read_i16(const int16_t *p) { return *p; }
 static inline uint8_t read_u8(const uint8_t *p) { return *p; }
 static inline float read_float(const float *p) { return *p; }
 template <class T> static inline T *read_pointer(T *const *p) { return *p; }
+static inline decl_record read_record_next(const decl_record **p) { return *(*p)++; }
+static inline int16_t read_i16_next(const int16_t **p) { return *(*p)++; }
 
 #endif
 
-// The compressed form's pointers and counts, read out of the table once.
-struct compressed_arrays {
-    const int16_t *exceptions;
-    const uint8_t *exception_signs;
-    const int16_t *row_starts;
-    const int16_t *row_lengths;
-    const decl_record *records;
-    int16_t exception_slots;
-    int16_t compressed_rows;
-    int16_t record_count;
-};
+// The compressed form's pointers and counts, copied out of the table once
+// (on AVR, out of flash) for the decoder to work from.
+typedef decl_compressed compressed_arrays;
 
 // False when the table is not in the compressed form: the core reads no
 // other, and such a table holds no node it can decode.

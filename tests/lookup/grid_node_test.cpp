@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "table_fixture.h"
+#include "table_read.h"
 
 namespace {
 
@@ -246,6 +247,23 @@ TEST(GridNode, DamagedViewsStayInBounds)
                     continue;
                 }
                 ASSERT_EQ(got, stepwise_node(view, row, c)) << "trial " << trial << " row " << row << " column " << c;
+            }
+        }
+        // The lookup's cell decoder shares one sum of lengths between its
+        // two rows and walks each row once for two columns: on damaged
+        // tables too it gives the four nodes one by one.
+        compressed_arrays arrays;
+        ASSERT_TRUE(read_compressed_arrays(&view, &arrays));
+        for (int16_t row = 0; row < GRID_ROWS; row++) {
+            int16_t north = row < GRID_ROWS - 1 ? static_cast<int16_t>(row + 1) : row;
+            for (int16_t c = 0; c < GRID_COLS; c++) {
+                int16_t east = c < GRID_COLS - 1 ? static_cast<int16_t>(c + 1) : c;
+                int16_t nodes[4];
+                decode_cell(arrays, row, c, nodes);
+                ASSERT_EQ(nodes[0], decl_node(&view, row, c)) << "trial " << trial << " row " << row << " column " << c;
+                ASSERT_EQ(nodes[1], decl_node(&view, row, east)) << "trial " << trial << " row " << row << " column " << c;
+                ASSERT_EQ(nodes[2], decl_node(&view, north, c)) << "trial " << trial << " row " << row << " column " << c;
+                ASSERT_EQ(nodes[3], decl_node(&view, north, east)) << "trial " << trial << " row " << row << " column " << c;
             }
         }
     }
