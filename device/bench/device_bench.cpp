@@ -2,7 +2,9 @@
 // marks, the stack painted before and measured after. BENCH_VARIANT picks
 // what is called: 0 nothing (the firmware that the others' flash and RAM
 // are measured against), 1 the compressed table, 2 a plain 16-bit grid with
-// the same interpolation, 3 the full model in float.
+// the same interpolation, 3 the full model in float, 4 the packed table of
+// the same grid (make_table's header), 5 the compressed table carried by
+// its rates to a date (decl_lookup_at).
 #include <math.h>
 
 #include "device_data.h"
@@ -11,8 +13,16 @@
 #include "table_read.h"
 
 #ifndef BENCH_VARIANT
-#error "BENCH_VARIANT 0..3 must be defined"
+#error "BENCH_VARIANT 0..5 must be defined"
 #endif
+
+#if BENCH_VARIANT == 4
+#include "builtin_packed.h"
+#endif
+
+// The date decl_lookup_at carries the built-in table to: within the 2010
+// model's years, 1.75 years from the table's.
+static const float RATES_YEAR = 2014.25f;
 
 // The plain grid: the core's lookup with nodes read from a 37 x 73 array.
 extern const decl_table plain_table DECL_FLASH;
@@ -28,6 +38,10 @@ __attribute__((noinline)) static float call(float latitude, float longitude)
     return decl_lookup(&plain_table, latitude, longitude);
 #elif BENCH_VARIANT == 3
     return field_declination(latitude, longitude);
+#elif BENCH_VARIANT == 4
+    return decl_lookup(&builtin_packed, latitude, longitude);
+#elif BENCH_VARIANT == 5
+    return decl_lookup_at(&decl_builtin_table, &builtin_rates, latitude, longitude, RATES_YEAR);
 #else
     (void)latitude;
     (void)longitude;
@@ -65,6 +79,7 @@ int main()
     finish(worst <= 0.01f ? 0 : 1);
 #else
     (void)worst;
+    (void)RATES_YEAR;
     finish(0);
 #endif
 }

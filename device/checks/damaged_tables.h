@@ -48,6 +48,40 @@ static const decl_table damaged_tables[] DECL_FLASH = {
 
 static const int16_t DAMAGED_TABLES = sizeof damaged_tables / sizeof damaged_tables[0];
 
+// Damaged packed tables, made of the arrays of a packed table P (P_row_offsets,
+// P_section_offsets and P_bytes, of BYTES bytes; the host packs the
+// built-in grid for them, the target compiles in make_table's header of
+// it) and of a few wild arrays. Each breaks one rule, as above.
+static const uint16_t wild_row_offsets[DECL_GRID_ROWS + 1] DECL_FLASH = {
+    0, 5, 3, 65535, 10, 12, 40, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
+    12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 40};
+static const uint16_t flat_row_offsets[DECL_GRID_ROWS + 1] DECL_FLASH = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40};
+static const uint8_t wild_section_offsets[DECL_GRID_ROWS * (DECL_PACKED_SECTIONS - 1)] DECL_FLASH = {
+    1, 2, 3, 4, 255, 0, 7, 3, 0, 0, 0, 0, 9, 9, 9, 9, 20, 10, 30, 35};
+static const uint8_t zero_section_offsets[DECL_GRID_ROWS * (DECL_PACKED_SECTIONS - 1)] DECL_FLASH = {};
+// Nodes beyond 180, reserved bits, the largest changes and runs, a node
+// cut short at the end.
+static const uint8_t wild_bytes[40] DECL_FLASH = {
+    0xf0, 200, 0xff, 0x77, 0xef, 0xf8, 255, 0x0f, 0xe7, 0xe7, 0xe7, 0xe7, 0xe7, 0xe7, 0xe7, 0xe7,
+    0xf1, 180, 0x00, 0x08, 0xf0, 0, 0xf7, 90, 0x17, 0x9f, 0xf0, 180, 0x7f, 0x7f, 0x7f, 0x7f,
+    0x7f, 0x7f, 0x7f, 0x7f, 0xf8, 179, 0x01, 0xf0};
+
+#define DAMAGED_PACKED_TABLE(quantity, row_offsets, section_offsets, bytes, rows, byte_count) \
+    {DECL_FORM_PACKED, quantity, 1.0f, 2012.5f, 0.0f, 0.0f, {}, {row_offsets, section_offsets, bytes, rows, byte_count}}
+#define DAMAGED_PACKED_TABLES(P, BYTES)                                                                   \
+    DAMAGED_PACKED_TABLE(DECL_QUANTITY_INCLINATION, P##_row_offsets, P##_section_offsets, P##_bytes, 37, BYTES), \
+    DAMAGED_PACKED_TABLE(DECL_QUANTITY_DECLINATION, P##_row_offsets, P##_section_offsets, P##_bytes, 36, BYTES), \
+    DAMAGED_PACKED_TABLE(DECL_QUANTITY_DECLINATION, P##_row_offsets, P##_section_offsets, P##_bytes, 37,         \
+                         static_cast<int16_t>((BYTES) - 1)),                                                                            \
+    DAMAGED_PACKED_TABLE(DECL_QUANTITY_DECLINATION, P##_row_offsets, P##_section_offsets, P##_bytes, 37, 0),     \
+    DAMAGED_PACKED_TABLE(DECL_QUANTITY_DECLINATION, P##_row_offsets, P##_section_offsets, P##_bytes + 1, 37,     \
+                         static_cast<int16_t>((BYTES) - 1)),                                                                            \
+    DAMAGED_PACKED_TABLE(DECL_QUANTITY_DECLINATION, wild_row_offsets, wild_section_offsets, wild_bytes, 37, 40), \
+    DAMAGED_PACKED_TABLE(DECL_QUANTITY_DECLINATION, flat_row_offsets, zero_section_offsets, wild_bytes, 37, 40)
+static const int16_t DAMAGED_PACKED_TABLES_COUNT = 7;
+
 // A hash of every node of a table, in grid order; it wraps the same way on
 // every target.
 static inline uint16_t node_hash(const decl_table *table)

@@ -1,98 +1,56 @@
-// The on-target checks: the core on this target decodes every node and
-// answers every lookup as the host does, and refuses damaged tables as the
-// host does. One line per failure and a summary; status 0 when all hold.
-#include <math.h>
-
+// The on-target checks of the declination table in both forms: the core on
+// this target decodes every node of the built-in table and of today's, in
+// the compressed and the packed form, as the host does, answers every
+// lookup as the host does, and refuses damaged tables as the host does.
+// One line per failure and a summary; status 0 when all hold.
+#include "builtin_packed.h"
+#include "check_support.h"
 #include "damaged_tables.h"
-#include "device_data.h"
-#include "platform.h"
-#include "table_read.h"
-#include "today_table.h"
-
-// Host and target both round to float, from double on the host and from
-// float steps on the target, so they may differ in the last bit: within
-// 1e-5 degree, or one float step where that is larger (2^-16 for values of
-// 128 and more, 1.5e-5).
-static float tolerance(float expected)
-{
-    return fabsf(expected) >= 128.0f ? 1.0f / 65536.0f : 1e-5f;
-}
+#include "today_packed.h"
 
 static_assert(DAMAGED_TABLES == DAMAGED_TABLE_COUNT, "the host worked out every damaged table");
 
-static int16_t failures;
+static const decl_table damaged_packed[] DECL_FLASH = {
+    DAMAGED_PACKED_TABLES(builtin_packed, static_cast<int16_t>(sizeof builtin_packed_bytes))};
+static_assert(sizeof damaged_packed / sizeof damaged_packed[0] == DAMAGED_PACKED_COUNT &&
+                  DAMAGED_PACKED_TABLES_COUNT == DAMAGED_PACKED_COUNT,
+              "the host worked out every damaged packed table");
 
-static void fail(const char *what, int32_t a, int32_t b)
+static void check_damaged(const char *what, const decl_table *table, int16_t i)
 {
-    if (failures++ < 20) {
-        out_text("FAIL ");
-        out_text(what);
-        out_char(' ');
-        out_int(a);
-        out_char(' ');
-        out_int(b);
-        out_char('\n');
-    }
-}
-
-static void check_grid(const char *what, const decl_table *table, const int16_t (*grid)[DECL_GRID_COLS])
-{
-    for (int16_t r = 0; r < DECL_GRID_ROWS; r++)
-        for (int16_t c = 0; c < DECL_GRID_COLS; c++)
-            if (decl_node(table, r, c) != read_i16(&grid[r][c]))
-                fail(what, r, c);
-}
-
-static float worst_difference;
-
-static void check_lookups(const char *what, const decl_table *table, int16_t column)
-{
-    for (int16_t i = 0; i < CHECK_POINTS; i++) {
-        float latitude = read_float(&check_points[i][0]);
-        float longitude = read_float(&check_points[i][1]);
-        float expected = read_float(&check_points[i][column]);
-        float got = decl_lookup(table, latitude, longitude);
-        if (expected != expected) {
-            if (got == got)
-                fail(what, i, -1);
-            continue;
-        }
-        float difference = fabsf(got - expected);
-        if (!(difference <= tolerance(expected)))
-            fail(what, i, static_cast<int32_t>(difference * 1e6f));
-        if (difference > worst_difference)
-            worst_difference = difference;
-    }
+    int code = decl_check(table);
+    if (code == DECL_OK || code != read_i16(&damaged_expected[i][0]))
+        fail(what, i, code);
+    int16_t hash = static_cast<int16_t>(node_hash(table));
+    if (hash != read_i16(&damaged_expected[i][1]))
+        fail(what, i, hash);
 }
 
 int main()
 {
     check_grid("builtin node", &decl_builtin_table, builtin_grid);
     check_grid("today node", &today_table, today_grid);
-    if (decl_check(&decl_builtin_table) != DECL_OK)
-        fail("builtin check", decl_check(&decl_builtin_table), 0);
-    if (decl_check(&today_table) != DECL_OK)
-        fail("today check", decl_check(&today_table), 0);
-    check_lookups("builtin lookup", &decl_builtin_table, 2);
-    check_lookups("today lookup", &today_table, 3);
-    for (int16_t i = 0; i < DAMAGED_TABLE_COUNT; i++) {
-        int code = decl_check(&damaged_tables[i]);
-        if (code == DECL_OK || code != read_i16(&damaged_expected[i][0]))
-            fail("damaged check", i, code);
-        int16_t hash = static_cast<int16_t>(node_hash(&damaged_tables[i]));
-        if (hash != read_i16(&damaged_expected[i][1]))
-            fail("damaged nodes", i, hash);
-    }
+    check_grid("builtin packed node", &builtin_packed, builtin_grid);
+    check_grid("today packed node", &today_packed, today_grid);
+    check_table("builtin check", &decl_builtin_table, DECL_OK);
+    check_table("today check", &today_table, DECL_OK);
+    check_table("builtin packed check", &builtin_packed, DECL_OK);
+    check_table("today packed check", &today_packed, DECL_OK);
+
+    check_column("builtin lookup", CALL_LOOKUP, &decl_builtin_table, CHECK_BUILTIN);
+    check_column("today lookup", CALL_LOOKUP, &today_table, CHECK_TODAY);
+    check_column("builtin packed lookup", CALL_LOOKUP, &builtin_packed, CHECK_BUILTIN);
+    check_column("today packed lookup", CALL_LOOKUP, &today_packed, CHECK_TODAY);
+
+    for (int16_t i = 0; i < DAMAGED_TABLE_COUNT; i++)
+        check_damaged("damaged", &damaged_tables[i], i);
+    for (int16_t i = 0; i < DAMAGED_PACKED_COUNT; i++)
+        check_damaged("damaged packed", &damaged_packed[i], static_cast<int16_t>(DAMAGED_TABLE_COUNT + i));
+
     out_text("checks: ");
-    out_int(2 * DECL_GRID_ROWS * DECL_GRID_COLS);
-    out_text(" nodes, ");
-    out_int(2 * CHECK_POINTS);
-    out_text(" lookups (worst difference from the host ");
-    out_float(worst_difference);
-    out_text("), ");
-    out_int(DAMAGED_TABLE_COUNT);
-    out_text(" damaged tables: ");
-    out_int(failures);
-    out_text(" failures\n");
-    finish(failures == 0 ? 0 : 1);
+    out_int(4 * DECL_GRID_ROWS * DECL_GRID_COLS);
+    out_text(" nodes of two tables in two forms, ");
+    out_int(DAMAGED_TABLE_COUNT + DAMAGED_PACKED_COUNT);
+    out_text(" damaged tables");
+    finish_checks("");
 }

@@ -1,4 +1,5 @@
-// What device_data worked out on the host, compiled into the firmware.
+// What device_data worked out on the host, compiled into the firmware, and
+// the tables make_table made on the host for it.
 #ifndef DEVICE_DATA_H
 #define DEVICE_DATA_H
 
@@ -7,15 +8,25 @@
 static const int16_t CHECK_POINTS = 256;
 static const int16_t BENCH_POINTS = 64;
 static const int16_t DAMAGED_TABLE_COUNT = 10;
+static const int16_t DAMAGED_PACKED_COUNT = 7;
 static const int16_t MODEL_TERMS = 91;  // degrees 0..12
 
 // Every node of the built-in table and of today's, as the host decodes them.
 extern const int16_t builtin_grid[DECL_GRID_ROWS][DECL_GRID_COLS] DECL_FLASH;
 extern const int16_t today_grid[DECL_GRID_ROWS][DECL_GRID_COLS] DECL_FLASH;
-// Latitude, longitude, the built-in table's lookup and today's (NaN where refused).
-extern const float check_points[CHECK_POINTS][4] DECL_FLASH;
-// decl_check's code and the node hash of each damaged table.
-extern const int16_t damaged_expected[DAMAGED_TABLE_COUNT][2] DECL_FLASH;
+
+// The columns of check_points: the point, the built-in table's lookup and
+// today's, today's inclination (degrees) and horizontal intensity (nT),
+// the zone of that intensity, a year and today's lookup carried to it by
+// its rates. NaN where refused.
+enum {
+    CHECK_LATITUDE, CHECK_LONGITUDE, CHECK_BUILTIN, CHECK_TODAY, CHECK_INCLINATION, CHECK_HORIZONTAL,
+    CHECK_ZONE, CHECK_YEAR, CHECK_AT, CHECK_COLUMNS
+};
+extern const float check_points[CHECK_POINTS][CHECK_COLUMNS] DECL_FLASH;
+// decl_check's code and the node hash of each damaged table, the packed
+// ones after the compressed ones.
+extern const int16_t damaged_expected[DAMAGED_TABLE_COUNT + DAMAGED_PACKED_COUNT][2] DECL_FLASH;
 // Latitude, longitude and the model's declination there.
 extern const float bench_points[BENCH_POINTS][3] DECL_FLASH;
 // The model at the benchmark's date: Schmidt-normalised g and h and the
@@ -24,5 +35,13 @@ extern const float model_g[MODEL_TERMS] DECL_FLASH;
 extern const float model_h[MODEL_TERMS] DECL_FLASH;
 extern const float model_k[MODEL_TERMS] DECL_FLASH;
 extern const int16_t model_degree DECL_FLASH;
+
+// Today's tables (WMM2025 at 2026.97) and the built-in table's rates, from
+// the six files make_table wrote (firmware/text_table.cpp).
+extern const decl_table today_table DECL_FLASH;
+extern const decl_table today_rates DECL_FLASH;
+extern const decl_table inclination_table DECL_FLASH;
+extern const decl_table horizontal_table DECL_FLASH;
+extern const decl_table builtin_rates DECL_FLASH;
 
 #endif

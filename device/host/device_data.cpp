@@ -1,11 +1,20 @@
-// device_data --today DIR --model FILE --date YEAR --out FILE
+// device_data --today DIR --inclination DIR --horizontal DIR --today-model FILE
+//             --today-date YEAR --model FILE --date YEAR --out FILE
 //
 // Writes the C++ source of what the on-target checks and benchmark compare
 // against, all worked out on the host: the grids of the built-in table and
-// of the table in DIR, 256 lookups in each (edges, wraps and refused points
-// first), decl_check's code and a node hash of each damaged table, the
-// benchmark's 64 points with the model's declination there, and the model
-// prepared at YEAR in single precision for the benchmark's evaluator.
+// of today's (--today, with its rates in DIR/rates), 256 points (edges,
+// wraps and refused points first) with the lookups there in both tables,
+// today's inclination, horizontal intensity and its zone, and today's
+// lookup carried by its rates to a year; decl_check's code and a node hash
+// of each damaged table; the benchmark's 64 points with the model's
+// declination there, and the model prepared at YEAR in single precision
+// for the benchmark's evaluator.
+//
+// The packed form of both grids, made here by the same packer as
+// make_table's, must give the same nodes and the same lookups as the
+// compressed form: the target's packed tables are checked against the
+// compressed form's figures.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +23,9 @@
 #include "damaged_tables.h"
 #include "field_model.h"
 #include "lookup.h"
+#include "quantity_table.h"
 #include "sphere_points.h"
+#include "table_packer.h"
 #include "table_text.h"
 
 static const int CHECK_POINTS = 256;
@@ -69,13 +80,74 @@ static int check_points(float points[][2])
     return n;
 }
 
+static bool fail(const char *what, const char *why)
+{
+    std::fprintf(stderr, "device_data: %s: %s\n", what, why);
+    return false;
+}
+
+// A table's nodes as a grid.
+static void grid_of(const table_view &table, declination_grid *grid)
+{
+    for (int r = 0; r < GRID_ROWS; ++r)
+        for (int c = 0; c < GRID_COLS; ++c)
+            grid->value[r][c] = decl_node(&table, static_cast<int16_t>(r), static_cast<int16_t>(c));
+}
+
+// The packed form of a table's grid, which must give the same nodes and
+// the same lookups at the points.
+static bool packed_agrees(const char *what, const table_view &table, packed_table *packed,
+                          const float (*points)[2], int count)
+{
+    static declination_grid grid;
+    grid_of(table, &grid);
+    if (!pack_grid(grid, packed))
+        return fail(what, "cannot be packed");
+    table_view view = view_of(*packed, table.date);
+    if (int error = decl_check(&view))
+        return fail(what, table_error_text(error));
+    for (int r = 0; r < GRID_ROWS; ++r)
+        for (int c = 0; c < GRID_COLS; ++c)
+            if (decl_node(&view, static_cast<int16_t>(r), static_cast<int16_t>(c)) != grid.value[r][c])
+                return fail(what, "a packed node differs");
+    for (int i = 0; i < count; ++i) {
+        float a = decl_lookup(&table, points[i][0], points[i][1]);
+        float b = decl_lookup(&view, points[i][0], points[i][1]);
+        if (!(a == b || (std::isnan(a) && std::isnan(b))))
+            return fail(what, "a packed lookup differs");
+    }
+    return true;
+}
+
+// The year of check point i: within the rates' validity and a little
+// beyond both ends, its first and last days included.
+static float check_year(int i, const table_view &rates)
+{
+    if (i == 0)
+        return rates.valid_from;
+    if (i == 1)
+        return rates.valid_until;  // outside: the validity ends before it
+    if (i == 2)
+        return rates.valid_until - 0.01f;
+    return static_cast<float>(rates.valid_from - 0.1 + 0.1 * (i % 53));
+}
+
 int main(int argc, char **argv)
 {
-    const char *today_dir = nullptr, *model_path = nullptr, *out_path = nullptr;
-    double date = 0;
+    const char *today_dir = nullptr, *inclination_dir = nullptr, *horizontal_dir = nullptr,
+               *today_model_path = nullptr, *model_path = nullptr, *out_path = nullptr;
+    double date = 0, today_date = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--today") == 0)
             today_dir = argv[i + 1];
+        else if (std::strcmp(argv[i], "--inclination") == 0)
+            inclination_dir = argv[i + 1];
+        else if (std::strcmp(argv[i], "--horizontal") == 0)
+            horizontal_dir = argv[i + 1];
+        else if (std::strcmp(argv[i], "--today-model") == 0)
+            today_model_path = argv[i + 1];
+        else if (std::strcmp(argv[i], "--today-date") == 0)
+            today_date = std::atof(argv[i + 1]);
         else if (std::strcmp(argv[i], "--model") == 0)
             model_path = argv[i + 1];
         else if (std::strcmp(argv[i], "--date") == 0)
@@ -83,20 +155,38 @@ int main(int argc, char **argv)
         else if (std::strcmp(argv[i], "--out") == 0)
             out_path = argv[i + 1];
     }
-    if (today_dir == nullptr || model_path == nullptr || out_path == nullptr || date == 0) {
-        std::fputs("usage: device_data --today DIR --model FILE --date YEAR --out FILE\n", stderr);
+    if (today_dir == nullptr || inclination_dir == nullptr || horizontal_dir == nullptr ||
+        today_model_path == nullptr || model_path == nullptr || out_path == nullptr || date == 0 ||
+        today_date == 0) {
+        std::fputs("usage: device_data --today DIR --inclination DIR --horizontal DIR --today-model FILE\n"
+                   "                   --today-date YEAR --model FILE --date YEAR --out FILE\n", stderr);
         return 2;
     }
     char why[4400];
-    static table_text today_text;
+    static table_text today_text, rate_text, inclination_text, horizontal_text;
     static declination_grid today_grid;
-    if (!read_table_text(today_dir, &today_text, why, sizeof why) ||
-        !read_full_grid_text(today_dir, &today_grid, why, sizeof why)) {
+    static field_model today_model;
+    char rates_dir[4096];
+    std::snprintf(rates_dir, sizeof rates_dir, "%s/rates", today_dir);
+    table_view inclination, horizontal;
+    if (!read_table_and_rates(today_dir, rates_dir, &today_text, &rate_text, why, sizeof why) ||
+        !read_full_grid_text(today_dir, &today_grid, why, sizeof why) ||
+        !read_quantity_table(inclination_dir, DECL_QUANTITY_INCLINATION, &inclination_text, &inclination,
+                             why, sizeof why) ||
+        !read_quantity_table(horizontal_dir, DECL_QUANTITY_HORIZONTAL, &horizontal_text, &horizontal, why,
+                             sizeof why) ||
+        !load_field_model(today_model_path, &today_model, why, sizeof why)) {
         std::fprintf(stderr, "device_data: %s\n", why);
         return 1;
     }
+    // The rates as table_accuracy takes them: the table's date, the model's validity.
     table_view today = view_of(today_text);
-    if (int error = decl_check(&today)) {
+    table_view rates = view_of(rate_text);
+    today.date = rates.date = static_cast<float>(today_date);
+    rates.quantity = DECL_QUANTITY_DECLINATION_RATE;
+    rates.valid_from = static_cast<float>(today_model.epoch);
+    rates.valid_until = static_cast<float>(today_model.valid_until);
+    if (int error = decl_check_rates(&today, &rates)) {
         std::fprintf(stderr, "device_data: %s: %s\n", today_dir, table_error_text(error));
         return 1;
     }
@@ -114,6 +204,13 @@ int main(int argc, char **argv)
     }
     prepare_field(model, date, &field);
 
+    static float points[CHECK_POINTS][2];
+    check_points(points);
+    static packed_table builtin_packed, today_packed;
+    if (!packed_agrees("the built-in table", decl_builtin_table, &builtin_packed, points, CHECK_POINTS) ||
+        !packed_agrees(today_dir, today, &today_packed, points, CHECK_POINTS))
+        return 1;
+
     FILE *out = std::fopen(out_path, "w");
     if (out == nullptr) {
         std::fprintf(stderr, "device_data: %s: cannot write\n", out_path);
@@ -124,26 +221,37 @@ int main(int argc, char **argv)
     print_grid(out, "builtin_grid", decl_builtin_table);
     print_grid(out, "today_grid", today);
 
-    static float points[CHECK_POINTS][2];
-    check_points(points);
-    std::fputs("extern const float check_points[CHECK_POINTS][4] DECL_FLASH = {\n", out);
+    std::fputs("extern const float check_points[CHECK_POINTS][CHECK_COLUMNS] DECL_FLASH = {\n", out);
     for (int i = 0; i < CHECK_POINTS; ++i) {
+        float lat = points[i][0], lon = points[i][1], year = check_year(i, rates);
+        float columns[] = {lat,
+                           lon,
+                           decl_lookup(&decl_builtin_table, lat, lon),
+                           decl_lookup(&today, lat, lon),
+                           decl_value(&inclination, lat, lon),
+                           decl_value(&horizontal, lat, lon),
+                           static_cast<float>(decl_zone(&horizontal, lat, lon)),
+                           year,
+                           decl_lookup_at(&today, &rates, lat, lon, year)};
         std::fputs("    {", out);
-        print_float(out, points[i][0]);
-        std::fputs(", ", out);
-        print_float(out, points[i][1]);
-        std::fputs(", ", out);
-        print_float(out, decl_lookup(&decl_builtin_table, points[i][0], points[i][1]));
-        std::fputs(", ", out);
-        print_float(out, decl_lookup(&today, points[i][0], points[i][1]));
-        std::fputs("},\n", out);
+        for (size_t k = 0; k < sizeof columns / sizeof columns[0]; ++k) {
+            print_float(out, columns[k]);
+            std::fputs(k + 1 < sizeof columns / sizeof columns[0] ? ", " : "},\n", out);
+        }
     }
     std::fputs("};\n\n", out);
 
-    std::fputs("extern const int16_t damaged_expected[DAMAGED_TABLE_COUNT][2] DECL_FLASH = {\n", out);
+    std::fputs("extern const int16_t damaged_expected[DAMAGED_TABLE_COUNT + DAMAGED_PACKED_COUNT][2] DECL_FLASH = {\n", out);
     for (int i = 0; i < DAMAGED_TABLES; ++i)
         std::fprintf(out, "    {%d, %d},\n", decl_check(&damaged_tables[i]),
                      static_cast<int16_t>(node_hash(&damaged_tables[i])));
+    const uint16_t *packed_row_offsets = builtin_packed.row_offsets;
+    const uint8_t *packed_section_offsets = builtin_packed.section_offsets[0];
+    const uint8_t *packed_bytes = builtin_packed.bytes;
+    const decl_table damaged_packed[] = {DAMAGED_PACKED_TABLES(packed, static_cast<int16_t>(builtin_packed.byte_count))};
+    static_assert(sizeof damaged_packed / sizeof damaged_packed[0] == DAMAGED_PACKED_TABLES_COUNT, "counted");
+    for (const decl_table &table : damaged_packed)
+        std::fprintf(out, "    {%d, %d},\n", decl_check(&table), static_cast<int16_t>(node_hash(&table)));
     std::fputs("};\n\n", out);
 
     std::fputs("extern const float bench_points[BENCH_POINTS][3] DECL_FLASH = {\n", out);
