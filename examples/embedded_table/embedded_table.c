@@ -1,8 +1,10 @@
 /* A firmware-style caller in C: one table of its own, checked once, then
- * looked up. Copy this file, today_table.h and today_table.cpp with the
- * five text files make_table writes, include/declination.h and the core
- * (src/lookup/node.cpp, lookup.cpp, table_check.cpp, table_read.h) into a
- * device build; nothing else is needed, and nothing is allocated. */
+ * looked up. What a firmware project needs is what this example builds
+ * from: the header make_table writes (here today_table.h, from
+ * "make_table --model data/WMM2025.COF --date 2026.97 --c-header
+ * today_table.h --name today_table --packed"), include/declination.h and
+ * the core library (libdeclination_core.a); nothing is allocated. The
+ * header defines its table, so one source file includes it. */
 #include <stdio.h>
 #include <stdlib.h>
 
