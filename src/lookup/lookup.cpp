@@ -66,10 +66,6 @@ __attribute__((noinline)) static real short_way(real difference)
     return difference;
 }
 
-real wrapped_degrees(real degrees)
-{
-    return degrees >= -180 && degrees <= 180 ? degrees : wrapped_longitude(degrees);
-}
 
 // From one value toward another by the fraction part of the way. With
 // half_turn (declination, an angle) the short way round; the other
@@ -96,6 +92,15 @@ static const uint32_t NINETY_BITS = 0x42b40000u;     // 90.0f
 static const uint32_t HALF_TURN_BITS = 0x43340000u;  // 180.0f
 static const uint32_t INFINITY_BITS = 0x7f800000u;
 static_assert(sizeof(float) == 4, "IEEE single precision");
+
+// Within -180..180: on a float's bits (see above), on a double by compares.
+static inline bool within_half_turn(float x) { return magnitude_bits(x) <= HALF_TURN_BITS; }
+static inline bool within_half_turn(double x) { return x >= -180 && x <= 180; }
+
+real wrapped_degrees(real degrees)
+{
+    return within_half_turn(degrees) ? degrees : wrapped_longitude(degrees);
+}
 
 bool locate_cell(float latitude, float longitude, grid_cell *cell)
 {

@@ -7,6 +7,16 @@
 
 static const float MINUTES_A_DEGREE = 60.0f;
 
+// Finite: on the bits of a float (a few byte compares on AVR in place of a
+// float subtraction and compare), by x - x for a double. The same answer.
+static inline bool is_finite(float x)
+{
+    uint32_t bits;
+    __builtin_memcpy(&bits, &x, sizeof bits);
+    return (bits & 0x7fffffffu) < 0x7f800000u;
+}
+static inline bool is_finite(double x) { return x - x == 0; }
+
 // What decl_lookup_at needs of the pair, read once: the table is a
 // declination table, the rates are its own (same date, a validity).
 static bool pair_belongs(const decl_table *table, const decl_table *rates)
@@ -42,7 +52,7 @@ float decl_lookup_at(const decl_table *table, const decl_table *rates, float lat
     real nodes[4];
     for (int16_t i = 0; i < 4; i++) {
         real moved = stored[i] + rate[i] * per_rate;
-        if (moved - moved != 0)
+        if (!is_finite(moved))
             return NAN;  // in float, dates some 1e34 years apart: nothing to wrap
         nodes[i] = wrapped_degrees(moved);
     }
