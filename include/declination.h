@@ -101,13 +101,16 @@ struct decl_compressed {
  *
  *   mmmm s rrr   a change of magnitude mmmm (0..14), negative when s is 1,
  *                handed to rrr + 1 columns;
- *   1111 s 000   followed by one byte m: the node is m (-m when s is 1), one
- *                column; every section begins with one. Other values of the
- *                low bits are reserved.
+ *   1111 s hhh   followed by one byte m: the node is hhh m (-hhh m when s is
+ *                1), one column; every section begins with one. In a
+ *                declination table hhh is reserved and 0 (nodes lie within
+ *                180); in a table of another quantity it is the node's high
+ *                bits, so nodes reach +-2047 (a rate table, +-1800).
  *
- * A node is the section's first node plus the changes up to it, brought
- * round by a turn (360) when that lies beyond 180 or below -180: declination
- * wraps at the half turn. Row r takes bytes row_offsets[r] up to
+ * A node is the section's first node plus the changes up to it; in a
+ * declination table brought round by a turn (360) when that lies beyond 180
+ * or below -180: declination wraps at the half turn. Other quantities do
+ * not wrap. Row r takes bytes row_offsets[r] up to
  * row_offsets[r + 1]; its section k > 0 begins section_offsets[4 r + k - 1]
  * bytes after the row's first (a row never takes more than 146 bytes). */
 #define DECL_PACKED_SECTIONS 5
@@ -150,9 +153,9 @@ enum decl_error {
     DECL_ERROR_LAST_RECORD = 8,   /* column 72 without a record of its own */
     DECL_ERROR_COLUMNS = 9,       /* a row's records do not cover exactly 73 columns */
     DECL_ERROR_EXTRA_RECORDS = 10, /* records beyond the last row */
-    DECL_ERROR_RANGE = 11,         /* a compressed row's node outside the quantity's range */
+    DECL_ERROR_RANGE = 11,         /* a compressed row's node, or a packed one of a quantity that does not wrap, outside the quantity's range */
     DECL_ERROR_OFFSETS = 12,       /* packed: row or section offsets out of order or past the bytes */
-    DECL_ERROR_LITERAL = 13,       /* packed: a section not opened by a node, or one beyond 180, cut short or with reserved bits */
+    DECL_ERROR_LITERAL = 13,       /* packed: a section not opened by a node, or one outside the quantity's range, cut short or with reserved bits */
     DECL_ERROR_SECTION = 14,       /* packed: a section whose records do not cover exactly its columns */
     DECL_ERROR_RATES = 15          /* not a rate table of this table: another quantity or date, or no validity */
 };

@@ -4,7 +4,8 @@
 // are measured against), 1 the compressed table, 2 a plain 16-bit grid with
 // the same interpolation, 3 the full model in float, 4 the packed table of
 // the same grid (make_table's header), 5 the compressed table carried by
-// its rates to a date (decl_lookup_at).
+// its rates to a date (decl_lookup_at), 6 the same with the rate table in
+// the packed form.
 #include <math.h>
 
 #include "device_data.h"
@@ -13,7 +14,7 @@
 #include "table_read.h"
 
 #ifndef BENCH_VARIANT
-#error "BENCH_VARIANT 0..5 must be defined"
+#error "BENCH_VARIANT 0..6 must be defined"
 #endif
 
 #if BENCH_VARIANT == 4
@@ -42,6 +43,8 @@ __attribute__((noinline)) static float call(float latitude, float longitude)
     return decl_lookup(&builtin_packed, latitude, longitude);
 #elif BENCH_VARIANT == 5
     return decl_lookup_at(&decl_builtin_table, &builtin_rates, latitude, longitude, RATES_YEAR);
+#elif BENCH_VARIANT == 6
+    return decl_lookup_at(&decl_builtin_table, &builtin_rates_packed, latitude, longitude, RATES_YEAR);
 #else
     (void)latitude;
     (void)longitude;

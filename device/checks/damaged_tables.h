@@ -8,6 +8,7 @@
 #define DEVICE_DAMAGED_TABLES_H
 
 #include "builtin_table.h"
+#include "node_hash.h"
 
 static const int16_t bad_magnitudes[DECL_EXCEPTION_SLOTS * DECL_GRID_COLS] DECL_FLASH = {181, 4, -7};
 
@@ -81,16 +82,5 @@ static const uint8_t wild_bytes[40] DECL_FLASH = {
     DAMAGED_PACKED_TABLE(DECL_QUANTITY_DECLINATION, wild_row_offsets, wild_section_offsets, wild_bytes, 37, 40), \
     DAMAGED_PACKED_TABLE(DECL_QUANTITY_DECLINATION, flat_row_offsets, zero_section_offsets, wild_bytes, 37, 40)
 static const int16_t DAMAGED_PACKED_TABLES_COUNT = 7;
-
-// A hash of every node of a table, in grid order; it wraps the same way on
-// every target.
-static inline uint16_t node_hash(const decl_table *table)
-{
-    uint16_t hash = 0;
-    for (int16_t row = 0; row < DECL_GRID_ROWS; row++)
-        for (int16_t column = 0; column < DECL_GRID_COLS; column++)
-            hash = static_cast<uint16_t>(hash * 31u + static_cast<uint16_t>(decl_node(table, row, column)));
-    return hash;
-}
 
 #endif

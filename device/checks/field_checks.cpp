@@ -5,6 +5,7 @@
 // outside the rates' validity). One line per failure and a summary; status
 // 0 when all hold.
 #include "check_support.h"
+#include "node_hash.h"
 
 static void check_zones()
 {
@@ -24,6 +25,9 @@ int main()
     check_table("inclination check", &inclination_table, DECL_OK);
     check_table("horizontal check", &horizontal_table, DECL_OK);
     check_table("rates check", &today_rates, DECL_OK);
+    check_table("packed rates check", &today_rates_packed, DECL_OK);
+    if (node_hash(&today_rates_packed) != node_hash(&today_rates))
+        fail("packed rates nodes", 0, 0);
     if (decl_check_rates(&today_table, &today_rates) != DECL_OK)
         fail("rates pair", decl_check_rates(&today_table, &today_rates), 0);
     if (decl_check_rates(&today_table, &inclination_table) != DECL_ERROR_RATES)
@@ -33,6 +37,7 @@ int main()
     check_column("inclination", CALL_VALUE, &inclination_table, CHECK_INCLINATION);
     check_column("horizontal", CALL_VALUE, &horizontal_table, CHECK_HORIZONTAL);
     check_column("lookup at", CALL_AT, &today_table, CHECK_AT, &today_rates);
+    check_column("lookup at, packed rates", CALL_AT, &today_table, CHECK_AT, &today_rates_packed);
     check_zones();
     // decl_lookup is declination's alone.
     float refused = decl_lookup(&inclination_table, 0.0f, 0.0f);

@@ -43,5 +43,9 @@ extern const decl_table today_rates DECL_FLASH;
 extern const decl_table inclination_table DECL_FLASH;
 extern const decl_table horizontal_table DECL_FLASH;
 extern const decl_table builtin_rates DECL_FLASH;
+// The same two rate tables in the packed form, made by device_data with
+// the packer.
+extern const decl_table today_rates_packed DECL_FLASH;
+extern const decl_table builtin_rates_packed DECL_FLASH;
 
 #endif

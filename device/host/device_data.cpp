@@ -94,6 +94,15 @@ static void grid_of(const table_view &table, declination_grid *grid)
             grid->value[r][c] = decl_node(&table, static_cast<int16_t>(r), static_cast<int16_t>(c));
 }
 
+static bool same_nodes(const table_view &table, const declination_grid &grid)
+{
+    for (int r = 0; r < GRID_ROWS; ++r)
+        for (int c = 0; c < GRID_COLS; ++c)
+            if (decl_node(&table, static_cast<int16_t>(r), static_cast<int16_t>(c)) != grid.value[r][c])
+                return false;
+    return true;
+}
+
 // The packed form of a table's grid, which must give the same nodes and
 // the same lookups at the points.
 static bool packed_agrees(const char *what, const table_view &table, packed_table *packed,
@@ -106,15 +115,64 @@ static bool packed_agrees(const char *what, const table_view &table, packed_tabl
     table_view view = view_of(*packed, table.date);
     if (int error = decl_check(&view))
         return fail(what, table_error_text(error));
-    for (int r = 0; r < GRID_ROWS; ++r)
-        for (int c = 0; c < GRID_COLS; ++c)
-            if (decl_node(&view, static_cast<int16_t>(r), static_cast<int16_t>(c)) != grid.value[r][c])
-                return fail(what, "a packed node differs");
+    if (!same_nodes(view, grid))
+        return fail(what, "a packed node differs");
     for (int i = 0; i < count; ++i) {
         float a = decl_lookup(&table, points[i][0], points[i][1]);
         float b = decl_lookup(&view, points[i][0], points[i][1]);
         if (!(a == b || (std::isnan(a) && std::isnan(b))))
             return fail(what, "a packed lookup differs");
+    }
+    return true;
+}
+
+// A packed table as C: its three arrays and its struct, of the quantity,
+// date and validity of table.
+static void print_packed(FILE *out, const char *name, const packed_table &packed, const table_view &table)
+{
+    std::fprintf(out, "static const uint16_t %s_row_offsets[] DECL_FLASH = {", name);
+    for (int r = 0; r <= GRID_ROWS; ++r)
+        std::fprintf(out, "%s%u", r ? "," : "", packed.row_offsets[r]);
+    std::fprintf(out, "};\nstatic const uint8_t %s_section_offsets[] DECL_FLASH = {", name);
+    for (int r = 0; r < GRID_ROWS; ++r)
+        for (int k = 0; k < DECL_PACKED_SECTIONS - 1; ++k)
+            std::fprintf(out, "%s%u", r + k ? "," : "", packed.section_offsets[r][k]);
+    std::fprintf(out, "};\nstatic const uint8_t %s_bytes[] DECL_FLASH = {", name);
+    for (int i = 0; i < packed.byte_count; ++i)
+        std::fprintf(out, "%s%s%u", i ? "," : "", i % 32 == 0 ? "\n    " : "", packed.bytes[i]);
+    std::fprintf(out, "};\nextern const decl_table %s DECL_FLASH = {%d, %d, ", name, DECL_FORM_PACKED, table.quantity);
+    const float values[] = {table.scale, table.date, table.valid_from, table.valid_until};
+    for (float v : values) {
+        print_float(out, v);
+        std::fputs(", ", out);
+    }
+    std::fprintf(out, "{}, {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}};\n\n", name, name, name,
+                 GRID_ROWS, packed.byte_count);
+}
+
+// A rate table in the packed form, which must give the same nodes and
+// carry the table to the same values at the points and years.
+static bool packed_rates_agree(const char *what, const table_view &table, const table_view &rates,
+                               packed_table *packed, const float (*points)[2], int count)
+{
+    static declination_grid grid;
+    grid_of(rates, &grid);
+    if (!pack_values(grid, false, packed))
+        return fail(what, "cannot be packed");
+    table_view view = view_of(*packed, rates.date);
+    view.quantity = rates.quantity;
+    view.valid_from = rates.valid_from;
+    view.valid_until = rates.valid_until;
+    if (int error = decl_check(&view))
+        return fail(what, table_error_text(error));
+    if (!same_nodes(view, grid))
+        return fail(what, "a packed rate differs");
+    for (int i = 0; i < count; ++i) {
+        float year = rates.valid_from + 0.25f * static_cast<float>(i % 20);
+        float a = decl_lookup_at(&table, &rates, points[i][0], points[i][1], year);
+        float b = decl_lookup_at(&table, &view, points[i][0], points[i][1], year);
+        if (!(a == b || (std::isnan(a) && std::isnan(b))))
+            return fail(what, "a lookup with packed rates differs");
     }
     return true;
 }
@@ -135,13 +193,16 @@ static float check_year(int i, const table_view &rates)
 int main(int argc, char **argv)
 {
     const char *today_dir = nullptr, *inclination_dir = nullptr, *horizontal_dir = nullptr,
-               *today_model_path = nullptr, *model_path = nullptr, *out_path = nullptr;
+               *today_model_path = nullptr, *model_path = nullptr, *out_path = nullptr,
+               *builtin_rates_dir = nullptr;
     double date = 0, today_date = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--today") == 0)
             today_dir = argv[i + 1];
         else if (std::strcmp(argv[i], "--inclination") == 0)
             inclination_dir = argv[i + 1];
+        else if (std::strcmp(argv[i], "--builtin-rates") == 0)
+            builtin_rates_dir = argv[i + 1];
         else if (std::strcmp(argv[i], "--horizontal") == 0)
             horizontal_dir = argv[i + 1];
         else if (std::strcmp(argv[i], "--today-model") == 0)
@@ -157,9 +218,11 @@ int main(int argc, char **argv)
     }
     if (today_dir == nullptr || inclination_dir == nullptr || horizontal_dir == nullptr ||
         today_model_path == nullptr || model_path == nullptr || out_path == nullptr || date == 0 ||
+        builtin_rates_dir == nullptr ||
         today_date == 0) {
         std::fputs("usage: device_data --today DIR --inclination DIR --horizontal DIR --today-model FILE\n"
-                   "                   --today-date YEAR --model FILE --date YEAR --out FILE\n", stderr);
+                   "                   --today-date YEAR --model FILE --date YEAR --builtin-rates DIR\n"
+                   "                   --out FILE\n", stderr);
         return 2;
     }
     char why[4400];
@@ -203,12 +266,31 @@ int main(int argc, char **argv)
         return 1;
     }
     prepare_field(model, date, &field);
+    static table_text builtin_rate_text;
+    if (!read_table_text(builtin_rates_dir, &builtin_rate_text, why, sizeof why)) {
+        std::fprintf(stderr, "device_data: %s\n", why);
+        return 1;
+    }
+    table_view builtin_rates = view_of(builtin_rate_text);
+    builtin_rates.quantity = DECL_QUANTITY_DECLINATION_RATE;
+    builtin_rates.date = decl_builtin_table.date;
+    builtin_rates.valid_from = static_cast<float>(model.epoch);
+    builtin_rates.valid_until = static_cast<float>(model.valid_until);
+    if (int error = decl_check_rates(&decl_builtin_table, &builtin_rates)) {
+        std::fprintf(stderr, "device_data: %s: %s\n", builtin_rates_dir, table_error_text(error));
+        return 1;
+    }
 
     static float points[CHECK_POINTS][2];
     check_points(points);
     static packed_table builtin_packed, today_packed;
     if (!packed_agrees("the built-in table", decl_builtin_table, &builtin_packed, points, CHECK_POINTS) ||
         !packed_agrees(today_dir, today, &today_packed, points, CHECK_POINTS))
+        return 1;
+    static packed_table builtin_rates_packed, today_rates_packed;
+    if (!packed_rates_agree(builtin_rates_dir, decl_builtin_table, builtin_rates, &builtin_rates_packed, points,
+                            CHECK_POINTS) ||
+        !packed_rates_agree(rates_dir, today, rates, &today_rates_packed, points, CHECK_POINTS))
         return 1;
 
     FILE *out = std::fopen(out_path, "w");
@@ -220,6 +302,8 @@ int main(int argc, char **argv)
                "#include <math.h>\n\n#include \"device_data.h\"\n\n", out);
     print_grid(out, "builtin_grid", decl_builtin_table);
     print_grid(out, "today_grid", today);
+    print_packed(out, "builtin_rates_packed", builtin_rates_packed, builtin_rates);
+    print_packed(out, "today_rates_packed", today_rates_packed, rates);
 
     std::fputs("extern const float check_points[CHECK_POINTS][CHECK_COLUMNS] DECL_FLASH = {\n", out);
     for (int i = 0; i < CHECK_POINTS; ++i) {

@@ -6,7 +6,9 @@
 // so far) that the decoder turns into `to`: the plain difference, or one
 // that goes round the half turn, whichever is smallest. A change too large
 // for a record comes back as is, and the caller writes a node instead.
-static int change_between(int from, int to) {
+static int change_between(int from, int to, bool half_turn) {
+    if (!half_turn)
+        return to - from;
     int best = PACKED_MAX_CHANGE + 1;
     for (int turn = -720; turn <= 720; turn += 360) {
         int d = to - from + turn;
@@ -20,17 +22,24 @@ static void put(packed_table *packed, int byte) {
     packed->bytes[packed->byte_count++] = static_cast<uint8_t>(byte);
 }
 
+// A node's magnitude beyond a byte goes into the escape's low bits (never
+// for declination, whose nodes lie within 180).
 static void put_node(packed_table *packed, int value) {
-    put(packed, PACKED_LITERAL | (value < 0 ? PACKED_NEGATIVE : 0));
-    put(packed, value < 0 ? -value : value);
+    int magnitude = value < 0 ? -value : value;
+    put(packed, PACKED_LITERAL | (value < 0 ? PACKED_NEGATIVE : 0) | magnitude >> 8);
+    put(packed, magnitude & 0xff);
+}
+
+static int settle(int value, bool half_turn) {
+    return half_turn ? packed_wrap(static_cast<int16_t>(value)) : value;
 }
 
 // Columns first..first + width - 1 of one row.
-static void pack_section(const int16_t *values, int first, int width, packed_table *packed) {
+static void pack_section(const int16_t *values, int first, int width, bool half_turn, packed_table *packed) {
     put_node(packed, values[first]);
     int sum = values[first];
     for (int c = first + 1; c < first + width;) {
-        int change = change_between(sum, values[c]);
+        int change = change_between(sum, values[c], half_turn);
         if (change < -PACKED_MAX_CHANGE || change > PACKED_MAX_CHANGE) {
             put_node(packed, values[c]);
             sum = values[c];
@@ -40,7 +49,7 @@ static void pack_section(const int16_t *values, int first, int width, packed_tab
         // The record stands for every column the decoder gets right with it.
         int columns = 1;
         while (columns < PACKED_RUN_MASK + 1 && c + columns < first + width &&
-               packed_wrap(static_cast<int16_t>(sum + (columns + 1) * change)) == values[c + columns])
+               settle(sum + (columns + 1) * change, half_turn) == values[c + columns])
             ++columns;
         put(packed, (change < 0 ? -change : change) << 4 | (change < 0 ? PACKED_NEGATIVE : 0) | (columns - 1));
         sum += columns * change;
@@ -49,10 +58,15 @@ static void pack_section(const int16_t *values, int first, int width, packed_tab
 }
 
 bool pack_grid(const declination_grid &grid, packed_table *packed) {
+    return pack_values(grid, true, packed);
+}
+
+bool pack_values(const declination_grid &grid, bool half_turn, packed_table *packed) {
+    const int limit = half_turn ? 180 : PACKED_MAX_NODE;
     packed->byte_count = 0;
     for (int r = 0; r < GRID_ROWS; ++r) {
         for (int c = 0; c < GRID_COLS; ++c)
-            if (grid.value[r][c] < -180 || grid.value[r][c] > 180)
+            if (grid.value[r][c] < -limit || grid.value[r][c] > limit)
                 return false;
         int row_start = packed->byte_count;
         packed->row_offsets[r] = static_cast<uint16_t>(row_start);
@@ -61,7 +75,7 @@ bool pack_grid(const declination_grid &grid, packed_table *packed) {
             int width = k < DECL_PACKED_SECTIONS - 1 ? DECL_PACKED_SECTION_COLS : GRID_COLS - first;
             if (k > 0)  // at most 146 bytes into the row: a node at every column
                 packed->section_offsets[r][k - 1] = static_cast<uint8_t>(packed->byte_count - row_start);
-            pack_section(grid.value[r], first, width, packed);
+            pack_section(grid.value[r], first, width, half_turn, packed);
         }
     }
     packed->row_offsets[GRID_ROWS] = static_cast<uint16_t>(packed->byte_count);

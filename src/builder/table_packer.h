@@ -25,6 +25,10 @@ struct packed_table {
 // +-180; packed is then unspecified.
 bool pack_grid(const declination_grid &grid, packed_table *packed);
 
+// The same for a grid of another quantity (half_turn false: plain
+// changes, nodes within +-PACKED_MAX_NODE); pack_grid is half_turn true.
+bool pack_values(const declination_grid &grid, bool half_turn, packed_table *packed);
+
 // The packed table for the core, valid as long as packed is.
 table_view view_of(const packed_table &packed, float date);
 

@@ -17,21 +17,29 @@ static inline bool is_finite(float x)
 }
 static inline bool is_finite(double x) { return x - x == 0; }
 
-// What decl_lookup_at needs of the pair, read once: the table is a
-// declination table, the rates are its own (same date, a validity).
-static bool pair_belongs(const decl_table *table, const decl_table *rates)
+// x == 1.0f, on the bits (1.0f has one pattern): a call fewer on AVR.
+static inline bool is_one(float x)
 {
-    float from = read_float(&rates->valid_from), until = read_float(&rates->valid_until);
-    return read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION &&
-           read_float(&table->scale) == 1.0f &&
-           read_u8(&rates->quantity) == DECL_QUANTITY_DECLINATION_RATE &&
-           read_float(&rates->scale) == 1.0f &&
-           read_float(&rates->date) == read_float(&table->date) && from < until;
+    uint32_t bits;
+    __builtin_memcpy(&bits, &x, sizeof bits);
+    return bits == 0x3f800000u;
 }
 
+// The table is a declination table and the rates are its own (the same
+// date).
+static bool pair_matches(const decl_table *table, const decl_table *rates)
+{
+    return read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION &&
+           is_one(read_float(&table->scale)) &&
+           read_u8(&rates->quantity) == DECL_QUANTITY_DECLINATION_RATE &&
+           is_one(read_float(&rates->scale)) &&
+           read_float(&rates->date) == read_float(&table->date);
+}
+
+// ... and the rates say a validity.
 int decl_check_rates(const decl_table *table, const decl_table *rates)
 {
-    if (!pair_belongs(table, rates))
+    if (!pair_matches(table, rates) || !(read_float(&rates->valid_from) < read_float(&rates->valid_until)))
         return DECL_ERROR_RATES;
     int error = decl_check(table);
     return error != DECL_OK ? error : decl_check(rates);
@@ -42,7 +50,8 @@ float decl_lookup_at(const decl_table *table, const decl_table *rates, float lat
 {
     grid_cell cell;
     int16_t stored[4], rate[4];
-    if (!pair_belongs(table, rates) || !(year >= read_float(&rates->valid_from)) ||
+    // A year within the validity also says that the validity is one.
+    if (!pair_matches(table, rates) || !(year >= read_float(&rates->valid_from)) ||
         !(year < read_float(&rates->valid_until)) || !locate_cell(latitude, longitude, &cell) ||
         !decode_table_cell(table, cell, stored) || !decode_table_cell(rates, cell, rate))
         return NAN;

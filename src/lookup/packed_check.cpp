@@ -1,28 +1,43 @@
 // decl_check for the packed form: what the packer guarantees of every
 // table it writes.
 #include "packed_read.h"
+#include "quantity_range.h"
 
-// Section k of a row, bytes p up to end: opened by a node within
-// -180..180, records of changes up to 14 (nibble 15 is the node escape)
-// and nodes with the reserved bits clear, exactly its columns, and its
-// bytes used up.
-static int check_section(const packed_arrays &a, int16_t k, uint16_t p, uint16_t end)
+// Section k of a row, bytes p up to end: opened by a node within the
+// quantity's range (for declination, with the reserved bits clear),
+// records of changes up to 14 (nibble 15 is the node escape), exactly its
+// columns, and its bytes used up. Declination wraps at the half turn, so
+// its sums lie in range by themselves; for the other quantities every sum
+// must (a record's nodes lie between the sums before and after it).
+static int check_section(const packed_arrays &a, const quantity_range &range, int16_t k, uint16_t p,
+                         uint16_t end)
 {
     int16_t width = k < DECL_PACKED_SECTIONS - 1
                         ? DECL_PACKED_SECTION_COLS
                         : static_cast<int16_t>(DECL_GRID_COLS - k * DECL_PACKED_SECTION_COLS);
+    const bool half_turn = a.high_bits == 0;  // declination
     int16_t columns = 0;
+    int32_t value = 0;
     while (p < end) {
         uint8_t b = read_u8(a.bytes + p++);
         if ((b & PACKED_LITERAL) == PACKED_LITERAL) {
-            if ((b & PACKED_RUN_MASK) != 0 || p == end || read_u8(a.bytes + p) > 180)
+            if ((half_turn && (b & PACKED_RUN_MASK) != 0) || p == end)
+                return DECL_ERROR_LITERAL;
+            int32_t node = half_turn ? read_u8(a.bytes + p) : (b & PACKED_RUN_MASK) << 8 | read_u8(a.bytes + p);
+            value = (b & PACKED_NEGATIVE) ? -node : node;
+            if (!in_range(value, range))
                 return DECL_ERROR_LITERAL;
             p++;
             columns++;
         } else {
             if (columns == 0)
                 return DECL_ERROR_LITERAL;
-            columns = static_cast<int16_t>(columns + (b & PACKED_RUN_MASK) + 1);
+            int16_t run = static_cast<int16_t>((b & PACKED_RUN_MASK) + 1);
+            int16_t magnitude = high_nibble(b);
+            columns = static_cast<int16_t>(columns + run);
+            value += (b & PACKED_NEGATIVE) ? -magnitude * run : magnitude * run;
+            if (!half_turn && !in_range(value, range))
+                return DECL_ERROR_RANGE;
         }
         if (columns > width)
             return DECL_ERROR_SECTION;
@@ -47,8 +62,9 @@ static uint16_t section_start(const packed_arrays &a, int16_t r, int16_t k)
 int check_packed_table(const decl_table *table)
 {
     packed_arrays a;
-    if (!read_packed_arrays(table, &a) || read_u8(&table->quantity) != DECL_QUANTITY_DECLINATION ||
-        read_float(&table->scale) != 1.0f)
+    quantity_range range;
+    if (!read_packed_arrays(table, &a) || !range_of(read_u8(&table->quantity), &range) ||
+        read_float(&table->scale) != range.scale)
         return DECL_ERROR_FORM;
     if (a.row_count != DECL_GRID_ROWS || a.byte_count < 0)
         return DECL_ERROR_SHAPE;
@@ -61,7 +77,7 @@ int check_packed_table(const decl_table *table)
                 return DECL_ERROR_OFFSETS;
     for (int16_t r = 0; r < DECL_GRID_ROWS; r++)
         for (int16_t k = 0; k < DECL_PACKED_SECTIONS; k++) {
-            int error = check_section(a, k, section_start(a, r, k), section_start(a, r, k + 1));
+            int error = check_section(a, range, k, section_start(a, r, k), section_start(a, r, k + 1));
             if (error != DECL_OK)
                 return error;
         }

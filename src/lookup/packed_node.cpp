@@ -2,7 +2,7 @@
 // over its bytes gives the node and the one east of it (which may open the
 // next section). Written for 8-bit devices: counts and changes in 8 bits,
 // the sum in 16, and it stays small: a walk takes at most 17 records of at
-// most 8 * 14 after a node of at most 255.
+// most 8 * 14 after a node of at most 2047.
 #include "packed_read.h"
 
 bool read_packed_arrays(const decl_table *table, packed_arrays *arrays)
@@ -15,10 +15,14 @@ bool read_packed_arrays(const decl_table *table, packed_arrays *arrays)
     arrays->bytes = read_pointer(&p->bytes);
     arrays->row_count = read_i16(&p->row_count);
     arrays->byte_count = read_i16(&p->byte_count);
+    arrays->high_bits = read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION ? 0 : PACKED_RUN_MASK;
     return true;
 }
 
-void packed_node_pair(const packed_arrays &a, int16_t row, int16_t column, int16_t pair[2])
+// The pair as sums of the section's first node and the changes, before
+// any wrap.
+static inline __attribute__((always_inline)) void walk_pair(const packed_arrays &a, int16_t row, int16_t column,
+                                                            int16_t pair[2])
 {
     pair[0] = pair[1] = 0;
     if (row >= a.row_count || a.byte_count <= 0)
@@ -41,6 +45,7 @@ void packed_node_pair(const packed_arrays &a, int16_t row, int16_t column, int16
     uint8_t west = static_cast<uint8_t>(column - section * DECL_PACKED_SECTION_COLS + 1);
     uint8_t east = column < DECL_GRID_COLS - 1 ? static_cast<uint8_t>(west + 1) : west;
     int16_t value = 0;  // the section's first node plus the changes up to column `done`
+    const uint8_t high_bits = a.high_bits;
     uint8_t done = 0;
     const uint8_t *q = a.bytes + p;
     const uint8_t *stop = a.bytes + end;
@@ -51,7 +56,8 @@ void packed_node_pair(const packed_arrays &a, int16_t row, int16_t column, int16
             if (q == stop)
                 break;
             uint8_t m = read_u8(q++);
-            value = (b & PACKED_NEGATIVE) ? static_cast<int16_t>(-m) : m;
+            int16_t node = static_cast<int16_t>((b & high_bits) << 8 | m);
+            value = (b & PACKED_NEGATIVE) ? static_cast<int16_t>(-node) : node;
             done++;
             if (done == west)
                 pair[0] = value;
@@ -66,9 +72,9 @@ void packed_node_pair(const packed_arrays &a, int16_t row, int16_t column, int16
         uint8_t last = static_cast<uint8_t>(done + columns);
         if (last >= west) {
             if (west > done)
-                pair[0] = packed_wrap(static_cast<int16_t>(value + static_cast<int8_t>(west - done) * change));
+                pair[0] = static_cast<int16_t>(value + static_cast<int8_t>(west - done) * change);
             if (last >= east) {
-                pair[1] = packed_wrap(static_cast<int16_t>(value + static_cast<int8_t>(east - done) * change));
+                pair[1] = static_cast<int16_t>(value + static_cast<int8_t>(east - done) * change);
                 return;
             }
         }
@@ -77,6 +83,15 @@ void packed_node_pair(const packed_arrays &a, int16_t row, int16_t column, int16
     }
     // Cut short: the value reached stands for the nodes not reached.
     if (west > done)
-        pair[0] = packed_wrap(value);
-    pair[1] = packed_wrap(value);
+        pair[0] = value;
+    pair[1] = value;
+}
+
+void packed_node_pair(const packed_arrays &a, int16_t row, int16_t column, int16_t pair[2])
+{
+    walk_pair(a, row, column, pair);
+    if (a.high_bits == 0) {  // declination: wrapped at the half turn
+        pair[0] = packed_wrap(pair[0]);
+        pair[1] = packed_wrap(pair[1]);
+    }
 }

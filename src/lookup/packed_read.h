@@ -11,6 +11,10 @@ struct packed_arrays {
     const uint8_t *bytes;
     int16_t row_count;
     int16_t byte_count;
+    // The bits of a node byte that are the node's high bits: 0 for
+    // declination, whose nodes lie within 180 and wrap at the half turn;
+    // PACKED_RUN_MASK for the other quantities, which do not wrap.
+    uint8_t high_bits;
 };
 
 // False when the table is not in the packed form.
@@ -37,6 +41,10 @@ static const uint8_t PACKED_LITERAL = 0xf0;  // high nibble 15: a node value fol
 static const uint8_t PACKED_NEGATIVE = 0x08;
 static const uint8_t PACKED_RUN_MASK = 0x07;
 static const int16_t PACKED_MAX_CHANGE = 14;
+// In a table of any quantity but declination, the low bits of a node byte
+// are the node's high bits: nodes reach +-2047 (rates, +-1800 arcminutes a
+// year). In a declination table they are reserved and 0.
+static const int16_t PACKED_MAX_NODE = 2047;
 
 // A record's magnitude. avr-gcc shifts a byte four times over in 16 bits;
 // the nibble swap does it in one instruction.
@@ -58,6 +66,7 @@ static inline int16_t packed_wrap(int16_t value)
     return value > 180 ? static_cast<int16_t>(value - 360)
            : value < -180 ? static_cast<int16_t>(value + 360) : value;
 }
+
 
 // The section of a column.
 static inline uint8_t packed_section_of(int16_t column)

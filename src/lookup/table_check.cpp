@@ -1,13 +1,8 @@
 // decl_check: what the table builder guarantees of every table it writes.
 #include "packed_read.h"
+#include "quantity_range.h"
 
-// The range of a quantity's nodes in stored units, and its one scale.
-struct quantity_range {
-    int16_t least, most;
-    float scale;
-};
-
-static bool range_of(uint8_t quantity, quantity_range *range)
+bool range_of(uint8_t quantity, quantity_range *range)
 {
     switch (quantity) {
     case DECL_QUANTITY_DECLINATION:
@@ -26,11 +21,6 @@ static bool range_of(uint8_t quantity, quantity_range *range)
     default:
         return false;
     }
-}
-
-static bool in_range(int32_t value, const quantity_range &range)
-{
-    return value >= range.least && value <= range.most;
 }
 
 static int check_exceptions(const compressed_arrays &a, const quantity_range &range)

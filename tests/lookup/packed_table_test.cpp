@@ -222,4 +222,43 @@ TEST(PackedTable, NoWalkLeavesTheCounts)
     }
 }
 
+
+// A rate table in the packed form: nodes up to +-1800 through the wider
+// node escape, changes taken plainly (no half-turn wrap), decl_check held
+// to the rates' range.
+TEST(PackedTable, RateGridPacksLosslesslyWithinItsRange)
+{
+    declination_grid grid{};
+    for (int r = 0; r < GRID_ROWS; r++)
+        for (int c = 0; c < GRID_COLS; c++)
+            grid.value[r][c] = static_cast<int16_t>(c % 9 == 0 ? (r % 2 ? -1800 : 1800) : (r * 7 + c * 5) % 400 - 200);
+    static packed_table packed;
+    // The check of the grid packed as a rate table.
+    auto check_rates = [&grid]() {
+        if (!pack_values(grid, false, &packed))
+            return -1;
+        table_view rates = view_of(packed, 0.0f);
+        rates.quantity = DECL_QUANTITY_DECLINATION_RATE;
+        return decl_check(&rates);
+    };
+    ASSERT_EQ(check_rates(), DECL_OK);
+    table_view view = view_of(packed, 0.0f);
+    view.quantity = DECL_QUANTITY_DECLINATION_RATE;
+    for (int16_t r = 0; r < GRID_ROWS; r++)
+        for (int16_t c = 0; c < GRID_COLS; c++)
+            ASSERT_EQ(decl_node(&view, r, c), grid.value[r][c]) << r << " " << c;
+    // The same bytes as a declination table: high bits in a node are refused.
+    view.quantity = DECL_QUANTITY_DECLINATION;
+    EXPECT_EQ(decl_check(&view), DECL_ERROR_LITERAL);
+    // A node within the escape's reach but beyond the rates' range, and a
+    // sum carried beyond it by changes.
+    grid.value[3][0] = 2047;
+    EXPECT_EQ(check_rates(), DECL_ERROR_LITERAL);
+    grid.value[3][0] = 1795;
+    grid.value[3][1] = 1801;
+    EXPECT_EQ(check_rates(), DECL_ERROR_RANGE);
+    grid.value[3][1] = 2048;
+    EXPECT_EQ(check_rates(), -1);  // beyond the escape's reach: the packer refuses
+}
+
 }  // namespace
