@@ -2,11 +2,14 @@
 // header make_table writes compiles warning-clean as C99 and C++ on the
 // host (and for the devices whose compilers are here), and a C program
 // built on it answers exactly as table_lookup does from the six files.
+#include "quantity_table.h"
 #include "test_support.h"
+#include "zone_word.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 using namespace test_support;
@@ -62,6 +65,109 @@ TEST(TableLookup, PackedHeaderAnswersAsTheSixFiles) {
     }
     run_result from_header = table_lookup(dir, "--header today.h", in);
     EXPECT_EQ(from_header.out, expected.out);
+}
+
+// Tables of 2025.0 with rates, and of H, for the zone word and the rates.
+struct rate_and_zone_tables {
+    std::string dir;
+    run_result result;
+};
+
+const rate_and_zone_tables &made_2025() {
+    static rate_and_zone_tables made = [] {
+        rate_and_zone_tables m{make_temp_dir(), {}};
+        m.result = run_program(m.dir, MAKE_TABLE_PROGRAM, "",
+                               "--model " + MODEL_2025 + " --date 2025.0 --rates --out t");
+        if (m.result.status == 0)
+            m.result = run_program(m.dir, MAKE_TABLE_PROGRAM, "",
+                                   "--model " + MODEL_2025 + " --date 2025.0 --quantity horizontal --out h");
+        return m;
+    }();
+    return made;
+}
+
+// Every answer line of the rates and the zone word is what the core gives
+// for the same tables, read here.
+TEST(TableLookup, RatesAndZoneWordAnswerAsTheCore) {
+    const rate_and_zone_tables &m = made_2025();
+    ASSERT_EQ(m.result.status, 0) << m.result.err;
+    static table_text text, rate_text, h_text;
+    table_view table, rates, h;
+    char why[512];
+    ASSERT_TRUE(read_table_and_rates((m.dir + "/t").c_str(), (m.dir + "/t/rates").c_str(), &text,
+                                     &rate_text, why, sizeof why)) << why;
+    ASSERT_TRUE(read_quantity_table((m.dir + "/h").c_str(), DECL_QUANTITY_HORIZONTAL, &h_text, &h, why,
+                                    sizeof why)) << why;
+    table = view_of(text);
+    rates = view_of(rate_text);
+    rates.quantity = DECL_QUANTITY_DECLINATION_RATE;
+    rates.valid_from = 2025.0f;
+    rates.valid_until = 2030.0f;
+
+    struct run {
+        const char *args;
+        float table_date, year;  // year 0: no rates
+    } runs[] = {
+        {"--table t --rates t/rates --year 2029.5 --zone-table h", 2025.0f, 2029.5f},
+        {"--table t --rates t/rates --year 2027 --table-date 2025.5", 2025.5f, 2027.0f},
+        {"--table t --zone-table h", 2025.0f, 0.0f},
+    };
+    std::string in = points();
+    for (const run &r : runs) {
+        SCOPED_TRACE(r.args);
+        run_result got = table_lookup(m.dir, r.args, in);
+        ASSERT_EQ(got.status, 0) << got.err;
+        table.date = rates.date = r.table_date;
+        bool zone = std::string(r.args).find("--zone-table") != std::string::npos;
+        std::istringstream lines(in), answers(got.out);
+        std::string lat, lon, answer_line;
+        int wrong = 0, count = 0;
+        while (lines >> lat >> lon && std::getline(answers, answer_line)) {
+            float la = std::strtof(lat.c_str(), nullptr), lo = std::strtof(lon.c_str(), nullptr);
+            float d = r.year != 0.0f ? decl_lookup_at(&table, &rates, la, lo, r.year) : decl_lookup(&table, la, lo);
+            char expected[160];
+            std::snprintf(expected, sizeof expected, "%s %s %.6f%s%s", lat.c_str(), lon.c_str(), d,
+                          zone ? " " : "", zone ? zone_word(decl_zone(&h, la, lo)) : "");
+            wrong += answer_line != expected;
+            ++count;
+        }
+        EXPECT_EQ(count, 507);
+        EXPECT_EQ(wrong, 0);
+    }
+    // A point argument takes the same road.
+    run_result point = table_lookup(m.dir, "--table t --rates t/rates --year 2029.5 --zone-table h 85 130");
+    EXPECT_EQ(point.out.substr(point.out.find(' ')), " UNRELIABLE\n") << point.out;
+    EXPECT_NE(table_lookup(m.dir, "--help").out.find("--table-date Y"), std::string::npos);
+}
+
+TEST(TableLookup, RatesAndZoneRefusals) {
+    const rate_and_zone_tables &m = made_2025();
+    ASSERT_EQ(m.result.status, 0) << m.result.err;
+    struct call {
+        const char *args;
+        int status;
+        const char *err;
+    } cases[] = {
+        {"--rates t/rates --year 2027 0 0", 2, "--rates goes with --table"},
+        {"--table t --rates t/rates 0 0", 2, "--rates goes with --table"},
+        {"--table t --year 2027 0 0", 2, "go with --rates"},
+        {"--table t --rates t/rates --year 2030 0 0", 2, "within WMM-2025's years"},
+        {"--table t --rates t/rates --year 2024.9 0 0", 2, "within WMM-2025's years"},
+        {"--table t --rates t/rates --year 2027 --table-date 2031 0 0", 2, "--table-date 2031"},
+        {"--table t --rates t/rates --year soon 0 0", 2, "not a decimal year"},
+        {"--table t --rates t/rates --year 2027 --model missing.COF 0 0", 1, "missing.COF"},
+        {"--table t --rates missing --year 2027 0 0", 1, "missing"},
+        {"--zone-table t 0 0", 1, "read as a table of horizontal"},
+        {"--zone-table missing 0 0", 1, "missing"},
+        {"--zone-table h --zone-table h 0 0", 2, "usage"},
+    };
+    for (const call &c : cases) {
+        SCOPED_TRACE(c.args);
+        run_result r = table_lookup(m.dir, c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
 }
 
 TEST(TableLookup, HeaderCompilesForTheDevices) {
