@@ -1,8 +1,9 @@
 // table_lookup: the declination at points, for scripts and people.
 //
-//   table_lookup [--table DIR | --header FILE] [--zone-table DIR] [LAT LON]
+//   table_lookup [--table DIR [--quantity Q] | --header FILE] [--zone-table DIR] [LAT LON]
 //   table_lookup --table DIR --rates DIR --year Y [--table-date Y] [--model FILE]
 //                [--zone-table DIR] [LAT LON]
+//   table_lookup --header FILE --year Y [--zone-table DIR] [LAT LON]
 //   table_lookup [any of the above] --which
 //
 // Answers from the table built into the tool, from the six files make_table
@@ -33,9 +34,10 @@
 #endif
 
 static const char USAGE[] =
-    "usage: table_lookup [--table DIR | --header FILE] [--zone-table DIR] [LAT LON]\n"
+    "usage: table_lookup [--table DIR [--quantity Q] | --header FILE] [--zone-table DIR] [LAT LON]\n"
     "       table_lookup --table DIR --rates DIR --year Y [--table-date Y] [--model FILE]\n"
     "                    [--zone-table DIR] [LAT LON]\n"
+    "       table_lookup --header FILE --year Y [--zone-table DIR] [LAT LON]\n"
     "       table_lookup [any of the above] --which\n"
     "       table_lookup --help | --version\n";
 
@@ -52,6 +54,10 @@ static const char HELP[] =
     "  --table DIR     the six table files make_table wrote into DIR\n"
     "  --header FILE   a C header make_table wrote (--c-header)\n"
     "  --which         says which table, and looks nothing up\n"
+    "  --quantity Q    with --table: the six files hold Q, one of\n"
+    "                  declination|inclination|horizontal|total; the answer is then\n"
+    "                  inclination in degrees or intensity in nT (a header says\n"
+    "                  its quantity itself)\n"
     "\n"
     "  --zone-table DIR  adds the heading-quality zone beside each answer: OK,\n"
     "                  CAUTION (H below 6000 nT) or UNRELIABLE (below 2000 nT),\n"
@@ -98,20 +104,22 @@ struct answer_source {
 };
 
 static void print_which(const char *table_dir, const char *header_path, const answer_source &s,
-                        const char *header_name, const char *rates_dir, const char *model_name,
+                        const char *header_name, const char *rates_dir, const char *rates_label,
                         const char *zone_dir) {
     const table_view &table = s.table;
     if (table_dir != nullptr)
-        std::printf("table files in %s (%s)\n", table_dir, form_name(table.form));
+        std::printf("table files in %s (%s%s%s)\n", table_dir, form_name(table.form),
+                    table.quantity != DECL_QUANTITY_DECLINATION ? ", " : "",
+                    table.quantity != DECL_QUANTITY_DECLINATION ? quantity_of(table.quantity).name : "");
     else if (header_path != nullptr)
-        std::printf("header %s: %s (%s, date %g)\n", header_path, header_name, form_name(table.form),
-                    static_cast<double>(table.date));
+        std::printf("header %s: %s (%s, %s, date %g)\n", header_path, header_name, form_name(table.form),
+                    quantity_of(table.quantity).name, static_cast<double>(table.date));
     else
         std::printf("built-in table (WMM2010 at 2012.5, %s)\n", form_name(table.form));
     if (s.rates != nullptr)
         std::printf("carried from %g to %g by the rates in %s (%s, valid %g to %g)\n",
                     static_cast<double>(table.date), static_cast<double>(s.year), rates_dir,
-                    model_name, static_cast<double>(s.rates->valid_from),
+                    rates_label, static_cast<double>(s.rates->valid_from),
                     static_cast<double>(s.rates->valid_until));
     if (s.zone != nullptr)
         std::printf("zones from the horizontal-intensity table in %s\n", zone_dir);
@@ -121,7 +129,7 @@ static void print_which(const char *table_dir, const char *header_path, const an
 static void print_answer(const answer_source &s, double latitude, double longitude) {
     float lat = static_cast<float>(latitude), lon = static_cast<float>(longitude);
     float d = s.rates != nullptr ? decl_lookup_at(&s.table, s.rates, lat, lon, s.year)
-                                 : decl_lookup(&s.table, lat, lon);
+                                 : decl_value(&s.table, lat, lon);
     std::printf("%.6f", static_cast<double>(d));
     if (s.zone != nullptr)
         std::printf(" %s", zone_word(decl_zone(s.zone, lat, lon)));
@@ -172,7 +180,7 @@ static bool look_up_lines(const answer_source &source) {
 int main(int argc, char **argv) {
     const char *table_dir = nullptr, *header_path = nullptr, *zone_dir = nullptr;
     const char *rates_dir = nullptr, *year_text = nullptr, *table_date_text = nullptr;
-    const char *model_path = DEFAULT_RATES_MODEL_PATH;
+    const char *model_path = DEFAULT_RATES_MODEL_PATH, *quantity_name = nullptr;
     bool model_given = false;
     const char *point[2];
     int point_count = 0;
@@ -186,6 +194,7 @@ int main(int argc, char **argv) {
         } const options[] = {
             {"--table", &table_dir}, {"--header", &header_path}, {"--zone-table", &zone_dir},
             {"--rates", &rates_dir}, {"--year", &year_text},     {"--table-date", &table_date_text},
+            {"--quantity", &quantity_name},
         };
         const char **value = nullptr;
         for (const valued &o : options)
@@ -220,9 +229,24 @@ int main(int argc, char **argv) {
         std::fputs("table_lookup: --rates goes with --table DIR and --year Y\n", stderr);
         return usage();
     }
-    if (rates_dir == nullptr && (year_text != nullptr || table_date_text != nullptr || model_given)) {
-        std::fputs("table_lookup: --year, --table-date and --model go with --rates\n", stderr);
+    if (rates_dir == nullptr && (table_date_text != nullptr || model_given ||
+                                 (year_text != nullptr && header_path == nullptr))) {
+        std::fputs("table_lookup: --year goes with --rates or a --header with rates; --table-date "
+                   "and --model with --rates\n", stderr);
         return usage();
+    }
+    const quantity_info *quantity = quantity_named("declination");
+    if (quantity_name != nullptr) {
+        if ((quantity = quantity_named(quantity_name)) == nullptr) {
+            std::fprintf(stderr, "table_lookup: --quantity %s: one of %s expected\n", quantity_name,
+                         QUANTITY_NAMES);
+            return usage();
+        }
+        if (table_dir == nullptr || rates_dir != nullptr) {
+            std::fputs("table_lookup: --quantity goes with --table DIR alone: the built-in table and "
+                       "the rates are declination's, and a header says what it holds\n", stderr);
+            return usage();
+        }
     }
     double lat = 0, lon = 0;
     if (point_count == 2) {
@@ -242,6 +266,7 @@ int main(int argc, char **argv) {
     static header_table header;
     static field_model model;
     static table_view rates, zone;
+    char rates_label[HEADER_NAME_MAX + 8] = "";  // the model, or the header's rate table
     answer_source source = {decl_builtin_table, nullptr, 0.0f, nullptr};
     if (rates_dir != nullptr) {
         // The model says the rates' validity and, unless told, the table's date.
@@ -284,9 +309,9 @@ int main(int argc, char **argv) {
         }
         source.rates = &rates;
         source.year = static_cast<float>(year);
+        std::snprintf(rates_label, sizeof rates_label, "%s", model.name);
     } else if (table_dir != nullptr) {
-        if (!read_quantity_table(table_dir, DECL_QUANTITY_DECLINATION, &text, &source.table, why,
-                                 sizeof why)) {
+        if (!read_quantity_table(table_dir, quantity->quantity, &text, &source.table, why, sizeof why)) {
             std::fprintf(stderr, "table_lookup: %s\n", why);
             return 1;
         }
@@ -295,12 +320,30 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "table_lookup: %s\n", why);
             return 1;
         }
-        if (header.view.quantity != DECL_QUANTITY_DECLINATION) {
-            std::fprintf(stderr, "table_lookup: %s: a table of %s, not of declination\n", header_path,
-                         quantity_of(header.view.quantity).name);
-            return 1;
-        }
         source.table = header.view;
+        if (year_text != nullptr) {
+            // The header carries the rates' date and validity itself.
+            double year;
+            if (!read_decimal_year(year_text, &year)) {
+                std::fprintf(stderr, "table_lookup: --year %s: not a decimal year\n", year_text);
+                return usage();
+            }
+            if (!header.has_rates) {
+                std::fprintf(stderr, "table_lookup: %s: no rate table (%s%s) to carry it to --year %s\n",
+                             header_path, header.name, RATES_SUFFIX, year_text);
+                return 1;
+            }
+            if (!(year >= header.rates.valid_from && year < header.rates.valid_until)) {
+                std::fprintf(stderr, "table_lookup: --year %s: the rates hold only from %g to %g\n",
+                             year_text, static_cast<double>(header.rates.valid_from),
+                             static_cast<double>(header.rates.valid_until));
+                return usage();
+            }
+            source.rates = &header.rates;
+            source.year = static_cast<float>(year);
+            rates_dir = header_path;
+            std::snprintf(rates_label, sizeof rates_label, "%s%s", header.name, RATES_SUFFIX);
+        }
     }
     if (zone_dir != nullptr) {
         if (!read_quantity_table(zone_dir, DECL_QUANTITY_HORIZONTAL, &zone_text, &zone, why, sizeof why)) {
@@ -312,7 +355,7 @@ int main(int argc, char **argv) {
 
     bool ok = true;
     if (which)
-        print_which(table_dir, header_path, source, header.name, rates_dir, model.name, zone_dir);
+        print_which(table_dir, header_path, source, header.name, rates_dir, rates_label, zone_dir);
     else if (point_count == 2)
         print_answer(source, lat, lon);
     else

@@ -150,7 +150,10 @@ TEST(TableLookup, RatesAndZoneRefusals) {
     } cases[] = {
         {"--rates t/rates --year 2027 0 0", 2, "--rates goes with --table"},
         {"--table t --rates t/rates 0 0", 2, "--rates goes with --table"},
-        {"--table t --year 2027 0 0", 2, "go with --rates"},
+        {"--table t --year 2027 0 0", 2, "--year goes with --rates"},
+        {"--quantity total 0 0", 2, "--quantity goes with --table"},
+        {"--table t --quantity speed 0 0", 2, "--quantity speed: one of"},
+        {"--table h --quantity total --rates t/rates --year 2027 0 0", 2, "--quantity goes with --table"},
         {"--table t --rates t/rates --year 2030 0 0", 2, "within WMM-2025's years"},
         {"--table t --rates t/rates --year 2024.9 0 0", 2, "within WMM-2025's years"},
         {"--table t --rates t/rates --year 2027 --table-date 2031 0 0", 2, "--table-date 2031"},
@@ -170,6 +173,94 @@ TEST(TableLookup, RatesAndZoneRefusals) {
     }
 }
 
+// Every other kind of header: a quantity of its own, or a table with its
+// rates. Each compiles warning-clean as C99 and C++, and a C program on it
+// answers as table_lookup does on the six files of the same run (and as
+// table_lookup does on the header).
+TEST(TableLookup, EveryKindOfHeaderAnswersAsTheSixFiles) {
+    struct kind {
+        const char *make;    // make_table's arguments beside --out six --c-header h.h
+        const char *answer;  // ANSWER for the caller
+        const char *lookup;  // table_lookup's beside --table six
+        const char *header_lookup;
+    } kinds[] = {
+        {"--date 2026.97 --quantity inclination", "decl_value(&here, a, b)", "--quantity inclination", ""},
+        {"--date 2026.97 --quantity horizontal", "decl_value(&here, a, b)", "--quantity horizontal", ""},
+        {"--date 2026.97 --quantity total", "decl_value(&here, a, b)", "--quantity total", ""},
+        {"--date 2025.0 --rates", "decl_lookup_at(&here, &here_rates, a, b, 2029.25f)",
+         "--rates six/rates --year 2029.25", "--year 2029.25"},
+        {"--date 2025.0 --rates --packed", "decl_lookup_at(&here, &here_rates, a, b, 2027.5f)",
+         "--rates six/rates --year 2027.5", "--year 2027.5"},
+    };
+    std::string in = points();
+    for (const kind &k : kinds) {
+        SCOPED_TRACE(k.make);
+        std::string dir = make_temp_dir();
+        run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                                   "--model " + MODEL_2025 + " " + k.make + " --out six --c-header h.h --name here");
+        ASSERT_EQ(r.status, 0) << r.err;
+        write_file(dir + "/table.h", std::string("#include \"h.h\"\n#define TABLE_NAME here\n#define ANSWER(a, b) ") +
+                                         k.answer + "\n");
+        std::string flags = std::string("-Wall -Wextra -Wpedantic -Werror -I. -I") + INCLUDE_DIR + " " + CALLER_DIR;
+        r = shell(dir, std::string(HOST_C_COMPILER) + " -std=c99 " + flags + "/header_caller.c " + CORE_LIBRARY +
+                           " " + HOST_LINK_FLAGS + " -lstdc++ -lm -o caller_c");
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = shell(dir, std::string(HOST_CXX_COMPILER) + " -std=c++11 -x c++ " + flags + "/header_caller.c -x none " +
+                           CORE_LIBRARY + " " + HOST_LINK_FLAGS + " -lm -o caller_cxx");
+        ASSERT_EQ(r.status, 0) << r.err;
+        run_result expected = table_lookup(dir, std::string("--table six ") + k.lookup, in);
+        ASSERT_EQ(expected.status, 0) << expected.err;
+        for (const char *caller : {"caller_c", "caller_cxx"}) {
+            run_result got = run_program(dir, dir + "/" + caller, in);
+            EXPECT_EQ(got.status, 0) << caller;
+            EXPECT_EQ(got.out, expected.out) << caller;
+        }
+        run_result from_header = table_lookup(dir, std::string("--header h.h ") + k.header_lookup, in);
+        EXPECT_EQ(from_header.status, 0) << from_header.err;
+        EXPECT_EQ(from_header.out, expected.out);
+    }
+}
+
+TEST(TableLookup, HeaderKindsSayWhatTheyHold) {
+    std::string dir = make_temp_dir();
+    run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                               "--model " + MODEL_2025 + " --date 2025.0 --rates --c-header r.h --packed");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("r.h: with rates, packed, "), 0u) << r.out;
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                    "--model " + MODEL_2025 + " --date 2026.97 --quantity total --c-header f.h --name f");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" nT\n"), std::string::npos) << r.out;
+    std::string rates = read_file(dir + "/r.h"), total = read_file(dir + "/f.h");
+    for (const char *part : {"WMM-2025 at 2025.0", "rates     decl_table_today_rates: ", "arcminutes a year",
+                             "valid 2025 to 2030", "DECL_QUANTITY_DECLINATION_RATE, 1.0f, 2025.0f, 2025.0f, 2030.0f,",
+                             "DECL_FORM_PACKED, DECL_QUANTITY_DECLINATION, 1.0f, 2025.0f, 0.0f, 0.0f,"})
+        EXPECT_NE(rates.find(part), std::string::npos) << part;
+    for (const char *part : {"a total intensity table", "units of 10 nT", "max ", " nT\n",
+                             "DECL_FORM_COMPRESSED, DECL_QUANTITY_TOTAL, 10.0f, 2026.97f,"})
+        EXPECT_NE(total.find(part), std::string::npos) << part;
+    EXPECT_EQ(table_lookup(dir, "--header f.h --which").out, "header f.h: f (compressed, total, date 2026.97)\n");
+    // What does not go together is refused before anything is written.
+    struct refusal {
+        const char *args, *err;
+        int status;
+    } refusals[] = {
+        {"--date 2026.97 --quantity horizontal --c-header x.h --packed", "--packed holds declination tables only", 2},
+        {"--date 2026.97 --quantity total --rates --c-header x.h", "--rates takes declination tables only", 2},
+    };
+    for (const refusal &c : refusals) {
+        run_result bad = run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + MODEL_2025 + " " + c.args);
+        EXPECT_EQ(bad.status, c.status) << c.args;
+        EXPECT_NE(bad.err.find(c.err), std::string::npos) << bad.err;
+    }
+    EXPECT_EQ(list_dir(dir), (std::vector<std::string>{"f.h", "r.h"}));
+    // A header without rates cannot be carried to a year.
+    run_result no_rates = table_lookup(dir, "--header f.h --year 2027 0 0");
+    EXPECT_EQ(no_rates.status, 1);
+    EXPECT_NE(no_rates.err.find("no rate table"), std::string::npos) << no_rates.err;
+    EXPECT_EQ(table_lookup(dir, "--header r.h --year 2031 0 0").status, 2);
+}
+
 TEST(TableLookup, HeaderCompilesForTheDevices) {
     std::string dir = make_temp_dir();
     run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
@@ -178,6 +269,20 @@ TEST(TableLookup, HeaderCompilesForTheDevices) {
     r = run_program(dir, MAKE_TABLE_PROGRAM, "",
                     "--model " + MODEL_2025 + " --date 2026.97 --c-header compressed.h --name here");
     ASSERT_EQ(r.status, 0) << r.err;
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                    "--model " + MODEL_2025 + " --date 2025.0 --rates --packed --c-header rates.h --name here");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                    "--model " + MODEL_2025 + " --date 2026.97 --quantity horizontal --c-header h.h --name here");
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct header {
+        const char *file, *answer;
+    } const headers[] = {
+        {"packed.h", ""},
+        {"compressed.h", ""},
+        {"rates.h", "#define ANSWER(a, b) decl_lookup_at(&here, &here_rates, a, b, 2028.0f)\n"},
+        {"h.h", "#define ANSWER(a, b) (float)decl_zone(&here, a, b)\n"},
+    };
     struct target {
         const char *compiler, *flags;
     } targets[] = {
@@ -189,9 +294,10 @@ TEST(TableLookup, HeaderCompilesForTheDevices) {
     for (const target &t : targets) {
         if (std::string(t.compiler).empty())
             continue;
-        for (const char *header : {"packed.h", "compressed.h"})
+        for (const header &h : headers)
             for (const char *language : {"-x c -std=c99", "-x c++ -std=c++11"}) {
-                write_file(dir + "/table.h", std::string("#include \"") + header + "\"\n#define TABLE_NAME here\n");
+                write_file(dir + "/table.h", std::string("#include \"") + h.file + "\"\n#define TABLE_NAME here\n" +
+                                                 h.answer);
                 std::string command = std::string(t.compiler) + " " + t.flags + " " + language +
                                       " -Wall -Wextra -Wpedantic -Werror -I. -I" + INCLUDE_DIR + " -c " +
                                       CALLER_DIR + "/header_on_device.c -o device.o";
