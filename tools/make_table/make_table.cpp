@@ -35,7 +35,24 @@ static const char USAGE[] =
     "usage: make_table --model FILE --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]\n"
     "                  [--quantity declination|inclination|horizontal|total]\n"
     "                  [--c-header FILE [--name NAME] [--packed]]\n"
-    "       (--out, --c-header or both)\n";
+    "       (--out, --c-header or both)\n"
+    "       make_table --help | --version\n";
+
+static const char HELP[] =
+    "\n"
+    "Makes a table of the field model at the date on the 5-degree grid, as the\n"
+    "tool's \"Build Lookup Table\" does from the field calculator's answers:\n"
+    "  --out DIR          the six table files into DIR (created if missing)\n"
+    "  --c-header FILE    one C header holding the table, for a firmware build\n"
+    "  --name NAME        the header's table (default decl_table_today)\n"
+    "  --packed           the header in the packed form (declination only)\n"
+    "  --quantity Q       declination (default), inclination in whole degrees,\n"
+    "                     horizontal or total intensity in units of 10 nT\n"
+    "  --rates            also the rate table, whole arcminutes a year: into\n"
+    "                     DIR/rates, and into the header as NAME_rates\n"
+    "  --reference-nodes FILE  nodes fixed to listed values\n"
+    "A date before the model's epoch or more than a year past its validity is\n"
+    "refused.\n";
 
 static int usage() {
     std::fputs(USAGE, stderr);
@@ -49,6 +66,8 @@ int main(int argc, char **argv) {
     const char *header_path = nullptr, *header_name = nullptr;
     bool packed = false, with_rates = false;
     for (int i = 1; i < argc; i += 2) {
+        if (int status = standard_option(argv[i], "make_table", USAGE, HELP); status >= 0)
+            return status;
         // Flags, without a value.
         bool *flag = std::strcmp(argv[i], "--packed") == 0  ? &packed
                      : std::strcmp(argv[i], "--rates") == 0 ? &with_rates

@@ -14,6 +14,7 @@
 // adds the heading-quality zone (decl_zone) from a table of the horizontal
 // intensity; --rates carries the table to the year Y by its rate table
 // (decl_lookup_at).
+#include "checked_output.h"
 #include "header_table.h"
 #include "model_at_date.h"
 #include "quantity.h"
@@ -26,9 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifndef DECLINATION_VERSION
-#define DECLINATION_VERSION "0"
-#endif
 #ifndef DEFAULT_RATES_MODEL_PATH
 #define DEFAULT_RATES_MODEL_PATH "data/WMM2025.COF"
 #endif
@@ -209,12 +207,8 @@ int main(int argc, char **argv) {
             if (i + 1 >= argc || *value != nullptr)
                 return usage();
             *value = argv[++i];
-        } else if (std::strcmp(a, "--help") == 0) {
-            std::printf("%s%s", USAGE, HELP);
-            return std::fflush(stdout) == 0 ? 0 : 1;
-        } else if (std::strcmp(a, "--version") == 0) {
-            std::printf("table_lookup %s\n", DECLINATION_VERSION);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+        } else if (int status = standard_option(a, "table_lookup", USAGE, HELP); status >= 0) {
+            return status;
         } else if (std::strcmp(a, "--which") == 0) {
             which = true;
         } else if (std::strncmp(a, "--", 2) == 0 || point_count == 2) {
