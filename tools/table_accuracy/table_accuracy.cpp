@@ -211,11 +211,9 @@ int main(int argc, char **argv) {
             return 1;
         }
         table = view_of(text);
-        rates = view_of(rate_text);
-        table.date = rates.date = static_cast<float>(table_year);
-        rates.quantity = DECL_QUANTITY_DECLINATION_RATE;
-        rates.valid_from = static_cast<float>(model.epoch);
-        rates.valid_until = static_cast<float>(model.valid_until);
+        table.date = static_cast<float>(table_year);
+        rates = rates_view_of(rate_text, table.date, static_cast<float>(model.epoch),
+                              static_cast<float>(model.valid_until));
         if (int error = decl_check_rates(&table, &rates)) {
             std::fprintf(stderr, "table_accuracy: %s and %s: %s\n", table_dir, rates_dir,
                          table_error_text(error));

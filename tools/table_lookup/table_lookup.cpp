@@ -291,11 +291,9 @@ int main(int argc, char **argv) {
             return 1;
         }
         source.table = view_of(text);
-        rates = view_of(rate_text);
-        source.table.date = rates.date = static_cast<float>(table_year);
-        rates.quantity = DECL_QUANTITY_DECLINATION_RATE;
-        rates.valid_from = static_cast<float>(model.epoch);
-        rates.valid_until = static_cast<float>(model.valid_until);
+        source.table.date = static_cast<float>(table_year);
+        rates = rates_view_of(rate_text, source.table.date, static_cast<float>(model.epoch),
+                              static_cast<float>(model.valid_until));
         if (int error = decl_check_rates(&source.table, &rates)) {
             std::fprintf(stderr, "table_lookup: %s and %s: %s\n", table_dir, rates_dir,
                          table_error_text(error));

@@ -99,10 +99,7 @@ TEST(TableLookup, RatesAndZoneWordAnswerAsTheCore) {
     ASSERT_TRUE(read_quantity_table((m.dir + "/h").c_str(), DECL_QUANTITY_HORIZONTAL, &h_text, &h, why,
                                     sizeof why)) << why;
     table = view_of(text);
-    rates = view_of(rate_text);
-    rates.quantity = DECL_QUANTITY_DECLINATION_RATE;
-    rates.valid_from = 2025.0f;
-    rates.valid_until = 2030.0f;
+    rates = rates_view_of(rate_text, 2025.0f, 2025.0f, 2030.0f);
 
     struct run {
         const char *args;
