@@ -25,11 +25,20 @@ struct calculator_state {
     int dates_outside;  // points whose date lies in the year after the validity
 };
 
-static void usage() {
-    std::fprintf(stderr,
-                 "usage: field_calculator MODEL_FILE f INPUT_FILE OUTPUT_FILE\n"
-                 "       field_calculator MODEL_FILE DATE COORD ALT LAT LON\n");
-}
+static const char USAGE[] =
+    "usage: field_calculator MODEL_FILE f INPUT_FILE OUTPUT_FILE\n"
+    "       field_calculator MODEL_FILE DATE COORD ALT LAT LON\n"
+    "       field_calculator --help | --version\n";
+
+static const char HELP[] =
+    "\n"
+    "Evaluates the main-field model (a .COF file or the calculator's coefficient\n"
+    "format) for every \"DATE COORD ALT LAT LON\" line of INPUT_FILE into\n"
+    "OUTPUT_FILE, or for one point onto standard output, in the field\n"
+    "calculator's output layout. COORD is D (geodetic) or C (geocentric); ALT\n"
+    "is K, M or F and a number (km, metres, feet).\n";
+
+static void usage() { std::fputs(USAGE, stderr); }
 
 // A date before the epoch or more than a year past the end is refused, one
 // in the year after the end is answered with a warning. where is "FILE:
@@ -169,6 +178,9 @@ static int run_point(calculator_state *state, char **fields) {
 
 int main(int argc, char **argv) {
     guard_standard_streams();
+    if (argc == 2)
+        if (int status = standard_option(argv[1], "field_calculator", USAGE, HELP); status >= 0)
+            return status;
     bool file_mode = argc == 5 && std::strcmp(argv[2], "f") == 0;
     if (!file_mode && argc != 7) {
         usage();

@@ -2,6 +2,7 @@
 
 #include "accuracy_sample.h"
 #include "atomic_file.h"
+#include "quantity.h"
 #include "table_compressor.h"
 #include "table_packer.h"
 #include "table_text.h"
@@ -40,6 +41,17 @@ bool is_c_identifier(const char *name) {
 
 const char *form_name(int form) {
     return form == DECL_FORM_PACKED ? "packed" : form == DECL_FORM_COMPRESSED ? "compressed" : "?";
+}
+
+static const char *const QUANTITY_ENUMERATORS[] = {
+    nullptr, "DECL_QUANTITY_DECLINATION", "DECL_QUANTITY_INCLINATION", "DECL_QUANTITY_HORIZONTAL",
+    "DECL_QUANTITY_TOTAL", "DECL_QUANTITY_DECLINATION_RATE",
+};
+
+const char *quantity_enumerator(int quantity) {
+    return quantity > 0 && quantity < static_cast<int>(sizeof QUANTITY_ENUMERATORS / sizeof *QUANTITY_ENUMERATORS)
+               ? QUANTITY_ENUMERATORS[quantity]
+               : nullptr;
 }
 
 int table_bytes(const table_view &table) {
@@ -89,9 +101,9 @@ static void write_record(FILE *out, const decl_record &r) {
     std::fprintf(out, "{%d, %d, %d}", r.magnitude, r.negative, r.run);
 }
 
-// The date as a float literal with the fewest digits that give the same
+// A float (a date, a scale) as a literal with the fewest digits that give the same
 // float: "2026.97f", "2026.0f".
-static void write_date(FILE *out, float date) {
+static void write_float(FILE *out, float date) {
     char text[40];
     for (int digits = 6; digits <= 9; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(date));
@@ -101,14 +113,8 @@ static void write_date(FILE *out, float date) {
     std::fprintf(out, "%s%sf", text, std::strpbrk(text, ".e") ? "" : ".0");
 }
 
-void write_header_body(FILE *out, const char *name, const table_view &table) {
-    char guard[HEADER_NAME_MAX + 3];
-    size_t n = 0;
-    for (; name[n] != '\0' && n < HEADER_NAME_MAX; ++n)
-        guard[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[n])));
-    std::snprintf(guard + n, sizeof guard - n, "_H");
-    std::fprintf(out, "#ifndef %s\n#define %s\n\n#include \"declination.h\"\n\n", guard, guard);
-
+// One table's arrays and its struct.
+static void write_table(FILE *out, const char *name, const table_view &table) {
     if (table.form == DECL_FORM_PACKED) {
         const decl_packed &p = table.packed;
         write_array(out, "uint16_t", name, "row_offsets", p.row_offsets, p.row_count + 1, 16, write_number);
@@ -124,13 +130,17 @@ void write_header_body(FILE *out, const char *name, const table_view &table) {
         write_array(out, "struct decl_record", name, "records", c.records, c.record_count, 8, write_record);
     }
 
-    std::fprintf(out, "static const struct decl_table %s DECL_FLASH = {\n    %s, DECL_QUANTITY_DECLINATION, 1.0f, ",
-                 name, table.form == DECL_FORM_PACKED ? "DECL_FORM_PACKED" : "DECL_FORM_COMPRESSED");
-    write_date(out, table.date);
+    const char *quantity = quantity_enumerator(table.quantity);
+    std::fprintf(out, "static const struct decl_table %s DECL_FLASH = {\n    %s, %s, ", name,
+                 table.form == DECL_FORM_PACKED ? "DECL_FORM_PACKED" : "DECL_FORM_COMPRESSED",
+                 quantity != nullptr ? quantity : "0");
+    write_float(out, table.scale);
     std::fputs(", ", out);
-    write_date(out, table.valid_from);
+    write_float(out, table.date);
     std::fputs(", ", out);
-    write_date(out, table.valid_until);
+    write_float(out, table.valid_from);
+    std::fputs(", ", out);
+    write_float(out, table.valid_until);
     std::fputs(",\n", out);
     if (table.form == DECL_FORM_PACKED) {
         std::fprintf(out, "    {0, 0, 0, 0, 0, 0, 0, 0},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}\n",
@@ -142,7 +152,23 @@ void write_header_body(FILE *out, const char *name, const table_view &table) {
                      "     %s_records, %d, %d, %d},\n    {0, 0, 0, 0, 0}\n",
                      name, name, name, name, name, c.exception_slots, c.compressed_rows, c.record_count);
     }
-    std::fprintf(out, "};\n\n#endif\n");
+    std::fputs("};\n\n", out);
+}
+
+void write_header_body(FILE *out, const char *name, const table_view &table, const table_view *rates) {
+    char guard[HEADER_NAME_MAX + 3];
+    size_t n = 0;
+    for (; name[n] != '\0' && n < HEADER_NAME_MAX; ++n)
+        guard[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[n])));
+    std::snprintf(guard + n, sizeof guard - n, "_H");
+    std::fprintf(out, "#ifndef %s\n#define %s\n\n#include \"declination.h\"\n\n", guard, guard);
+    write_table(out, name, table);
+    if (rates != nullptr) {
+        char rates_name[HEADER_NAME_MAX + 8];
+        std::snprintf(rates_name, sizeof rates_name, "%s%s", name, RATES_SUFFIX);
+        write_table(out, rates_name, *rates);
+    }
+    std::fputs("#endif\n", out);
 }
 
 // Model names come from the model file: only plain characters reach the
@@ -152,29 +178,87 @@ static void write_plain(FILE *out, const char *text) {
         std::fputc(std::isalnum(static_cast<unsigned char>(*text)) || std::strchr(".-_", *text) ? *text : '?', out);
 }
 
-static void write_comment(FILE *out, const char *name, const table_view &table, const header_facts &f) {
-    std::fprintf(out, "/* %s: a magnetic declination table for declination.h, written by make_table.\n *\n"
-                      " *   model     ", name);
+// What a table of each quantity is, and what its nodes hold.
+static const char *quantity_title(int quantity) {
+    switch (quantity) {
+    case DECL_QUANTITY_INCLINATION: return "magnetic inclination";
+    case DECL_QUANTITY_HORIZONTAL: return "horizontal intensity";
+    case DECL_QUANTITY_TOTAL: return "total intensity";
+    default: return "magnetic declination";
+    }
+}
+
+static const char *node_unit(int quantity) {
+    switch (quantity) {
+    case DECL_QUANTITY_INCLINATION: return "whole degrees down positive";
+    case DECL_QUANTITY_HORIZONTAL:
+    case DECL_QUANTITY_TOTAL: return "units of 10 nT";
+    default: return "whole degrees east positive";
+    }
+}
+
+static void write_comment(FILE *out, const char *name, const table_view &table, const table_view *rates,
+                          const header_facts &f) {
+    const quantity_info &q = quantity_of(table.quantity);
+    std::fprintf(out, "/* %s: a %s table for declination.h, written by make_table.\n *\n"
+                      " *   model     ", name, quantity_title(table.quantity));
     write_plain(out, f.model_name);
     std::fputs(" at ", out);
     write_plain(out, f.date_text);
     std::fprintf(out, " (decimal year)\n"
                       " *   grid      every 5 degrees, latitude -90..90 (37 rows), longitude -180..180\n"
-                      " *             (73 columns), whole degrees east positive\n"
+                      " *             (73 columns), %s\n"
                       " *   form      %s, %d bytes\n"
                       " *   accuracy  against the model at %ld points, |latitude| <= 60: median %.3f,\n"
-                      " *             p95 %.3f, max %.3f degrees\n *\n"
-                      " * Include it in one source file, which passes &%s to decl_lookup.\n"
-                      " * The arrays and the struct are in program memory on AVR.\n */\n",
-                 form_name(table.form), table_bytes(table), f.points, f.median, f.p95, f.max, name);
+                      " *             p95 %.3f, max %.3f %s\n",
+                 node_unit(table.quantity), form_name(table.form), table_bytes(table), f.points, f.median,
+                 f.p95, f.max, q.unit);
+    if (rates != nullptr)
+        std::fprintf(out, " *   rates     %s%s: the yearly change of each node from the\n"
+                          " *             model at the table's date, whole arcminutes a year east\n"
+                          " *             positive; valid %g to %g (the model's years), %s,\n"
+                          " *             %d bytes\n",
+                     name, RATES_SUFFIX, static_cast<double>(rates->valid_from),
+                     static_cast<double>(rates->valid_until), form_name(rates->form), table_bytes(*rates));
+    std::fputs(" *\n", out);
+    if (rates != nullptr)
+        std::fprintf(out, " * Include it in one source file, which passes &%s and\n"
+                          " * &%s%s to decl_lookup_at, or &%s alone to\n"
+                          " * decl_lookup.\n",
+                     name, name, RATES_SUFFIX, name);
+    else if (table.quantity == DECL_QUANTITY_DECLINATION)
+        std::fprintf(out, " * Include it in one source file, which passes &%s to decl_lookup.\n", name);
+    else if (table.quantity == DECL_QUANTITY_HORIZONTAL)
+        std::fprintf(out, " * Include it in one source file, which passes &%s to decl_value (nT)\n"
+                          " * or decl_zone.\n", name);
+    else
+        std::fprintf(out, " * Include it in one source file, which passes &%s to decl_value (%s).\n", name,
+                     q.unit);
+    std::fprintf(out, " * The arrays and the struct%s are in program memory on AVR.\n */\n",
+                 rates != nullptr ? "s" : "");
+}
+
+// The compressed form of grid as a table of quantity.
+static table_view compressed_view(const declination_grid &grid, int quantity, table_text *text) {
+    compress_grid(grid, text);
+    table_view table = view_of(*text);
+    const quantity_info &q = quantity_of(quantity);
+    table.quantity = static_cast<uint8_t>(q.quantity);
+    table.scale = q.scale;
+    return table;
 }
 
 bool write_c_header(const char *path, const char *name, bool packed, const declination_grid &grid,
-                    const char *model_name, const char *date_text, const field_at_date &field,
-                    header_facts *facts, int *bytes, char *why, int why_size) {
+                    int quantity, const header_rates *rates, const char *model_name,
+                    const char *date_text, const field_at_date &field, header_facts *facts,
+                    int *bytes, char *why, int why_size) {
     static packed_table packed_form;
-    static table_text compressed_form;
-    table_view table;
+    static table_text compressed_form, rate_form;
+    table_view table, rate_table;
+    if (packed && quantity != DECL_QUANTITY_DECLINATION) {
+        std::snprintf(why, why_size, "the packed form holds declination tables only");
+        return false;
+    }
     if (packed) {
         if (!pack_grid(grid, &packed_form)) {
             std::snprintf(why, why_size, "a node lies beyond +-180 degrees");
@@ -182,13 +266,22 @@ bool write_c_header(const char *path, const char *name, bool packed, const decli
         }
         table = view_of(packed_form, 0.0f);
     } else {
-        compress_grid(grid, &compressed_form);
-        table = view_of(compressed_form);
+        table = compressed_view(grid, quantity, &compressed_form);
     }
     table.date = static_cast<float>(std::strtod(date_text, nullptr));
     if (int error = decl_check(&table)) {
         std::snprintf(why, why_size, "the table is not valid: %s", table_error_text(error));
         return false;
+    }
+    if (rates != nullptr) {
+        rate_table = compressed_view(*rates->grid, DECL_QUANTITY_DECLINATION_RATE, &rate_form);
+        rate_table.date = table.date;
+        rate_table.valid_from = rates->valid_from;
+        rate_table.valid_until = rates->valid_until;
+        if (int error = decl_check_rates(&table, &rate_table)) {
+            std::snprintf(why, why_size, "the rate table is not valid: %s", table_error_text(error));
+            return false;
+        }
     }
 
     error_figures figures[LATITUDE_BANDS];
@@ -202,9 +295,10 @@ bool write_c_header(const char *path, const char *name, bool packed, const decli
         std::snprintf(why, why_size, "%s: cannot write: %s", path, std::strerror(errno));
         return false;
     }
-    write_comment(file.stream, name, table, *facts);
+    const table_view *with = rates != nullptr ? &rate_table : nullptr;
+    write_comment(file.stream, name, table, with, *facts);
     std::fputc('\n', file.stream);
-    write_header_body(file.stream, name, table);
+    write_header_body(file.stream, name, table, with);
     if (!atomic_file_close(&file) || !atomic_file_commit(&file)) {
         std::snprintf(why, why_size, "%s: cannot write: %s", path, std::strerror(errno));
         atomic_file_discard(&file);

@@ -24,26 +24,45 @@ struct header_facts {
     const char *model_name;
     const char *date_text;
     long points;                      // the accuracy sample
-    double median, p95, max;          // |latitude| <= 60, degrees
+    double median, p95, max;          // |latitude| <= 60, in the quantity's unit
 };
 
-// Makes the table of grid in the compressed or the packed form, measures it
-// against field and writes the header to path, whole or not at all. False
-// with a one-line reason in why; otherwise facts holds what the comment
-// says and *bytes the table's size.
+// A rate table to write beside the table: whole arcminutes a year at each
+// node, valid over the model's years.
+struct header_rates {
+    const declination_grid *grid;
+    float valid_from, valid_until;
+};
+
+// Makes the table of grid (enum decl_quantity quantity, in its stored
+// units) in the compressed or the packed form, measures it against field
+// and writes the header to path, whole or not at all; with rates, the rate
+// table NAME_rates too (compressed: its range is beyond what the packed
+// form holds). The packed form holds declination only. False with a
+// one-line reason in why; otherwise facts holds what the comment says and
+// *bytes the table's size (the rate table's not counted).
 bool write_c_header(const char *path, const char *name, bool packed, const declination_grid &grid,
-                    const char *model_name, const char *date_text, const field_at_date &field,
-                    header_facts *facts, int *bytes, char *why, int why_size);
+                    int quantity, const header_rates *rates, const char *model_name,
+                    const char *date_text, const field_at_date &field, header_facts *facts,
+                    int *bytes, char *why, int why_size);
 
 // The header from its "#ifndef" line to the end: everything but the
 // comment, which only make_table can write. A reader of the header writes
 // this again from what it read and takes the header only if it matches.
-void write_header_body(FILE *out, const char *name, const table_view &table);
+// rates may be null.
+void write_header_body(FILE *out, const char *name, const table_view &table, const table_view *rates);
 
 // The bytes a device holds for the table.
 int table_bytes(const table_view &table);
 
 // The name of a form as the header's comment gives it.
 const char *form_name(int form);
+
+// The enumerator of a quantity as the header writes it, "DECL_QUANTITY_TOTAL";
+// null for one not known.
+const char *quantity_enumerator(int quantity);
+
+// The suffix of the rate table's name: NAME_rates.
+constexpr const char *RATES_SUFFIX = "_rates";
 
 #endif

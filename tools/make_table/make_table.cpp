@@ -1,6 +1,6 @@
 // make_table: the whole road of a table in one step, for any model and date.
 //
-//   make_table --model FILE --date YEAR [--out DIR [--rates]] [--reference-nodes FILE]
+//   make_table --model FILE --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]
 //              [--quantity declination|inclination|horizontal|total]
 //              [--c-header FILE [--name NAME] [--packed]]
 //
@@ -13,6 +13,9 @@
 // --rates, the rate table of the same nodes (whole arcminutes a year) goes
 // into DIR/rates in the same six-file form, the twelve files replaced as
 // one; without it, rates an earlier run left in DIR/rates are taken away.
+// With --c-header, the rate table goes into the header beside the table as
+// NAME_rates, valid over the model's years. A header holds any quantity in
+// the compressed form; the packed form is declination's.
 #include "atomic_file.h"
 #include "c_header.h"
 #include "checked_output.h"
@@ -29,10 +32,27 @@
 #include <sys/stat.h>
 
 static const char USAGE[] =
-    "usage: make_table --model FILE --date YEAR [--out DIR [--rates]] [--reference-nodes FILE]\n"
+    "usage: make_table --model FILE --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]\n"
     "                  [--quantity declination|inclination|horizontal|total]\n"
     "                  [--c-header FILE [--name NAME] [--packed]]\n"
-    "       (--out, --c-header or both)\n";
+    "       (--out, --c-header or both)\n"
+    "       make_table --help | --version\n";
+
+static const char HELP[] =
+    "\n"
+    "Makes a table of the field model at the date on the 5-degree grid, as the\n"
+    "tool's \"Build Lookup Table\" does from the field calculator's answers:\n"
+    "  --out DIR          the six table files into DIR (created if missing)\n"
+    "  --c-header FILE    one C header holding the table, for a firmware build\n"
+    "  --name NAME        the header's table (default decl_table_today)\n"
+    "  --packed           the header in the packed form (declination only)\n"
+    "  --quantity Q       declination (default), inclination in whole degrees,\n"
+    "                     horizontal or total intensity in units of 10 nT\n"
+    "  --rates            also the rate table, whole arcminutes a year: into\n"
+    "                     DIR/rates, and into the header as NAME_rates\n"
+    "  --reference-nodes FILE  nodes fixed to listed values\n"
+    "A date before the model's epoch or more than a year past its validity is\n"
+    "refused.\n";
 
 static int usage() {
     std::fputs(USAGE, stderr);
@@ -46,6 +66,8 @@ int main(int argc, char **argv) {
     const char *header_path = nullptr, *header_name = nullptr;
     bool packed = false, with_rates = false;
     for (int i = 1; i < argc; i += 2) {
+        if (int status = standard_option(argv[i], "make_table", USAGE, HELP); status >= 0)
+            return status;
         // Flags, without a value.
         bool *flag = std::strcmp(argv[i], "--packed") == 0  ? &packed
                      : std::strcmp(argv[i], "--rates") == 0 ? &with_rates
@@ -79,7 +101,7 @@ int main(int argc, char **argv) {
             return usage();
     }
     if (model_path == nullptr || date_text == nullptr || (out_dir == nullptr && header_path == nullptr) ||
-        (header_path == nullptr && (header_name != nullptr || packed)) || (with_rates && out_dir == nullptr))
+        (header_path == nullptr && (header_name != nullptr || packed)))
         return usage();
     if (header_name == nullptr)
         header_name = DEFAULT_HEADER_NAME;
@@ -88,11 +110,16 @@ int main(int argc, char **argv) {
                      header_name, HEADER_NAME_MAX);
         return usage();
     }
-    // The header's forms and its accuracy comment, and the rates, are the
-    // declination's.
-    if ((header_path != nullptr || with_rates) && quantity->quantity != DECL_QUANTITY_DECLINATION) {
-        std::fprintf(stderr, "make_table: --c-header and --rates take declination tables only; "
-                             "--quantity %s goes with --out alone\n", quantity->name);
+    // Rates are the declination's; the packed form holds declination alone
+    // (its node escape takes -255..255, short of the intensities' range).
+    if (with_rates && quantity->quantity != DECL_QUANTITY_DECLINATION) {
+        std::fprintf(stderr, "make_table: --rates takes declination tables only, not --quantity %s\n",
+                     quantity->name);
+        return usage();
+    }
+    if (packed && quantity->quantity != DECL_QUANTITY_DECLINATION) {
+        std::fprintf(stderr, "make_table: --packed holds declination tables only; --quantity %s "
+                             "takes the compressed form (--c-header without --packed)\n", quantity->name);
         return usage();
     }
     static field_model model;
@@ -128,14 +155,18 @@ int main(int argc, char **argv) {
     if (header_path != nullptr) {
         header_facts facts;
         int bytes;
-        if (!write_c_header(header_path, header_name, packed, grid, model.name, date_text, field, &facts,
+        header_rates rate_header = {&rates, static_cast<float>(model.epoch),
+                                     static_cast<float>(model.valid_until)};
+        if (!write_c_header(header_path, header_name, packed, grid, quantity->quantity,
+                            with_rates ? &rate_header : nullptr, model.name, date_text, field, &facts,
                             &bytes, why, sizeof why)) {
             std::fprintf(stderr, "make_table: %s\n", why);
             return 1;
         }
         checked_output out = {stdout, 0};
-        out_printf(&out, "%s: %s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f degrees\n",
-                   header_path, packed ? "packed" : "compressed", bytes, facts.median, facts.p95, facts.max);
+        out_printf(&out, "%s: %s%s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
+                   header_path, with_rates ? "with rates, " : "", packed ? "packed" : "compressed", bytes,
+                   facts.median, facts.p95, facts.max, quantity->unit);
         if (!out_finish(&out, "make_table", "standard output"))
             return 1;
     }

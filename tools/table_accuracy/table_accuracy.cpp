@@ -48,7 +48,23 @@ static const char USAGE[] =
     "usage: table_accuracy [--points N] [--model FILE] [--date YEAR] [--table DIR] [--svg FILE]\n"
     "                      [--quantity declination|inclination|horizontal|total]\n"
     "       table_accuracy --table DIR --rates DIR [--table-date YEAR] [--years] [--points N]\n"
-    "                      [--model FILE] [--date YEAR]\n";
+    "                      [--model FILE] [--date YEAR]\n"
+    "       table_accuracy --help | --version\n";
+
+static const char HELP[] =
+    "\n"
+    "Compares a table's bilinear lookup with the field model at N points spread\n"
+    "over the sphere (default 100000) and prints the absolute error by latitude\n"
+    "band, ending with a summary for |latitude| <= 60.\n"
+    "  --table DIR      the six files make_table wrote (default the built-in table)\n"
+    "  --model FILE     the model (default the repository's WMM2010.COF)\n"
+    "  --date YEAR      the model's date (default 2012.5, or the table's with --rates)\n"
+    "  --svg FILE       also draws the table and its error as a world map\n"
+    "  --quantity Q     the quantity the six files hold; for horizontal also the\n"
+    "                   share of points where the heading zone is the model's\n"
+    "  --rates DIR      the table carried to --date by its rate table\n"
+    "  --table-date Y   the date the table was made for (default the model's epoch)\n"
+    "  --years          with --rates: a row a year over the model's validity\n";
 
 // The errors are held in memory, 8 bytes a point.
 constexpr long MAX_POINTS = 10000000;
@@ -103,6 +119,8 @@ int main(int argc, char **argv) {
     long points = DEFAULT_ACCURACY_POINTS;
     const quantity_info *quantity = quantity_named("declination");
     for (int i = 1; i < argc; i += 2) {
+        if (int status = standard_option(argv[i], "table_accuracy", USAGE, HELP); status >= 0)
+            return status;
         if (std::strcmp(argv[i], "--years") == 0) {
             years = true;
             --i;
@@ -193,11 +211,9 @@ int main(int argc, char **argv) {
             return 1;
         }
         table = view_of(text);
-        rates = view_of(rate_text);
-        table.date = rates.date = static_cast<float>(table_year);
-        rates.quantity = DECL_QUANTITY_DECLINATION_RATE;
-        rates.valid_from = static_cast<float>(model.epoch);
-        rates.valid_until = static_cast<float>(model.valid_until);
+        table.date = static_cast<float>(table_year);
+        rates = rates_view_of(rate_text, table.date, static_cast<float>(model.epoch),
+                              static_cast<float>(model.valid_until));
         if (int error = decl_check_rates(&table, &rates)) {
             std::fprintf(stderr, "table_accuracy: %s and %s: %s\n", table_dir, rates_dir,
                          table_error_text(error));

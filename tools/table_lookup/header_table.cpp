@@ -145,13 +145,81 @@ static bool read_file(const char *path, long *size, char *why, int why_size) {
     return true;
 }
 
+// "static const struct decl_table NAME DECL_FLASH = {\n    FORM, QUANTITY,
+// SCALE, DATE, FROM, UNTIL," from its first line on: the struct's fields
+// that are not arrays into *view; the cursor then lies at the arrays' line.
+static bool struct_head(header_cursor *t, const char *name, bool *packed, table_view *view) {
+    char head[200];
+    std::snprintf(head, sizeof head, "static const struct decl_table %s DECL_FLASH = {\n    ", name);
+    if (!expect(t, head))
+        return false;
+    *packed = std::strncmp(t->p, "DECL_FORM_PACKED,", 17) == 0;
+    if (!*packed && std::strncmp(t->p, "DECL_FORM_COMPRESSED,", 21) != 0)
+        return fail(t, "a form this program does not read");
+    t->p += *packed ? std::strlen("DECL_FORM_PACKED, ") : std::strlen("DECL_FORM_COMPRESSED, ");
+    int quantity = 0;
+    for (int q = 1; quantity_enumerator(q) != nullptr; ++q) {
+        size_t n = std::strlen(quantity_enumerator(q));
+        if (std::strncmp(t->p, quantity_enumerator(q), n) == 0 && t->p[n] == ',')
+            quantity = q;
+    }
+    if (quantity == 0)
+        return fail(t, "a quantity this program does not read");
+    t->p += std::strlen(quantity_enumerator(quantity));
+    float fields[4];
+    for (float &f : fields) {
+        char *end;
+        if (!expect(t, ", "))
+            return false;
+        f = std::strtof(t->p, &end);
+        if (end == t->p || *end != 'f')
+            return fail(t, "expected a float");
+        t->p = end + 1;
+    }
+    view->quantity = static_cast<uint8_t>(quantity);
+    view->scale = fields[0];
+    view->date = fields[1];
+    view->valid_from = fields[2];
+    view->valid_until = fields[3];
+    return true;
+}
+
+// The arrays of NAME in the form its struct names, from the cursor on; the
+// cursor then lies past the struct.
+static bool read_one_table(header_cursor *t, const char *name, table_text *compressed,
+                           packed_table *packed_form, table_view *view) {
+    char head[200];
+    std::snprintf(head, sizeof head, "static const struct decl_table %s DECL_FLASH = {", name);
+    const char *arrays = t->p;
+    const char *at = t->failed ? nullptr : std::strstr(t->p, head);
+    if (at == nullptr)
+        return fail(t, "the table's struct is missing");
+    t->p = at;
+    bool packed;
+    table_view fields = {};
+    if (!struct_head(t, name, &packed, &fields))
+        return false;
+    const char *after = t->p;
+    t->p = arrays;
+    if (packed ? !read_packed(t, name, packed_form) : !read_compressed(t, name, compressed))
+        return false;
+    *view = packed ? view_of(*packed_form, fields.date) : view_of(*compressed);
+    view->quantity = fields.quantity;
+    view->scale = fields.scale;
+    view->date = fields.date;
+    view->valid_from = fields.valid_from;
+    view->valid_until = fields.valid_until;
+    t->p = after;
+    return true;
+}
+
 bool read_header_table(const char *path, header_table *table, char *why, int why_size) {
     long size;
     if (!read_file(path, &size, why, why_size))
         return false;
     header_cursor t{file_text, file_text, path, why, why_size, false};
 
-    // The comment, then the body: find the struct first, for its name and form.
+    // The comment, then the body: find the first struct, for the table's name.
     const char *body = std::strstr(file_text, " */\n\n#ifndef ");
     const char *head = body == nullptr ? nullptr : std::strstr(body, "static const struct decl_table ");
     if (std::strncmp(file_text, "/* ", 3) != 0 || head == nullptr)
@@ -163,28 +231,20 @@ bool read_header_table(const char *path, header_table *table, char *why, int why
         return fail(&t, "a table name longer than make_table writes");
     std::memcpy(table->name, t.p, n);
     table->name[n] = '\0';
-    t.p += n;
-    bool packed = false;
-    if (!expect(&t, " DECL_FLASH = {\n    "))
-        return false;
-    if (std::strncmp(t.p, "DECL_FORM_PACKED,", 17) == 0)
-        packed = true;
-    else if (std::strncmp(t.p, "DECL_FORM_COMPRESSED,", 21) != 0)
-        return fail(&t, "a form this program does not read");
-    t.p += packed ? std::strlen("DECL_FORM_PACKED") : std::strlen("DECL_FORM_COMPRESSED");
-    if (!expect(&t, ", DECL_QUANTITY_DECLINATION, 1.0f, "))
-        return false;
-    char *end;
-    float date = std::strtof(t.p, &end);
-    if (end == t.p)
-        return fail(&t, "expected the table's date");
 
     t.p = body;
-    if (packed ? !read_packed(&t, table->name, &table->packed)
-               : !read_compressed(&t, table->name, &table->compressed))
+    if (!read_one_table(&t, table->name, &table->compressed, &table->packed, &table->view))
         return false;
-    table->view = packed ? view_of(table->packed, date) : view_of(table->compressed);
-    table->view.date = date;
+    // A rate table, when one follows; always compressed.
+    char rates_name[HEADER_NAME_MAX + 8];
+    std::snprintf(rates_name, sizeof rates_name, "%s%s", table->name, RATES_SUFFIX);
+    char rates_head[200];
+    std::snprintf(rates_head, sizeof rates_head, "static const struct decl_table %s DECL_FLASH", rates_name);
+    table->has_rates = std::strstr(t.p, rates_head) != nullptr;
+    static packed_table unused;
+    if (table->has_rates &&
+        !read_one_table(&t, rates_name, &table->rate_text, &unused, &table->rates))
+        return false;
 
     // Taken only if make_table would write exactly this body for it.
     char *again = nullptr;
@@ -194,7 +254,7 @@ bool read_header_table(const char *path, header_table *table, char *why, int why
         std::snprintf(why, why_size, "%s: out of memory", path);
         return false;
     }
-    write_header_body(out, table->name, table->view);
+    write_header_body(out, table->name, table->view, table->has_rates ? &table->rates : nullptr);
     std::fclose(out);
     size_t k = 0;
     const char *rest = body;
@@ -206,7 +266,8 @@ bool read_header_table(const char *path, header_table *table, char *why, int why
         t.p = rest + k;
         return fail(&t, "not a table header as make_table writes it");
     }
-    if (int error = decl_check(&table->view)) {
+    int error = table->has_rates ? decl_check_rates(&table->view, &table->rates) : decl_check(&table->view);
+    if (error != DECL_OK) {
         std::snprintf(why, why_size, "%s: %s", path, table_error_text(error));
         return false;
     }

@@ -13,11 +13,14 @@ struct header_table {
     table_text compressed;
     packed_table packed;
     table_view view;  // points into compressed or packed
+    bool has_rates;   // NAME_rates follows the table
+    table_text rate_text;
+    table_view rates; // points into rate_text
 };
 
 // False with a one-line reason (file and line) in why when the file cannot
 // be read, is not a header as make_table writes it, or holds a table that
-// decl_check refuses.
+// decl_check refuses (or, with a rate table, decl_check_rates).
 bool read_header_table(const char *path, header_table *table, char *why, int why_size);
 
 #endif

@@ -1,28 +1,42 @@
 // table_lookup: the declination at points, for scripts and people.
 //
-//   table_lookup [--table DIR | --header FILE] [LAT LON]
-//   table_lookup [--table DIR | --header FILE] --which
+//   table_lookup [--table DIR [--quantity Q] | --header FILE] [--zone-table DIR] [LAT LON]
+//   table_lookup --table DIR --rates DIR --year Y [--table-date Y] [--model FILE]
+//                [--zone-table DIR] [LAT LON]
+//   table_lookup --header FILE --year Y [--zone-table DIR] [LAT LON]
+//   table_lookup [any of the above] --which
 //
 // Answers from the table built into the tool, from the six files make_table
 // wrote into DIR, or from a C header make_table wrote. With a point, prints
 // its declination; without, reads "LAT LON" lines from standard input and
 // writes "LAT LON DECLINATION" for each. A line that is not a point gets one
-// message on standard error, and the status at the end is 1.
+// message on standard error, and the status at the end is 1. --zone-table
+// adds the heading-quality zone (decl_zone) from a table of the horizontal
+// intensity; --rates carries the table to the year Y by its rate table
+// (decl_lookup_at).
+#include "checked_output.h"
 #include "header_table.h"
+#include "model_at_date.h"
+#include "quantity.h"
+#include "quantity_table.h"
 #include "table_text.h"
+#include "zone_word.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#ifndef TABLE_LOOKUP_VERSION
-#define TABLE_LOOKUP_VERSION "0"
+#ifndef DEFAULT_RATES_MODEL_PATH
+#define DEFAULT_RATES_MODEL_PATH "data/WMM2025.COF"
 #endif
 
 static const char USAGE[] =
-    "usage: table_lookup [--table DIR | --header FILE] [LAT LON]\n"
-    "       table_lookup [--table DIR | --header FILE] --which\n"
+    "usage: table_lookup [--table DIR [--quantity Q] | --header FILE] [--zone-table DIR] [LAT LON]\n"
+    "       table_lookup --table DIR --rates DIR --year Y [--table-date Y] [--model FILE]\n"
+    "                    [--zone-table DIR] [LAT LON]\n"
+    "       table_lookup --header FILE --year Y [--zone-table DIR] [LAT LON]\n"
+    "       table_lookup [any of the above] --which\n"
     "       table_lookup --help | --version\n";
 
 static const char HELP[] =
@@ -37,7 +51,25 @@ static const char HELP[] =
     "  (default)       the table built into the tool: WMM2010 at 2012.5, compressed\n"
     "  --table DIR     the six table files make_table wrote into DIR\n"
     "  --header FILE   a C header make_table wrote (--c-header)\n"
-    "  --which         says which table, and looks nothing up\n";
+    "  --which         says which table, and looks nothing up\n"
+    "  --quantity Q    with --table: the six files hold Q, one of\n"
+    "                  declination|inclination|horizontal|total; the answer is then\n"
+    "                  inclination in degrees or intensity in nT (a header says\n"
+    "                  its quantity itself)\n"
+    "\n"
+    "  --zone-table DIR  adds the heading-quality zone beside each answer: OK,\n"
+    "                  CAUTION (H below 6000 nT) or UNRELIABLE (below 2000 nT),\n"
+    "                  from the six files of a horizontal-intensity table\n"
+    "                  (make_table --quantity horizontal --out DIR)\n"
+    "\n"
+    "The table carried to another date by its rate table (make_table --rates):\n"
+    "  --rates DIR     the rate table's six files (DIR/rates of the table's --out),\n"
+    "                  with --table DIR\n"
+    "  --year Y        the decimal year to answer for, within the model's validity\n"
+    "  --model FILE    the model the tables were made from; its validity bounds Y\n"
+    "                  (default " DEFAULT_RATES_MODEL_PATH ")\n"
+    "  --table-date Y  the date the table was made for; the six files do not say\n"
+    "                  it (default the model's epoch, as make_table --date EPOCH)\n";
 
 // The longest input line taken; longer ones are bad lines.
 constexpr int LINE_MAX_LENGTH = 200;
@@ -60,23 +92,50 @@ static const char *point_problem(double latitude, double longitude) {
     return latitude >= -90.0 && latitude <= 90.0 ? nullptr : "latitude outside -90..90";
 }
 
-static void print_which(const char *table_dir, const char *header_path, const table_view &table,
-                        const char *header_name) {
+// What the answers come from: the table, and with it a rate table carried
+// to year, and a table of H for the zone.
+struct answer_source {
+    table_view table;
+    const table_view *rates;  // null: the table at its own date
+    float year;
+    const table_view *zone;   // null: no zone word
+};
+
+static void print_which(const char *table_dir, const char *header_path, const answer_source &s,
+                        const char *header_name, const char *rates_dir, const char *rates_label,
+                        const char *zone_dir) {
+    const table_view &table = s.table;
     if (table_dir != nullptr)
-        std::printf("table files in %s (%s)\n", table_dir, form_name(table.form));
+        std::printf("table files in %s (%s%s%s)\n", table_dir, form_name(table.form),
+                    table.quantity != DECL_QUANTITY_DECLINATION ? ", " : "",
+                    table.quantity != DECL_QUANTITY_DECLINATION ? quantity_of(table.quantity).name : "");
     else if (header_path != nullptr)
-        std::printf("header %s: %s (%s, date %g)\n", header_path, header_name, form_name(table.form),
-                    static_cast<double>(table.date));
+        std::printf("header %s: %s (%s, %s, date %g)\n", header_path, header_name, form_name(table.form),
+                    quantity_of(table.quantity).name, static_cast<double>(table.date));
     else
         std::printf("built-in table (WMM2010 at 2012.5, %s)\n", form_name(table.form));
+    if (s.rates != nullptr)
+        std::printf("carried from %g to %g by the rates in %s (%s, valid %g to %g)\n",
+                    static_cast<double>(table.date), static_cast<double>(s.year), rates_dir,
+                    rates_label, static_cast<double>(s.rates->valid_from),
+                    static_cast<double>(s.rates->valid_until));
+    if (s.zone != nullptr)
+        std::printf("zones from the horizontal-intensity table in %s\n", zone_dir);
 }
 
-static float declination_at(const table_view &table, double latitude, double longitude) {
-    return decl_lookup(&table, static_cast<float>(latitude), static_cast<float>(longitude));
+// The answer at a point: the declination, and the zone word after it.
+static void print_answer(const answer_source &s, double latitude, double longitude) {
+    float lat = static_cast<float>(latitude), lon = static_cast<float>(longitude);
+    float d = s.rates != nullptr ? decl_lookup_at(&s.table, s.rates, lat, lon, s.year)
+                                 : decl_value(&s.table, lat, lon);
+    std::printf("%.6f", static_cast<double>(d));
+    if (s.zone != nullptr)
+        std::printf(" %s", zone_word(decl_zone(s.zone, lat, lon)));
+    std::putchar('\n');
 }
 
 // Standard input, line by line. True when every line was a point.
-static bool look_up_lines(const table_view &table) {
+static bool look_up_lines(const answer_source &source) {
     char line[LINE_MAX_LENGTH + 2];
     bool all_good = true;
     for (long number = 1; std::fgets(line, sizeof line, stdin) != nullptr; ++number) {
@@ -106,7 +165,8 @@ static bool look_up_lines(const table_view &table) {
             all_good = false;
             continue;
         }
-        std::printf("%s %s %.6f\n", lat_text, lon_text, declination_at(table, lat, lon));
+        std::printf("%s %s ", lat_text, lon_text);
+        print_answer(source, lat, lon);
     }
     if (std::ferror(stdin)) {
         std::fprintf(stderr, "table_lookup: cannot read standard input\n");
@@ -116,34 +176,72 @@ static bool look_up_lines(const table_view &table) {
 }
 
 int main(int argc, char **argv) {
-    const char *table_dir = nullptr, *header_path = nullptr;
+    const char *table_dir = nullptr, *header_path = nullptr, *zone_dir = nullptr;
+    const char *rates_dir = nullptr, *year_text = nullptr, *table_date_text = nullptr;
+    const char *model_path = DEFAULT_RATES_MODEL_PATH, *quantity_name = nullptr;
+    bool model_given = false;
     const char *point[2];
     int point_count = 0;
     bool which = false;
     for (int i = 1; i < argc; ++i) {
         const char *a = argv[i];
-        if (std::strcmp(a, "--help") == 0) {
-            std::printf("%s%s", USAGE, HELP);
-            return std::fflush(stdout) == 0 ? 0 : 1;
-        } else if (std::strcmp(a, "--version") == 0) {
-            std::printf("table_lookup %s\n", TABLE_LOOKUP_VERSION);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+        // Options with a value, each at most once.
+        struct valued {
+            const char *name;
+            const char **value;
+        } const options[] = {
+            {"--table", &table_dir}, {"--header", &header_path}, {"--zone-table", &zone_dir},
+            {"--rates", &rates_dir}, {"--year", &year_text},     {"--table-date", &table_date_text},
+            {"--quantity", &quantity_name},
+        };
+        const char **value = nullptr;
+        for (const valued &o : options)
+            if (std::strcmp(a, o.name) == 0)
+                value = o.value;
+        if (std::strcmp(a, "--model") == 0 && !model_given) {
+            model_given = true;
+            value = &model_path;
+            model_path = nullptr;
+        }
+        if (value != nullptr) {
+            if (i + 1 >= argc || *value != nullptr)
+                return usage();
+            *value = argv[++i];
+        } else if (int status = standard_option(a, "table_lookup", USAGE, HELP); status >= 0) {
+            return status;
         } else if (std::strcmp(a, "--which") == 0) {
             which = true;
-        } else if (std::strcmp(a, "--table") == 0 && i + 1 < argc && table_dir == nullptr &&
-                   header_path == nullptr) {
-            table_dir = argv[++i];
-        } else if (std::strcmp(a, "--header") == 0 && i + 1 < argc && table_dir == nullptr &&
-                   header_path == nullptr) {
-            header_path = argv[++i];
         } else if (std::strncmp(a, "--", 2) == 0 || point_count == 2) {
             return usage();
         } else {
             point[point_count++] = a;
         }
     }
-    if (point_count == 1 || (which && point_count != 0))
+    if (point_count == 1 || (which && point_count != 0) || (table_dir != nullptr && header_path != nullptr))
         return usage();
+    if (rates_dir != nullptr && (table_dir == nullptr || year_text == nullptr)) {
+        std::fputs("table_lookup: --rates goes with --table DIR and --year Y\n", stderr);
+        return usage();
+    }
+    if (rates_dir == nullptr && (table_date_text != nullptr || model_given ||
+                                 (year_text != nullptr && header_path == nullptr))) {
+        std::fputs("table_lookup: --year goes with --rates or a --header with rates; --table-date "
+                   "and --model with --rates\n", stderr);
+        return usage();
+    }
+    const quantity_info *quantity = quantity_named("declination");
+    if (quantity_name != nullptr) {
+        if ((quantity = quantity_named(quantity_name)) == nullptr) {
+            std::fprintf(stderr, "table_lookup: --quantity %s: one of %s expected\n", quantity_name,
+                         QUANTITY_NAMES);
+            return usage();
+        }
+        if (table_dir == nullptr || rates_dir != nullptr) {
+            std::fputs("table_lookup: --quantity goes with --table DIR alone: the built-in table and "
+                       "the rates are declination's, and a header says what it holds\n", stderr);
+            return usage();
+        }
+    }
     double lat = 0, lon = 0;
     if (point_count == 2) {
         if (!read_coordinate(point[0], &lat) || !read_coordinate(point[1], &lon)) {
@@ -158,17 +256,55 @@ int main(int argc, char **argv) {
     }
 
     char why[4400];
-    static table_text text;
+    static table_text text, rate_text, zone_text;
     static header_table header;
-    table_view table = decl_builtin_table;
-    if (table_dir != nullptr) {
-        if (!read_table_text(table_dir, &text, why, sizeof why)) {
+    static field_model model;
+    static table_view rates, zone;
+    char rates_label[HEADER_NAME_MAX + 8] = "";  // the model, or the header's rate table
+    answer_source source = {decl_builtin_table, nullptr, 0.0f, nullptr};
+    if (rates_dir != nullptr) {
+        // The model says the rates' validity and, unless told, the table's date.
+        double year, table_year;
+        if (!read_decimal_year(year_text, &year)) {
+            std::fprintf(stderr, "table_lookup: --year %s: not a decimal year\n", year_text);
+            return usage();
+        }
+        if (table_date_text != nullptr && !read_decimal_year(table_date_text, &table_year)) {
+            std::fprintf(stderr, "table_lookup: --table-date %s: not a decimal year\n", table_date_text);
+            return usage();
+        }
+        if (!load_field_model(model_path, &model, why, sizeof why)) {
+            std::fprintf(stderr, "table_lookup: %s: %s\n", model_path, why);
+            return 1;
+        }
+        if (table_date_text == nullptr)
+            table_year = model.epoch;
+        if (!date_in_validity(model, year) || !date_in_validity(model, table_year)) {
+            std::fprintf(stderr, "table_lookup: --%s %s: the rates hold only within %s's years (%.1f to %.1f)\n",
+                         date_in_validity(model, year) ? "table-date" : "year",
+                         date_in_validity(model, year) ? table_date_text : year_text, model.name,
+                         model.epoch, model.valid_until);
+            return usage();
+        }
+        if (!read_table_and_rates(table_dir, rates_dir, &text, &rate_text, why, sizeof why)) {
             std::fprintf(stderr, "table_lookup: %s\n", why);
             return 1;
         }
-        table = view_of(text);
-        if (int error = decl_check(&table)) {
-            std::fprintf(stderr, "table_lookup: %s: %s\n", table_dir, table_error_text(error));
+        source.table = view_of(text);
+        source.table.date = static_cast<float>(table_year);
+        rates = rates_view_of(rate_text, source.table.date, static_cast<float>(model.epoch),
+                              static_cast<float>(model.valid_until));
+        if (int error = decl_check_rates(&source.table, &rates)) {
+            std::fprintf(stderr, "table_lookup: %s and %s: %s\n", table_dir, rates_dir,
+                         table_error_text(error));
+            return 1;
+        }
+        source.rates = &rates;
+        source.year = static_cast<float>(year);
+        std::snprintf(rates_label, sizeof rates_label, "%s", model.name);
+    } else if (table_dir != nullptr) {
+        if (!read_quantity_table(table_dir, quantity->quantity, &text, &source.table, why, sizeof why)) {
+            std::fprintf(stderr, "table_lookup: %s\n", why);
             return 1;
         }
     } else if (header_path != nullptr) {
@@ -176,15 +312,45 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "table_lookup: %s\n", why);
             return 1;
         }
-        table = header.view;
+        source.table = header.view;
+        if (year_text != nullptr) {
+            // The header carries the rates' date and validity itself.
+            double year;
+            if (!read_decimal_year(year_text, &year)) {
+                std::fprintf(stderr, "table_lookup: --year %s: not a decimal year\n", year_text);
+                return usage();
+            }
+            if (!header.has_rates) {
+                std::fprintf(stderr, "table_lookup: %s: no rate table (%s%s) to carry it to --year %s\n",
+                             header_path, header.name, RATES_SUFFIX, year_text);
+                return 1;
+            }
+            if (!(year >= header.rates.valid_from && year < header.rates.valid_until)) {
+                std::fprintf(stderr, "table_lookup: --year %s: the rates hold only from %g to %g\n",
+                             year_text, static_cast<double>(header.rates.valid_from),
+                             static_cast<double>(header.rates.valid_until));
+                return usage();
+            }
+            source.rates = &header.rates;
+            source.year = static_cast<float>(year);
+            rates_dir = header_path;
+            std::snprintf(rates_label, sizeof rates_label, "%s%s", header.name, RATES_SUFFIX);
+        }
+    }
+    if (zone_dir != nullptr) {
+        if (!read_quantity_table(zone_dir, DECL_QUANTITY_HORIZONTAL, &zone_text, &zone, why, sizeof why)) {
+            std::fprintf(stderr, "table_lookup: %s\n", why);
+            return 1;
+        }
+        source.zone = &zone;
     }
 
     bool ok = true;
     if (which)
-        print_which(table_dir, header_path, table, header.name);
+        print_which(table_dir, header_path, source, header.name, rates_dir, rates_label, zone_dir);
     else if (point_count == 2)
-        std::printf("%.6f\n", declination_at(table, lat, lon));
+        print_answer(source, lat, lon);
     else
-        ok = look_up_lines(table);
+        ok = look_up_lines(source);
     return std::fflush(stdout) == 0 && ok ? 0 : 1;
 }

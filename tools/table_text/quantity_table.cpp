@@ -22,3 +22,12 @@ bool read_quantity_table(const char *dir, int quantity, table_text *text, table_
     }
     return true;
 }
+
+table_view rates_view_of(const table_text &rates, float date, float valid_from, float valid_until) {
+    table_view view = view_of(rates);
+    view.quantity = DECL_QUANTITY_DECLINATION_RATE;
+    view.date = date;
+    view.valid_from = valid_from;
+    view.valid_until = valid_until;
+    return view;
+}

@@ -13,4 +13,10 @@
 bool read_quantity_table(const char *dir, int quantity, table_text *text, table_view *table,
                          char *why, int why_size);
 
+// The rate table in rates for the table of date: quantity
+// DECL_QUANTITY_DECLINATION_RATE, that date, and the validity
+// [valid_from, valid_until) the six files do not hold; valid as long as
+// rates is. Check the pair with decl_check_rates.
+table_view rates_view_of(const table_text &rates, float date, float valid_from, float valid_until);
+
 #endif

@@ -1,11 +1,16 @@
 /* A firmware-like caller of a generated table header: reads "LAT LON"
  * lines and writes "LAT LON DECLINATION", as table_lookup does. Compiled by
  * the tests against a header make_table has just written, as C99 and as
- * C++, with TABLE_NAME the header's table. */
+ * C++, with TABLE_NAME the header's table; table.h may define ANSWER for
+ * another call (decl_value, decl_lookup_at). */
 #include <stdio.h>
 #include <stdlib.h>
 
 #include "table.h"
+
+#ifndef ANSWER
+#define ANSWER(latitude, longitude) decl_lookup(&TABLE_NAME, latitude, longitude)
+#endif
 
 int main(void)
 {
@@ -13,7 +18,7 @@ int main(void)
     if (decl_check(&TABLE_NAME) != DECL_OK)
         return 3;
     while (scanf("%63s %63s", lat, lon) == 2) {
-        float d = decl_lookup(&TABLE_NAME, (float)strtod(lat, NULL), (float)strtod(lon, NULL));
+        float d = ANSWER((float)strtod(lat, NULL), (float)strtod(lon, NULL));
         printf("%s %s %.6f\n", lat, lon, d);
     }
     return 0;

@@ -90,6 +90,8 @@ TEST(TableHeader, AnythingMakeTableWouldNotWriteIsRefused) {
         {"an array renamed", &packed, "decl_table_today_bytes[", "decl_table_today_data[", "missing"},
         {"a count changed", &packed, "_bytes, 37, ", "_bytes, 36, ", "line"},
         {"another form", &packed, "DECL_FORM_PACKED,", "DECL_FORM_PLAIN,", "form"},
+        {"another quantity", &packed, "DECL_QUANTITY_DECLINATION,", "DECL_QUANTITY_SPEED,", "quantity"},
+        {"another scale", &compressed, "DECL_QUANTITY_DECLINATION, 1.0f", "DECL_QUANTITY_DECLINATION, 2.0f", "scale"},
         {"a record changed", &compressed, "{0, 0, ", "{0, 2, ", "first change"},
         {"a value spaced otherwise", &compressed, "{0, 0, ", "{0,0, ", "line"},
         {"no comment", &packed, "/* ", "// ", "not a table header"},

@@ -2,11 +2,14 @@
 // header make_table writes compiles warning-clean as C99 and C++ on the
 // host (and for the devices whose compilers are here), and a C program
 // built on it answers exactly as table_lookup does from the six files.
+#include "quantity_table.h"
 #include "test_support.h"
+#include "zone_word.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 using namespace test_support;
@@ -64,6 +67,197 @@ TEST(TableLookup, PackedHeaderAnswersAsTheSixFiles) {
     EXPECT_EQ(from_header.out, expected.out);
 }
 
+// Tables of 2025.0 with rates, and of H, for the zone word and the rates.
+struct rate_and_zone_tables {
+    std::string dir;
+    run_result result;
+};
+
+const rate_and_zone_tables &made_2025() {
+    static rate_and_zone_tables made = [] {
+        rate_and_zone_tables m{make_temp_dir(), {}};
+        m.result = run_program(m.dir, MAKE_TABLE_PROGRAM, "",
+                               "--model " + MODEL_2025 + " --date 2025.0 --rates --out t");
+        if (m.result.status == 0)
+            m.result = run_program(m.dir, MAKE_TABLE_PROGRAM, "",
+                                   "--model " + MODEL_2025 + " --date 2025.0 --quantity horizontal --out h");
+        return m;
+    }();
+    return made;
+}
+
+// Every answer line of the rates and the zone word is what the core gives
+// for the same tables, read here.
+TEST(TableLookup, RatesAndZoneWordAnswerAsTheCore) {
+    const rate_and_zone_tables &m = made_2025();
+    ASSERT_EQ(m.result.status, 0) << m.result.err;
+    static table_text text, rate_text, h_text;
+    table_view table, rates, h;
+    char why[512];
+    ASSERT_TRUE(read_table_and_rates((m.dir + "/t").c_str(), (m.dir + "/t/rates").c_str(), &text,
+                                     &rate_text, why, sizeof why)) << why;
+    ASSERT_TRUE(read_quantity_table((m.dir + "/h").c_str(), DECL_QUANTITY_HORIZONTAL, &h_text, &h, why,
+                                    sizeof why)) << why;
+    table = view_of(text);
+    rates = rates_view_of(rate_text, 2025.0f, 2025.0f, 2030.0f);
+
+    struct run {
+        const char *args;
+        float table_date, year;  // year 0: no rates
+    } runs[] = {
+        {"--table t --rates t/rates --year 2029.5 --zone-table h", 2025.0f, 2029.5f},
+        {"--table t --rates t/rates --year 2027 --table-date 2025.5", 2025.5f, 2027.0f},
+        {"--table t --zone-table h", 2025.0f, 0.0f},
+    };
+    std::string in = points();
+    for (const run &r : runs) {
+        SCOPED_TRACE(r.args);
+        run_result got = table_lookup(m.dir, r.args, in);
+        ASSERT_EQ(got.status, 0) << got.err;
+        table.date = rates.date = r.table_date;
+        bool zone = std::string(r.args).find("--zone-table") != std::string::npos;
+        std::istringstream lines(in), answers(got.out);
+        std::string lat, lon, answer_line;
+        int wrong = 0, count = 0;
+        while (lines >> lat >> lon && std::getline(answers, answer_line)) {
+            float la = std::strtof(lat.c_str(), nullptr), lo = std::strtof(lon.c_str(), nullptr);
+            float d = r.year != 0.0f ? decl_lookup_at(&table, &rates, la, lo, r.year) : decl_lookup(&table, la, lo);
+            char expected[160];
+            std::snprintf(expected, sizeof expected, "%s %s %.6f%s%s", lat.c_str(), lon.c_str(), d,
+                          zone ? " " : "", zone ? zone_word(decl_zone(&h, la, lo)) : "");
+            wrong += answer_line != expected;
+            ++count;
+        }
+        EXPECT_EQ(count, 507);
+        EXPECT_EQ(wrong, 0);
+    }
+    // A point argument takes the same road.
+    run_result point = table_lookup(m.dir, "--table t --rates t/rates --year 2029.5 --zone-table h 85 130");
+    EXPECT_EQ(point.out.substr(point.out.find(' ')), " UNRELIABLE\n") << point.out;
+    EXPECT_NE(table_lookup(m.dir, "--help").out.find("--table-date Y"), std::string::npos);
+}
+
+TEST(TableLookup, RatesAndZoneRefusals) {
+    const rate_and_zone_tables &m = made_2025();
+    ASSERT_EQ(m.result.status, 0) << m.result.err;
+    struct call {
+        const char *args;
+        int status;
+        const char *err;
+    } cases[] = {
+        {"--rates t/rates --year 2027 0 0", 2, "--rates goes with --table"},
+        {"--table t --rates t/rates 0 0", 2, "--rates goes with --table"},
+        {"--table t --year 2027 0 0", 2, "--year goes with --rates"},
+        {"--quantity total 0 0", 2, "--quantity goes with --table"},
+        {"--table t --quantity speed 0 0", 2, "--quantity speed: one of"},
+        {"--table h --quantity total --rates t/rates --year 2027 0 0", 2, "--quantity goes with --table"},
+        {"--table t --rates t/rates --year 2030 0 0", 2, "within WMM-2025's years"},
+        {"--table t --rates t/rates --year 2024.9 0 0", 2, "within WMM-2025's years"},
+        {"--table t --rates t/rates --year 2027 --table-date 2031 0 0", 2, "--table-date 2031"},
+        {"--table t --rates t/rates --year soon 0 0", 2, "not a decimal year"},
+        {"--table t --rates t/rates --year 2027 --model missing.COF 0 0", 1, "missing.COF"},
+        {"--table t --rates missing --year 2027 0 0", 1, "missing"},
+        {"--zone-table t 0 0", 1, "read as a table of horizontal"},
+        {"--zone-table missing 0 0", 1, "missing"},
+        {"--zone-table h --zone-table h 0 0", 2, "usage"},
+    };
+    for (const call &c : cases) {
+        SCOPED_TRACE(c.args);
+        run_result r = table_lookup(m.dir, c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
+// Every other kind of header: a quantity of its own, or a table with its
+// rates. Each compiles warning-clean as C99 and C++, and a C program on it
+// answers as table_lookup does on the six files of the same run (and as
+// table_lookup does on the header).
+TEST(TableLookup, EveryKindOfHeaderAnswersAsTheSixFiles) {
+    struct kind {
+        const char *make;    // make_table's arguments beside --out six --c-header h.h
+        const char *answer;  // ANSWER for the caller
+        const char *lookup;  // table_lookup's beside --table six
+        const char *header_lookup;
+    } kinds[] = {
+        {"--date 2026.97 --quantity inclination", "decl_value(&here, a, b)", "--quantity inclination", ""},
+        {"--date 2026.97 --quantity horizontal", "decl_value(&here, a, b)", "--quantity horizontal", ""},
+        {"--date 2026.97 --quantity total", "decl_value(&here, a, b)", "--quantity total", ""},
+        {"--date 2025.0 --rates", "decl_lookup_at(&here, &here_rates, a, b, 2029.25f)",
+         "--rates six/rates --year 2029.25", "--year 2029.25"},
+        {"--date 2025.0 --rates --packed", "decl_lookup_at(&here, &here_rates, a, b, 2027.5f)",
+         "--rates six/rates --year 2027.5", "--year 2027.5"},
+    };
+    std::string in = points();
+    for (const kind &k : kinds) {
+        SCOPED_TRACE(k.make);
+        std::string dir = make_temp_dir();
+        run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                                   "--model " + MODEL_2025 + " " + k.make + " --out six --c-header h.h --name here");
+        ASSERT_EQ(r.status, 0) << r.err;
+        write_file(dir + "/table.h", std::string("#include \"h.h\"\n#define TABLE_NAME here\n#define ANSWER(a, b) ") +
+                                         k.answer + "\n");
+        std::string flags = std::string("-Wall -Wextra -Wpedantic -Werror -I. -I") + INCLUDE_DIR + " " + CALLER_DIR;
+        r = shell(dir, std::string(HOST_C_COMPILER) + " -std=c99 " + flags + "/header_caller.c " + CORE_LIBRARY +
+                           " " + HOST_LINK_FLAGS + " -lstdc++ -lm -o caller_c");
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = shell(dir, std::string(HOST_CXX_COMPILER) + " -std=c++11 -x c++ " + flags + "/header_caller.c -x none " +
+                           CORE_LIBRARY + " " + HOST_LINK_FLAGS + " -lm -o caller_cxx");
+        ASSERT_EQ(r.status, 0) << r.err;
+        run_result expected = table_lookup(dir, std::string("--table six ") + k.lookup, in);
+        ASSERT_EQ(expected.status, 0) << expected.err;
+        for (const char *caller : {"caller_c", "caller_cxx"}) {
+            run_result got = run_program(dir, dir + "/" + caller, in);
+            EXPECT_EQ(got.status, 0) << caller;
+            EXPECT_EQ(got.out, expected.out) << caller;
+        }
+        run_result from_header = table_lookup(dir, std::string("--header h.h ") + k.header_lookup, in);
+        EXPECT_EQ(from_header.status, 0) << from_header.err;
+        EXPECT_EQ(from_header.out, expected.out);
+    }
+}
+
+TEST(TableLookup, HeaderKindsSayWhatTheyHold) {
+    std::string dir = make_temp_dir();
+    run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                               "--model " + MODEL_2025 + " --date 2025.0 --rates --c-header r.h --packed");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("r.h: with rates, packed, "), 0u) << r.out;
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                    "--model " + MODEL_2025 + " --date 2026.97 --quantity total --c-header f.h --name f");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" nT\n"), std::string::npos) << r.out;
+    std::string rates = read_file(dir + "/r.h"), total = read_file(dir + "/f.h");
+    for (const char *part : {"WMM-2025 at 2025.0", "rates     decl_table_today_rates: ", "arcminutes a year",
+                             "valid 2025 to 2030", "DECL_QUANTITY_DECLINATION_RATE, 1.0f, 2025.0f, 2025.0f, 2030.0f,",
+                             "DECL_FORM_PACKED, DECL_QUANTITY_DECLINATION, 1.0f, 2025.0f, 0.0f, 0.0f,"})
+        EXPECT_NE(rates.find(part), std::string::npos) << part;
+    for (const char *part : {"a total intensity table", "units of 10 nT", "max ", " nT\n",
+                             "DECL_FORM_COMPRESSED, DECL_QUANTITY_TOTAL, 10.0f, 2026.97f,"})
+        EXPECT_NE(total.find(part), std::string::npos) << part;
+    EXPECT_EQ(table_lookup(dir, "--header f.h --which").out, "header f.h: f (compressed, total, date 2026.97)\n");
+    // What does not go together is refused before anything is written.
+    struct refusal {
+        const char *args, *err;
+        int status;
+    } refusals[] = {
+        {"--date 2026.97 --quantity horizontal --c-header x.h --packed", "--packed holds declination tables only", 2},
+        {"--date 2026.97 --quantity total --rates --c-header x.h", "--rates takes declination tables only", 2},
+    };
+    for (const refusal &c : refusals) {
+        run_result bad = run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + MODEL_2025 + " " + c.args);
+        EXPECT_EQ(bad.status, c.status) << c.args;
+        EXPECT_NE(bad.err.find(c.err), std::string::npos) << bad.err;
+    }
+    EXPECT_EQ(list_dir(dir), (std::vector<std::string>{"f.h", "r.h"}));
+    // A header without rates cannot be carried to a year.
+    run_result no_rates = table_lookup(dir, "--header f.h --year 2027 0 0");
+    EXPECT_EQ(no_rates.status, 1);
+    EXPECT_NE(no_rates.err.find("no rate table"), std::string::npos) << no_rates.err;
+    EXPECT_EQ(table_lookup(dir, "--header r.h --year 2031 0 0").status, 2);
+}
+
 TEST(TableLookup, HeaderCompilesForTheDevices) {
     std::string dir = make_temp_dir();
     run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
@@ -72,6 +266,20 @@ TEST(TableLookup, HeaderCompilesForTheDevices) {
     r = run_program(dir, MAKE_TABLE_PROGRAM, "",
                     "--model " + MODEL_2025 + " --date 2026.97 --c-header compressed.h --name here");
     ASSERT_EQ(r.status, 0) << r.err;
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                    "--model " + MODEL_2025 + " --date 2025.0 --rates --packed --c-header rates.h --name here");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                    "--model " + MODEL_2025 + " --date 2026.97 --quantity horizontal --c-header h.h --name here");
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct header {
+        const char *file, *answer;
+    } const headers[] = {
+        {"packed.h", ""},
+        {"compressed.h", ""},
+        {"rates.h", "#define ANSWER(a, b) decl_lookup_at(&here, &here_rates, a, b, 2028.0f)\n"},
+        {"h.h", "#define ANSWER(a, b) (float)decl_zone(&here, a, b)\n"},
+    };
     struct target {
         const char *compiler, *flags;
     } targets[] = {
@@ -83,9 +291,10 @@ TEST(TableLookup, HeaderCompilesForTheDevices) {
     for (const target &t : targets) {
         if (std::string(t.compiler).empty())
             continue;
-        for (const char *header : {"packed.h", "compressed.h"})
+        for (const header &h : headers)
             for (const char *language : {"-x c -std=c99", "-x c++ -std=c++11"}) {
-                write_file(dir + "/table.h", std::string("#include \"") + header + "\"\n#define TABLE_NAME here\n");
+                write_file(dir + "/table.h", std::string("#include \"") + h.file + "\"\n#define TABLE_NAME here\n" +
+                                                 h.answer);
                 std::string command = std::string(t.compiler) + " " + t.flags + " " + language +
                                       " -Wall -Wextra -Wpedantic -Werror -I. -I" + INCLUDE_DIR + " -c " +
                                       CALLER_DIR + "/header_on_device.c -o device.o";

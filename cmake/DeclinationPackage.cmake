@@ -1,0 +1,27 @@
+# What cmake --install puts in place of the core: include/declination.h,
+# the core and the built-in table as static libraries, and the CMake
+# package that gives another project declination::core and
+# declination::builtin through find_package(declination).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+include(${CMAKE_CURRENT_LIST_DIR}/DeclinationCoreLinks.cmake)
+set_target_properties(declination_table PROPERTIES EXPORT_NAME table)
+set_target_properties(declination_core PROPERTIES EXPORT_NAME core)
+set_target_properties(declination_builtin_table PROPERTIES EXPORT_NAME builtin)
+target_include_directories(declination_table INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+
+install(TARGETS declination_table declination_core declination_builtin_table
+  EXPORT declinationTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/declination.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+set(DECLINATION_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/declination)
+install(EXPORT declinationTargets NAMESPACE declination:: DESTINATION ${DECLINATION_PACKAGE_DIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/declinationConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/declinationConfig.cmake
+  INSTALL_DESTINATION ${DECLINATION_PACKAGE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/declinationConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/declinationConfig.cmake ${PROJECT_BINARY_DIR}/declinationConfigVersion.cmake
+  DESTINATION ${DECLINATION_PACKAGE_DIR})

@@ -1,0 +1,49 @@
+# cmake -DMODE=install|subdirectory|no_test_packages -DSOURCE=... -DBUILD=... -DWORK=...
+#       [-DLINK_FLAGS=...] [-DTOOLCHAIN=FILE] -P consume.cmake
+#
+# install: installs the build into WORK/prefix, then configures, builds and
+# runs the consumer against it with find_package. subdirectory: the same
+# with the repository added by add_subdirectory (with TOOLCHAIN, built for
+# that device and not run). no_test_packages:
+# configures the repository with GoogleTest and Google Benchmark out of
+# reach and BUILD_TESTING off, and builds the core and the built-in table.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(consumer ${SOURCE}/tests/packaging/consumer)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${ARGN}\nfailed (${status}):\n${out}\n${err}")
+  endif()
+  set(run_output "${out}" PARENT_SCOPE)
+endfunction()
+
+if(MODE STREQUAL "no_test_packages")
+  run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -DBUILD_TESTING=OFF
+      -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
+  run(${CMAKE_COMMAND} --build ${WORK}/build --target declination_core declination_builtin_table)
+  return()
+endif()
+
+set(args)
+if(TOOLCHAIN)
+  # A firmware build: the consumer is only built, for the device.
+  list(APPEND args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+endif()
+if(MODE STREQUAL "install")
+  run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/prefix)
+  list(APPEND args -DCMAKE_PREFIX_PATH=${WORK}/prefix "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+else()
+  list(APPEND args -DDECLINATION_SOURCE=${SOURCE})
+endif()
+run(${CMAKE_COMMAND} -S ${consumer} -B ${WORK}/consumer ${args}
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
+run(${CMAKE_COMMAND} --build ${WORK}/consumer)
+if(TOOLCHAIN)
+  return()
+endif()
+run(${WORK}/consumer/consumer)
+if(NOT run_output STREQUAL "declination 15.69\n")
+  message(FATAL_ERROR "the consumer said: ${run_output}")
+endif()

@@ -1,0 +1,75 @@
+// What every program does alike: --help on standard output with status 0,
+// --version with the one version of the build, and a usage error on
+// standard error with status 2 and nothing on standard output.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace test_support;
+
+namespace {
+
+struct program {
+    const char *name, *path;
+    const char *bad_args;  // a usage error
+};
+
+const program PROGRAMS[] = {
+    {"declination", DECLINATION_PROGRAM, "--menu"},
+    {"make_table", MAKE_TABLE_PROGRAM, "--model m.COF"},
+    {"table_accuracy", TABLE_ACCURACY_PROGRAM, "--points"},
+    {"table_lookup", TABLE_LOOKUP_PROGRAM, "--colour red"},
+    {"field_calculator", FIELD_CALCULATOR_PROGRAM, "m.COF f"},
+};
+
+TEST(Conventions, HelpVersionAndUsageErrors) {
+    std::string dir = make_temp_dir();
+    for (const program &p : PROGRAMS) {
+        SCOPED_TRACE(p.name);
+        std::string usage = std::string("usage: ") + p.name;
+
+        run_result help = run_program(dir, p.path, "", "--help");
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.find(usage), 0u) << help.out;
+        EXPECT_NE(help.out.find("--version"), std::string::npos);
+        EXPECT_GT(help.out.size(), 200u) << "more than the usage lines";
+        EXPECT_EQ(help.err, "");
+
+        run_result version = run_program(dir, p.path, "", "--version");
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, std::string(p.name) + " " + EXPECTED_VERSION + "\n");
+        EXPECT_EQ(version.err, "");
+
+        run_result bad = run_program(dir, p.path, "", p.bad_args);
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_EQ(bad.out, "");
+        EXPECT_NE(bad.err.find(usage), std::string::npos) << bad.err;
+
+        // A standard output that cannot be written is told.
+        run_result full = run_program_with_stdout(dir, p.path, "", "--help", "> /dev/full");
+        EXPECT_EQ(full.status, 1);
+        EXPECT_NE(full.err.find("standard output: cannot write: No space left on device"), std::string::npos)
+            << full.err;
+    }
+    EXPECT_TRUE(list_dir(dir).empty());
+}
+
+// The menu tool without arguments is the dialogue, exactly; any argument
+// but --help and --version is refused before the dialogue begins.
+TEST(Conventions, MenuToolKeepsItsDialogue) {
+    std::string dir = make_temp_dir();
+    run_result menu = run_program(dir, DECLINATION_PROGRAM, "1");
+    EXPECT_EQ(menu.status, 0);
+    EXPECT_EQ(menu.out, MENU);
+    EXPECT_EQ(menu.err, "");
+    for (const char *args : {"1", "--help --version", "-h", "--version x"}) {
+        run_result r = run_program(dir, DECLINATION_PROGRAM, "1", args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_EQ(r.err.find("usage: declination\n"), 0u) << args << ": " << r.err;
+    }
+}
+
+}  // namespace
