@@ -1,6 +1,7 @@
 #include "table_packer.h"
 
 #include "packed_read.h"
+#include "quantity.h"
 
 // The change from the sum `from` (the section's first node plus the changes
 // so far) that the decoder turns into `to`: the plain difference, or one
@@ -95,4 +96,19 @@ table_view view_of(const packed_table &packed, float date) {
 
 int packed_size(const packed_table &packed) {
     return static_cast<int>(sizeof packed.row_offsets + sizeof packed.section_offsets) + packed.byte_count;
+}
+
+bool packed_holds(int least, int most) {
+    return least >= -PACKED_MAX_NODE && most <= PACKED_MAX_NODE;
+}
+
+bool pack_quantity(const declination_grid &grid, int quantity, packed_table *packed, table_view *view) {
+    bool half_turn = quantity == DECL_QUANTITY_DECLINATION;
+    if (!(half_turn ? pack_grid(grid, packed) : pack_values(grid, false, packed)))
+        return false;
+    const quantity_info &q = quantity_of(quantity);
+    *view = view_of(*packed, 0.0f);
+    view->quantity = static_cast<uint8_t>(q.quantity);
+    view->scale = q.scale;
+    return true;
 }

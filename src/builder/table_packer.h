@@ -29,6 +29,15 @@ bool pack_grid(const declination_grid &grid, packed_table *packed);
 // changes, nodes within +-PACKED_MAX_NODE); pack_grid is half_turn true.
 bool pack_values(const declination_grid &grid, bool half_turn, packed_table *packed);
 
+// Packs grid as a table of quantity (enum decl_quantity): declination
+// with pack_grid, any other with pack_values (false for a node beyond what
+// the form holds, as for the intensities); view is the table for the core,
+// of that quantity and its scale, valid as long as packed is.
+bool pack_quantity(const declination_grid &grid, int quantity, packed_table *packed, table_view *view);
+
+// True when every node of quantity's range fits the packed form.
+bool packed_holds(int least, int most);
+
 // The packed table for the core, valid as long as packed is.
 table_view view_of(const packed_table &packed, float date);
 

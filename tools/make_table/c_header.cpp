@@ -252,19 +252,14 @@ bool write_c_header(const char *path, const char *name, bool packed, const decli
                     int quantity, const header_rates *rates, const char *model_name,
                     const char *date_text, const field_at_date &field, header_facts *facts,
                     int *bytes, char *why, int why_size) {
-    static packed_table packed_form;
+    static packed_table packed_form, packed_rates;
     static table_text compressed_form, rate_form;
     table_view table, rate_table;
-    if (packed && quantity != DECL_QUANTITY_DECLINATION) {
-        std::snprintf(why, why_size, "the packed form holds declination tables only");
-        return false;
-    }
     if (packed) {
-        if (!pack_grid(grid, &packed_form)) {
-            std::snprintf(why, why_size, "a node lies beyond +-180 degrees");
+        if (!pack_quantity(grid, quantity, &packed_form, &table)) {
+            std::snprintf(why, why_size, "a node lies beyond what the packed form holds");
             return false;
         }
-        table = view_of(packed_form, 0.0f);
     } else {
         table = compressed_view(grid, quantity, &compressed_form);
     }
@@ -274,7 +269,13 @@ bool write_c_header(const char *path, const char *name, bool packed, const decli
         return false;
     }
     if (rates != nullptr) {
-        rate_table = compressed_view(*rates->grid, DECL_QUANTITY_DECLINATION_RATE, &rate_form);
+        // The rates take the table's form.
+        if (!packed)
+            rate_table = compressed_view(*rates->grid, DECL_QUANTITY_DECLINATION_RATE, &rate_form);
+        else if (!pack_quantity(*rates->grid, DECL_QUANTITY_DECLINATION_RATE, &packed_rates, &rate_table)) {
+            std::snprintf(why, why_size, "a rate lies beyond what the packed form holds");
+            return false;
+        }
         rate_table.date = table.date;
         rate_table.valid_from = rates->valid_from;
         rate_table.valid_until = rates->valid_until;

@@ -14,8 +14,9 @@
 // into DIR/rates in the same six-file form, the twelve files replaced as
 // one; without it, rates an earlier run left in DIR/rates are taken away.
 // With --c-header, the rate table goes into the header beside the table as
-// NAME_rates, valid over the model's years. A header holds any quantity in
-// the compressed form; the packed form is declination's.
+// NAME_rates, valid over the model's years, in the table's form. A header
+// holds any quantity in the compressed form; the packed form holds nodes
+// within +-2047: declination, inclination and the rates.
 #include "atomic_file.h"
 #include "c_header.h"
 #include "checked_output.h"
@@ -24,6 +25,7 @@
 #include "quantity.h"
 #include "rate_grid.h"
 #include "reference_nodes.h"
+#include "table_packer.h"
 #include "table_writer.h"
 
 #include <cerrno>
@@ -45,7 +47,7 @@ static const char HELP[] =
     "  --out DIR          the six table files into DIR (created if missing)\n"
     "  --c-header FILE    one C header holding the table, for a firmware build\n"
     "  --name NAME        the header's table (default decl_table_today)\n"
-    "  --packed           the header in the packed form (declination only)\n"
+    "  --packed           the header in the packed form (not for the intensities)\n"
     "  --quantity Q       declination (default), inclination in whole degrees,\n"
     "                     horizontal or total intensity in units of 10 nT\n"
     "  --rates            also the rate table, whole arcminutes a year: into\n"
@@ -110,16 +112,16 @@ int main(int argc, char **argv) {
                      header_name, HEADER_NAME_MAX);
         return usage();
     }
-    // Rates are the declination's; the packed form holds declination alone
-    // (its node escape takes -255..255, short of the intensities' range).
+    // Rates are the declination's; the packed form holds nodes within
+    // +-2047, short of the intensities' range.
     if (with_rates && quantity->quantity != DECL_QUANTITY_DECLINATION) {
         std::fprintf(stderr, "make_table: --rates takes declination tables only, not --quantity %s\n",
                      quantity->name);
         return usage();
     }
-    if (packed && quantity->quantity != DECL_QUANTITY_DECLINATION) {
-        std::fprintf(stderr, "make_table: --packed holds declination tables only; --quantity %s "
-                             "takes the compressed form (--c-header without --packed)\n", quantity->name);
+    if (packed && !packed_holds(quantity->least, quantity->most)) {
+        std::fprintf(stderr, "make_table: --packed holds nodes within +-2047, short of --quantity %s; "
+                             "it takes the compressed form (--c-header without --packed)\n", quantity->name);
         return usage();
     }
     static field_model model;

@@ -235,15 +235,14 @@ bool read_header_table(const char *path, header_table *table, char *why, int why
     t.p = body;
     if (!read_one_table(&t, table->name, &table->compressed, &table->packed, &table->view))
         return false;
-    // A rate table, when one follows; always compressed.
+    // A rate table, when one follows, in the table's form.
     char rates_name[HEADER_NAME_MAX + 8];
     std::snprintf(rates_name, sizeof rates_name, "%s%s", table->name, RATES_SUFFIX);
     char rates_head[200];
     std::snprintf(rates_head, sizeof rates_head, "static const struct decl_table %s DECL_FLASH", rates_name);
     table->has_rates = std::strstr(t.p, rates_head) != nullptr;
-    static packed_table unused;
     if (table->has_rates &&
-        !read_one_table(&t, rates_name, &table->rate_text, &unused, &table->rates))
+        !read_one_table(&t, rates_name, &table->rate_text, &table->rate_packed, &table->rates))
         return false;
 
     // Taken only if make_table would write exactly this body for it.

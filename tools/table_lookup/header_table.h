@@ -15,7 +15,8 @@ struct header_table {
     table_view view;  // points into compressed or packed
     bool has_rates;   // NAME_rates follows the table
     table_text rate_text;
-    table_view rates; // points into rate_text
+    packed_table rate_packed;
+    table_view rates; // points into rate_text or rate_packed
 };
 
 // False with a one-line reason (file and line) in why when the file cannot

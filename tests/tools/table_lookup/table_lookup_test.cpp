@@ -182,6 +182,7 @@ TEST(TableLookup, EveryKindOfHeaderAnswersAsTheSixFiles) {
         const char *header_lookup;
     } kinds[] = {
         {"--date 2026.97 --quantity inclination", "decl_value(&here, a, b)", "--quantity inclination", ""},
+        {"--date 2026.97 --quantity inclination --packed", "decl_value(&here, a, b)", "--quantity inclination", ""},
         {"--date 2026.97 --quantity horizontal", "decl_value(&here, a, b)", "--quantity horizontal", ""},
         {"--date 2026.97 --quantity total", "decl_value(&here, a, b)", "--quantity total", ""},
         {"--date 2025.0 --rates", "decl_lookup_at(&here, &here_rates, a, b, 2029.25f)",
@@ -230,7 +231,7 @@ TEST(TableLookup, HeaderKindsSayWhatTheyHold) {
     EXPECT_NE(r.out.find(" nT\n"), std::string::npos) << r.out;
     std::string rates = read_file(dir + "/r.h"), total = read_file(dir + "/f.h");
     for (const char *part : {"WMM-2025 at 2025.0", "rates     decl_table_today_rates: ", "arcminutes a year",
-                             "valid 2025 to 2030", "DECL_QUANTITY_DECLINATION_RATE, 1.0f, 2025.0f, 2025.0f, 2030.0f,",
+                             "valid 2025 to 2030", "DECL_FORM_PACKED, DECL_QUANTITY_DECLINATION_RATE, 1.0f, 2025.0f, 2025.0f, 2030.0f,",
                              "DECL_FORM_PACKED, DECL_QUANTITY_DECLINATION, 1.0f, 2025.0f, 0.0f, 0.0f,"})
         EXPECT_NE(rates.find(part), std::string::npos) << part;
     for (const char *part : {"a total intensity table", "units of 10 nT", "max ", " nT\n",
@@ -242,7 +243,7 @@ TEST(TableLookup, HeaderKindsSayWhatTheyHold) {
         const char *args, *err;
         int status;
     } refusals[] = {
-        {"--date 2026.97 --quantity horizontal --c-header x.h --packed", "--packed holds declination tables only", 2},
+        {"--date 2026.97 --quantity horizontal --c-header x.h --packed", "--packed holds nodes within +-2047", 2},
         {"--date 2026.97 --quantity total --rates --c-header x.h", "--rates takes declination tables only", 2},
     };
     for (const refusal &c : refusals) {
