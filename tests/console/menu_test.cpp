@@ -154,14 +154,7 @@ TEST(Menu, EndOfInputAtAPromptEndsTheTool) {
 // A dialogue that cannot be written ends in one line on standard error and
 // status 1; the actions still run, and none of the dialogue lands in a file.
 TEST(Menu, DialogueThatCannotBeWrittenIsTold) {
-    struct sink_case {
-        const char *redirection;
-        const char *error;
-    } cases[] = {
-        {"> /dev/full", "No space left on device"},
-        {">&-", "Bad file descriptor"},
-    };
-    for (const sink_case &c : cases) {
+    for (const unwritable_stdout &c : UNWRITABLE_STDOUTS) {
         SCOPED_TRACE(c.redirection);
         std::string dir = make_temp_dir();
         run_result r =

@@ -115,4 +115,9 @@ run_result run_program_with_stdout(const std::string &dir, const std::string &pr
     return run_command(dir, program, input, args, stdout_redirection, "");
 }
 
+const unwritable_stdout UNWRITABLE_STDOUTS[2] = {
+    {"> /dev/full", "No space left on device"},
+    {">&-", "Bad file descriptor"},
+};
+
 }  // namespace test_support

@@ -47,6 +47,14 @@ run_result run_program_with_stdout(const std::string &dir, const std::string &pr
                                    const std::string &input, const std::string &args,
                                    const std::string &stdout_redirection);
 
+// Standard outputs that cannot be written, as the shell sets them up for
+// run_program_with_stdout, and the error a program must name for each.
+struct unwritable_stdout {
+    const char *redirection;
+    const char *error;
+};
+extern const unwritable_stdout UNWRITABLE_STDOUTS[2];
+
 }  // namespace test_support
 
 #endif

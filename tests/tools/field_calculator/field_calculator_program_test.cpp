@@ -75,13 +75,7 @@ TEST_F(FieldCalculatorProgram, OnePointOnStandardOutput) {
 
 // A result that cannot be written is told, with the error of the write.
 TEST_F(FieldCalculatorProgram, PointThatCannotBeWrittenIsTold) {
-    const struct {
-        const char *redirection, *error;
-    } cases[] = {
-        {"> /dev/full", "No space left on device"},
-        {">&-", "Bad file descriptor"},
-    };
-    for (const auto &c : cases) {
+    for (const unwritable_stdout &c : UNWRITABLE_STDOUTS) {
         SCOPED_TRACE(c.redirection);
         run_result r = run_program_with_stdout(dir, PROGRAM, "", "'" + WMM2020 + "' 2020.0 D K0 80 0",
                                                c.redirection);

@@ -152,14 +152,7 @@ TEST(TableAccuracy, SvgMapIsWrittenWhole) {
 // Figures that cannot be written are told; with standard output closed
 // they must not end up in the map, which is open at the time.
 TEST(TableAccuracy, OutputThatCannotBeWrittenIsTold) {
-    struct sink_case {
-        const char *redirection;
-        const char *error;
-    } cases[] = {
-        {"> /dev/full", "No space left on device"},
-        {">&-", "Bad file descriptor"},
-    };
-    for (const sink_case &c : cases) {
+    for (const unwritable_stdout &c : UNWRITABLE_STDOUTS) {
         SCOPED_TRACE(c.redirection);
         std::string dir = make_temp_dir();
         run_result r = run_program_with_stdout(dir, TABLE_ACCURACY_PROGRAM, "",
