@@ -1,24 +1,5 @@
-# Cortex-M0 (no FPU) with Debian's gcc-arm-none-eabi and newlib; the firmware runs in
-# qemu-arm user mode with -cpu max (the same Thumb code; qemu 7.2 aborts
-# with -cpu cortex-m4 and cortex-m0). Use: cmake -S . -B build-m0
-# --toolchain cmake/toolchains/cortex-m0.cmake
-set(CMAKE_SYSTEM_NAME Generic)
-set(CMAKE_SYSTEM_PROCESSOR arm)
-set(CMAKE_C_COMPILER arm-none-eabi-gcc)
-set(CMAKE_CXX_COMPILER arm-none-eabi-g++)
-set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-set(CMAKE_C_FLAGS_INIT "-mcpu=cortex-m0 -mthumb")
-set(CMAKE_CXX_FLAGS_INIT "-mcpu=cortex-m0 -mthumb")
-# The firmware starts itself (device/firmware/start_arm.c), needs no C++
-# library, and talks
-# to the simulator through semihosting; newlib's stubs stand in for the rest.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-mcpu=cortex-m0 -mthumb -nostartfiles --specs=nosys.specs -Wl,--gc-sections")
-# Linked by the C driver: Debian ships no C++ library for arm-none-eabi, and
-# the firmware needs none.
-set(CMAKE_CXX_LINK_EXECUTABLE
-  "<CMAKE_C_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-
+# Cortex-M0 (no FPU). Use: cmake -S . -B build-m0 --toolchain
+# cmake/toolchains/cortex-m0.cmake
+set(ARM_CPU_FLAGS "-mcpu=cortex-m0 -mthumb")
+include(${CMAKE_CURRENT_LIST_DIR}/../arm_none_eabi_toolchain.cmake)
 set(DECLINATION_TARGET cortex-m0)
-set(DECLINATION_RUNNER qemu)
-set(DECLINATION_SIZE_TOOL arm-none-eabi-size)

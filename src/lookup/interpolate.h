@@ -17,6 +17,20 @@ typedef float real;
 typedef double real;
 #endif
 
+// The bits of a float. For IEEE single precision the order of the
+// magnitude's bits as integers is the order of the values, infinity lies
+// above every finite value and NaN above infinity: on AVR a few byte
+// compares on them stand in for calls to the float library.
+static inline uint32_t float_bits(float x)
+{
+    uint32_t bits;
+    __builtin_memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+static inline uint32_t magnitude_bits(float x) { return float_bits(x) & 0x7fffffffu; }
+static const uint32_t INFINITY_BITS = 0x7f800000u;
+static_assert(sizeof(float) == 4, "IEEE single precision");
+
 // The cell around a point: its south-west node and where the point lies
 // within it, 0..1 east (t) and north (s).
 struct grid_cell {

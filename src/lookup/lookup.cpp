@@ -77,21 +77,9 @@ __attribute__((noinline)) static real along(real from, real to, real part, bool 
     return from + part * (half_turn ? short_way(difference) : difference);
 }
 
-// The domain is decided on the bits of a float's magnitude: for IEEE
-// single precision their order as integers is the order of the values,
-// infinity lies above every finite value and NaN above infinity. On AVR
-// this costs a few byte compares in place of calls to the float library.
-static uint32_t magnitude_bits(float x)
-{
-    uint32_t bits;
-    __builtin_memcpy(&bits, &x, sizeof bits);
-    return bits & 0x7fffffffu;
-}
-
+// The domain is decided on the bits of a float's magnitude (interpolate.h).
 static const uint32_t NINETY_BITS = 0x42b40000u;     // 90.0f
 static const uint32_t HALF_TURN_BITS = 0x43340000u;  // 180.0f
-static const uint32_t INFINITY_BITS = 0x7f800000u;
-static_assert(sizeof(float) == 4, "IEEE single precision");
 
 // Within -180..180: on a float's bits (see above), on a double by compares.
 static inline bool within_half_turn(float x) { return magnitude_bits(x) <= HALF_TURN_BITS; }

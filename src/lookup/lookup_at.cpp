@@ -7,23 +7,13 @@
 
 static const float MINUTES_A_DEGREE = 60.0f;
 
-// Finite: on the bits of a float (a few byte compares on AVR in place of a
-// float subtraction and compare), by x - x for a double. The same answer.
-static inline bool is_finite(float x)
-{
-    uint32_t bits;
-    __builtin_memcpy(&bits, &x, sizeof bits);
-    return (bits & 0x7fffffffu) < 0x7f800000u;
-}
+// Finite: on the bits of a float (interpolate.h), by x - x for a double.
+// The same answer.
+static inline bool is_finite(float x) { return magnitude_bits(x) < INFINITY_BITS; }
 static inline bool is_finite(double x) { return x - x == 0; }
 
 // x == 1.0f, on the bits (1.0f has one pattern): a call fewer on AVR.
-static inline bool is_one(float x)
-{
-    uint32_t bits;
-    __builtin_memcpy(&bits, &x, sizeof bits);
-    return bits == 0x3f800000u;
-}
+static inline bool is_one(float x) { return float_bits(x) == 0x3f800000u; }
 
 // The table is a declination table and the rates are its own (the same
 // date).
