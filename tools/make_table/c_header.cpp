@@ -56,7 +56,8 @@ const char *quantity_enumerator(int quantity) {
 
 int table_bytes(const table_view &table) {
     if (table.form == DECL_FORM_PACKED)
-        return table.packed.row_count * (2 + DECL_PACKED_SECTIONS - 1) + 2 + table.packed.byte_count;
+        return table.packed.row_count * (2 + packed_sections(design_of(table.grid)) - 1) + 2 +
+               table.packed.byte_count;
     const decl_compressed &c = table.compressed;
     return c.exception_slots * (GRID_COLS * 2 + SIGN_BYTES) + c.compressed_rows * 2 * 2 +
            c.record_count * static_cast<int>(sizeof(decl_record));
@@ -113,13 +114,15 @@ static void write_float(FILE *out, float date) {
     std::fprintf(out, "%s%sf", text, std::strpbrk(text, ".e") ? "" : ".0");
 }
 
-// One table's arrays and its struct.
-static void write_table(FILE *out, const char *name, const table_view &table) {
+// One table's arrays and its struct; with grid_line, the struct's last
+// member, its grid (headers written before tables said their grid end
+// without it).
+static void write_table(FILE *out, const char *name, const table_view &table, bool grid_line) {
     if (table.form == DECL_FORM_PACKED) {
         const decl_packed &p = table.packed;
         write_array(out, "uint16_t", name, "row_offsets", p.row_offsets, p.row_count + 1, 16, write_number);
         write_array(out, "uint8_t", name, "section_offsets", p.section_offsets,
-                    p.row_count * (DECL_PACKED_SECTIONS - 1), 16, write_number);
+                    p.row_count * (packed_sections(design_of(table.grid)) - 1), 16, write_number);
         write_array(out, "uint8_t", name, "bytes", p.bytes, p.byte_count, 16, write_number);
     } else {
         const decl_compressed &c = table.compressed;
@@ -143,30 +146,34 @@ static void write_table(FILE *out, const char *name, const table_view &table) {
     write_float(out, table.valid_until);
     std::fputs(",\n", out);
     if (table.form == DECL_FORM_PACKED) {
-        std::fprintf(out, "    {0, 0, 0, 0, 0, 0, 0, 0},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}\n",
+        std::fprintf(out, "    {0, 0, 0, 0, 0, 0, 0, 0},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}",
                      name, name, name, table.packed.row_count, table.packed.byte_count);
     } else {
         const decl_compressed &c = table.compressed;
         std::fprintf(out,
                      "    {%s_exceptions, %s_exception_signs,\n     %s_row_starts, %s_row_lengths,\n"
-                     "     %s_records, %d, %d, %d},\n    {0, 0, 0, 0, 0}\n",
+                     "     %s_records, %d, %d, %d},\n    {0, 0, 0, 0, 0}",
                      name, name, name, name, name, c.exception_slots, c.compressed_rows, c.record_count);
     }
-    std::fputs("};\n\n", out);
+    if (grid_line)
+        std::fprintf(out, ",\n    {%d, %d, %d, %d}", table.grid.step, table.grid.node_divisions,
+                     table.grid.first_latitude, table.grid.first_longitude);
+    std::fputs("\n};\n\n", out);
 }
 
-void write_header_body(FILE *out, const char *name, const table_view &table, const table_view *rates) {
+void write_header_body(FILE *out, const char *name, const table_view &table, const table_view *rates,
+                       bool grid_line) {
     char guard[HEADER_NAME_MAX + 3];
     size_t n = 0;
     for (; name[n] != '\0' && n < HEADER_NAME_MAX; ++n)
         guard[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[n])));
     std::snprintf(guard + n, sizeof guard - n, "_H");
     std::fprintf(out, "#ifndef %s\n#define %s\n\n#include \"declination.h\"\n\n", guard, guard);
-    write_table(out, name, table);
+    write_table(out, name, table, grid_line);
     if (rates != nullptr) {
         char rates_name[HEADER_NAME_MAX + 8];
         std::snprintf(rates_name, sizeof rates_name, "%s%s", name, RATES_SUFFIX);
-        write_table(out, rates_name, *rates);
+        write_table(out, rates_name, *rates, grid_line);
     }
     std::fputs("#endif\n", out);
 }
@@ -188,12 +195,18 @@ static const char *quantity_title(int quantity) {
     }
 }
 
-static const char *node_unit(int quantity) {
+static const char *node_unit(int quantity, int divisions) {
+    static const char *const units[3][3] = {
+        {"whole degrees down positive", "half degrees down positive", "quarter degrees down positive"},
+        {"units of 10 nT", "units of 5 nT", "units of 2.5 nT"},
+        {"whole degrees east positive", "half degrees east positive", "quarter degrees east positive"},
+    };
+    int step = divisions == 4 ? 2 : divisions == 2 ? 1 : 0;
     switch (quantity) {
-    case DECL_QUANTITY_INCLINATION: return "whole degrees down positive";
+    case DECL_QUANTITY_INCLINATION: return units[0][step];
     case DECL_QUANTITY_HORIZONTAL:
-    case DECL_QUANTITY_TOTAL: return "units of 10 nT";
-    default: return "whole degrees east positive";
+    case DECL_QUANTITY_TOTAL: return units[1][step];
+    default: return units[2][step];
     }
 }
 
@@ -205,14 +218,15 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
     write_plain(out, f.model_name);
     std::fputs(" at ", out);
     write_plain(out, f.date_text);
+    const table_design design = design_of(table.grid);
     std::fprintf(out, " (decimal year)\n"
-                      " *   grid      every 5 degrees, latitude -90..90 (37 rows), longitude -180..180\n"
-                      " *             (73 columns), %s\n"
+                      " *   grid      every %d degrees, latitude -90..90 (%d rows), longitude -180..180\n"
+                      " *             (%d columns), %s\n"
                       " *   form      %s, %d bytes\n"
                       " *   accuracy  against the model at %ld points, |latitude| <= 60: median %.3f,\n"
                       " *             p95 %.3f, max %.3f %s\n",
-                 node_unit(table.quantity), form_name(table.form), table_bytes(table), f.points, f.median,
-                 f.p95, f.max, q.unit);
+                 design.step, design.rows(), design.columns(), node_unit(table.quantity, design.divisions),
+                 form_name(table.form), table_bytes(table), f.points, f.median, f.p95, f.max, q.unit);
     if (rates != nullptr)
         std::fprintf(out, " *   rates     %s%s: the yearly change of each node from the\n"
                           " *             model at the table's date, whole arcminutes a year east\n"
@@ -251,17 +265,20 @@ static table_view compressed_view(const declination_grid &grid, int quantity, ta
 bool write_c_header(const char *path, const char *name, bool packed, const declination_grid &grid,
                     int quantity, const header_rates *rates, const char *model_name,
                     const char *date_text, const field_at_date &field, header_facts *facts,
-                    int *bytes, char *why, int why_size) {
+                    int *bytes, char *why, int why_size, const table_design &design) {
     static packed_table packed_form, packed_rates;
     static table_text compressed_form, rate_form;
     table_view table, rate_table;
     if (packed) {
-        if (!pack_quantity(grid, quantity, &packed_form, &table)) {
+        if (!pack_quantity(grid, quantity, &packed_form, &table, design)) {
             std::snprintf(why, why_size, "a node lies beyond what the packed form holds");
             return false;
         }
-    } else {
+    } else if (design.is_default()) {
         table = compressed_view(grid, quantity, &compressed_form);
+    } else {
+        std::snprintf(why, why_size, "the compressed form holds the 5-degree grid of whole units alone");
+        return false;
     }
     table.date = static_cast<float>(std::strtod(date_text, nullptr));
     if (int error = decl_check(&table)) {
@@ -272,7 +289,8 @@ bool write_c_header(const char *path, const char *name, bool packed, const decli
         // The rates take the table's form.
         if (!packed)
             rate_table = compressed_view(*rates->grid, DECL_QUANTITY_DECLINATION_RATE, &rate_form);
-        else if (!pack_quantity(*rates->grid, DECL_QUANTITY_DECLINATION_RATE, &packed_rates, &rate_table)) {
+        else if (!pack_quantity(*rates->grid, DECL_QUANTITY_DECLINATION_RATE, &packed_rates, &rate_table,
+                                table_design{design.step, rates->divisions})) {
             std::snprintf(why, why_size, "a rate lies beyond what the packed form holds");
             return false;
         }

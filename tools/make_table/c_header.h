@@ -32,6 +32,7 @@ struct header_facts {
 struct header_rates {
     const declination_grid *grid;
     float valid_from, valid_until;
+    int divisions;  // stored units per arcminute a year
 };
 
 // Makes the table of grid (enum decl_quantity quantity, in its stored
@@ -44,13 +45,15 @@ struct header_rates {
 bool write_c_header(const char *path, const char *name, bool packed, const declination_grid &grid,
                     int quantity, const header_rates *rates, const char *model_name,
                     const char *date_text, const field_at_date &field, header_facts *facts,
-                    int *bytes, char *why, int why_size);
+                    int *bytes, char *why, int why_size, const table_design &design = DEFAULT_DESIGN);
 
 // The header from its "#ifndef" line to the end: everything but the
 // comment, which only make_table can write. A reader of the header writes
 // this again from what it read and takes the header only if it matches.
-// rates may be null.
-void write_header_body(FILE *out, const char *name, const table_view &table, const table_view *rates);
+// rates may be null. Without grid_line the structs end before their grid,
+// as in headers written before tables said their grid.
+void write_header_body(FILE *out, const char *name, const table_view &table, const table_view *rates,
+                       bool grid_line = true);
 
 // The bytes a device holds for the table.
 int table_bytes(const table_view &table);

@@ -158,7 +158,7 @@ int main(int argc, char **argv) {
         header_facts facts;
         int bytes;
         header_rates rate_header = {&rates, static_cast<float>(model.epoch),
-                                     static_cast<float>(model.valid_until)};
+                                     static_cast<float>(model.valid_until), 1};
         if (!write_c_header(header_path, header_name, packed, grid, quantity->quantity,
                             with_rates ? &rate_header : nullptr, model.name, date_text, field, &facts,
                             &bytes, why, sizeof why)) {

@@ -265,6 +265,7 @@ table_view view_of(const table_text &table) {
                       {table.exceptions[0], table.exception_signs[0], table.row_starts,
                        table.row_lengths, table.records, EXCEPTION_SLOTS, COMPRESSED_ROWS,
                        static_cast<int16_t>(table.record_count)},
+                      {},
                       {}};
 }
 
@@ -285,7 +286,8 @@ const char *table_error_text(int error) {
     case DECL_ERROR_OFFSETS: return "packed section offsets out of order or past the bytes";
     case DECL_ERROR_LITERAL: return "a packed section not opened by a node, or a node beyond 180";
     case DECL_ERROR_SECTION: return "a packed section whose records do not cover its columns";
-    case DECL_ERROR_RATES: return "not a rate table of this table (quantity, date or validity)";
+    case DECL_ERROR_RATES: return "not a rate table of this table (quantity, date, grid or validity)";
+    case DECL_ERROR_GRID: return "a grid or node step this core does not read, or one the form cannot hold";
     default: return "an unknown problem";
     }
 }
