@@ -53,10 +53,8 @@ __attribute__((noinline)) static int16_t cell_steps(real degrees, real step)
     return whole;
 }
 
-bool read_grid(const decl_table *table, grid_geometry *g)
+bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, grid_geometry *g)
 {
-    uint8_t step = read_u8(&table->grid.step);
-    uint8_t divisions = read_u8(&table->grid.node_divisions);
     if (divisions == 0)
         divisions = 1;
     if (divisions != 1 && divisions != 2 && divisions != 4)
@@ -64,12 +62,9 @@ bool read_grid(const decl_table *table, grid_geometry *g)
     g->divisions = divisions;
     g->unit = divisions == 1 ? real(1) : divisions == 2 ? real(0.5) : real(0.25);
     if (step == 0) {
-        g->rows = DECL_GRID_ROWS;
-        g->columns = DECL_GRID_COLS;
-        g->south_rows = 90 / DECL_GRID_STEP;
-        g->west_columns = 180 / DECL_GRID_STEP;
-        g->whole_step = DECL_GRID_STEP;
-        g->step = DECL_GRID_STEP;
+        set_default_grid(g);
+        g->divisions = divisions;
+        g->unit = divisions == 1 ? real(1) : divisions == 2 ? real(0.5) : real(0.25);
         return true;
     }
     int16_t first_latitude = read_i16(&table->grid.first_latitude);

@@ -227,6 +227,9 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
                       " *             p95 %.3f, max %.3f %s\n",
                  design.step, design.rows(), design.columns(), node_unit(table.quantity, design.divisions),
                  form_name(table.form), table_bytes(table), f.points, f.median, f.p95, f.max, q.unit);
+    if (f.fitted)
+        std::fputs(" *   nodes     fitted by least squares: the lookup lies closest to the model\n"
+                   " *             over the sphere, not the model's value at each node\n", out);
     if (rates != nullptr)
         std::fprintf(out, " *   rates     %s%s: the yearly change of each node from the\n"
                           " *             model at the table's date, whole arcminutes a year east\n"
@@ -306,7 +309,7 @@ bool write_c_header(const char *path, const char *name, bool packed, const decli
     error_figures figures[LATITUDE_BANDS];
     measure_accuracy(table, field, DEFAULT_ACCURACY_POINTS, figures);
     *facts = header_facts{model_name, date_text, DEFAULT_ACCURACY_POINTS, figures[0].median,
-                          figures[0].p95, figures[0].max};
+                          figures[0].p95, figures[0].max, facts->fitted};
     *bytes = table_bytes(table);
 
     atomic_file file;

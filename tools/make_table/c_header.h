@@ -25,6 +25,7 @@ struct header_facts {
     const char *date_text;
     long points;                      // the accuracy sample
     double median, p95, max;          // |latitude| <= 60, in the quantity's unit
+    bool fitted;                      // nodes fitted to the lookup, not the model's at the node
 };
 
 // A rate table to write beside the table: whole arcminutes a year at each

@@ -2,7 +2,8 @@
 //
 //   make_table --model FILE --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]
 //              [--quantity declination|inclination|horizontal|total]
-//              [--c-header FILE [--name NAME] [--packed]]
+//              [--c-header FILE [--name NAME] [--packed]
+//               [--grid-step DEGREES] [--node-step STEP] [--fit]]
 //
 // Evaluates the model at the 2701 grid points exactly as the field calculator
 // answers the tool's input file, reads the answers as "Build Lookup Table"
@@ -16,10 +17,13 @@
 // With --c-header, the rate table goes into the header beside the table as
 // NAME_rates, valid over the model's years, in the table's form. A header
 // holds any quantity in the compressed form; the packed form holds nodes
-// within +-2047: declination, inclination and the rates.
+// within +-2047: declination, inclination and the rates. --grid-step,
+// --node-step and --fit choose another design for a header, packed: its
+// nodes come from the model itself, sampled at the nodes or fitted.
 #include "atomic_file.h"
 #include "c_header.h"
 #include "checked_output.h"
+#include "design_grid.h"
 #include "model_at_date.h"
 #include "model_grid.h"
 #include "quantity.h"
@@ -30,13 +34,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
 static const char USAGE[] =
     "usage: make_table --model FILE --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]\n"
     "                  [--quantity declination|inclination|horizontal|total]\n"
-    "                  [--c-header FILE [--name NAME] [--packed]]\n"
+    "                  [--c-header FILE [--name NAME] [--packed]\n"
+    "                   [--grid-step DEGREES] [--node-step STEP] [--fit]]\n"
     "       (--out, --c-header or both)\n"
     "       make_table --help | --version\n";
 
@@ -53,6 +59,15 @@ static const char HELP[] =
     "  --rates            also the rate table, whole arcminutes a year: into\n"
     "                     DIR/rates, and into the header as NAME_rates\n"
     "  --reference-nodes FILE  nodes fixed to listed values\n"
+    "Another design, for --c-header alone and packed, its nodes from the model:\n"
+    "  --grid-step DEGREES  degrees between nodes (5 default; 6, 10 and every\n"
+    "                     divisor of 180 from 5 to 90)\n"
+    "  --node-step STEP   the stored unit: the quantity's unit (1 degree, 10 nT),\n"
+    "                     its half or its quarter\n"
+    "  --fit              nodes fitted by least squares so that the lookup lies\n"
+    "                     closest to the model over the sphere (declination\n"
+    "                     weighted 1 where H >= 2000 nT, 0.1 below); rates fitted\n"
+    "                     for the table they carry\n"
     "A date before the model's epoch or more than a year past its validity is\n"
     "refused.\n";
 
@@ -61,18 +76,46 @@ static int usage() {
     return 2;
 }
 
+// A grid step the core reads: a whole number of degrees dividing 180, from
+// DECL_MIN_GRID_STEP to 90.
+static bool read_grid_step(const char *text, int *step) {
+    char *end;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < DECL_MIN_GRID_STEP || value > 90 || 180 % value != 0)
+        return false;
+    *step = static_cast<int>(value);
+    return true;
+}
+
+// A node step in the quantity's unit: its whole unit (the scale), its half
+// or its quarter, as divisions of the unit.
+static bool read_node_step(const char *text, const quantity_info &q, int *divisions) {
+    char *end;
+    double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(value > 0))
+        return false;
+    for (int d = 1; d <= DECL_MAX_NODE_DIVISIONS; d *= 2)
+        if (value == static_cast<double>(q.scale) / d) {
+            *divisions = d;
+            return true;
+        }
+    return false;
+}
+
 int main(int argc, char **argv) {
     guard_standard_streams();
     const char *model_path = nullptr, *date_text = nullptr, *out_dir = nullptr, *nodes_path = nullptr;
     const quantity_info *quantity = quantity_named("declination");
     const char *header_path = nullptr, *header_name = nullptr;
-    bool packed = false, with_rates = false;
+    bool packed = false, with_rates = false, fit = false;
+    const char *grid_step_text = nullptr, *node_step_text = nullptr;
     for (int i = 1; i < argc; i += 2) {
         if (int status = standard_option(argv[i], "make_table", USAGE, HELP); status >= 0)
             return status;
         // Flags, without a value.
         bool *flag = std::strcmp(argv[i], "--packed") == 0  ? &packed
                      : std::strcmp(argv[i], "--rates") == 0 ? &with_rates
+                     : std::strcmp(argv[i], "--fit") == 0   ? &fit
                                                             : nullptr;
         if (flag != nullptr) {
             *flag = true;
@@ -99,6 +142,10 @@ int main(int argc, char **argv) {
             header_path = argv[i + 1];
         else if (std::strcmp(argv[i], "--name") == 0)
             header_name = argv[i + 1];
+        else if (std::strcmp(argv[i], "--grid-step") == 0)
+            grid_step_text = argv[i + 1];
+        else if (std::strcmp(argv[i], "--node-step") == 0)
+            node_step_text = argv[i + 1];
         else
             return usage();
     }
@@ -119,7 +166,28 @@ int main(int argc, char **argv) {
                      quantity->name);
         return usage();
     }
-    if (packed && !packed_holds(quantity->least, quantity->most)) {
+    table_design design = DEFAULT_DESIGN;
+    if (grid_step_text != nullptr && !read_grid_step(grid_step_text, &design.step)) {
+        std::fprintf(stderr, "make_table: --grid-step %s: a whole number of degrees that divides 180, "
+                             "from %d to 90, expected\n", grid_step_text, DECL_MIN_GRID_STEP);
+        return usage();
+    }
+    if (node_step_text != nullptr && !read_node_step(node_step_text, *quantity, &design.divisions)) {
+        std::fprintf(stderr, "make_table: --node-step %s: %g %s, its half or its quarter expected\n",
+                     node_step_text, static_cast<double>(quantity->scale), quantity->unit);
+        return usage();
+    }
+    const bool model_nodes = fit || !design.is_default();
+    if (model_nodes && (header_path == nullptr || out_dir != nullptr || nodes_path != nullptr)) {
+        std::fprintf(stderr, "make_table: --grid-step, --node-step and --fit make a header (--c-header) "
+                             "alone: the six files and --reference-nodes are the 5-degree table of "
+                             "whole units\n");
+        return usage();
+    }
+    // The compressed form holds the 5-degree grid of whole units alone.
+    if (!design.is_default())
+        packed = true;
+    if (packed && !packed_holds(quantity->least * design.divisions, quantity->most * design.divisions)) {
         std::fprintf(stderr, "make_table: --packed holds nodes within +-2047, short of --quantity %s; "
                              "it takes the compressed form (--c-header without --packed)\n", quantity->name);
         return usage();
@@ -134,10 +202,22 @@ int main(int argc, char **argv) {
     prepare_calculator_model(model, year, &answers);
     char why[4400];
     static declination_grid grid, rates;
-    if (!model_grid(answers, date_text, &grid, stderr, why, sizeof why, quantity->quantity) ||
-        (nodes_path != nullptr && !apply_reference_nodes(nodes_path, &grid, why, sizeof why,
-                                                         quantity->least, quantity->most)) ||
-        (with_rates && !rate_grid(answers, date_text, &rates, stderr, why, sizeof why))) {
+    if (model_nodes) {
+        if (fit)
+            fit_design(field, quantity->quantity, design, &grid);
+        else
+            sample_design(field, quantity->quantity, design, &grid);
+        if (with_rates && fit) {
+            fit_design_rates(model, year, model.valid_until, grid, design, &rates);
+        } else if (with_rates) {
+            static field_at_date next;
+            prepare_field(model, year + 1.0, &next);
+            sample_design_rates(field, next, design, &rates);
+        }
+    } else if (!model_grid(answers, date_text, &grid, stderr, why, sizeof why, quantity->quantity) ||
+               (nodes_path != nullptr && !apply_reference_nodes(nodes_path, &grid, why, sizeof why,
+                                                                quantity->least, quantity->most)) ||
+               (with_rates && !rate_grid(answers, date_text, &rates, stderr, why, sizeof why))) {
         std::fprintf(stderr, "make_table: %s\n", why);
         return 1;
     }
@@ -155,20 +235,27 @@ int main(int argc, char **argv) {
         return 1;
     }
     if (header_path != nullptr) {
-        header_facts facts;
+        header_facts facts = {};
         int bytes;
         header_rates rate_header = {&rates, static_cast<float>(model.epoch),
                                      static_cast<float>(model.valid_until), 1};
+        facts.fitted = fit;
         if (!write_c_header(header_path, header_name, packed, grid, quantity->quantity,
                             with_rates ? &rate_header : nullptr, model.name, date_text, field, &facts,
-                            &bytes, why, sizeof why)) {
+                            &bytes, why, sizeof why, design)) {
             std::fprintf(stderr, "make_table: %s\n", why);
             return 1;
         }
         checked_output out = {stdout, 0};
-        out_printf(&out, "%s: %s%s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
-                   header_path, with_rates ? "with rates, " : "", packed ? "packed" : "compressed", bytes,
-                   facts.median, facts.p95, facts.max, quantity->unit);
+        char design_text[80] = "";
+        if (model_nodes)
+            std::snprintf(design_text, sizeof design_text, "%d-degree grid, %s%g-%s nodes, ",
+                          design.step, fit ? "fitted " : "", static_cast<double>(quantity->scale) / design.divisions,
+                          quantity->quantity == DECL_QUANTITY_DECLINATION || quantity->quantity == DECL_QUANTITY_INCLINATION
+                              ? "degree" : quantity->unit);
+        out_printf(&out, "%s: %s%s%s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
+                   header_path, design_text, with_rates ? "with rates, " : "", packed ? "packed" : "compressed",
+                   bytes, facts.median, facts.p95, facts.max, quantity->unit);
         if (!out_finish(&out, "make_table", "standard output"))
             return 1;
     }
