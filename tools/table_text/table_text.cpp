@@ -265,6 +265,7 @@ table_view view_of(const table_text &table) {
                       {table.exceptions[0], table.exception_signs[0], table.row_starts,
                        table.row_lengths, table.records, EXCEPTION_SLOTS, COMPRESSED_ROWS,
                        static_cast<int16_t>(table.record_count)},
+                      {},
                       {}};
 }
 
@@ -286,6 +287,10 @@ const char *table_error_text(int error) {
     case DECL_ERROR_LITERAL: return "a packed section not opened by a node, or a node beyond 180";
     case DECL_ERROR_SECTION: return "a packed section whose records do not cover its columns";
     case DECL_ERROR_RATES: return "not a rate table of this table (quantity, date or validity)";
+    case DECL_ERROR_BOUNDS: return "error bounds missing, not of this table, or with a count, unit or model term out of range";
+    case DECL_ERROR_POINT: return "a latitude outside -90..90 or a value that is not finite";
+    case DECL_ERROR_NO_MODEL_ERROR: return "error bounds that say nothing of the model's error";
+    case DECL_ERROR_NO_FIELD: return "no horizontal intensity at the point";
     default: return "an unknown problem";
     }
 }
