@@ -238,7 +238,8 @@ bool read_table_text(const char *dir, table_text *table, char *why, int why_size
 bool read_table_and_rates(const char *dir, const char *rates_dir, table_text *table,
                           table_text *rates, char *why, int why_size) {
     table_lock lock;
-    if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size))
+    if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size,
+                         rates_dir))
         return false;
     bool ok = read_compressed_files(dir, table, why, why_size) &&
               read_compressed_files(rates_dir, rates, why, why_size);
