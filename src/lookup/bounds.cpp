@@ -67,7 +67,7 @@ static bool within(float x, float limit) { return x >= 0 && x <= limit; }
 
 // The block counts, a unit above 0 and finite model terms at least 0, of
 // the quantity and scale the table says; every code stands for a bound.
-int check_bounds(const decl_table *table)
+decl_error check_bounds(const decl_table *table)
 {
     decl_bounds b;
     quantity_range range;

@@ -19,6 +19,6 @@ bool bound_block(const decl_bounds &bounds, float latitude, float longitude, uin
 bool bound_at(const decl_table *table, float latitude, float longitude, float *bound);
 
 // decl_check of a table's bounds, when it carries any.
-int check_bounds(const decl_table *table);
+decl_error check_bounds(const decl_table *table);
 
 #endif

@@ -2,6 +2,7 @@
 #include <math.h>
 
 #include "bounds_read.h"
+#include "interpolate.h"
 
 // The largest error a declination can have: the half turn.
 static const float HALF_TURN = 180.0f;
@@ -27,8 +28,9 @@ enum decl_error decl_try_uncertainty(const decl_table *table, const decl_table *
     uint16_t block;
     if (!bounds_of(table, error_bounds, &b))
         return refused(DECL_ERROR_BOUNDS, degrees);
-    if (!bound_block(b, latitude, longitude, &block))
-        return refused(DECL_ERROR_POINT, degrees);
+    if (decl_error error = point_error(latitude, longitude))
+        return refused(error, degrees);
+    bound_block(b, latitude, longitude, &block);
     float bound = bound_of_code(b.unit, read_u8(b.codes + block));
     if (table_of_H == 0) {
         *degrees = bound;
@@ -37,7 +39,7 @@ enum decl_error decl_try_uncertainty(const decl_table *table, const decl_table *
     if (!(b.model_error > 0 || b.model_error_h > 0))
         return refused(DECL_ERROR_NO_MODEL_ERROR, degrees);
     if (read_u8(&table_of_H->quantity) != DECL_QUANTITY_HORIZONTAL)
-        return refused(DECL_ERROR_NO_FIELD, degrees);
+        return refused(DECL_ERROR_QUANTITY, degrees);
     float h = decl_value(table_of_H, latitude, longitude);
     if (!(h >= 0))
         return refused(DECL_ERROR_NO_FIELD, degrees);

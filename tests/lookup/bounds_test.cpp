@@ -65,11 +65,11 @@ TEST(ErrorBounds, EachPointTakesItsBlocksBound)
     }
     for (float lat : {90.01f, -91.0f, NAN, INFINITY}) {
         float u = 0;
-        EXPECT_EQ(decl_try_uncertainty(&d.view, &d.view, nullptr, lat, 0, &u), DECL_ERROR_POINT);
+        EXPECT_EQ(decl_try_uncertainty(&d.view, &d.view, nullptr, lat, 0, &u), DECL_ERROR_LATITUDE);
         EXPECT_TRUE(std::isnan(u));
     }
     float u;
-    EXPECT_EQ(decl_try_uncertainty(&d.view, &d.view, nullptr, 0, NAN, &u), DECL_ERROR_POINT);
+    EXPECT_EQ(decl_try_uncertainty(&d.view, &d.view, nullptr, 0, NAN, &u), DECL_ERROR_LONGITUDE);
 }
 
 TEST(ErrorBounds, CodesDoubleEveryEighthStep)
@@ -142,7 +142,7 @@ TEST(ErrorBounds, UncertaintyIsTheBoundAndTheModelsErrorAtH)
     ASSERT_EQ(decl_try_uncertainty(&d.view, &bounds, &weak.view, 45, 10, &u), DECL_OK);
     EXPECT_EQ(u, 180.0f) << "no H: the half turn";
 
-    EXPECT_EQ(decl_try_uncertainty(&d.view, &bounds, &total.view, 45, 10, &u), DECL_ERROR_NO_FIELD);
+    EXPECT_EQ(decl_try_uncertainty(&d.view, &bounds, &total.view, 45, 10, &u), DECL_ERROR_QUANTITY);
     EXPECT_TRUE(std::isnan(u));
     EXPECT_EQ(decl_try_uncertainty(&d.view, &d.view, nullptr, 45, 10, &u), DECL_ERROR_BOUNDS)
         << "a table without bounds of its own";

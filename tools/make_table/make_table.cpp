@@ -67,7 +67,7 @@ static const char HELP[] =
     "  --model-error E    the model's error in the quantity's unit (degrees or nT),\n"
     "                     for another model; for declination the constant term\n"
     "  --model-error-h B  declination's term in 1/H: sqrt(E^2 + (B / H)^2) degrees\n"
-    "A date before the model's epoch or more than a year past its validity is\n"
+    "A date before the model's first year or more than a year past its last is\n"
     "refused.\n";
 
 static int usage() {
@@ -211,7 +211,7 @@ int main(int argc, char **argv) {
     if (header_path != nullptr) {
         header_facts facts;
         int bytes;
-        header_rates rate_header = {&rates, static_cast<float>(model.epoch),
+        header_rates rate_header = {&rates, static_cast<float>(model.valid_from),
                                      static_cast<float>(model.valid_until)};
         if (!write_c_header(header_path, header_name, packed, grid, quantity->quantity,
                             with_rates ? &rate_header : nullptr, with_bounds ? &bounds : nullptr, model.name,
