@@ -135,8 +135,9 @@ static void menu_loop(FILE *in, checked_output *out, bool *failed) {
 }
 
 int run_menu(FILE *in, FILE *out) {
-    // What an earlier run left when it was killed goes first: a table
-    // replacement is finished (or undone), a temporary input file removed.
+    // What an earlier run left when it was killed goes first: the old
+    // table of an unfinished replacement is put back, a temporary input file
+    // removed.
     char why[ATOMIC_PATH_SIZE + 400];
     if (!table_recover("", why, sizeof why))
         std::fprintf(stderr, "declination: %s\n", why);

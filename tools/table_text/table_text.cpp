@@ -213,7 +213,8 @@ bool read_table_text(const char *dir, table_text *table, char *why, int why_size
 bool read_table_and_rates(const char *dir, const char *rates_dir, table_text *table,
                           table_text *rates, char *why, int why_size) {
     table_lock lock;
-    if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size))
+    if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size,
+                         rates_dir))
         return false;
     bool ok = read_compressed_files(dir, table, why, why_size) &&
               read_compressed_files(rates_dir, rates, why, why_size);
@@ -261,6 +262,11 @@ const char *table_error_text(int error) {
     case DECL_ERROR_LITERAL: return "a packed section not opened by a node, or a node beyond 180";
     case DECL_ERROR_SECTION: return "a packed section whose records do not cover its columns";
     case DECL_ERROR_RATES: return "not a rate table of this table (quantity, date or validity)";
+    case DECL_ERROR_LATITUDE: return "a latitude outside -90..90, or not finite";
+    case DECL_ERROR_LONGITUDE: return "a longitude that is not finite";
+    case DECL_ERROR_YEAR: return "a year outside the rate table's validity, or not finite";
+    case DECL_ERROR_QUANTITY: return "a table of a quantity the call does not answer for";
+    case DECL_ERROR_GRID: return "a row or column outside the grid";
     default: return "an unknown problem";
     }
 }
