@@ -28,7 +28,7 @@ static const delta_run wild_records[12] DECL_FLASH = {
 #define BUILTIN_RECORDS 1000
 
 static const decl_table damaged_tables[] DECL_FLASH = {
-    {3, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}, {}, {}},
+    {9, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}, {}, {}},
     {DECL_FORM_COMPRESSED, 200, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}, {}, {}},
     {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 9, 27, BUILTIN_RECORDS}, {}, {}},
     {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 20, BUILTIN_RECORDS}, {}, {}},

@@ -9,7 +9,7 @@
 // columns, and its bytes used up. Declination wraps at the half turn, so
 // its sums lie in range by themselves; for the other quantities every sum
 // must (a record's nodes lie between the sums before and after it).
-static int check_section(const packed_arrays &a, const quantity_range &range, int16_t k, uint16_t p,
+static decl_error check_section(const packed_arrays &a, const quantity_range &range, int16_t k, uint16_t p,
                          uint16_t end)
 {
     int16_t width = k < a.sections - 1 ? DECL_PACKED_SECTION_COLS
@@ -58,14 +58,14 @@ static uint16_t section_start(const packed_arrays &a, int16_t r, int16_t k)
     return static_cast<uint16_t>(row_start + read_u8(a.section_offsets + r * (a.sections - 1) + k - 1));
 }
 
-int check_packed_table(const decl_table *table, const grid_geometry &grid)
+decl_error check_packed_table(const decl_table *table, const grid_geometry &grid)
 {
     packed_arrays a;
     quantity_range range;
     if (!range_of(read_u8(&table->quantity), &range) || read_float(&table->scale) != range.scale)
         return DECL_ERROR_FORM;
     if (!read_packed_arrays(table, grid, &a))
-        return DECL_ERROR_GRID;
+        return DECL_ERROR_DESIGN;
     // The range in stored units.
     range.least = static_cast<int16_t>(range.least * grid.divisions);
     range.most = static_cast<int16_t>(range.most * grid.divisions);
@@ -80,7 +80,7 @@ int check_packed_table(const decl_table *table, const grid_geometry &grid)
                 return DECL_ERROR_OFFSETS;
     for (int16_t r = 0; r < grid.rows; r++)
         for (int16_t k = 0; k < a.sections; k++) {
-            int error = check_section(a, range, k, section_start(a, r, k), section_start(a, r, k + 1));
+            decl_error error = check_section(a, range, k, section_start(a, r, k), section_start(a, r, k + 1));
             if (error != DECL_OK)
                 return error;
         }

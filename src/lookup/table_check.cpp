@@ -1,4 +1,5 @@
 // decl_check: what the table builder guarantees of every table it writes.
+#include "bounds_read.h"
 #include "packed_read.h"
 #include "quantity_range.h"
 
@@ -23,7 +24,7 @@ bool range_of(uint8_t quantity, quantity_range *range)
     }
 }
 
-static int check_exceptions(const compressed_arrays &a, const quantity_range &range)
+static decl_error check_exceptions(const compressed_arrays &a, const quantity_range &range)
 {
     for (int16_t s = 0; s < DECL_EXCEPTION_SLOTS; s++) {
         const uint8_t *signs = a.exception_signs + s * DECL_SIGN_BYTES;
@@ -45,7 +46,7 @@ static int check_exceptions(const compressed_arrays &a, const quantity_range &ra
 // (column 72 on its own), 73 columns in all, and every node in range. A
 // record's nodes lie between the values before and after it, so those two
 // are all that need checking.
-static int check_rows(const compressed_arrays &a, const quantity_range &range)
+static decl_error check_rows(const compressed_arrays &a, const quantity_range &range)
 {
     const int32_t width = int32_t(range.most) - range.least;
     int16_t first = 0;
@@ -93,14 +94,15 @@ static bool check_grid(const decl_table *table, grid_geometry *grid)
            (read_i16(&table->grid.first_latitude) == 0 && read_i16(&table->grid.first_longitude) == 0);
 }
 
-int decl_check(const decl_table *table)
+// The nodes as their form holds them.
+static decl_error check_nodes(const decl_table *table)
 {
     uint8_t form = read_u8(&table->form);
     grid_geometry grid;
     if (form != DECL_FORM_PACKED && form != DECL_FORM_COMPRESSED)
         return DECL_ERROR_FORM;
     if (!check_grid(table, &grid))
-        return DECL_ERROR_GRID;
+        return DECL_ERROR_DESIGN;
     if (form == DECL_FORM_PACKED)
         return check_packed_table(table, grid);
     compressed_arrays a;
@@ -110,10 +112,18 @@ int decl_check(const decl_table *table)
         return DECL_ERROR_FORM;
     // The compressed form holds the 5-degree grid in whole units alone.
     if (!is_default_grid(grid) || grid.divisions != 1)
-        return DECL_ERROR_GRID;
+        return DECL_ERROR_DESIGN;
     if (a.exception_slots != DECL_EXCEPTION_SLOTS || a.compressed_rows < DECL_COMPRESSED_ROWS ||
         a.record_count < 0)
         return DECL_ERROR_SHAPE;
-    int error = check_exceptions(a, range);
+    decl_error error = check_exceptions(a, range);
     return error != DECL_OK ? error : check_rows(a, range);
+}
+
+decl_error decl_check(const decl_table *table)
+{
+    if (read_u8(&table->form) == DECL_FORM_BOUNDS)
+        return check_bounds(table);
+    decl_error error = check_nodes(table);
+    return error != DECL_OK ? error : check_bounds(table);
 }

@@ -133,7 +133,7 @@ TEST(GridDesign, GridsTheCoreDoesNotReadAreRefusedAndReadNothing)
         SCOPED_TRACE(c.what);
         table_view view = c.compressed ? view_of(storage) : view_of(packed, 0.0f);
         c.damage(view.grid);
-        EXPECT_EQ(decl_check(&view), DECL_ERROR_GRID);
+        EXPECT_EQ(decl_check(&view), DECL_ERROR_DESIGN);
     }
     // Where the core cannot place a cell it answers NaN and 0.
     table_view view = view_of(packed, 0.0f);
