@@ -212,13 +212,14 @@ void fit_design(const field_at_date &field, int quantity, const table_design &de
     store_nodes(base, quantity_of(quantity), design, half_turn, grid);
 }
 
-void sample_design_rates(const field_at_date &now, const field_at_date &next, const table_design &design,
+void sample_design_rates(const field_at_date &now, const field_at_date &rate, const table_design &design,
                          declination_grid *rates) {
     for (int r = 0; r < design.rows(); ++r)
         for (int c = 0; c < design.columns(); ++c) {
             double latitude = node_latitude(design, r), longitude = node_longitude(design, c);
-            double change = short_way(model_at(next, latitude, longitude).d - model_at(now, latitude, longitude).d);
-            rates->value[r][c] = quantised(change * 60.0, DECLINATION_RATE, 1);
+            field_elements e = model_at(now, latitude, longitude);
+            double degrees = element_rates(e, model_at(rate, latitude, longitude)).d;
+            rates->value[r][c] = quantised(degrees * 60.0, DECLINATION_RATE, 1);
         }
 }
 

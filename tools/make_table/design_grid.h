@@ -33,9 +33,9 @@ void fit_design(const field_at_date &field, int quantity, const table_design &de
                 declination_grid *grid);
 
 // The yearly rate of declination at every node in whole arcminutes, the
-// change from now to a year later (next), the short way round, held to
+// model's own (rate: prepare_field_rate's at the date of now), held to
 // DECL_RATE_LIMIT: the rates of a sampled table.
-void sample_design_rates(const field_at_date &now, const field_at_date &next, const table_design &design,
+void sample_design_rates(const field_at_date &now, const field_at_date &rate, const table_design &design,
                          declination_grid *rates);
 
 // The rates, whole arcminutes a year, that carry the table (declination in

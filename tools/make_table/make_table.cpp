@@ -255,17 +255,20 @@ int main(int argc, char **argv) {
     }
     char why[4400];
     static declination_grid grid, rates;
+    // The rates hold over the years of the model that answers for the
+    // date: a file of many models has a slope for each.
+    const field_block &block = model.block[field_block_for(model, year)];
     if (model_nodes) {
         if (fit)
             fit_design(field, quantity->quantity, design, &grid);
         else
             sample_design(field, quantity->quantity, design, &grid);
         if (with_rates && fit) {
-            fit_design_rates(model, year, model.valid_until, grid, design, &rates);
+            fit_design_rates(model, year, block.last_year, grid, design, &rates);
         } else if (with_rates) {
-            static field_at_date next;
-            prepare_field(model, year + 1.0, &next);
-            sample_design_rates(field, next, design, &rates);
+            static field_at_date rate;
+            prepare_field_rate(model, year, &rate);
+            sample_design_rates(field, rate, design, &rates);
         }
     } else if (!model_grid(answers, date_text, &grid, stderr, why, sizeof why, quantity->quantity) ||
                (nodes_path != nullptr && !apply_reference_nodes(nodes_path, &grid, why, sizeof why,
@@ -290,8 +293,8 @@ int main(int argc, char **argv) {
     if (header_path != nullptr) {
         header_facts facts = {};
         int bytes;
-        header_rates rate_header = {&rates, static_cast<float>(model.valid_from),
-                                     static_cast<float>(model.valid_until), 1};
+        header_rates rate_header = {&rates, static_cast<float>(block.first_year),
+                                     static_cast<float>(block.last_year), 1};
         facts.fitted = fit;
         if (!write_c_header(header_path, header_name, packed, grid, quantity->quantity,
                             with_rates ? &rate_header : nullptr, with_bounds ? &bounds : nullptr, model.name,

@@ -83,9 +83,9 @@ TEST(DesignGrid, FittedRatesCarryTheirTableBetterToTheEndOfTheModelsYears) {
     const table_design d{5, 4};
     static declination_grid table, sampled_rates, fitted_rates;
     fit_design(today().field, DECL_QUANTITY_DECLINATION, d, &table);
-    static field_at_date next, end;
-    prepare_field(today().model, DATE + 1, &next);
-    sample_design_rates(today().field, next, d, &sampled_rates);
+    static field_at_date rate, end;
+    prepare_field_rate(today().model, DATE, &rate);
+    sample_design_rates(today().field, rate, d, &sampled_rates);
     fit_design_rates(today().model, DATE, today().model.valid_until, table, d, &fitted_rates);
     const float year = 2029.9f;
     prepare_field(today().model, year, &end);
