@@ -26,6 +26,7 @@
 #include "accuracy_sample.h"
 #include "atomic_file.h"
 #include "checked_output.h"
+#include "command_line.h"
 #include "error_figures.h"
 #include "model_at_date.h"
 #include "quantity.h"
@@ -40,9 +41,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifndef DEFAULT_MODEL_PATH
-#define DEFAULT_MODEL_PATH "data/WMM2010.COF"
-#endif
+static const char PROGRAM[] = "table_accuracy";
 
 static const char USAGE[] =
     "usage: table_accuracy [--points N] [--model FILE] [--date YEAR] [--table DIR] [--svg FILE]\n"
@@ -51,34 +50,72 @@ static const char USAGE[] =
     "                      [--model FILE] [--date YEAR]\n"
     "       table_accuracy --help | --version\n";
 
-static const char HELP[] =
-    "\n"
+static const char ABOUT[] =
     "Compares a table's bilinear lookup with the field model at N points spread\n"
     "over the sphere (default 100000) and prints the absolute error by latitude\n"
-    "band, ending with a summary for |latitude| <= 60.\n"
-    "  --table DIR      the six files make_table wrote (default the built-in table)\n"
-    "  --model FILE     the model (default the repository's WMM2010.COF)\n"
-    "  --date YEAR      the model's date (default 2012.5, or the table's with --rates)\n"
-    "  --svg FILE       also draws the table and its error as a world map\n"
-    "  --quantity Q     the quantity the six files hold; for horizontal also the\n"
-    "                   share of points where the heading zone is the model's\n"
-    "  --rates DIR      the table carried to --date by its rate table\n"
-    "  --table-date Y   the date the table was made for (default the model's epoch)\n"
-    "  --years          with --rates: a row a year over the model's validity\n";
+    "band, ending with a summary for |latitude| <= 60.\n";
 
 // The errors are held in memory, 8 bytes a point.
 constexpr long MAX_POINTS = 10000000;
 
-static int usage() {
-    std::fputs(USAGE, stderr);
-    return 2;
+// What the command line says, as given and then as checked.
+struct accuracy_settings {
+    const char *points_text, *model_path, *date_text, *table_dir, *svg_path, *rates_dir;
+    const char *table_date_text, *quantity_text;
+    bool years;
+    long points;
+    const quantity_info *quantity;
+    double year, table_year;
+};
+
+static int parse(int argc, char **argv, accuracy_settings *s) {
+    const program_option options[] = {
+        {"--points", "N", "the number of points (default 100000)", &s->points_text, nullptr, nullptr},
+        {"--table", "DIR", "the six files make_table wrote (default the built-in table)", &s->table_dir,
+         nullptr, nullptr},
+        {"--model", "FILE", "the model (default " DEFAULT_MODEL_NAME ", the newest built in)", &s->model_path,
+         nullptr, nullptr},
+        {"--date", "YEAR", "the model's date (default the table's, --table-date)", &s->date_text, nullptr,
+         nullptr},
+        {"--svg", "FILE", "also draws the table and its error as a world map", &s->svg_path, nullptr, nullptr},
+        {"--quantity", "Q",
+         "the quantity the six files hold; for horizontal also the\n"
+         "share of points where the heading zone is the model's",
+         &s->quantity_text, nullptr, nullptr},
+        {"--rates", "DIR", "the table carried to --date by its rate table", &s->rates_dir, nullptr, nullptr},
+        {"--table-date", "YEAR", "the date the table was made for (default the model's epoch)",
+         &s->table_date_text, nullptr, nullptr},
+        {"--years", nullptr, "with --rates: a row a year over the model's validity", nullptr, &s->years,
+         nullptr},
+    };
+    const program_command command = {PROGRAM, USAGE, ABOUT, options,
+                                     sizeof options / sizeof *options, nullptr, 0};
+    return parse_command_line(command, argc, argv, nullptr, nullptr);
 }
 
-static bool read_points(const char *text, long *points) {
-    char *end;
-    errno = 0;
-    *points = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && errno == 0 && *points >= 1 && *points <= MAX_POINTS;
+// The rules between the options, and their values read.
+static int check(accuracy_settings *s) {
+    const accuracy_settings &c = *s;
+    s->points = DEFAULT_ACCURACY_POINTS;
+    s->quantity = quantity_named("declination");
+    if (!option_count(PROGRAM, "--points", c.points_text, 1, MAX_POINTS, &s->points) ||
+        !option_quantity(PROGRAM, "--quantity", c.quantity_text, &s->quantity) ||
+        !option_year(PROGRAM, "--date", c.date_text, &s->year) ||
+        !option_year(PROGRAM, "--table-date", c.table_date_text, &s->table_year))
+        return STATUS_USAGE_ERROR;
+    const quantity_info &q = *s->quantity;
+    if (q.quantity != DECL_QUANTITY_DECLINATION && c.table_dir == nullptr)
+        return usage_error(PROGRAM, "--quantity %s needs --table DIR: the built-in table holds declination",
+                           q.name);
+    if (c.rates_dir != nullptr && q.quantity != DECL_QUANTITY_DECLINATION)
+        return usage_error(PROGRAM, "--rates carries a declination table");
+    if (c.rates_dir == nullptr && c.years)
+        return usage_error(PROGRAM, "--years goes with --rates");
+    if (c.rates_dir != nullptr && (c.table_dir == nullptr || c.svg_path != nullptr))
+        return usage_error(PROGRAM, "--rates goes with --table, and the map is of a table alone");
+    if (c.model_path == nullptr)
+        s->model_path = default_model_path();
+    return 0;
 }
 
 // A figure with three decimals, or "-" for an empty band.
@@ -110,153 +147,82 @@ static bool print_years(checked_output *out, const field_model &model, const tab
     return true;
 }
 
-int main(int argc, char **argv) {
-    guard_standard_streams();
-    const char *model_path = DEFAULT_MODEL_PATH, *date_text = nullptr;
-    const char *table_dir = nullptr, *svg_path = nullptr, *rates_dir = nullptr;
-    const char *table_date_text = nullptr;
-    bool years = false;
-    long points = DEFAULT_ACCURACY_POINTS;
-    const quantity_info *quantity = quantity_named("declination");
-    for (int i = 1; i < argc; i += 2) {
-        if (int status = standard_option(argv[i], "table_accuracy", USAGE, HELP); status >= 0)
-            return status;
-        if (std::strcmp(argv[i], "--years") == 0) {
-            years = true;
-            --i;
-            continue;
-        }
-        if (i + 1 >= argc)
-            return usage();
-        const char *option = argv[i], *value = argv[i + 1];
-        if (std::strcmp(option, "--points") == 0) {
-            if (!read_points(value, &points)) {
-                std::fprintf(stderr, "table_accuracy: --points %s: a whole number 1..%ld expected\n",
-                             value, MAX_POINTS);
-                return usage();
-            }
-        } else if (std::strcmp(option, "--model") == 0) {
-            model_path = value;
-        } else if (std::strcmp(option, "--date") == 0) {
-            date_text = value;
-        } else if (std::strcmp(option, "--table") == 0) {
-            table_dir = value;
-        } else if (std::strcmp(option, "--svg") == 0) {
-            svg_path = value;
-        } else if (std::strcmp(option, "--rates") == 0) {
-            rates_dir = value;
-        } else if (std::strcmp(option, "--table-date") == 0) {
-            table_date_text = value;
-        } else if (std::strcmp(option, "--quantity") == 0) {
-            if ((quantity = quantity_named(value)) == nullptr) {
-                std::fprintf(stderr, "table_accuracy: --quantity %s: one of %s expected\n", value,
-                             QUANTITY_NAMES);
-                return usage();
-            }
-        } else {
-            return usage();
-        }
-    }
-    if (quantity->quantity != DECL_QUANTITY_DECLINATION && table_dir == nullptr) {
-        std::fprintf(stderr, "table_accuracy: --quantity %s needs --table DIR: the built-in table "
-                             "holds declination\n", quantity->name);
-        return usage();
-    }
-    if (rates_dir != nullptr && quantity->quantity != DECL_QUANTITY_DECLINATION) {
-        std::fputs("table_accuracy: --rates carries a declination table\n", stderr);
-        return usage();
-    }
-    if (rates_dir == nullptr && (years || table_date_text != nullptr)) {
-        std::fputs("table_accuracy: --years and --table-date go with --rates\n", stderr);
-        return usage();
-    }
-    if (rates_dir != nullptr && (table_dir == nullptr || svg_path != nullptr)) {
-        std::fputs("table_accuracy: --rates goes with --table, and the map is of a table alone\n",
-                   stderr);
-        return usage();
-    }
-    static field_model model;
-    static field_at_date field;
-    char why[4400];
-    char epoch_text[32];
-    double table_year = 0.0;
-    if (rates_dir != nullptr) {
-        // The model's epoch, the default of both dates.
-        if (!load_field_model(model_path, &model, why, sizeof why)) {
-            std::fprintf(stderr, "table_accuracy: %s: %s\n", model_path, why);
-            return 1;
-        }
-        std::snprintf(epoch_text, sizeof epoch_text, "%.2f", model.epoch);
-        if (table_date_text == nullptr)
-            table_date_text = epoch_text;
-        if (!read_decimal_year(table_date_text, &table_year)) {
-            std::fprintf(stderr, "table_accuracy: --table-date %s: not a decimal year\n",
-                         table_date_text);
-            return usage();
-        }
-        if (date_text == nullptr)
-            date_text = table_date_text;
-    }
-    if (date_text == nullptr)
-        date_text = "2012.5";
-    if (int status = prepare_model_at_date("table_accuracy", model_path, date_text, &model, &field))
-        return status == 2 ? usage() : status;
+// The model at the date, and the table (with its rates) it is measured against.
+struct accuracy_inputs {
+    field_model model;
+    field_at_date field;
+    table_text text, rate_text;
+    table_view table, rates;
+    char date_text[32], table_date_text[32];  // as the report names them
+};
 
-    static table_text text, rate_text;
-    table_view table = decl_builtin_table;
-    table_view rates = {};
-    if (rates_dir != nullptr) {
-        if (!read_table_and_rates(table_dir, rates_dir, &text, &rate_text, why, sizeof why)) {
-            std::fprintf(stderr, "table_accuracy: %s\n", why);
-            return 1;
-        }
-        table = view_of(text);
-        table.date = static_cast<float>(table_year);
-        rates = rates_view_of(rate_text, table.date, static_cast<float>(model.valid_from),
-                              static_cast<float>(model.valid_until));
-        if (int error = decl_check_rates(&table, &rates)) {
-            std::fprintf(stderr, "table_accuracy: %s and %s: %s\n", table_dir, rates_dir,
-                         table_error_text(error));
-            return 1;
-        }
-        double year;
-        read_decimal_year(date_text, &year);
-        if (!years && !(year >= model.valid_from && year < model.valid_until)) {
-            std::fprintf(stderr,
-                         "table_accuracy: --date %s: the rates hold only within %s's years "
-                         "(%.1f to %.1f)\n",
-                         date_text, model.name, model.valid_from, model.valid_until);
-            return 1;
-        }
-    } else if (table_dir != nullptr &&
-               !read_quantity_table(table_dir, quantity->quantity, &text, &table, why, sizeof why)) {
-        std::fprintf(stderr, "table_accuracy: %s\n", why);
-        return 1;
+static int load(accuracy_settings *s, accuracy_inputs *in) {
+    char why[4400];
+    // The dates: the table's is --table-date or the model's epoch, and the
+    // model is measured at --date or the table's date.
+    if (!load_field_model(s->model_path, &in->model, why, sizeof why))
+        return data_error(PROGRAM, "%s: %s", s->model_path, why);
+    const field_model &m = in->model;
+    if (s->table_date_text == nullptr) {
+        s->table_year = m.epoch;
+        std::snprintf(in->table_date_text, sizeof in->table_date_text, "%.2f", m.epoch);
+    } else {
+        std::snprintf(in->table_date_text, sizeof in->table_date_text, "%s", s->table_date_text);
     }
+    if (s->date_text == nullptr) {
+        s->year = s->table_year;
+        std::snprintf(in->date_text, sizeof in->date_text, "%s", in->table_date_text);
+    } else {
+        std::snprintf(in->date_text, sizeof in->date_text, "%s", s->date_text);
+    }
+    if (prepare_model_at_date(PROGRAM, s->model_path, in->date_text, &in->model, &in->field) != 0)
+        return STATUS_DATA_ERROR;
+    in->table = decl_builtin_table;
+    if (s->rates_dir != nullptr) {
+        if (!read_rate_pair(s->table_dir, s->rates_dir, static_cast<float>(s->table_year),
+                            static_cast<float>(m.valid_from), static_cast<float>(m.valid_until), &in->text,
+                            &in->rate_text, &in->table, &in->rates, why, sizeof why))
+            return data_error(PROGRAM, "%s", why);
+        if (!s->years && !(s->year >= m.valid_from && s->year < m.valid_until))
+            return data_error(PROGRAM, "--date %s: the rates hold only within %s's years (%.1f to %.1f)",
+                              in->date_text, m.name, m.valid_from, m.valid_until);
+    } else if (s->table_dir != nullptr &&
+               !read_quantity_table(s->table_dir, s->quantity->quantity, &in->text, &in->table, why,
+                                    sizeof why)) {
+        return data_error(PROGRAM, "%s", why);
+    }
+    return 0;
+}
+
+// The figures, the report and the map.
+static int run(const accuracy_settings &s, accuracy_inputs &inputs) {
+    const quantity_info *quantity = s.quantity;
+    const field_model &model = inputs.model;
+    const field_at_date &field = inputs.field;
+    const table_view &table = inputs.table, &rates = inputs.rates;
+    const char *table_dir = s.table_dir, *rates_dir = s.rates_dir, *svg_path = s.svg_path;
+    const char *date_text = inputs.date_text, *table_date_text = inputs.table_date_text;
+    long points = s.points;
 
     // Opened before the work so that a map that cannot be written costs nothing.
     atomic_file map;
-    if (svg_path != nullptr && !atomic_file_open(&map, svg_path)) {
-        std::fprintf(stderr, "table_accuracy: %s: cannot write: %s\n", svg_path, std::strerror(errno));
-        return 1;
-    }
+    if (svg_path != nullptr && !atomic_file_open(&map, svg_path))
+        return data_error(PROGRAM, "%s: cannot write: %s", svg_path, std::strerror(errno));
 
     const char *table_name = table_dir != nullptr ? table_dir : "built-in";
     checked_output out = {stdout, 0};
-    if (years) {
+    if (s.years) {
         out_printf(&out,
                    "table %s of %s with rates %s against %s, %ld points, |latitude| <= 60, "
                    "absolute error in degrees\n\n",
                    table_name, table_date_text, rates_dir, model.name, points);
         print_years(&out, model, table, rates, points);
-        return out_finish(&out, "table_accuracy", "standard output") ? 0 : 1;
+        return out_finish(&out, PROGRAM, "standard output") ? 0 : 1;
     }
 
     error_figures figures[LATITUDE_BANDS];
     if (rates_dir != nullptr) {
-        double year;
-        read_decimal_year(date_text, &year);
-        measure_accuracy_at(table, rates, static_cast<float>(year), field, points, figures);
+        measure_accuracy_at(table, rates, static_cast<float>(s.year), field, points, figures);
     } else {
         measure_accuracy(table, field, points, figures);
     }
@@ -317,5 +283,18 @@ int main(int argc, char **argv) {
             return 1;
         }
     }
-    return out_finish(&out, "table_accuracy", "standard output") ? 0 : 1;
+    return out_finish(&out, PROGRAM, "standard output") ? 0 : 1;
+}
+
+int main(int argc, char **argv) {
+    guard_standard_streams();
+    accuracy_settings settings = {};
+    if (int status = parse(argc, argv, &settings); status >= 0)
+        return status;
+    if (int status = check(&settings))
+        return status;
+    static accuracy_inputs inputs;
+    if (int status = load(&settings, &inputs))
+        return status;
+    return run(settings, inputs);
 }

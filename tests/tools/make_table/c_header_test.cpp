@@ -43,10 +43,10 @@ TEST(MakeTableHeader, Refusals) {
         {"--c-header h.h --name 9lives", 2, "--name 9lives: not a C identifier"},
         {"--c-header h.h --name int", 2, "--name int: a keyword of C or C++"},
         {"--c-header h.h --name with-dash", 2, "not a C identifier"},
-        {"--c-header h.h --name", 2, "usage"},
-        {"--out o --packed", 2, "usage"},
-        {"--out o --name t", 2, "usage"},
-        {"--packed", 2, "usage"},
+        {"--c-header h.h --name", 2, "--name: NAME missing"},
+        {"--out o --packed", 2, "go with --c-header"},
+        {"--out o --name t", 2, "go with --c-header"},
+        {"--packed", 2, "--out DIR, --c-header FILE or both expected"},
         {"--c-header no/such/dir/h.h", 1, "no/such/dir/h.h: cannot write"},
     };
     for (const refusal &c : cases) {

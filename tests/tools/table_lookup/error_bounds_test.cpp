@@ -25,6 +25,12 @@ struct made_headers {
     std::string reports;
 };
 
+// The header's table: named as its quantity, but for declination, whose
+// name is declination.h's.
+std::string table_name(const std::string &quantity) {
+    return quantity == "declination" ? "declination_table" : quantity;
+}
+
 // A header with bounds for each quantity: declination and inclination
 // packed, the intensities compressed.
 const made_headers &made() {
@@ -35,7 +41,7 @@ const made_headers &made() {
             std::string name = std::string(args).substr(11, std::string(args).find(' ', 11) - 11);
             run_result r = run_program(h.dir, MAKE_TABLE_PROGRAM, "",
                                        "--model " + MODEL_2025 + " --date " + DATE + " --error-bounds --c-header " +
-                                           name + ".h --name " + name + " " + args);
+                                           name + ".h --name " + table_name(name) + " " + args);
             h.reports += r.out;
             if (r.status != 0 && h.failed.status == 0)
                 h.failed = r;
@@ -79,7 +85,7 @@ TEST(ErrorBoundsHeader, EachQuantityCarriesItsBoundsAndThePublishedErrorModel) {
         EXPECT_EQ(b.rows * b.columns, 432);
         EXPECT_EQ(b.model_error, c.error);
         EXPECT_EQ(b.model_error_h, c.error_h);
-        EXPECT_NE(made().reports.find(std::string(c.quantity) + "_error: error bounds, 432 bytes; median bound "),
+        EXPECT_NE(made().reports.find(table_name(c.quantity) + "_error: error bounds, 432 bytes; median bound "),
                   std::string::npos)
             << made().reports;
 
@@ -138,9 +144,9 @@ TEST(ErrorBoundsHeader, AnotherModelsErrorFromOptionsOrLeftOut) {
         const char *args;
         const char *message;
     } cases[] = {
-        {"--out o --error-bounds", "usage"},
-        {"--c-header h.h --model-error 1", "usage"},
-        {"--c-header h.h --error-bounds --model-error-h 1", "usage"},
+        {"--out o --error-bounds", "--error-bounds go with --c-header"},
+        {"--c-header h.h --model-error 1", "go with --error-bounds"},
+        {"--c-header h.h --error-bounds --model-error-h 1", "--model-error-h goes with --model-error"},
         {"--c-header h.h --error-bounds --model-error -1", "--model-error -1: a number of at least 0"},
         {"--c-header h.h --error-bounds --model-error 1 --model-error-h x", "--model-error-h x: a number"},
         {"--c-header h.h --error-bounds --quantity total --model-error 1 --model-error-h 1", "declination's term"},
