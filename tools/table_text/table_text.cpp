@@ -1,5 +1,6 @@
 #include "table_text.h"
 
+#include "bounded_file.h"
 #include "table_commit.h"
 
 #include <cerrno>
@@ -112,35 +113,9 @@ static bool open_text(const char *dir, const char *name, char *text, char *path,
         std::snprintf(why, why_size, "%s: path too long", name);
         return false;
     }
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        std::snprintf(why, why_size, "%s: cannot open: %s", path, std::strerror(errno));
+    long n;
+    if (!read_bounded_file(path, text, TEXT_FILE_MAX, &n, &t->cut, why, why_size))
         return false;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::snprintf(why, why_size, "%s: not a regular file", path);
-        close(fd);
-        return false;
-    }
-    long n = 0;
-    int error = 0;
-    while (n < TEXT_FILE_MAX && error == 0) {
-        ssize_t got = read(fd, text + n, static_cast<size_t>(TEXT_FILE_MAX - n));
-        if (got == 0)
-            break;
-        if (got > 0)
-            n += got;
-        else if (errno != EINTR)
-            error = errno;
-    }
-    char extra;
-    t->cut = error == 0 && n == TEXT_FILE_MAX && read(fd, &extra, 1) == 1;
-    close(fd);
-    if (error != 0) {
-        std::snprintf(why, why_size, "%s: cannot read: %s", path, std::strerror(error));
-        return false;
-    }
     t->end = text + n;
     return true;
 }
@@ -266,6 +241,7 @@ table_view view_of(const table_text &table) {
                       {table.exceptions[0], table.exception_signs[0], table.row_starts,
                        table.row_lengths, table.records, EXCEPTION_SLOTS, COMPRESSED_ROWS,
                        static_cast<int16_t>(table.record_count)},
+                      {},
                       {}};
 }
 
@@ -292,6 +268,9 @@ const char *table_error_text(int error) {
     case DECL_ERROR_YEAR: return "a year outside the rate table's validity, or not finite";
     case DECL_ERROR_QUANTITY: return "a table of a quantity the call does not answer for";
     case DECL_ERROR_GRID: return "a row or column outside the grid";
+    case DECL_ERROR_BOUNDS: return "error bounds missing, not of this table, or with a count, unit or model term out of range";
+    case DECL_ERROR_NO_MODEL_ERROR: return "error bounds that say nothing of the model's error";
+    case DECL_ERROR_NO_FIELD: return "no horizontal intensity at the point";
     default: return "an unknown problem";
     }
 }
