@@ -188,40 +188,21 @@ static bool flush_dirs(const table_lock *lock, char *why, int why_size) {
     return true;
 }
 
-// Replaces file with a new one holding text, or (text null) the length
-// bytes of the journal at offset with the mode and owner of entry.
-static bool replace_file(const table_lock *lock, int file, const char *text, int journal_fd,
-                         long offset, long length, const journal_entry *entry, char *why,
-                         int why_size) {
+// Replaces file with a new one holding the length bytes of text.
+static bool replace_file(const table_lock *lock, int file, const char *text, long length,
+                         char *why, int why_size) {
     int dir = dir_of(lock, file);
     char temp[ATOMIC_PATH_SIZE];
     std::snprintf(temp, sizeof temp, "%s.tmp.%ld.commit", name_of(file),
                   static_cast<long>(getpid()));
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = openat(dir, temp, flags, text != nullptr ? 0666 : 0600);
+    int fd = openat(dir, temp, flags, 0666);
     if (fd < 0 && errno == EEXIST && unlinkat(dir, temp, 0) == 0)
-        fd = openat(dir, temp, flags, text != nullptr ? 0666 : 0600);  // a killed run's of our pid
+        fd = openat(dir, temp, flags, 0666);  // a killed run's, of the same process id
     if (fd < 0)
         return say(why, why_size, lock, file, "cannot create", errno);
-    bool read_failed = false, ok;
     const char *what = "cannot write";
-    if (text != nullptr) {
-        ok = write_all(fd, text, static_cast<size_t>(length));
-    } else {
-        ok = copy_bytes(journal_fd, offset, length, fd, nullptr, &read_failed);
-        if (read_failed)
-            what = "cannot read the journal for";
-        struct stat st;
-        // Only one who may give a file its owner can put it back.
-        if (ok && !(fstat(fd, &st) == 0 &&
-                    ((st.st_uid == entry->uid && st.st_gid == entry->gid) ||
-                     fchown(fd, entry->uid, entry->gid) == 0) &&
-                    fchmod(fd, static_cast<mode_t>(entry->mode & 07777)) == 0)) {
-            ok = false;
-            what = "cannot give it back its owner and mode";
-        }
-    }
-    int error = ok ? hook("written", file) : errno;
+    int error = write_all(fd, text, static_cast<size_t>(length)) ? hook("written", file) : errno;
     if (error == 0 && fsync(fd) != 0)
         error = errno;
     if (close(fd) != 0 && error == 0)
@@ -238,6 +219,45 @@ static bool replace_file(const table_lock *lock, int file, const char *text, int
     }
     error = hook("renamed", file);
     return error == 0 || say(why, why_size, lock, file, "cannot replace", error);
+}
+
+// Writes the old text of file back in place (or into a new file where it
+// is gone), with its mode and owner. In place, the file needs no more room
+// than its old text did; a write cut short is done again from the journal.
+static bool put_back_file(const table_lock *lock, int file, int journal_fd, long offset,
+                          const journal_entry &entry, char *why, int why_size) {
+    int dir = dir_of(lock, file);
+    int fd = openat(dir, name_of(file), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        fd = openat(dir, name_of(file), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return say(why, why_size, lock, file, "cannot put it back", errno);
+    struct stat st;
+    const char *what = "cannot put it back";
+    int error = 0;
+    bool read_failed = false;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        what = "cannot put it back: not the file a replacement wrote (a link or not a regular file)";
+    } else if (((st.st_uid != entry.uid || st.st_gid != entry.gid) &&
+                fchown(fd, entry.uid, entry.gid) != 0) ||
+               fchmod(fd, static_cast<mode_t>(entry.mode & 07777)) != 0) {
+        // Only one who may give a file its owner can put it back.
+        what = "cannot give it back its owner and mode";
+        error = errno;
+    } else if (ftruncate(fd, 0) != 0 ||
+               !copy_bytes(journal_fd, offset, static_cast<long>(entry.length), fd, nullptr,
+                           &read_failed) ||
+               (error = hook("put back", file)) != 0 || fsync(fd) != 0) {
+        what = read_failed ? "cannot read the journal for" : "cannot write";
+        error = error != 0 ? error : errno;
+    } else {
+        what = nullptr;
+    }
+    if (close(fd) != 0 && what == nullptr) {
+        what = "cannot write";
+        error = errno;
+    }
+    return what == nullptr || say(why, why_size, lock, file, what, error);
 }
 
 static bool remove_file(const table_lock *lock, int file, char *why, int why_size) {
@@ -287,25 +307,35 @@ static bool holds_old(const table_lock *lock, int file, int journal_fd, long off
     return same;
 }
 
-// Puts the old table back: the files that did not exist go first, freeing
-// room for the others.
+// Puts the old table back, freeing room before it takes any: the files
+// that did not exist go first, then those that shrink or keep their size,
+// then the others. No state on the way needs more room than the larger of
+// the present one and the old table's.
 static bool put_back(const table_lock *lock, int journal_fd, const journal &j, char *why,
                      int why_size) {
     for (int file = 0; file < TABLE_SET_FILES; ++file)
         if (j.entry[file].length == ABSENT && !remove_file(lock, file, why, why_size))
             return false;
-    for (int file = 0; file < TABLE_SET_FILES; ++file) {
-        const journal_entry &e = j.entry[file];
-        if (e.length == ABSENT || holds_old(lock, file, journal_fd, j.offset[file], e))
-            continue;
-        if (dir_of(lock, file) < 0)
-            return lock->rates_why[0] != '\0'
-                       ? std::snprintf(why, why_size, "%s", lock->rates_why) < 0
-                       : say(why, why_size, lock, file, "cannot put it back", ENOENT);
-        if (!replace_file(lock, file, nullptr, journal_fd, j.offset[file],
-                          static_cast<long>(e.length), &e, why, why_size))
-            return false;
-    }
+    bool done[TABLE_SET_FILES] = {};
+    for (int pass = 0; pass < 2; ++pass)
+        for (int file = 0; file < TABLE_SET_FILES; ++file) {
+            const journal_entry &e = j.entry[file];
+            struct stat st;
+            int dir = dir_of(lock, file);
+            bool shrinks = dir >= 0 && fstatat(dir, name_of(file), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                           st.st_size >= e.length;
+            if (done[file] || e.length == ABSENT || (pass == 0 && !shrinks))
+                continue;
+            done[file] = true;
+            if (holds_old(lock, file, journal_fd, j.offset[file], e))
+                continue;
+            if (dir < 0)
+                return lock->rates_why[0] != '\0'
+                           ? std::snprintf(why, why_size, "%s", lock->rates_why) < 0
+                           : say(why, why_size, lock, file, "cannot put it back", ENOENT);
+            if (!put_back_file(lock, file, journal_fd, j.offset[file], e, why, why_size))
+                return false;
+        }
     return flush_dirs(lock, why, why_size);
 }
 
@@ -676,8 +706,8 @@ bool table_commit(table_lock *lock, const char *const texts[TABLE_SET_FILES],
     for (int file = 0; done && file < TABLE_SET_FILES; ++file)
         done = texts[file] != nullptr || remove_file(lock, file, first, sizeof first);
     for (int file = 0; done && file < TABLE_SET_FILES; ++file)
-        done = texts[file] == nullptr || replace_file(lock, file, texts[file], -1, 0, lengths[file],
-                                                      nullptr, first, sizeof first);
+        done = texts[file] == nullptr ||
+               replace_file(lock, file, texts[file], lengths[file], first, sizeof first);
     done = done && flush_dirs(lock, first, sizeof first);
     int injected = done ? hook("replaced", -1) : 0;
     if (injected != 0)
