@@ -126,9 +126,13 @@ int parse_command_line(const program_command &command, int argc, char **argv, co
         }
         if (*o->text != nullptr)
             return usage_error(command.name, "%s: given twice", arg);
-        if (i + 1 >= argc)
+        int words = 1;
+        for (const char *p = o->value; *p != '\0'; ++p)
+            words += *p == ' ';
+        if (i + words >= argc)
             return usage_error(command.name, "%s: %s missing", arg, o->value);
-        *o->text = argv[++i];
+        for (int w = 0; w < words; ++w)
+            o->text[w] = argv[++i];
     }
     return -1;
 }

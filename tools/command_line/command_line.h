@@ -26,7 +26,9 @@ constexpr int STATUS_DATA_ERROR = 1;
 constexpr int STATUS_USAGE_ERROR = 2;
 
 // One row of a program's option table: a flag (value null), set in *flag,
-// or an option with one value, kept in *text (null while not given).
+// or an option with a value, kept in *text (null while not given). A value
+// of several words ("F I") takes as many arguments, into text[0], text[1],
+// and so on.
 struct program_option {
     const char *name;     // "--table"
     const char *value;    // its value in the help, "DIR"; null for a flag

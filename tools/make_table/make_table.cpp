@@ -205,8 +205,11 @@ static int write_outputs(make_settings *s, made_table *t) {
         return 0;
     header_facts facts;
     int bytes;
-    header_rates rate_header = {&t->rates, static_cast<float>(t->model.valid_from),
-                                static_cast<float>(t->model.valid_until)};
+    // The rates hold over the years of the model that answers for the
+    // date: a file of many models has a slope for each.
+    const field_block &block = t->model.block[field_block_for(t->model, s->year)];
+    header_rates rate_header = {&t->rates, static_cast<float>(block.first_year),
+                                static_cast<float>(block.last_year)};
     if (!write_c_header(s->header_path, s->header_name, s->packed, t->grid, q.quantity,
                         s->with_rates ? &rate_header : nullptr, s->with_bounds ? &s->bounds : nullptr,
                         t->model.name, s->date_text, t->field, &facts, &bytes, why, sizeof why))

@@ -4,6 +4,8 @@
 //                  [--quantity declination|inclination|horizontal|total]
 //   table_accuracy --table DIR --rates DIR [--table-date YEAR] [--years] [--points N]
 //                  [--model FILE] [--date YEAR]
+//   table_accuracy --header FILE [--h-header FILE] [--f-header FILE --i-header FILE]
+//                  [--points N] [--model FILE] [--date YEAR] [--svg FILE]
 //
 // Compares the bilinear lookup with the model at N points spread uniformly
 // over the sphere from a fixed seed, and prints the absolute error by
@@ -22,12 +24,23 @@
 // table's unless told otherwise; the rates are valid over the model's
 // years. --years gives one row a year over them (and one for their last
 // day), for |latitude| <= 60, the table alone beside the table with rates.
+//
+// --header measures the table of a header make_table wrote (any quantity,
+// at the header's date unless told otherwise); when it carries error
+// bounds (--error-bounds), also how often they cover the real error and
+// how tight they are, at points the bounds were not measured at, and with
+// --h-header (a header of H) whether the uncertainty is the bound and the
+// model's error combined. --f-header and --i-header (headers of F and I
+// with bounds) measure the field check: the model's own field passes, and
+// one 15 % or 5 degrees off is flagged.
 #include "accuracy_map.h"
 #include "accuracy_sample.h"
+#include "bound_coverage.h"
 #include "atomic_file.h"
 #include "checked_output.h"
 #include "command_line.h"
 #include "error_figures.h"
+#include "header_table.h"
 #include "model_at_date.h"
 #include "quantity.h"
 #include "table_text.h"
@@ -48,6 +61,8 @@ static const char USAGE[] =
     "                      [--quantity declination|inclination|horizontal|total]\n"
     "       table_accuracy --table DIR --rates DIR [--table-date YEAR] [--years] [--points N]\n"
     "                      [--model FILE] [--date YEAR]\n"
+    "       table_accuracy --header FILE [--h-header FILE] [--f-header FILE --i-header FILE]\n"
+    "                      [--points N] [--model FILE] [--date YEAR] [--svg FILE]\n"
     "       table_accuracy --help | --version\n";
 
 static const char ABOUT[] =
@@ -62,6 +77,7 @@ constexpr long MAX_POINTS = 10000000;
 struct accuracy_settings {
     const char *points_text, *model_path, *date_text, *table_dir, *svg_path, *rates_dir;
     const char *table_date_text, *quantity_text;
+    const char *header_path, *h_path, *f_path, *i_path;
     bool years;
     long points;
     const quantity_info *quantity;
@@ -87,6 +103,15 @@ static int parse(int argc, char **argv, accuracy_settings *s) {
          &s->table_date_text, nullptr, nullptr},
         {"--years", nullptr, "with --rates: a row a year over the model's validity", nullptr, &s->years,
          nullptr},
+        {"--header", "FILE",
+         "a header make_table wrote (its quantity; --date its date);\n"
+         "with error bounds, how often they cover the real error",
+         &s->header_path, nullptr, nullptr},
+        {"--h-header", "FILE", "a header of H: whether the uncertainty is the bound and\nthe model's error combined",
+         &s->h_path, nullptr, nullptr},
+        {"--f-header", "FILE", "a header of F with error bounds, and with --i-header:\n"
+         "how the field check judges the model's field and one off", &s->f_path, nullptr, nullptr},
+        {"--i-header", "FILE", "a header of I with error bounds", &s->i_path, nullptr, nullptr},
     };
     const program_command command = {PROGRAM, USAGE, ABOUT, options,
                                      sizeof options / sizeof *options, nullptr, 0};
@@ -103,6 +128,11 @@ static int check(accuracy_settings *s) {
         !option_year(PROGRAM, "--date", c.date_text, &s->year) ||
         !option_year(PROGRAM, "--table-date", c.table_date_text, &s->table_year))
         return STATUS_USAGE_ERROR;
+    if (c.header_path != nullptr && (c.table_dir != nullptr || c.rates_dir != nullptr || c.quantity_text != nullptr))
+        return usage_error(PROGRAM, "--header says its table and quantity itself: not with --table, "
+                                    "--rates or --quantity");
+    if ((c.f_path == nullptr) != (c.i_path == nullptr) || (c.h_path != nullptr && c.header_path == nullptr))
+        return usage_error(PROGRAM, "--f-header and --i-header go together, --h-header with --header");
     const quantity_info &q = *s->quantity;
     if (q.quantity != DECL_QUANTITY_DECLINATION && c.table_dir == nullptr)
         return usage_error(PROGRAM, "--quantity %s needs --table DIR: the built-in table holds declination",
@@ -134,8 +164,8 @@ static bool print_years(checked_output *out, const field_model &model, const tab
     out_printf(out, "%-8s %8s %8s %8s   %8s %8s %8s\n", "year", "median", "p95", "max", "median",
                "p95", "max");
     static field_at_date field;
-    double last_day = model.valid_until - 0.01;
-    for (double year = model.valid_from, next; year <= last_day; year = next) {
+    double last_day = static_cast<double>(rates.valid_until) - 0.01;
+    for (double year = rates.valid_from, next; year <= last_day; year = next) {
         next = year + 1.0 > last_day && year < last_day ? last_day : year + 1.0;
         prepare_field(model, year, &field);
         error_figures alone[LATITUDE_BANDS], carried[LATITUDE_BANDS];
@@ -152,12 +182,30 @@ struct accuracy_inputs {
     field_model model;
     field_at_date field;
     table_text text, rate_text;
+    header_table header, h_header, f_header, i_header;
     table_view table, rates;
     char date_text[32], table_date_text[32];  // as the report names them
 };
 
 static int load(accuracy_settings *s, accuracy_inputs *in) {
     char why[4400];
+    struct {
+        const char *path;
+        header_table *table;
+    } const headers[] = {{s->header_path, &in->header}, {s->h_path, &in->h_header},
+                         {s->f_path, &in->f_header}, {s->i_path, &in->i_header}};
+    for (const auto &h : headers)
+        if (h.path != nullptr && !read_header_table(h.path, h.table, why, sizeof why))
+            return data_error(PROGRAM, "%s", why);
+    // A header says its quantity and date, the table's date.
+    if (s->header_path != nullptr) {
+        s->quantity = &quantity_of(in->header.view.quantity);
+        if (s->table_date_text == nullptr) {
+            s->table_year = in->header.view.date;
+            std::snprintf(in->table_date_text, sizeof in->table_date_text, "%.7g", s->table_year);
+            s->table_date_text = in->table_date_text;
+        }
+    }
     // The dates: the table's is --table-date or the model's epoch, and the
     // model is measured at --date or the table's date.
     if (!load_field_model(s->model_path, &in->model, why, sizeof why))
@@ -166,7 +214,7 @@ static int load(accuracy_settings *s, accuracy_inputs *in) {
     if (s->table_date_text == nullptr) {
         s->table_year = m.epoch;
         std::snprintf(in->table_date_text, sizeof in->table_date_text, "%.2f", m.epoch);
-    } else {
+    } else if (s->table_date_text != in->table_date_text) {
         std::snprintf(in->table_date_text, sizeof in->table_date_text, "%s", s->table_date_text);
     }
     if (s->date_text == nullptr) {
@@ -179,19 +227,55 @@ static int load(accuracy_settings *s, accuracy_inputs *in) {
         return STATUS_DATA_ERROR;
     in->table = decl_builtin_table;
     if (s->rates_dir != nullptr) {
+        // The rates hold over the years of the model that answers for the
+        // table's date: a file of many models has a slope for each.
+        const field_block &block = m.block[field_block_for(m, s->table_year)];
         if (!read_rate_pair(s->table_dir, s->rates_dir, static_cast<float>(s->table_year),
-                            static_cast<float>(m.valid_from), static_cast<float>(m.valid_until), &in->text,
-                            &in->rate_text, &in->table, &in->rates, why, sizeof why))
+                            static_cast<float>(block.first_year), static_cast<float>(block.last_year),
+                            &in->text, &in->rate_text, &in->table, &in->rates, why, sizeof why))
             return data_error(PROGRAM, "%s", why);
-        if (!s->years && !(s->year >= m.valid_from && s->year < m.valid_until))
+        if (!s->years && !(s->year >= block.first_year && s->year < block.last_year))
             return data_error(PROGRAM, "--date %s: the rates hold only within %s's years (%.1f to %.1f)",
-                              in->date_text, m.name, m.valid_from, m.valid_until);
+                              in->date_text, block.name, block.first_year, block.last_year);
     } else if (s->table_dir != nullptr &&
                !read_quantity_table(s->table_dir, s->quantity->quantity, &in->text, &in->table, why,
                                     sizeof why)) {
         return data_error(PROGRAM, "%s", why);
+    } else if (s->header_path != nullptr) {
+        in->table = in->header.view;
     }
     return 0;
+}
+
+// How often the header's bounds cover the real error, how tight they are,
+// and, with a table of H, how the uncertainty combines them.
+static void print_coverage(checked_output *out, const header_table &header, const table_view *table_of_h,
+                           const char *h_path, const field_at_date &field, long points, const char *unit) {
+    bound_coverage c = measure_bound_coverage(header.view, header.error_bounds, table_of_h, field, points);
+    out_printf(out, "\nerror bounds %s%s at %ld points where H >= %d nT and |latitude| <= %g (none of them\n"
+                    "the points the bounds were measured at)\n",
+               header.name, ERROR_SUFFIX, c.points, DECL_UNRELIABLE_NT, COVERAGE_LATITUDE);
+    out_printf(out, "bound coverage: covered=%ld share=%.3f%% median bound=%.3f median error=%.3f %s "
+                    "(%.2f times)\n",
+               c.covered, c.points > 0 ? 100.0 * c.covered / c.points : 0.0, c.median_bound, c.median_error,
+               unit, c.median_bound / c.median_error);
+    if (table_of_h != nullptr)
+        out_printf(out, "uncertainty with H from %s: within %.0f%% of the bound and the model's error "
+                        "combined at %ld of %ld points (largest difference %.3f%%)\n",
+                   h_path, 100 * UNCERTAINTY_TOLERANCE, c.combined, c.points, 100 * c.worst_combined);
+}
+
+// How the field check judges the model's own field, and one off.
+static void print_field_check(checked_output *out, const header_table &f, const header_table &i,
+                              const field_at_date &field, long points) {
+    field_check_share s = measure_field_check(f.view, i.view, field, points);
+    double n = s.points > 0 ? s.points / 100.0 : 1.0;
+    out_printf(out, "\nfield check (range %d times the model's error plus the table's bound) at %ld points\n"
+                    "where H >= %d nT and |latitude| <= %g\n",
+               DECL_FIELD_FACTOR, s.points, DECL_UNRELIABLE_NT, FIELD_CHECK_LATITUDE);
+    out_printf(out, "field check: model's field passed=%.3f%% F 15%% low flagged=%.3f%% F 15%% high "
+                    "flagged=%.3f%% I 5 degrees low flagged=%.3f%% I 5 degrees high flagged=%.3f%%\n",
+               s.passed / n, s.flagged_f[0] / n, s.flagged_f[1] / n, s.flagged_i[0] / n, s.flagged_i[1] / n);
 }
 
 // The figures, the report and the map.
@@ -209,7 +293,7 @@ static int run(const accuracy_settings &s, accuracy_inputs &inputs) {
     if (svg_path != nullptr && !atomic_file_open(&map, svg_path))
         return data_error(PROGRAM, "%s: cannot write: %s", svg_path, std::strerror(errno));
 
-    const char *table_name = table_dir != nullptr ? table_dir : "built-in";
+    const char *table_name = table_dir != nullptr ? table_dir : s.header_path != nullptr ? s.header_path : "built-in";
     checked_output out = {stdout, 0};
     if (s.years) {
         out_printf(&out,
@@ -263,6 +347,11 @@ static int run(const accuracy_settings &s, accuracy_inputs &inputs) {
         out_printf(&out, "zone agreement: n=%ld agree=%ld share=%.3f%%\n", z.points, z.agree,
                    100.0 * z.agree / z.points);
     }
+    if (s.header_path != nullptr && inputs.header.has_bounds)
+        print_coverage(&out, inputs.header, s.h_path != nullptr ? &inputs.h_header.view : nullptr, s.h_path,
+                       field, points, quantity->unit);
+    if (s.f_path != nullptr)
+        print_field_check(&out, inputs.f_header, inputs.i_header, field, points);
     out_printf(&out, "\n%s\n", summary);
 
     if (svg_path != nullptr) {

@@ -5,6 +5,8 @@
 //                [--zone-table DIR] [LAT LON]
 //   table_lookup --header FILE --year Y [--zone-table DIR] [LAT LON]
 //   table_lookup [any of the above] --which
+//   table_lookup --header FILE [--zone-table DIR] --uncertainty
+//                [--check-field F I --f-header FILE --i-header FILE] [LAT LON]
 //
 // Answers from the table built into the tool, from the six files make_table
 // wrote into DIR, or from a C header make_table wrote. With a point, prints
@@ -13,7 +15,11 @@
 // message on standard error, and the status at the end is 1. --zone-table
 // adds the heading-quality zone (decl_zone) from a table of the horizontal
 // intensity; --rates carries the table to the year Y by its rate table
-// (decl_lookup_at).
+// (decl_lookup_at). --uncertainty adds the answer's uncertainty
+// (decl_try_uncertainty) from the header's error bounds, with the model's
+// error at the H of --zone-table when given; --check-field F I adds the
+// field check (decl_field_check) of a measured total intensity F (nT) and
+// inclination I (degrees) against headers of F and I with error bounds.
 #include "checked_output.h"
 #include "command_line.h"
 #include "header_table.h"
@@ -36,6 +42,8 @@ static const char USAGE[] =
     "                    [--zone-table DIR] [LAT LON]\n"
     "       table_lookup --header FILE --year Y [--zone-table DIR] [LAT LON]\n"
     "       table_lookup [any of the above] --which\n"
+    "       table_lookup --header FILE [--zone-table DIR] --uncertainty\n"
+    "                    [--check-field F I --f-header FILE --i-header FILE] [LAT LON]\n"
     "       table_lookup --help | --version\n";
 
 static const char ABOUT[] =
@@ -51,12 +59,13 @@ constexpr int LINE_MAX_LENGTH = 200;
 // What the command line says, as given and then as checked.
 struct lookup_settings {
     const char *table_dir, *header_path, *zone_dir, *rates_dir, *year_text, *table_date_text;
-    const char *model_path, *quantity_text;
-    bool which;
+    const char *model_path, *quantity_text, *f_path, *i_path;
+    const char *measured_text[2];  // --check-field F I
+    bool which, uncertainty;
     const char *point[2];
     int point_count;
     const quantity_info *quantity;
-    double year, table_year, latitude, longitude;
+    double year, table_year, latitude, longitude, measured_f, measured_i;
 };
 
 static int parse(int argc, char **argv, lookup_settings *s) {
@@ -88,6 +97,18 @@ static int parse(int argc, char **argv, lookup_settings *s) {
          "the date the table was made for; the six files do not say\n"
          "it (default the model's epoch, as make_table --date EPOCH)",
          &s->table_date_text, nullptr, nullptr},
+        {"--uncertainty", nullptr,
+         "adds the answer's uncertainty after it, in its unit: the\n"
+         "header's bound on its own error, with --zone-table combined\n"
+         "with the model's error at that table's H (nan: none there)",
+         nullptr, &s->uncertainty, "\nError bars and a field check, from headers made with make_table --error-bounds:\n"},
+        {"--check-field", "F I",
+         "adds whether a magnetometer's total intensity F (nT)\n"
+         "and inclination I (degrees) are the field expected there:\n"
+         "FIELD_OK, F_OUT, I_OUT, F_AND_I_OUT or FIELD_UNKNOWN",
+         s->measured_text, nullptr, nullptr},
+        {"--f-header", "FILE", "the header of F it judges by", &s->f_path, nullptr, nullptr},
+        {"--i-header", "FILE", "the header of I it judges by", &s->i_path, nullptr, nullptr},
     };
     const program_command command = {PROGRAM, USAGE, ABOUT, options,
                                      sizeof options / sizeof *options, nullptr, 2};
@@ -115,6 +136,9 @@ struct answer_source {
     const table_view *rates;  // null: the table at its own date
     float year;
     const table_view *zone;   // null: no zone word
+    const table_view *bounds; // null: no uncertainty
+    const table_view *table_of_f, *table_of_i;  // null: no field check
+    float measured_f, measured_i;
 };
 
 static void print_which(checked_output *out, const lookup_settings &settings, const answer_source &s,
@@ -135,6 +159,21 @@ static void print_which(checked_output *out, const lookup_settings &settings, co
                    static_cast<double>(s.rates->valid_from), static_cast<double>(s.rates->valid_until));
     if (s.zone != nullptr)
         out_printf(out, "zones from the horizontal-intensity table in %s\n", settings.zone_dir);
+    if (s.bounds != nullptr) {
+        const decl_bounds &b = s.bounds->bounds;
+        out_printf(out, "uncertainty from %s%s (%d blocks)%s", header_name, ERROR_SUFFIX, b.rows * b.columns,
+                   s.zone == nullptr ? ", the table's bound alone\n" : "");
+        if (s.zone != nullptr && b.model_error_h > 0)
+            out_printf(out, " and the model's error sqrt(%g^2 + (%g / H)^2) at the H of %s\n",
+                       static_cast<double>(b.model_error), static_cast<double>(b.model_error_h),
+                       settings.zone_dir);
+        else if (s.zone != nullptr)
+            out_printf(out, " and the model's error %g\n", static_cast<double>(b.model_error));
+    }
+    if (s.table_of_f != nullptr)
+        out_printf(out, "field check of F %g nT and I %g degrees, within %d times the model's error plus the "
+                        "tables' bounds\n",
+                   static_cast<double>(s.measured_f), static_cast<double>(s.measured_i), DECL_FIELD_FACTOR);
 }
 
 // The answer at a point: the declination, and the zone word after it.
@@ -143,8 +182,16 @@ static void print_answer(checked_output *out, const answer_source &s, double lat
     float d = s.rates != nullptr ? decl_lookup_at(&s.table, s.rates, lat, lon, s.year)
                                  : decl_value(&s.table, lat, lon);
     out_printf(out, "%.6f", static_cast<double>(d));
+    if (s.bounds != nullptr) {
+        float u;
+        decl_try_uncertainty(&s.table, s.bounds, s.zone, lat, lon, &u);
+        out_printf(out, " %.6f", static_cast<double>(u));
+    }
     if (s.zone != nullptr)
         out_printf(out, " %s", zone_word(decl_zone(s.zone, lat, lon)));
+    if (s.table_of_f != nullptr)
+        out_printf(out, " %s",
+                   field_word(decl_field_check(s.table_of_f, s.table_of_i, lat, lon, s.measured_f, s.measured_i)));
     out_puts(out, "\n");
 }
 
@@ -232,6 +279,15 @@ static int check(lookup_settings *s) {
     if (c.quantity_text != nullptr && (c.table_dir == nullptr || c.rates_dir != nullptr))
         return usage_error(PROGRAM, "--quantity goes with --table DIR alone: the built-in table and "
                                     "the rates are declination's, and a header says what it holds");
+    if ((c.uncertainty && (c.header_path == nullptr || c.year_text != nullptr)) ||
+        ((c.measured_text[0] != nullptr) != (c.f_path != nullptr && c.i_path != nullptr)) ||
+        ((c.f_path != nullptr || c.i_path != nullptr) && c.measured_text[0] == nullptr))
+        return usage_error(PROGRAM, "--uncertainty goes with a --header at its own date; --check-field F I "
+                                    "with --f-header FILE and --i-header FILE");
+    if (c.measured_text[0] != nullptr && (!read_coordinate(c.measured_text[0], &s->measured_f) ||
+                                          !read_coordinate(c.measured_text[1], &s->measured_i)))
+        return usage_error(PROGRAM, "--check-field %s %s: expected F I, two decimal numbers",
+                           c.measured_text[0], c.measured_text[1]);
     s->quantity = quantity_named("declination");
     if (!option_quantity(PROGRAM, "--quantity", c.quantity_text, &s->quantity) ||
         !option_year(PROGRAM, "--year", c.year_text, &s->year) ||
@@ -250,7 +306,7 @@ static int check(lookup_settings *s) {
 // The tables the answers come from, as the settings name them.
 struct lookup_tables {
     table_text text, rate_text, zone_text;
-    header_table header;
+    header_table header, f_header, i_header;
     field_model model;
     table_view rates, zone;
     const char *rates_dir;                  // where the rates come from, for --which
@@ -259,7 +315,7 @@ struct lookup_tables {
 
 static int load(const lookup_settings &s, lookup_tables *t, answer_source *source) {
     char why[4400];
-    *source = answer_source{decl_builtin_table, nullptr, 0.0f, nullptr};
+    *source = answer_source{decl_builtin_table, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, 0.0f, 0.0f};
     t->rates_dir = s.rates_dir;
     if (s.rates_dir != nullptr) {
         // The model says the rates' validity and, unless told, the table's date.
@@ -268,14 +324,17 @@ static int load(const lookup_settings &s, lookup_tables *t, answer_source *sourc
             return data_error(PROGRAM, "%s: %s", model_path, why);
         const field_model &m = t->model;
         double table_year = s.table_date_text != nullptr ? s.table_year : m.epoch;
-        if (!date_in_validity(m, s.year) || !date_in_validity(m, table_year))
+        // The rates hold over the years of the model that answers for the
+        // table's date: a file of many models has a slope for each.
+        const field_block &block = m.block[field_block_for(m, table_year)];
+        const bool year_held = s.year >= block.first_year && s.year < block.last_year;
+        if (!year_held || !date_in_validity(m, table_year))
             return data_error(PROGRAM, "--%s %s: the rates hold only within %s's years (%.1f to %.1f)",
-                              date_in_validity(m, s.year) ? "table-date" : "year",
-                              date_in_validity(m, s.year) ? s.table_date_text : s.year_text, m.name,
-                              m.valid_from, m.valid_until);
+                              year_held ? "table-date" : "year", year_held ? s.table_date_text : s.year_text,
+                              block.name, block.first_year, block.last_year);
         if (!read_rate_pair(s.table_dir, s.rates_dir, static_cast<float>(table_year),
-                            static_cast<float>(m.valid_from), static_cast<float>(m.valid_until), &t->text,
-                            &t->rate_text, &source->table, &t->rates, why, sizeof why))
+                            static_cast<float>(block.first_year), static_cast<float>(block.last_year),
+                            &t->text, &t->rate_text, &source->table, &t->rates, why, sizeof why))
             return data_error(PROGRAM, "%s", why);
         source->rates = &t->rates;
         source->year = static_cast<float>(s.year);
@@ -307,6 +366,31 @@ static int load(const lookup_settings &s, lookup_tables *t, answer_source *sourc
         if (!read_quantity_table(s.zone_dir, DECL_QUANTITY_HORIZONTAL, &t->zone_text, &t->zone, why, sizeof why))
             return data_error(PROGRAM, "%s", why);
         source->zone = &t->zone;
+    }
+    if (s.uncertainty) {
+        if (!t->header.has_bounds)
+            return data_error(PROGRAM, "%s: no error bounds (%s%s; make_table --error-bounds)", s.header_path,
+                              t->header.name, ERROR_SUFFIX);
+        source->bounds = &t->header.error_bounds;
+    }
+    if (s.measured_text[0] != nullptr) {
+        struct {
+            const char *path;
+            header_table *table;
+            int quantity;
+        } const field_headers[] = {{s.f_path, &t->f_header, DECL_QUANTITY_TOTAL},
+                                   {s.i_path, &t->i_header, DECL_QUANTITY_INCLINATION}};
+        for (const auto &h : field_headers) {
+            if (!read_header_table(h.path, h.table, why, sizeof why))
+                return data_error(PROGRAM, "%s", why);
+            if (h.table->view.quantity != h.quantity || !h.table->has_bounds)
+                return data_error(PROGRAM, "%s: not a table of --quantity %s with error bounds", h.path,
+                                  quantity_of(h.quantity).name);
+        }
+        source->table_of_f = &t->f_header.view;
+        source->table_of_i = &t->i_header.view;
+        source->measured_f = static_cast<float>(s.measured_f);
+        source->measured_i = static_cast<float>(s.measured_i);
     }
     return 0;
 }
