@@ -2,7 +2,7 @@
 //
 //   make_table --model FILE --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]
 //              [--quantity declination|inclination|horizontal|total]
-//              [--c-header FILE [--name NAME] [--packed]]
+//              [--c-header FILE [--c-source FILE] [--name NAME] [--packed]]
 //
 // Evaluates the model at the 2701 grid points exactly as the field calculator
 // answers the tool's input file, reads the answers as "Build Lookup Table"
@@ -16,7 +16,10 @@
 // With --c-header, the rate table goes into the header beside the table as
 // NAME_rates, valid over the model's years, in the table's form. A header
 // holds any quantity in the compressed form; the packed form holds nodes
-// within +-2047: declination, inclination and the rates.
+// within +-2047: declination, inclination and the rates. With --c-source,
+// the header only declares the tables (extern) and the source defines
+// them, so that any number of files include the header and the tables are
+// in flash once; the two files are replaced as a set.
 #include "atomic_file.h"
 #include "c_header.h"
 #include "checked_output.h"
@@ -36,7 +39,7 @@
 static const char USAGE[] =
     "usage: make_table --model FILE --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]\n"
     "                  [--quantity declination|inclination|horizontal|total]\n"
-    "                  [--c-header FILE [--name NAME] [--packed]]\n"
+    "                  [--c-header FILE [--c-source FILE] [--name NAME] [--packed]]\n"
     "       (--out, --c-header or both)\n"
     "       make_table --help | --version\n";
 
@@ -46,6 +49,8 @@ static const char HELP[] =
     "tool's \"Build Lookup Table\" does from the field calculator's answers:\n"
     "  --out DIR          the six table files into DIR (created if missing)\n"
     "  --c-header FILE    one C header holding the table, for a firmware build\n"
+    "  --c-source FILE    with --c-header: the table defined in this C source,\n"
+    "                     the header declaring it for any number of files\n"
     "  --name NAME        the header's table (default decl_table_today)\n"
     "  --packed           the header in the packed form (not for the intensities)\n"
     "  --quantity Q       declination (default), inclination in whole degrees,\n"
@@ -65,7 +70,7 @@ int main(int argc, char **argv) {
     guard_standard_streams();
     const char *model_path = nullptr, *date_text = nullptr, *out_dir = nullptr, *nodes_path = nullptr;
     const quantity_info *quantity = quantity_named("declination");
-    const char *header_path = nullptr, *header_name = nullptr;
+    const char *header_path = nullptr, *header_name = nullptr, *source_path = nullptr;
     bool packed = false, with_rates = false;
     for (int i = 1; i < argc; i += 2) {
         if (int status = standard_option(argv[i], "make_table", USAGE, HELP); status >= 0)
@@ -97,14 +102,25 @@ int main(int argc, char **argv) {
             }
         } else if (std::strcmp(argv[i], "--c-header") == 0)
             header_path = argv[i + 1];
+        else if (std::strcmp(argv[i], "--c-source") == 0)
+            source_path = argv[i + 1];
         else if (std::strcmp(argv[i], "--name") == 0)
             header_name = argv[i + 1];
         else
             return usage();
     }
     if (model_path == nullptr || date_text == nullptr || (out_dir == nullptr && header_path == nullptr) ||
-        (header_path == nullptr && (header_name != nullptr || packed)))
+        (header_path == nullptr && (header_name != nullptr || packed || source_path != nullptr)))
         return usage();
+    if (source_path != nullptr && std::strcmp(source_path, header_path) == 0) {
+        std::fprintf(stderr, "make_table: --c-source %s: the header's own path\n", source_path);
+        return usage();
+    }
+    if (source_path != nullptr && !is_plain_file_name(header_path)) {
+        std::fprintf(stderr, "make_table: --c-header %s: the source includes it by its file name, which must "
+                             "be letters, digits and ._-+\n", header_path);
+        return usage();
+    }
     if (header_name == nullptr)
         header_name = DEFAULT_HEADER_NAME;
     if (!is_c_identifier(header_name)) {
@@ -159,7 +175,7 @@ int main(int argc, char **argv) {
         int bytes;
         header_rates rate_header = {&rates, static_cast<float>(model.valid_from),
                                      static_cast<float>(model.valid_until)};
-        if (!write_c_header(header_path, header_name, packed, grid, quantity->quantity,
+        if (!write_c_header(header_path, source_path, header_name, packed, grid, quantity->quantity,
                             with_rates ? &rate_header : nullptr, model.name, date_text, field, &facts,
                             &bytes, why, sizeof why)) {
             std::fprintf(stderr, "make_table: %s\n", why);
