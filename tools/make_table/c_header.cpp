@@ -2,12 +2,16 @@
 
 #include "accuracy_sample.h"
 #include "atomic_file.h"
+#include "bounds_read.h"
+#include "error_bounds.h"
 #include "quantity.h"
 #include "table_compressor.h"
 #include "table_packer.h"
 #include "table_text.h"
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
@@ -111,7 +115,26 @@ const char *header_name_problem(const char *name) {
 }
 
 const char *form_name(int form) {
-    return form == DECL_FORM_PACKED ? "packed" : form == DECL_FORM_COMPRESSED ? "compressed" : "?";
+    return form == DECL_FORM_PACKED       ? "packed"
+           : form == DECL_FORM_COMPRESSED ? "compressed"
+           : form == DECL_FORM_BOUNDS     ? "error bounds"
+                                          : "?";
+}
+
+const char *form_enumerator(int form) {
+    return form == DECL_FORM_PACKED ? "DECL_FORM_PACKED"
+           : form == DECL_FORM_BOUNDS ? "DECL_FORM_BOUNDS"
+                                      : "DECL_FORM_COMPRESSED";
+}
+
+table_view bounds_table(const table_view &table) {
+    table_view bounds{};
+    bounds.form = DECL_FORM_BOUNDS;
+    bounds.quantity = table.quantity;
+    bounds.scale = table.scale;
+    bounds.date = table.date;
+    bounds.bounds = table.bounds;
+    return bounds;
 }
 
 static const char *const QUANTITY_ENUMERATORS[] = {
@@ -184,16 +207,38 @@ static void write_float(FILE *out, float date) {
     std::fprintf(out, "%s%sf", text, std::strpbrk(text, ".e") ? "" : ".0");
 }
 
-// One table's arrays and its struct: static in the self-contained header,
-// with external linkage in the source beside a header that declares it.
-static void write_table(FILE *out, const char *name, const table_view &table, bool external) {
+// The members of a form a table is not in.
+#define NO_COMPRESSED "DECL_NULL, DECL_NULL, DECL_NULL, DECL_NULL, DECL_NULL, 0, 0, 0"
+#define NO_PACKED "DECL_NULL, DECL_NULL, DECL_NULL, 0, 0"
+
+// The struct's bounds member: the codes of codes_name, or none.
+static void write_bounds_member(FILE *out, const char *codes_name, const decl_bounds &b) {
+    if (b.codes == nullptr) {
+        std::fputs("    {DECL_NULL, 0, 0, 0, 0, 0}\n", out);
+        return;
+    }
+    std::fprintf(out, "    {%s, ", codes_name);
+    write_float(out, b.unit);
+    std::fprintf(out, ", %d, %d, ", b.rows, b.columns);
+    write_float(out, b.model_error);
+    std::fputs(", ", out);
+    write_float(out, b.model_error_h);
+    std::fputs("}\n", out);
+}
+
+// One table's arrays and its struct; its bounds member names the codes
+// codes_name (NAME_error_codes). The struct is static in the
+// self-contained header, and has external linkage (external) in the
+// source beside a header that declares it.
+static void write_table(FILE *out, const char *name, const table_view &table, const char *codes_name,
+                        bool external) {
     if (table.form == DECL_FORM_PACKED) {
         const decl_packed &p = table.packed;
         write_array(out, "uint16_t", name, "row_offsets", p.row_offsets, p.row_count + 1, 16, write_number);
         write_array(out, "uint8_t", name, "section_offsets", p.section_offsets,
                     p.row_count * (DECL_PACKED_SECTIONS - 1), 16, write_number);
         write_array(out, "uint8_t", name, "bytes", p.bytes, p.byte_count, 16, write_number);
-    } else {
+    } else if (table.form == DECL_FORM_COMPRESSED) {
         const decl_compressed &c = table.compressed;
         write_array(out, "int16_t", name, "exceptions", c.exceptions, c.exception_slots * GRID_COLS, 16, write_number);
         write_array(out, "uint8_t", name, "exception_signs", c.exception_signs, c.exception_slots * SIGN_BYTES, 16, write_number);
@@ -203,9 +248,8 @@ static void write_table(FILE *out, const char *name, const table_view &table, bo
     }
 
     const char *quantity = quantity_enumerator(table.quantity);
-    std::fprintf(out, "%sconst struct decl_table %s DECL_FLASH = {\n    %s, %s, ", external ? "" : "static ", name,
-                 table.form == DECL_FORM_PACKED ? "DECL_FORM_PACKED" : "DECL_FORM_COMPRESSED",
-                 quantity != nullptr ? quantity : "0");
+    std::fprintf(out, "%sconst struct decl_table %s DECL_FLASH = {\n    %s, %s, ", external ? "" : "static ",
+                 name, form_enumerator(table.form), quantity != nullptr ? quantity : "0");
     write_float(out, table.scale);
     std::fputs(", ", out);
     write_float(out, table.date);
@@ -214,74 +258,101 @@ static void write_table(FILE *out, const char *name, const table_view &table, bo
     std::fputs(", ", out);
     write_float(out, table.valid_until);
     std::fputs(",\n", out);
+    // DECL_NULL, not 0, for the pointers of the forms it is not in: C++
+    // callers warn of 0 as a null pointer constant.
     if (table.form == DECL_FORM_PACKED) {
-        // DECL_NULL, not 0, for the unused form's pointers: C++ callers
-        // warn of 0 as a null pointer constant.
-        std::fprintf(out, "    {DECL_NULL, DECL_NULL, DECL_NULL, DECL_NULL, DECL_NULL, 0, 0, 0},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}\n",
+        std::fprintf(out, "    {" NO_COMPRESSED "},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d},\n",
                      name, name, name, table.packed.row_count, table.packed.byte_count);
-    } else {
+    } else if (table.form == DECL_FORM_COMPRESSED) {
         const decl_compressed &c = table.compressed;
         std::fprintf(out,
                      "    {%s_exceptions, %s_exception_signs,\n     %s_row_starts, %s_row_lengths,\n"
-                     "     %s_records, %d, %d, %d},\n    {DECL_NULL, DECL_NULL, DECL_NULL, 0, 0}\n",
+                     "     %s_records, %d, %d, %d},\n    {" NO_PACKED "},\n",
                      name, name, name, name, name, c.exception_slots, c.compressed_rows, c.record_count);
+    } else {
+        std::fputs("    {" NO_COMPRESSED "},\n    {" NO_PACKED "},\n", out);
     }
+    write_bounds_member(out, codes_name, table.bounds);
     std::fputs("};\n\n", out);
 }
 
-static void write_include_name(FILE *out, const char *header);
-
-// "#ifndef NAME_H", "#define NAME_H" and the includes the tables need.
 static void write_guard(FILE *out, const char *name) {
     char guard[HEADER_NAME_MAX + 3];
     size_t n = 0;
     for (; name[n] != '\0' && n < HEADER_NAME_MAX; ++n)
         guard[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[n])));
     std::snprintf(guard + n, sizeof guard - n, "_H");
-    std::fprintf(out, "#ifndef %s\n#define %s\n\n#include \"declination.h\"\n\n", guard,
-                 guard);
+    std::fprintf(out, "#ifndef %s\n#define %s\n\n#include \"declination.h\"\n\n", guard, guard);
 }
 
-static void rates_name_of(const char *name, char *out, size_t size) {
-    std::snprintf(out, size, "%s%s", name, RATES_SUFFIX);
+// The names of a table's companions: NAME_rates, NAME_error and its codes.
+struct table_names {
+    char rates[HEADER_NAME_MAX + 8], error[HEADER_NAME_MAX + 8], codes[HEADER_NAME_MAX + 16];
+};
+
+static table_names names_of(const char *name) {
+    table_names n;
+    std::snprintf(n.rates, sizeof n.rates, "%s%s", name, RATES_SUFFIX);
+    std::snprintf(n.error, sizeof n.error, "%s%s", name, ERROR_SUFFIX);
+    std::snprintf(n.codes, sizeof n.codes, "%s_codes", n.error);
+    return n;
+}
+
+// The tables, their arrays and their structs: everything but the guard.
+static void write_tables(FILE *out, const char *name, const table_view &table, const table_view *rates,
+                         bool external) {
+    table_names n = names_of(name);
+    const decl_bounds &b = table.bounds;
+    if (b.codes != nullptr)
+        write_array(out, "uint8_t", n.error, "codes", b.codes, b.rows * b.columns, 24, write_number);
+    write_table(out, name, table, n.codes, external);
+    if (rates != nullptr)
+        write_table(out, n.rates, *rates, n.codes, external);
+    if (b.codes != nullptr)
+        write_table(out, n.error, bounds_table(table), n.codes, external);
 }
 
 void write_header_body(FILE *out, const char *name, const table_view &table, const table_view *rates) {
     write_guard(out, name);
-    write_table(out, name, table, false);
-    if (rates != nullptr) {
-        char rates_name[HEADER_NAME_MAX + 8];
-        rates_name_of(name, rates_name, sizeof rates_name);
-        write_table(out, rates_name, *rates, false);
-    }
+    write_tables(out, name, table, rates, false);
     std::fputs("#endif\n", out);
 }
 
-void write_declarations(FILE *out, const char *name, bool with_rates) {
+void write_declarations(FILE *out, const char *name, bool with_rates, bool with_bounds) {
+    table_names n = names_of(name);
     write_guard(out, name);
     std::fputs("#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n", out);
     std::fprintf(out, "extern const struct decl_table %s DECL_FLASH;\n", name);
-    if (with_rates) {
-        char rates_name[HEADER_NAME_MAX + 8];
-        rates_name_of(name, rates_name, sizeof rates_name);
-        std::fprintf(out, "extern const struct decl_table %s DECL_FLASH;\n", rates_name);
-    }
+    if (with_rates)
+        std::fprintf(out, "extern const struct decl_table %s DECL_FLASH;\n", n.rates);
+    if (with_bounds)
+        std::fprintf(out, "extern const struct decl_table %s DECL_FLASH;\n", n.error);
     std::fputs("\n#ifdef __cplusplus\n}\n#endif\n\n#endif\n", out);
+}
+
+// The name a source file includes a header by: the header's file name
+// (make_table has it plain, see is_plain_file_name).
+static const char *file_name_of(const char *path) {
+    const char *slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+bool is_plain_file_name(const char *path) {
+    const char *name = file_name_of(path);
+    if (*name == '\0')
+        return false;
+    for (const char *c = name; *c != '\0'; ++c)
+        if (!std::isalnum(static_cast<unsigned char>(*c)) && std::strchr("._-+", *c) == nullptr)
+            return false;
+    return true;
 }
 
 void write_source_body(FILE *out, const char *header, const char *name, const table_view &table,
                        const table_view *rates) {
     // The header first: its extern declarations give the definitions
     // external linkage in C++ too.
-    std::fputs("#include \"", out);
-    write_include_name(out, header);
-    std::fputs("\"\n\n", out);
-    write_table(out, name, table, true);
-    if (rates != nullptr) {
-        char rates_name[HEADER_NAME_MAX + 8];
-        rates_name_of(name, rates_name, sizeof rates_name);
-        write_table(out, rates_name, *rates, true);
-    }
+    std::fprintf(out, "#include \"%s\"\n\n", file_name_of(header));
+    write_tables(out, name, table, rates, true);
 }
 
 // Model names come from the model file: only plain characters reach the
@@ -310,29 +381,28 @@ static const char *node_unit(int quantity) {
     }
 }
 
-// The name a source file includes a header by: the header's file name
-// (make_table has it plain, see is_plain_file_name).
-static const char *file_name_of(const char *path) {
-    const char *slash = std::strrchr(path, '/');
-    return slash != nullptr ? slash + 1 : path;
-}
-
-static void write_include_name(FILE *out, const char *header) { std::fputs(file_name_of(header), out); }
-
-bool is_plain_file_name(const char *path) {
-    const char *name = file_name_of(path);
-    if (*name == '\0')
-        return false;
-    for (const char *c = name; *c != '\0'; ++c)
-        if (!std::isalnum(static_cast<unsigned char>(*c)) && std::strchr("._-+", *c) == nullptr)
-            return false;
-    return true;
+// What NAME_error holds, and the model's error it carries.
+static void write_bounds_comment(FILE *out, const char *name, const table_view &table, const header_bounds &b,
+                                 const char *unit) {
+    const decl_bounds &d = table.bounds;
+    std::fprintf(out, " *   error     %s%s: a bound on the lookup's error against the model in\n"
+                      " *             each of %d blocks of %g by %g degrees, one byte each (%d bytes),\n"
+                      " *             the largest of %g-degree spaced points; median %.3f %s.\n",
+                 name, ERROR_SUFFIX, d.rows * d.columns, 180.0 / d.rows, 360.0 / d.columns, b.bytes,
+                 BOUND_SAMPLE_STEP, b.median, unit);
+    if (d.model_error_h > 0)
+        std::fprintf(out, " *             The model's error: sqrt(%g^2 + (%g / H)^2) degrees.\n",
+                     static_cast<double>(d.model_error), static_cast<double>(d.model_error_h));
+    else if (d.model_error > 0)
+        std::fprintf(out, " *             The model's error: %g %s.\n", static_cast<double>(d.model_error), unit);
+    else
+        std::fputs(" *             The model's error is not known here and left out.\n", out);
 }
 
 // With source (the --c-source file), the header declares the tables that
 // the source defines.
 static void write_comment(FILE *out, const char *name, const table_view &table, const table_view *rates,
-                          const header_facts &f, const char *source) {
+                          const header_bounds *bounds, const header_facts &f, const char *source) {
     const quantity_info &q = quantity_of(table.quantity);
     std::fprintf(out, "/* %s: a %s table for declination.h, written by make_table.\n *\n"
                       " *   model     ", name, quantity_title(table.quantity));
@@ -354,11 +424,13 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
                           " *             %d bytes\n",
                      name, RATES_SUFFIX, static_cast<double>(rates->valid_from),
                      static_cast<double>(rates->valid_until), form_name(rates->form), table_bytes(*rates));
+    if (bounds != nullptr)
+        write_bounds_comment(out, name, table, *bounds, q.unit);
     std::fputs(" *\n", out);
     if (source != nullptr) {
         std::fprintf(out, " * Include it in any number of source files; %s defines the\n"
                           " * table%s, once: compile and link it with them. Pass &%s",
-                     file_name_of(source), rates != nullptr ? "s" : "", name);
+                     file_name_of(source), rates != nullptr || bounds != nullptr ? "s" : "", name);
         if (rates != nullptr)
             std::fprintf(out, " and\n * &%s%s to decl_try_lookup_at, or &%s alone to decl_try_lookup.\n", name,
                          RATES_SUFFIX, name);
@@ -378,8 +450,14 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
     else
         std::fprintf(out, " * Include it in one source file, which passes &%s to decl_try_value (%s).\n", name,
                      q.unit);
+    if (bounds != nullptr)
+        std::fprintf(out, " * decl_try_uncertainty takes &%s and &%s%s (or &%s twice)%s.\n", name, name,
+                     ERROR_SUFFIX, name,
+                     table.quantity == DECL_QUANTITY_TOTAL || table.quantity == DECL_QUANTITY_INCLINATION
+                         ? "; decl_field_check takes it as a table of F or I"
+                         : "");
     std::fprintf(out, " * The arrays and the struct%s are in program memory on AVR.\n */\n",
-                 rates != nullptr ? "s" : "");
+                 rates != nullptr || bounds != nullptr ? "s" : "");
 }
 
 // The compressed form of grid as a table of quantity.
@@ -395,7 +473,8 @@ static table_view compressed_view(const declination_grid &grid, int quantity, ta
 // The files of one run, replaced as a set: every byte of both is written
 // and flushed before either replaces its target.
 static bool write_files(const char *path, const char *source_path, const char *name, const table_view &table,
-                        const table_view *rates, const header_facts &facts, char *why, int why_size) {
+                        const table_view *rates, const header_bounds *bounds, const header_facts &facts,
+                        char *why, int why_size) {
     atomic_file files[2];
     const char *paths[2] = {path, source_path};
     int count = source_path != nullptr ? 2 : 1;
@@ -406,15 +485,15 @@ static bool write_files(const char *path, const char *source_path, const char *n
                 atomic_file_discard(&files[k]);
             return false;
         }
-    write_comment(files[0].stream, name, table, rates, facts, source_path);
+    write_comment(files[0].stream, name, table, rates, bounds, facts, source_path);
     std::fputc('\n', files[0].stream);
     if (source_path == nullptr) {
         write_header_body(files[0].stream, name, table, rates);
     } else {
-        write_declarations(files[0].stream, name, rates != nullptr);
-        std::fprintf(files[1].stream, "/* %s: the table%s that %s declares, written by make_table\n"
+        write_declarations(files[0].stream, name, rates != nullptr, table.bounds.codes != nullptr);
+        std::fprintf(files[1].stream, "/* %s: the tables that %s declares, written by make_table\n"
                                       " * with it (see its comment). Compile and link it once. */\n\n",
-                     name, rates != nullptr ? "s" : "", file_name_of(path));
+                     name, file_name_of(path));
         write_source_body(files[1].stream, path, name, table, rates);
     }
     int failed = -1;
@@ -435,8 +514,8 @@ static bool write_files(const char *path, const char *source_path, const char *n
 
 bool write_c_header(const char *path, const char *source_path, const char *name, bool packed,
                     const declination_grid &grid, int quantity, const header_rates *rates,
-                    const char *model_name, const char *date_text, const field_at_date &field,
-                    header_facts *facts, int *bytes, char *why, int why_size) {
+                    header_bounds *bounds, const char *model_name, const char *date_text,
+                    const field_at_date &field, header_facts *facts, int *bytes, char *why, int why_size) {
     static packed_table packed_form, packed_rates;
     static table_text compressed_form, rate_form;
     table_view table, rate_table;
@@ -470,12 +549,28 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
         }
     }
 
+    static error_bounds measured;
+    if (bounds != nullptr) {
+        measure_error_bounds(table, field, &measured);
+        table.bounds = bounds_view(measured, bounds->model_error, bounds->model_error_h);
+        if (int error = decl_check(&table)) {
+            std::snprintf(why, why_size, "the error bounds are not valid: %s", table_error_text(error));
+            return false;
+        }
+        std::vector<double> sorted(measured.codes, measured.codes + BOUND_BLOCKS);
+        for (double &code : sorted)
+            code = bound_of_code(measured.unit, static_cast<uint8_t>(code));
+        std::sort(sorted.begin(), sorted.end());
+        bounds->median = sorted[BOUND_BLOCKS / 2];
+        bounds->bytes = BOUND_BLOCKS;
+    }
+
     error_figures figures[LATITUDE_BANDS];
     measure_accuracy(table, field, DEFAULT_ACCURACY_POINTS, figures);
     *facts = header_facts{model_name, date_text, DEFAULT_ACCURACY_POINTS, figures[0].median,
                           figures[0].p95, figures[0].max};
     *bytes = table_bytes(table);
 
-    return write_files(path, source_path, name, table, rates != nullptr ? &rate_table : nullptr, *facts, why,
-                       why_size);
+    return write_files(path, source_path, name, table, rates != nullptr ? &rate_table : nullptr, bounds, *facts,
+                       why, why_size);
 }
