@@ -35,7 +35,7 @@ const made_headers &made() {
             std::string name = std::string(args).substr(11, std::string(args).find(' ', 11) - 11);
             run_result r = run_program(h.dir, MAKE_TABLE_PROGRAM, "",
                                        "--model " + MODEL_2025 + " --date " + DATE + " --error-bounds --c-header " +
-                                           name + ".h --name " + name + " " + args);
+                                           name + ".h --name today_" + name + " " + args);
             h.reports += r.out;
             if (r.status != 0 && h.failed.status == 0)
                 h.failed = r;
@@ -79,7 +79,7 @@ TEST(ErrorBoundsHeader, EachQuantityCarriesItsBoundsAndThePublishedErrorModel) {
         EXPECT_EQ(b.rows * b.columns, 432);
         EXPECT_EQ(b.model_error, c.error);
         EXPECT_EQ(b.model_error_h, c.error_h);
-        EXPECT_NE(made().reports.find(std::string(c.quantity) + "_error: error bounds, 432 bytes; median bound "),
+        EXPECT_NE(made().reports.find("today_" + std::string(c.quantity) + "_error: error bounds, 432 bytes; median bound "),
                   std::string::npos)
             << made().reports;
 
@@ -161,7 +161,7 @@ TEST(ErrorBoundsHeader, DamagedBoundsAreRefused) {
     struct damage {
         const char *from, *to, *message;
     } cases[] = {
-        {"total_error_codes[432]", "total_error_codes[431]", "line"},
+        {"today_total_error_codes[432]", "today_total_error_codes[431]", "line"},
         {", 18, 24, 138.0f", ", 18, 25, 138.0f", "every block"},
         {", 18, 24, 138.0f", ", 18, 24, -138.0f", "line"},
         {"DECL_FORM_BOUNDS, DECL_QUANTITY_TOTAL", "DECL_FORM_BOUNDS, DECL_QUANTITY_INCLINATION", "not a table header"},
