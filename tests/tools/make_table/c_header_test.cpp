@@ -52,6 +52,7 @@ TEST(MakeTableHeader, ASourceDefinesTheTableTwoFilesShare) {
     } const pairs[] = {
         {"--date 2026.97 --packed"},
         {"--date 2025.0 --rates"},
+        {"--date 2026.97 --packed --error-bounds"},
     };
     for (const pair &p : pairs) {
         SCOPED_TRACE(p.args);
