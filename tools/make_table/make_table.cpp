@@ -226,8 +226,11 @@ int main(int argc, char **argv) {
     if (header_path != nullptr) {
         header_facts facts;
         int bytes;
-        header_rates rate_header = {&rates, static_cast<float>(model.valid_from),
-                                     static_cast<float>(model.valid_until)};
+        // The rates hold over the years of the model that answers for the
+        // date: a file of many models has a slope for each.
+        const field_block &block = model.block[field_block_for(model, year)];
+        header_rates rate_header = {&rates, static_cast<float>(block.first_year),
+                                     static_cast<float>(block.last_year)};
         if (!write_c_header(header_path, source_path, header_name, packed, grid, quantity->quantity,
                             with_rates ? &rate_header : nullptr, with_bounds ? &bounds : nullptr, model.name,
                             date_text, field, &facts,
