@@ -2,7 +2,7 @@
 //
 //   make_table --model FILE --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]
 //              [--quantity declination|inclination|horizontal|total]
-//              [--c-header FILE [--name NAME] [--packed]
+//              [--c-header FILE [--c-source FILE] [--name NAME] [--packed]
 //               [--error-bounds [--model-error E [--model-error-h B]]]]
 //
 // Evaluates the model at the 2701 grid points exactly as the field calculator
@@ -22,6 +22,9 @@
 // error in blocks of the sphere, and the model's own error: its
 // publisher's for the models listed, else --model-error (and for
 // declination --model-error-h), else left out with a note.
+// With --c-source, the header only declares the tables (extern) and the
+// source defines them, so that any number of files include the header and
+// the tables are in flash once; the two files are replaced as a set.
 #include "atomic_file.h"
 #include "c_header.h"
 #include "checked_output.h"
@@ -46,7 +49,7 @@ static const char PROGRAM[] = "make_table";
 static const char USAGE[] =
     "usage: make_table [--model FILE] --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]\n"
     "                  [--quantity declination|inclination|horizontal|total]\n"
-    "                  [--c-header FILE [--name NAME] [--packed]\n"
+    "                  [--c-header FILE [--c-source FILE] [--name NAME] [--packed]\n"
     "                   [--error-bounds [--model-error E [--model-error-h B]]]]\n"
     "       (--out, --c-header or both)\n"
     "       make_table --help | --version\n";
@@ -62,7 +65,7 @@ static const char NOTES[] =
 // What the command line says, as given and then as checked.
 struct make_settings {
     const char *model_path, *date_text, *out_dir, *nodes_path, *quantity_text;
-    const char *header_path, *header_name, *error_text, *error_h_text;
+    const char *header_path, *source_path, *header_name, *error_text, *error_h_text;
     bool packed, with_rates, with_bounds;
     const quantity_info *quantity;
     double year;
@@ -77,6 +80,8 @@ static int parse(int argc, char **argv, make_settings *s) {
         {"--out", "DIR", "the six table files into DIR (created if missing)", &s->out_dir, nullptr, nullptr},
         {"--c-header", "FILE", "one C header holding the table, for a firmware build", &s->header_path,
          nullptr, nullptr},
+        {"--c-source", "FILE", "with --c-header: the table defined in this C source,\n"
+         "the header declaring it for any number of files", &s->source_path, nullptr, nullptr},
         {"--name", "NAME", "the header's table (default decl_table_today)", &s->header_name, nullptr, nullptr},
         {"--packed", nullptr, "the header in the packed form (not for the intensities)", nullptr, &s->packed,
          nullptr},
@@ -125,8 +130,13 @@ static int check(make_settings *s) {
         return usage_error(PROGRAM, "--date YEAR missing");
     if (c.out_dir == nullptr && c.header_path == nullptr)
         return usage_error(PROGRAM, "--out DIR, --c-header FILE or both expected");
-    if (c.header_path == nullptr && (c.header_name != nullptr || c.packed || c.with_bounds))
-        return usage_error(PROGRAM, "--name, --packed and --error-bounds go with --c-header");
+    if (c.header_path == nullptr && (c.header_name != nullptr || c.packed || c.with_bounds || c.source_path != nullptr))
+        return usage_error(PROGRAM, "--c-source, --name, --packed and --error-bounds go with --c-header");
+    if (c.source_path != nullptr && std::strcmp(c.source_path, c.header_path) == 0)
+        return usage_error(PROGRAM, "--c-source %s: the header's own path", c.source_path);
+    if (c.source_path != nullptr && !is_plain_file_name(c.header_path))
+        return usage_error(PROGRAM, "--c-header %s: the source includes it by its file name, which must "
+                                    "be letters, digits and ._-+", c.header_path);
     if (!c.with_bounds && (c.error_text != nullptr || c.error_h_text != nullptr))
         return usage_error(PROGRAM, "--model-error and --model-error-h go with --error-bounds");
     if (c.error_h_text != nullptr && c.error_text == nullptr)
@@ -210,7 +220,7 @@ static int write_outputs(make_settings *s, made_table *t) {
     const field_block &block = t->model.block[field_block_for(t->model, s->year)];
     header_rates rate_header = {&t->rates, static_cast<float>(block.first_year),
                                 static_cast<float>(block.last_year)};
-    if (!write_c_header(s->header_path, s->header_name, s->packed, t->grid, q.quantity,
+    if (!write_c_header(s->header_path, s->source_path, s->header_name, s->packed, t->grid, q.quantity,
                         s->with_rates ? &rate_header : nullptr, s->with_bounds ? &s->bounds : nullptr,
                         t->model.name, s->date_text, t->field, &facts, &bytes, why, sizeof why))
         return data_error(PROGRAM, "%s", why);
