@@ -1,9 +1,11 @@
 /* simavr_harness FIRMWARE.elf: runs an ATmega2560 firmware in simavr and
  * passes on what it writes: characters written to GPIOR1 go to standard
  * output, and the cycles between each write of 1 and of 2 to GPIOR0 are
- * counted. At the end it prints "cycles MIN MEDIAN MAX COUNT" when there
- * were marks, and exits with the status the firmware wrote to GPIOR2 (1
- * when it wrote none, or crashed). */
+ * counted, and apart from them the slowest span between a 3 and a 4 (the
+ * every-cell scan). At the end it prints "cycles MIN MEDIAN MAX COUNT" when
+ * there were marks, "worst MAX COUNT" when there was a scan, and exits
+ * with the status the firmware wrote to GPIOR2 (1 when it wrote none, or
+ * crashed). */
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -21,6 +23,10 @@ static avr_cycle_count_t begun;
 static int begun_set;
 static uint64_t spans[MAX_MARKS];
 static int span_count;
+static avr_cycle_count_t scan_begun;
+static int scan_begun_set;
+static uint64_t scan_worst;
+static long scan_count;
 static int status = -1;
 
 static void on_mark(avr_t *avr, avr_io_addr_t addr, uint8_t v, void *param)
@@ -32,6 +38,15 @@ static void on_mark(avr_t *avr, avr_io_addr_t addr, uint8_t v, void *param)
     } else if (v == 2 && begun_set && span_count < MAX_MARKS) {
         spans[span_count++] = avr->cycle - begun;
         begun_set = 0;
+    } else if (v == 3) {
+        scan_begun = avr->cycle;
+        scan_begun_set = 1;
+    } else if (v == 4 && scan_begun_set) {
+        uint64_t span = avr->cycle - scan_begun;
+        if (span > scan_worst)
+            scan_worst = span;
+        scan_count++;
+        scan_begun_set = 0;
     }
 }
 
@@ -89,6 +104,8 @@ int main(int argc, char **argv)
                (unsigned long long)spans[span_count / 2], (unsigned long long)spans[span_count - 1],
                span_count);
     }
+    if (scan_count > 0)
+        printf("worst %llu %ld\n", (unsigned long long)scan_worst, scan_count);
     if (state == cpu_Crashed) {
         fputs("simavr_harness: the firmware crashed\n", stderr);
         return 1;
