@@ -67,6 +67,12 @@ bool blank_input_line(const char *line, int length);
 // as white space). False with the reason in why when it cannot be read.
 bool parse_input_line(const char *line, int length, calculator_point *point, char *why, int why_size);
 
+// The heights the model's header allows, in km, for the point's coordinate
+// system: for D the height itself, for C the distance from the centre
+// (the reference radius 6371.2 km added to both limits). False when the
+// file gives no limits (a .COF file), and then the point is not limited.
+bool calculator_altitude_range(const field_model &model, char coord, double *lowest, double *highest);
+
 // The geodetic or geocentric evaluation, as the point's coordinate system
 // says, at the date and a year later.
 calculator_answer evaluate_calculator_point(const calculator_model &prepared, const calculator_point &point);

@@ -40,11 +40,20 @@ static const char HELP[] =
 
 static void usage() { std::fputs(USAGE, stderr); }
 
-// A date before the epoch or more than a year past the end is refused, one
-// in the year after the end is answered with a warning. where is "FILE:
+// An altitude outside the header's limits is refused; so is a date before
+// the validity or more than a year past its end, and one in the year after
+// the end is answered with a warning. where is "FILE:
 // line N: " in file mode and empty for a single point.
-static bool check_date(calculator_state *state, const calculator_point &point, const char *where) {
+static bool check_point(calculator_state *state, const calculator_point &point, const char *where) {
     const field_model &m = state->model;
+    double lowest, highest;
+    if (calculator_altitude_range(m, point.coord, &lowest, &highest) &&
+        !(point.altitude_km >= lowest && point.altitude_km <= highest)) {
+        std::fprintf(stderr, "field_calculator: %s%s %s is outside what %s answers (%g to %g km)\n", where,
+                     point.coord == 'C' ? "distance from the centre" : "altitude", point.altitude_text, m.name,
+                     lowest, highest);
+        return false;
+    }
     switch (calculator_date_rule(m, point.year)) {
     case calculator_date::valid:
         return true;
@@ -52,7 +61,7 @@ static bool check_date(calculator_state *state, const calculator_point &point, c
         std::fprintf(stderr,
                      "field_calculator: %sdate %s is outside what %s answers (%.1f to %.1f, and a year "
                      "after with a warning)\n",
-                     where, point.date_text, m.name, m.epoch, m.valid_until);
+                     where, point.date_text, m.name, m.valid_from, m.valid_until);
         return false;
     case calculator_date::year_after:
         break;
@@ -61,7 +70,7 @@ static bool check_date(calculator_state *state, const calculator_point &point, c
         std::fprintf(stderr,
                      "field_calculator: warning: %sdate %s is outside the validity of %s (%.1f to %.1f); "
                      "the values are extrapolated\n",
-                     where, point.date_text, m.name, m.epoch, m.valid_until);
+                     where, point.date_text, m.name, m.valid_from, m.valid_until);
     return true;
 }
 
@@ -102,7 +111,7 @@ static bool convert_lines(calculator_state *state, FILE *in, const char *input_p
         }
         char where[CALCULATOR_LINE_KEEP];
         std::snprintf(where, sizeof where, "%s: line %d: ", input_path, number);
-        if (!check_date(state, point, where))
+        if (!check_point(state, point, where))
             return false;
         int printed;
         if (!compute_line(state, point, output, sizeof output, &printed)) {
@@ -163,7 +172,7 @@ static int run_point(calculator_state *state, char **fields) {
         std::fprintf(stderr, "field_calculator: %s\n", why);
         return 1;
     }
-    if (!check_date(state, point, ""))
+    if (!check_point(state, point, ""))
         return 1;
     char output[CALCULATOR_LINE_MAX + 1];
     int printed;

@@ -25,10 +25,8 @@ static double off_pole(double lat_deg) {
     return lat_deg;
 }
 
-// North, east and down components in the geocentric frame at colatitude
-// theta (given as its cosine and sine), longitude lambda and radius r.
-static void sum_field(const field_at_date &field, double cos_theta, double sin_theta, double cos_lambda,
-                      double sin_lambda, double radius_km, double *north, double *east, double *down) {
+void sum_field(const field_at_date &field, double cos_theta, double sin_theta, double cos_lambda,
+               double sin_lambda, double radius_km, double *north, double *east, double *down) {
     const int degree = field.degree;
 
     // cos(m lambda) and sin(m lambda) by angle addition.

@@ -6,22 +6,55 @@
 #include <cmath>
 
 bool date_in_validity(const field_model &model, double year) {
-    return year >= model.epoch && year < model.valid_until;
+    return year >= model.valid_from && year < model.valid_until;
 }
 
 calculator_date calculator_date_rule(const field_model &model, double year) {
     if (date_in_validity(model, year))
         return calculator_date::valid;
-    if (year < model.epoch || year > model.valid_until + 1.0)
+    if (year < model.valid_from || year > model.valid_until + 1.0)
         return calculator_date::refused;
     return calculator_date::year_after;
 }
 
-void prepare_field(const field_model &model, double year, field_at_date *prepared) {
-    double dt = year - model.epoch;
+int field_block_for(const field_model &model, double year) {
+    int i = 0;
+    while (i < model.block_count - 1 && !(model.block[i].last_year > year))
+        i++;
+    return i;
+}
+
+// g and h at year: between a block without rates and the next one on the
+// straight line through both epochs; from any other block with its rates.
+static void coefficients_at(const field_model &model, int index, double year, double g[FIELD_SIZE][FIELD_SIZE],
+                            double h[FIELD_SIZE][FIELD_SIZE], int *degree) {
+    const field_block &b = model.block[index];
+    if (b.rate_degree == 0 && index + 1 < model.block_count) {
+        const field_block &next = model.block[index + 1];
+        const double share = (year - b.epoch) / (next.epoch - b.epoch);
+        *degree = b.degree > next.degree ? b.degree : next.degree;
+        for (int n = 0; n < FIELD_SIZE; n++)
+            for (int m = 0; m < FIELD_SIZE; m++) {
+                g[n][m] = b.g[n][m] + share * (next.g[n][m] - b.g[n][m]);
+                h[n][m] = b.h[n][m] + share * (next.h[n][m] - b.h[n][m]);
+            }
+        return;
+    }
+    const double dt = year - b.epoch;
+    *degree = b.degree;
+    for (int n = 0; n < FIELD_SIZE; n++)
+        for (int m = 0; m < FIELD_SIZE; m++) {
+            const bool moves = n <= b.rate_degree;
+            g[n][m] = b.g[n][m] + (moves ? dt * b.g_rate[n][m] : 0.0);
+            h[n][m] = b.h[n][m] + (moves ? dt * b.h_rate[n][m] : 0.0);
+        }
+}
+
+void prepare_field_from(const field_model &model, int block, double year, field_at_date *prepared) {
+    double g[FIELD_SIZE][FIELD_SIZE], h[FIELD_SIZE][FIELD_SIZE];
+    coefficients_at(model, block, year, g, h, &prepared->degree);
     double schmidt[FIELD_SIZE][FIELD_SIZE] = {};
     schmidt[0][0] = 1.0;
-    prepared->degree = model.degree;
     for (int n = 1; n <= FIELD_MAX_DEGREE; n++) {
         schmidt[n][0] = schmidt[n - 1][0] * (2 * n - 1) / n;
         for (int m = 1; m <= n; m++)
@@ -29,10 +62,8 @@ void prepare_field(const field_model &model, double year, field_at_date *prepare
     }
     for (int n = 0; n <= FIELD_MAX_DEGREE; n++) {
         for (int m = 0; m < FIELD_SIZE; m++) {
-            double g = model.g[n][m] + dt * model.g_rate[n][m];
-            double h = model.h[n][m] + dt * model.h_rate[n][m];
-            prepared->g[n][m] = m <= n ? schmidt[n][m] * g : 0.0;
-            prepared->h[n][m] = m <= n ? schmidt[n][m] * h : 0.0;
+            prepared->g[n][m] = m <= n ? schmidt[n][m] * g[n][m] : 0.0;
+            prepared->h[n][m] = m <= n ? schmidt[n][m] * h[n][m] : 0.0;
             prepared->mg[n][m] = m * prepared->g[n][m];
             prepared->mh[n][m] = m * prepared->h[n][m];
             prepared->k[n][m] = n > 1 && m <= n
@@ -40,4 +71,8 @@ void prepare_field(const field_model &model, double year, field_at_date *prepare
                 : 0.0;
         }
     }
+}
+
+void prepare_field(const field_model &model, double year, field_at_date *prepared) {
+    prepare_field_from(model, field_block_for(model, year), year, prepared);
 }

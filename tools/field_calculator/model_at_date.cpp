@@ -29,12 +29,12 @@ int prepare_model_at_date(const char *program, const char *model_path, const cha
         std::fprintf(stderr,
                      "%s: --date %s: the field calculator refuses it for %s, which covers %.1f to %.1f "
                      "and a year after with a warning\n",
-                     program, date_text, model->name, model->epoch, model->valid_until);
+                     program, date_text, model->name, model->valid_from, model->valid_until);
         return 1;
     }
     if (!date_in_validity(*model, year))
         std::fprintf(stderr, "%s: warning: %s lies outside the validity of %s (%.1f to %.1f)\n",
-                     program, date_text, model->name, model->epoch, model->valid_until);
+                     program, date_text, model->name, model->valid_from, model->valid_until);
     prepare_field(*model, year, field);
     return 0;
 }

@@ -53,7 +53,7 @@ static const char HELP[] =
     "  --rates            also the rate table, whole arcminutes a year: into\n"
     "                     DIR/rates, and into the header as NAME_rates\n"
     "  --reference-nodes FILE  nodes fixed to listed values\n"
-    "A date before the model's epoch or more than a year past its validity is\n"
+    "A date before the model's first year or more than a year past its last is\n"
     "refused.\n";
 
 static int usage() {
@@ -157,7 +157,7 @@ int main(int argc, char **argv) {
     if (header_path != nullptr) {
         header_facts facts;
         int bytes;
-        header_rates rate_header = {&rates, static_cast<float>(model.epoch),
+        header_rates rate_header = {&rates, static_cast<float>(model.valid_from),
                                      static_cast<float>(model.valid_until)};
         if (!write_c_header(header_path, header_name, packed, grid, quantity->quantity,
                             with_rates ? &rate_header : nullptr, model.name, date_text, field, &facts,

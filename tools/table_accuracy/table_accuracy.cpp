@@ -98,7 +98,7 @@ static bool print_years(checked_output *out, const field_model &model, const tab
                "p95", "max");
     static field_at_date field;
     double last_day = model.valid_until - 0.01;
-    for (double year = model.epoch, next; year <= last_day; year = next) {
+    for (double year = model.valid_from, next; year <= last_day; year = next) {
         next = year + 1.0 > last_day && year < last_day ? last_day : year + 1.0;
         prepare_field(model, year, &field);
         error_figures alone[LATITUDE_BANDS], carried[LATITUDE_BANDS];
@@ -212,7 +212,7 @@ int main(int argc, char **argv) {
         }
         table = view_of(text);
         table.date = static_cast<float>(table_year);
-        rates = rates_view_of(rate_text, table.date, static_cast<float>(model.epoch),
+        rates = rates_view_of(rate_text, table.date, static_cast<float>(model.valid_from),
                               static_cast<float>(model.valid_until));
         if (int error = decl_check_rates(&table, &rates)) {
             std::fprintf(stderr, "table_accuracy: %s and %s: %s\n", table_dir, rates_dir,
@@ -221,11 +221,11 @@ int main(int argc, char **argv) {
         }
         double year;
         read_decimal_year(date_text, &year);
-        if (!years && !(year >= model.epoch && year < model.valid_until)) {
+        if (!years && !(year >= model.valid_from && year < model.valid_until)) {
             std::fprintf(stderr,
                          "table_accuracy: --date %s: the rates hold only within %s's years "
                          "(%.1f to %.1f)\n",
-                         date_text, model.name, model.epoch, model.valid_until);
+                         date_text, model.name, model.valid_from, model.valid_until);
             return 1;
         }
     } else if (table_dir != nullptr &&

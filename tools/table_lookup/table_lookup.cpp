@@ -283,7 +283,7 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "table_lookup: --%s %s: the rates hold only within %s's years (%.1f to %.1f)\n",
                          date_in_validity(model, year) ? "table-date" : "year",
                          date_in_validity(model, year) ? table_date_text : year_text, model.name,
-                         model.epoch, model.valid_until);
+                         model.valid_from, model.valid_until);
             return usage();
         }
         if (!read_table_and_rates(table_dir, rates_dir, &text, &rate_text, why, sizeof why)) {
@@ -292,7 +292,7 @@ int main(int argc, char **argv) {
         }
         source.table = view_of(text);
         source.table.date = static_cast<float>(table_year);
-        rates = rates_view_of(rate_text, source.table.date, static_cast<float>(model.epoch),
+        rates = rates_view_of(rate_text, source.table.date, static_cast<float>(model.valid_from),
                               static_cast<float>(model.valid_until));
         if (int error = decl_check_rates(&source.table, &rates)) {
             std::fprintf(stderr, "table_lookup: %s and %s: %s\n", table_dir, rates_dir,

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@ using namespace test_support;
 static const std::string PROGRAM = FIELD_CALCULATOR_PROGRAM;
 static const std::string WMM2010 = FIELD_MODEL_DATA "/WMM2010.COF";
 static const std::string WMM2020 = FIELD_TEST_DATA "/WMM2020.COF";
+static const std::string IGRF14 = FIELD_MODEL_DATA "/IGRF14.COF";
 
 static std::vector<std::string> lines_of(const std::string &text) {
     std::vector<std::string> lines;
@@ -118,9 +120,18 @@ TEST_F(FieldCalculatorProgram, BadModelFileIsNamed) {
 TEST_F(FieldCalculatorProgram, BadInputLineLeavesNoOutput) {
     const std::string good = "2012.5 D M100 0 0\n";
     const struct {
-        std::string input, message;
+        std::string input, message, model = WMM2010;
     } cases[] = {
         {good + good + "2012.5 D M100 95 0\n", "line 3: latitude 95 is outside -90..90"},
+        // The altitude limits of the calculator's header, -1 to 600 km.
+        {good + "2012.5 D K600.5 0 0\n", "line 2: altitude K600.5 is outside what IGRF00..IGRF2025 answers (-1 to 600 km)",
+         IGRF14},
+        {good + "2012.5 D M-1000.5 0 0\n", "line 2: altitude M-1000.5 is outside", IGRF14},
+        {good + "2012.5 C K6971.3 0 0\n",
+         "line 2: distance from the centre K6971.3 is outside what IGRF00..IGRF2025 answers (6370.2 to 6971.2 km)",
+         IGRF14},
+        {good + "1899.9 D M100 0 0\n", "line 2: date 1899.9 is outside what IGRF00..IGRF2025 answers (1900.0 to 2030.0",
+         IGRF14},
         {good + "\n2012.5 D M100 0\n", "line 3: expected 5 fields"},
         {good + "2012.5 X M100 0 0\n", "line 2: coordinate system \"X\" is not D (geodetic) or C"},
         {good + "2012.5 M M100 0 0\n", "line 2: coordinate system \"M\""},
@@ -134,15 +145,18 @@ TEST_F(FieldCalculatorProgram, BadInputLineLeavesNoOutput) {
         SCOPED_TRACE(c.message);
         // An earlier output stays as it was.
         write_file(path("out.txt"), "earlier\n");
-        EXPECT_EQ(run_file(WMM2010, c.input), 1);
+        EXPECT_EQ(run_file(c.model, c.input), 1);
         EXPECT_EQ(err_text.rfind("field_calculator: " + path("in.txt") + ": " + c.message, 0), 0u) << err_text;
         EXPECT_EQ(lines_of(err_text).size(), 1u);
         EXPECT_EQ(read_file(path("out.txt")), "earlier\n");
         EXPECT_EQ(files(), (std::vector<std::string>{"in.txt", "out.txt"})) << "no temporary file left";
         std::remove(path("out.txt").c_str());
-        EXPECT_EQ(run_file(WMM2010, c.input), 1);
+        EXPECT_EQ(run_file(c.model, c.input), 1);
         EXPECT_FALSE(std::ifstream(path("out.txt")).good());
     }
+    // The limits themselves are answered.
+    EXPECT_EQ(run_file(IGRF14, "2012.5 D K600 0 0\n2012.5 D M-1000 0 0\n2012.5 C K6370.2 0 0\n"), 0) << err_text;
+    EXPECT_EQ(lines_of(read_file(path("out.txt"))).size(), 4u);
 
     EXPECT_EQ(run("'" + WMM2010 + "' 2012.5 D M100 -91 0"), 1);
     EXPECT_EQ(err_text, "field_calculator: latitude -91 is outside -90..90\n");
@@ -208,10 +222,33 @@ static printed_line printed(const std::string &line) {
     return p;
 }
 
+// Our lines against the real calculator's: every line within its last
+// printed digit (a minute of angle, 0.1 nT or 0.1 minute a year); the count
+// of lines identical byte for byte.
+static size_t agreeing_lines(const std::vector<std::string> &ours, const std::vector<std::string> &theirs) {
+    EXPECT_EQ(ours.size(), theirs.size());
+    size_t identical = 0;
+    for (size_t i = 0; i < ours.size() && i < theirs.size(); i++) {
+        if (ours[i] == theirs[i]) {
+            identical++;
+            continue;
+        }
+        printed_line a = printed(ours[i]), b = printed(theirs[i]);
+        EXPECT_EQ(a.texts, b.texts) << ours[i];
+        if (a.numbers.size() != b.numbers.size()) {
+            ADD_FAILURE() << "line " << i + 1 << ": " << ours[i] << "\n against " << theirs[i];
+            continue;
+        }
+        for (size_t k = 0; k < a.numbers.size(); k++)
+            EXPECT_LE(std::fabs(a.numbers[k] - b.numbers[k]), k < 2 ? 1.0 : 0.1 + 1e-9)
+                << "line " << i + 1 << ": " << ours[i] << "\n against " << theirs[i];
+    }
+    return identical;
+}
+
 // The real calculator's answer to the tool's input file, with the model in
 // the calculator's own format and in the .COF format: nearly every line is
-// the same byte for byte, and every line is within its last printed digit
-// (a minute of angle, 0.1 nT or 0.1 minute a year).
+// the same byte for byte, and every line is within its last printed digit.
 TEST_F(FieldCalculatorProgram, WritesWhatTheRealCalculatorWrites) {
     const std::string real = read_file(FIELD_TEST_DATA "/output_2012.5_D_poles_89.99.txt");
     const std::string input = FIELD_TEST_DATA "/input_2012.5_D_poles_89.99.txt";
@@ -219,24 +256,27 @@ TEST_F(FieldCalculatorProgram, WritesWhatTheRealCalculatorWrites) {
         SCOPED_TRACE(model);
         ASSERT_EQ(run("'" + model + "' f '" + input + "' '" + path("out.txt") + "'"), 0) << err_text;
         EXPECT_EQ(err_text, "");
-        std::vector<std::string> ours = lines_of(read_file(path("out.txt"))), theirs = lines_of(real);
+        std::vector<std::string> ours = lines_of(read_file(path("out.txt")));
         ASSERT_EQ(ours.size(), 2702u);
-        ASSERT_EQ(ours.size(), theirs.size());
-        int identical = 0;
-        for (size_t i = 0; i < ours.size(); i++) {
-            if (ours[i] == theirs[i]) {
-                identical++;
-                continue;
-            }
-            printed_line a = printed(ours[i]), b = printed(theirs[i]);
-            EXPECT_EQ(a.texts, b.texts) << ours[i];
-            ASSERT_EQ(a.numbers.size(), b.numbers.size()) << ours[i];
-            for (size_t k = 0; k < a.numbers.size(); k++)
-                EXPECT_LE(std::fabs(a.numbers[k] - b.numbers[k]), k < 2 ? 1.0 : 0.1 + 1e-9)
-                    << "line " << i + 1 << ": " << ours[i] << "\n against " << theirs[i];
-        }
-        EXPECT_GE(identical, 0.95 * ours.size()) << identical << " of " << ours.size() << " identical";
+        size_t identical = agreeing_lines(ours, lines_of(real));
+        EXPECT_EQ(identical, ours.size());
     }
+}
+
+// The international reference field's file of 26 models, 1900 to 2025, at
+// points from 1900.5 to 2030.9: the block for each date, interpolation
+// between blocks, the last block carried by its rates of degree 8 and a
+// year past its end with a warning. The real calculator's 300 lines, byte
+// for byte.
+TEST_F(FieldCalculatorProgram, WritesWhatTheRealCalculatorWritesForManyModels) {
+    const std::string input = FIELD_TEST_DATA "/input_IGRF14_300_points.txt";
+    ASSERT_EQ(run("'" FIELD_MODEL_DATA "/IGRF14.COF' f '" + input + "' '" + path("out.txt") + "'"), 0) << err_text;
+    EXPECT_NE(err_text.find("warning: 30 points in all have dates outside the validity"), std::string::npos)
+        << err_text;
+    std::vector<std::string> ours = lines_of(read_file(path("out.txt")));
+    ASSERT_EQ(ours.size(), 301u);
+    size_t identical = agreeing_lines(ours, lines_of(read_file(FIELD_TEST_DATA "/output_IGRF14_300_points.txt")));
+    EXPECT_EQ(identical, ours.size());
 }
 
 // Within 0.001 degree of a geographic pole the calculator gives no
@@ -258,4 +298,19 @@ TEST_F(FieldCalculatorProgram, NoDeclinationAtTheGeographicPoles) {
     EXPECT_EQ(lines[1].size(), first_real.size());
     EXPECT_NE(lines[2].find("  NaN  "), std::string::npos) << lines[2];
     EXPECT_EQ(lines[3].find("NaN"), std::string::npos) << lines[3];
+}
+
+// The same grid with the pole rows at -90 and 90: there the calculator takes
+// the cosine of the latitude at 89.999 degrees while the sine keeps 90,
+// which moves H, Z and F by up to 1 nT. Every line as the real one.
+TEST_F(FieldCalculatorProgram, WritesWhatTheRealCalculatorWritesAtThePoles) {
+    std::string input = read_file(FIELD_TEST_DATA "/input_2012.5_D_poles_89.99.txt");
+    for (const char *pole : {" 89.99 ", " -89.99 "})
+        for (size_t at; (at = input.find(pole)) != std::string::npos;)
+            input.replace(at, std::strlen(pole), pole[1] == '-' ? " -90 " : " 90 ");
+    ASSERT_EQ(run_file(FIELD_MODEL_DATA "/WMM2010_calculator_format.cof", input), 0) << err_text;
+    std::vector<std::string> ours = lines_of(read_file(path("out.txt")));
+    ASSERT_EQ(ours.size(), 2702u);
+    EXPECT_EQ(agreeing_lines(ours, lines_of(read_file(FIELD_TEST_DATA "/output_2012.5_D_poles_90.txt"))),
+              ours.size());
 }

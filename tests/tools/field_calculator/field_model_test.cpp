@@ -1,5 +1,6 @@
 // The main-field model: published check values, an analytic dipole, the
 // poles, the validity window and malformed coefficient files.
+#include "calculator_format.h"
 #include "field_model.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +57,8 @@ TEST(FieldModel, ReadsTheShippedFiles) {
     EXPECT_EQ(model.epoch, 2010.0);
     EXPECT_STREQ(model.name, "WMM-2010");
     EXPECT_EQ(model.degree, 12);
-    EXPECT_EQ(model.g[1][0], -29496.6);
-    EXPECT_EQ(model.h_rate[1][1], -25.9);
+    EXPECT_EQ(model.block[0].g[1][0], -29496.6);
+    EXPECT_EQ(model.block[0].h_rate[1][1], -25.9);
     EXPECT_EQ(model.valid_until, 2015.0);
 
     // The same model in the calculator's own format.
@@ -68,8 +69,8 @@ TEST(FieldModel, ReadsTheShippedFiles) {
     EXPECT_EQ(own.degree, 12);
     for (int n = 1; n <= 12; n++)
         for (int m = 0; m <= n; m++) {
-            EXPECT_EQ(own.g[n][m], model.g[n][m]);
-            EXPECT_EQ(own.h_rate[n][m], model.h_rate[n][m]);
+            EXPECT_EQ(own.block[0].g[n][m], model.block[0].g[n][m]);
+            EXPECT_EQ(own.block[0].h_rate[n][m], model.block[0].h_rate[n][m]);
         }
 }
 
@@ -155,6 +156,85 @@ TEST(FieldModel, ValidityIsFiveYearsFromTheEpoch) {
     EXPECT_FALSE(date_in_validity(model, 2025.0));
 }
 
+// A file of three blocks: A (degree 1, from 1999.75, before its epoch) and
+// B without rates, interpolated toward the next block; C with rates of
+// degree 1 only. The Schmidt factor of (1,0) and (1,1) is 1, of (2,0) 1.5.
+TEST(FieldModel, ManyModelsInterpolateThenExtrapolate) {
+    field_model model = load(TEST_DATA + "/three_blocks.cof");
+    ASSERT_EQ(model.block_count, 3);
+    EXPECT_STREQ(model.name, "A2000..C2010");
+    EXPECT_EQ(model.degree, 2);
+    EXPECT_EQ(model.valid_from, 1999.75);
+    EXPECT_EQ(model.valid_until, 2015.0);
+    EXPECT_EQ(model.altitude_min_km, -5.0);  // the widest of the headers' limits
+    EXPECT_EQ(model.altitude_max_km, 600.0);
+    struct {
+        double year;
+        int block, degree;
+        double g10, h11, g20;
+    } cases[] = {
+        {1999.75, 0, 2, -1005.0, 201.0, -2.0},   // before A's epoch, on the line toward B
+        {2002.5, 0, 2, -950.0, 190.0, 20.0},      // halfway from A to B; B's degree 2 counts from 0
+        {2005.0, 1, 2, -900.0, 180.0, 40.0},      // B's own epoch
+        {2007.5, 1, 2, -875.0, 170.0, 45.0},
+        {2012.0, 2, 2, -830.0, 164.0, 50.0},      // C's rates, of degree 1: g20 stays
+        {2016.0, 2, 2, -790.0, 172.0, 50.0},      // a year past the end
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.year);
+        EXPECT_EQ(field_block_for(model, c.year), c.block);
+        field_at_date at;
+        prepare_field(model, c.year, &at);
+        EXPECT_EQ(at.degree, c.degree);
+        EXPECT_NEAR(at.g[1][0], c.g10, 1e-9);
+        EXPECT_NEAR(at.h[1][1], c.h11, 1e-9);
+        EXPECT_NEAR(at.g[2][0], 1.5 * c.g20, 1e-9);
+    }
+    EXPECT_EQ(calculator_date_rule(model, 1999.75), calculator_date::valid);
+    EXPECT_EQ(calculator_date_rule(model, 1999.7), calculator_date::refused);
+    EXPECT_EQ(calculator_date_rule(model, 2015.5), calculator_date::year_after);
+    EXPECT_EQ(calculator_date_rule(model, 2016.5), calculator_date::refused);
+
+    // The calculator's year later stays on the block pair of the date: from
+    // 2004.5 on the line from A to B (slope 20 nT a year), not B's to C (10).
+    calculator_model answers;
+    prepare_calculator_model(model, 2004.5, &answers);
+    EXPECT_NEAR(answers.now.g[1][0], -910.0, 1e-9);
+    EXPECT_NEAR(answers.year_later.g[1][0], -890.0, 1e-9);
+}
+
+// The international reference field as the calculator is shipped with it.
+TEST(FieldModel, ReadsTheManyModelFile) {
+    field_model model = load(MODEL_DATA + "/IGRF14.COF");
+    ASSERT_EQ(model.block_count, 26);
+    EXPECT_STREQ(model.name, "IGRF00..IGRF2025");
+    EXPECT_EQ(model.degree, 13);
+    EXPECT_EQ(model.valid_from, 1900.0);
+    EXPECT_EQ(model.valid_until, 2030.0);
+    EXPECT_EQ(model.block[19].degree, 10);
+    EXPECT_EQ(model.block[20].degree, 13);
+    EXPECT_EQ(model.block[24].rate_degree, 0);
+    EXPECT_EQ(model.block[25].rate_degree, 8);
+    EXPECT_EQ(model.block[0].g[1][0], -31543.0);
+    EXPECT_EQ(model.block[25].h[13][13], -0.5);
+    // 1965.3 lies between DGRF65 and DGRF70.
+    EXPECT_EQ(field_block_for(model, 1965.3), 13);
+}
+
+// count dipole blocks of the calculator's format, a year apart.
+static std::string blocks(int count) {
+    std::string text;
+    for (int i = 0; i < count; i++) {
+        char block[400];
+        std::snprintf(block, sizeof block,
+                      "  B%02d  %d.00 1 0  0 %d.00 %d.00  -1.0  600.0  B%02d  0\n"
+                      "  1  0  -1000.0  0.0  0.0  0.0 B%02d 1\n  1  1  10.0  20.0  0.0  0.0 B%02d 2\n",
+                      i, 2000 + i, 2000 + i, 2001 + i, i, i, i);
+        text += block;
+    }
+    return text;
+}
+
 static const char END_LINE[] = "999999999999999999999999999999999999999999999999\n";
 
 TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
@@ -169,16 +249,29 @@ TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
         {"2000.0 TEST 01/01/2000 extra\n" + dipole + END_LINE, "EPOCH NAME RELEASE-DATE"},
         {dipole + END_LINE, "EPOCH NAME RELEASE-DATE"},
         {"WMM 2000.0 01/01/2000\n" + dipole + END_LINE, "line 1: expected \"NAME EPOCH DEGREE"},
-        {"  WMM2000  2000.00 1 1  0 2000.00 1999.00  -1.0  600.0  WMM2000  0\n", "validity must begin"},
+        {"  WMM2000  2000.00 1 1  0 2000.00 1999.00  -1.0  600.0  WMM2000  0\n", "years 2000 to 1999 are empty"},
+        {"  WMM2000  2000.00 1 1  0 2000.00 2005.00  600.0  -1.0  WMM2000  0\n", "altitudes 600 to -1 km are empty"},
+        {"  WMM2000  2000.00 14 0  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n", "degrees 14 and 0"},
+        {"  WMM2000  2000.00 1 2  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n", "degrees 1 and 2"},
+        {"  WMM2000  2000.00 1 1  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n"
+         "  1  0  -1000.0  0.0  0.0  0.0 WMM2000 1\n  1  1  10.0  20.0  0.0  0.0 WMM2000 2\n"
+         "  2  0  10.0  0.0  0.0  0.0 WMM2000 3\n",
+         "line 4: degree 2 is outside 1..1"},
         {"  WMM2000  2000.00 1 1  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n  1  0  -1000.0  0.0  0.0  0.0\n",
          "line 2: expected \"n m g h gdot hdot NAME NUMBER\""},
         {"  WMM2000  2000.00 1 1  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n"
          "  1  0  -1000.0  0.0  0.0  0.0 WMM2000 1\n  1  1  10.0  20.0  0.0  0.0 WMM2000 2\n"
          "  WMM2005  2005.00 1 1  0 2005.00 2010.00  -1.0  600.0  WMM2005  0\n",
-         "line 4: a second model"},
+         "WMM2005: term 1 0 is missing"},
+        {"  WMM2005  2005.00 1 1  0 2005.00 2010.00  -1.0  600.0  WMM2005  0\n"
+         "  1  0  -1000.0  0.0  0.0  0.0 WMM2005 1\n  1  1  10.0  20.0  0.0  0.0 WMM2005 2\n"
+         "  WMM2000  2000.00 1 1  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n"
+         "  1  0  -1000.0  0.0  0.0  0.0 WMM2000 1\n  1  1  10.0  20.0  0.0  0.0 WMM2000 2\n",
+         "WMM2000: its epoch and last year must come after those of WMM2005"},
+        {blocks(31), "line 91: more than 30 models"},
         {header + dipole, "no 9999 end line"},
         {header + END_LINE, "no coefficients"},
-        {header + dipole + " 13  0  1.0  0.0  0.0  0.0\n" + END_LINE, "line 4: degree 13 is outside 1..12"},
+        {header + dipole + " 14  0  1.0  0.0  0.0  0.0\n" + END_LINE, "line 4: degree 14 is outside 1..13"},
         {header + dipole + "  0  0  1.0  0.0  0.0  0.0\n" + END_LINE, "degree 0"},
         {header + "  1  2  1.0  0.0  0.0  0.0\n" + END_LINE, "line 2: order 2 is outside 0..1"},
         {header + "  1  0  -1000.0  0.0  0.0\n" + END_LINE, "line 2: expected"},
@@ -215,7 +308,7 @@ TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
     char why[256] = "";
     EXPECT_TRUE(load_field_model(path, &model, why, sizeof why)) << why;
     EXPECT_EQ(model.degree, 1);
-    EXPECT_EQ(model.h[1][1], 20.0);
+    EXPECT_EQ(model.block[0].h[1][1], 20.0);
     std::remove(path);
 
     EXPECT_FALSE(load_field_model("/nonexistent/WMM.COF", &model, why, sizeof why));

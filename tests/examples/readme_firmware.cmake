@@ -1,0 +1,73 @@
+# cmake -DSOURCE=... -DBUILD=... -DWORK=... [-DLINK_FLAGS=...] -P readme_firmware.cmake
+#
+# The README's "A table into firmware" as a reader follows it: its main.c
+# and its command lines, taken from the README as they stand, run in a
+# directory that looks like the repository after the quick start (its
+# sources linked in, build/ the build under test). The AVR lines run only
+# where avr-gcc is installed; the host program must print what main.c's
+# comment says.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(GLOB entries RELATIVE ${SOURCE} ${SOURCE}/*)
+foreach(entry ${entries})
+  if(NOT entry MATCHES "^(build|\\.git$)")
+    file(CREATE_LINK ${SOURCE}/${entry} ${WORK}/${entry} SYMBOLIC)
+  endif()
+endforeach()
+file(CREATE_LINK ${BUILD} ${WORK}/build SYMBOLIC)
+
+file(READ ${SOURCE}/README.md readme)
+string(REGEX MATCH "\n## A table into firmware\n.*" section "${readme}")
+string(REGEX REPLACE "\n## The menu\n.*" "" section "${section}")
+if(NOT section MATCHES "<!-- main.c begins -->\n```c\n(.*)```\n<!-- main.c ends -->")
+  message(FATAL_ERROR "README: no main.c between its markers")
+endif()
+file(WRITE ${WORK}/main.c "${CMAKE_MATCH_1}")
+if(NOT CMAKE_MATCH_1 MATCHES "degrees east: ([-0-9.]+)")
+  message(FATAL_ERROR "README: main.c does not say the answer it prints")
+endif()
+set(expected "declination ${CMAKE_MATCH_1}\n")
+
+# Every line of the section's sh blocks, in order.
+string(REGEX MATCHALL "```sh\n[^`]*```" blocks "${section}")
+set(commands)
+foreach(block ${blocks})
+  string(REGEX REPLACE "^```sh\n|```$" "" block "${block}")
+  string(REGEX REPLACE "\n$" "" block "${block}")
+  string(REPLACE ";" "\\;" block "${block}")
+  string(REPLACE "\n" ";" lines "${block}")
+  list(APPEND commands ${lines})
+endforeach()
+list(LENGTH commands count)
+if(count LESS 4)
+  message(FATAL_ERROR "README: ${count} command lines in \"A table into firmware\", 4 expected")
+endif()
+
+find_program(AVR_GCC avr-gcc)
+set(ran_host OFF)
+foreach(command ${commands})
+  if(command MATCHES "avr" AND NOT AVR_GCC)
+    message(STATUS "skipped without avr-gcc: ${command}")
+    continue()
+  endif()
+  if(command MATCHES "^cc " AND LINK_FLAGS)
+    string(REPLACE " -o today" " ${LINK_FLAGS} -o today" command "${command}")
+  endif()
+  execute_process(COMMAND sh -c "${command}" WORKING_DIRECTORY ${WORK}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${command}\nfailed (${status}):\n${out}\n${err}")
+  endif()
+  if(command MATCHES "^cc ")
+    set(ran_host ON)
+    if(NOT out STREQUAL expected)
+      message(FATAL_ERROR "the host program printed \"${out}\", main.c says \"${expected}\"")
+    endif()
+  endif()
+endforeach()
+if(NOT ran_host)
+  message(FATAL_ERROR "README: no host command line (cc ...) in \"A table into firmware\"")
+endif()
+if(AVR_GCC AND NOT EXISTS ${WORK}/firmware.elf)
+  message(FATAL_ERROR "README: the AVR lines made no firmware.elf")
+endif()
