@@ -1,6 +1,7 @@
 // The whole menu loop on any standard input, in a private directory ("2"
 // writes the calculator input there, "3" reads the calculator output placed
-// there at start-up). At the end of the input run_menu must return 0, and
+// there at start-up). At the end of the input run_menu must return 0, or 1
+// when a build ran (the "3" here always fails), and
 // standard output must be nothing but the dialogue: menus, "Done!", the two
 // prompts and declination lines with values within +-180.
 #include "calculator_files.h"
@@ -107,8 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int status = run_menu(in, out);
     std::fclose(in);
     std::fclose(out);
-    if (status != 0)
-        fuzz_fail("run_menu", "did not return 0");
+    bool built = size > 0 && (std::memchr(data, '2', size) != nullptr || std::memchr(data, '3', size) != nullptr);
+    if (status != 0 && !(status == 1 && built))
+        fuzz_fail("run_menu", "did not return 0, nor 1 after a build");
     check_output(text, text_size);
     std::free(text);
     if (fchdir(home_directory) != 0)

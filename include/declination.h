@@ -5,6 +5,12 @@
  * Check it once with decl_check; every other call then trusts it. Nothing
  * is allocated, cached or kept between calls, and no call has state.
  *
+ * Each lookup comes in two kinds: decl_try_lookup, decl_try_value and
+ * decl_try_lookup_at return an enum decl_error decided on the arguments'
+ * bits, which a caller built with -ffast-math still sees; decl_lookup,
+ * decl_value and decl_lookup_at return NaN instead, which such a caller
+ * cannot test (d != d and isnan(d) are folded to false there).
+ *
  * On AVR every table, the struct included, lives in program memory
  * (DECL_FLASH) and is read with the flash-read instructions; a table in
  * RAM cannot be passed there. Elsewhere DECL_FLASH is empty.
@@ -157,19 +163,32 @@ enum decl_error {
     DECL_ERROR_OFFSETS = 12,       /* packed: row or section offsets out of order or past the bytes */
     DECL_ERROR_LITERAL = 13,       /* packed: a section not opened by a node, or one outside the quantity's range, cut short or with reserved bits */
     DECL_ERROR_SECTION = 14,       /* packed: a section whose records do not cover exactly its columns */
-    DECL_ERROR_RATES = 15          /* not a rate table of this table: another quantity or date, or no validity */
+    DECL_ERROR_RATES = 15,         /* not a rate table of this table: another quantity or date, or no validity */
+    /* What the status calls (decl_try_*) find wrong with their arguments. */
+    DECL_ERROR_LATITUDE = 16,      /* a latitude outside -90..90, or not finite */
+    DECL_ERROR_LONGITUDE = 17,     /* a longitude that is not finite */
+    DECL_ERROR_YEAR = 18,          /* a year outside the rate table's validity, or not finite */
+    DECL_ERROR_QUANTITY = 19,      /* a table of a quantity the call does not answer for */
+    DECL_ERROR_GRID = 20           /* a row or column outside the grid */
 };
 
 /* Checks what the table builder guarantees of every table it writes. 0
  * (DECL_OK) or the enum decl_error of the first problem. Call it once, for
  * a table that did not come from this project's builder. */
-int decl_check(const struct decl_table *table);
+enum decl_error decl_check(const struct decl_table *table);
 
 /* The node at grid row 0..36, column 0..72, in stored units. A row or
- * column outside the grid gives 0. On any table, checked or not, no read
- * leaves the counts it gives: missing data reads as 0, a row cut short
- * gives the value reached by then, and the sum wraps to 16 bits. */
+ * column outside the grid gives 0, as does a form this core does not read
+ * (decl_try_node tells those apart from a node of 0). On any table,
+ * checked or not, no read leaves the counts it gives: missing data reads
+ * as 0, a row cut short gives the value reached by then, and the sum wraps
+ * to 16 bits. */
 int16_t decl_node(const struct decl_table *table, int16_t row, int16_t column);
+
+/* decl_node with a status: DECL_OK and the node in *node, or
+ * DECL_ERROR_GRID for a row or column outside the grid, DECL_ERROR_FORM for
+ * a form this core does not read; *node is 0 then. */
+enum decl_error decl_try_node(const struct decl_table *table, int16_t row, int16_t column, int16_t *node);
 
 /* The declination in degrees at a point, interpolated bilinearly between
  * the four nodes around it; nodes more than half a turn apart are taken the
@@ -190,14 +209,14 @@ float decl_value(const struct decl_table *table, float latitude, float longitude
  * DECL_ZONE_UNRELIABLE. A table of another quantity, or a point decl_value
  * gives NaN for, answers DECL_ZONE_UNRELIABLE: nothing vouches for the
  * heading there. */
-int decl_zone(const struct decl_table *table_of_H, float latitude, float longitude);
+enum decl_zone decl_zone(const struct decl_table *table_of_H, float latitude, float longitude);
 
 /* A declination table and the rate table of its nodes (quantity
  * DECL_QUANTITY_DECLINATION_RATE, the same date, a validity): 0 when they
  * belong together and both pass decl_check, else DECL_ERROR_RATES for a
  * pair that does not belong together or the first problem decl_check
  * finds. */
-int decl_check_rates(const struct decl_table *table, const struct decl_table *rates);
+enum decl_error decl_check_rates(const struct decl_table *table, const struct decl_table *rates);
 
 /* The declination in degrees at a point at a decimal year within the rate
  * table's validity: each of the four nodes moved by its rate times the
@@ -207,6 +226,30 @@ int decl_check_rates(const struct decl_table *table, const struct decl_table *ra
  * NaN. */
 float decl_lookup_at(const struct decl_table *table, const struct decl_table *rates,
                      float latitude, float longitude, float year);
+
+/* The same three lookups with a status, for callers that must know what
+ * was refused and why. Each returns DECL_OK with the answer in its last
+ * argument, or the code of the first thing wrong, in this order:
+ *   DECL_ERROR_QUANTITY   decl_try_lookup and decl_try_lookup_at: not a
+ *                         declination table; decl_try_value: a quantity
+ *                         it does not know
+ *   DECL_ERROR_RATES      decl_try_lookup_at: not a rate table of this
+ *                         table (quantity, date, or no validity)
+ *   DECL_ERROR_YEAR       decl_try_lookup_at: a year outside
+ *                         [valid_from, valid_until), or not finite
+ *   DECL_ERROR_LATITUDE   a latitude outside -90..90, or not finite
+ *   DECL_ERROR_LONGITUDE  a longitude that is not finite
+ *   DECL_ERROR_FORM       a form this core does not read
+ * The answer is then NaN: exactly what the float calls return. Every code
+ * is decided on the bits of the arguments, never by a float comparison or
+ * NaN test, so a caller built with -ffast-math (where d != d and isnan(d)
+ * are folded to false) sees every refusal. Test the code, not the value. */
+enum decl_error decl_try_lookup(const struct decl_table *table, float latitude, float longitude,
+                                float *degrees);
+enum decl_error decl_try_value(const struct decl_table *table, float latitude, float longitude,
+                               float *value);
+enum decl_error decl_try_lookup_at(const struct decl_table *table, const struct decl_table *rates,
+                                   float latitude, float longitude, float year, float *degrees);
 
 /* The table built into the tool: 2012.5, from the 2010 model. */
 extern const struct decl_table decl_builtin_table DECL_FLASH;

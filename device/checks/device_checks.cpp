@@ -1,7 +1,8 @@
 // The on-target checks of the declination table in both forms: the core on
 // this target decodes every node of the built-in table and of today's, in
 // the compressed and the packed form, as the host does, answers every
-// lookup as the host does, and refuses damaged tables as the host does.
+// lookup as the host does, refuses damaged tables as the host does, and
+// gives every status call's code to a caller built with -ffast-math.
 // One line per failure and a summary; status 0 when all hold.
 #include "builtin_packed.h"
 #include "check_support.h"
@@ -15,6 +16,11 @@ static const decl_table damaged_packed[] DECL_FLASH = {
 static_assert(sizeof damaged_packed / sizeof damaged_packed[0] == DAMAGED_PACKED_COUNT &&
                   DAMAGED_PACKED_TABLES_COUNT == DAMAGED_PACKED_COUNT,
               "the host worked out every damaged packed table");
+
+// The status calls from a caller built with -ffast-math
+// (tests/lookup/fast_math_caller.c).
+extern "C" int fast_math_failures(void);
+extern "C" int fast_math_calls(void);
 
 static void check_damaged(const char *what, const decl_table *table, int16_t i)
 {
@@ -41,6 +47,11 @@ int main()
     check_column("today lookup", CALL_LOOKUP, &today_table, CHECK_TODAY);
     check_column("builtin packed lookup", CALL_LOOKUP, &builtin_packed, CHECK_BUILTIN);
     check_column("today packed lookup", CALL_LOOKUP, &today_packed, CHECK_TODAY);
+
+    int16_t refused = static_cast<int16_t>(fast_math_failures());
+    if (refused != 0)
+        fail("fast-math caller", refused, fast_math_calls());
+    lookups = static_cast<int16_t>(lookups + fast_math_calls());
 
     for (int16_t i = 0; i < DAMAGED_TABLE_COUNT; i++)
         check_damaged("damaged", &damaged_tables[i], i);

@@ -354,11 +354,20 @@ int main(int argc, char **argv)
     }
     std::fputs("};\n\n", out);
 
-    // The model at the date, by degree n and order m at n (n + 1) / 2 + m.
+    // The model at the date, by degree n and order m at n (n + 1) / 2 + m,
+    // up to the firmware's degree 12 (MODEL_TERMS, 91 terms): the models
+    // the benchmark evaluates go no higher.
+    const int device_degree = 12;
+    if (field.degree > device_degree) {
+        std::fprintf(stderr, "device_data: a model of degree %d; the firmware evaluates up to %d\n",
+                     field.degree, device_degree);
+        std::fclose(out);
+        return 1;
+    }
     const char *names[3] = {"model_g", "model_h", "model_k"};
     for (int a = 0; a < 3; ++a) {
         std::fprintf(out, "extern const float %s[MODEL_TERMS] DECL_FLASH = {\n", names[a]);
-        for (int n = 0; n <= FIELD_MAX_DEGREE; ++n) {
+        for (int n = 0; n <= device_degree; ++n) {
             std::fputs("   ", out);
             for (int m = 0; m <= n; ++m) {
                 double v = a == 0 ? field.g[n][m] : a == 1 ? field.h[n][m] : field.k[n][m];

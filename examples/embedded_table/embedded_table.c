@@ -1,5 +1,5 @@
 /* A firmware-style caller in C: one table of its own, checked once, then
- * looked up. What a firmware project needs is what this example builds
+ * looked up with a status. What a firmware project needs is what this example builds
  * from: the header make_table writes (here today_table.h, from
  * "make_table --model data/WMM2025.COF --date 2026.97 --c-header
  * today_table.h --name today_table --packed"), include/declination.h and
@@ -20,10 +20,19 @@ int main(int argc, char **argv)
         fputs("embedded_table: the table is damaged\n", stderr);
         return 1;
     }
-    declination = decl_lookup(&today_table, latitude, longitude);
-    if (declination != declination) {
-        fputs("embedded_table: latitude -90..90 and a finite longitude expected\n", stderr);
+    /* The status, not a NaN test: under -ffast-math d != d is folded away. */
+    switch (decl_try_lookup(&today_table, latitude, longitude, &declination)) {
+    case DECL_OK:
+        break;
+    case DECL_ERROR_LATITUDE:
+        fputs("embedded_table: latitude -90..90 expected\n", stderr);
         return 2;
+    case DECL_ERROR_LONGITUDE:
+        fputs("embedded_table: a finite longitude expected\n", stderr);
+        return 2;
+    default:
+        fputs("embedded_table: the table cannot answer\n", stderr);
+        return 1;
     }
     printf("declination at %.2f, %.2f (%s): %f\n", (double)latitude, (double)longitude, TABLE_LABEL,
            (double)declination);

@@ -81,20 +81,36 @@ static long temp_writer(const char *name, const char *base) {
     return pid;
 }
 
-void atomic_remove_stale(const char *path) {
+void atomic_remove_stale_at(int dir_fd, const char *base) {
     int saved = errno;
-    char dir[ATOMIC_PATH_SIZE];
-    const char *base;
-    DIR *d = split_path(path, dir, sizeof dir, &base) ? opendir(dir) : nullptr;
+    int fd = dup(dir_fd);
+    DIR *d = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (d == nullptr && fd >= 0)
+        close(fd);
     if (d != nullptr) {
+        rewinddir(d);
         while (const dirent *entry = readdir(d)) {
             long pid = temp_writer(entry->d_name, base);
             // kill(pid, 0) fails with ESRCH only when no such process runs.
             if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 &&
                 errno == ESRCH)
-                unlinkat(dirfd(d), entry->d_name, 0);
+                unlinkat(dir_fd, entry->d_name, 0);
         }
         closedir(d);
+    }
+    errno = saved;
+}
+
+void atomic_remove_stale(const char *path) {
+    int saved = errno;
+    char dir[ATOMIC_PATH_SIZE];
+    const char *base;
+    int fd = split_path(path, dir, sizeof dir, &base)
+                 ? open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                 : -1;
+    if (fd >= 0) {
+        atomic_remove_stale_at(fd, base);
+        close(fd);
     }
     errno = saved;
 }

@@ -47,6 +47,10 @@ void atomic_file_discard(atomic_file *file);
 // Removes the temporary files of path whose writer is no longer running.
 void atomic_remove_stale(const char *path);
 
+// The same for the temporaries of the file named base in the open
+// directory dir_fd.
+void atomic_remove_stale_at(int dir_fd, const char *base);
+
 // Flushes the directory that holds path, so that a rename or a new name in
 // it survives a power loss. False with errno on failure.
 bool sync_parent_dir(const char *path);

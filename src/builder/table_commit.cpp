@@ -1,43 +1,84 @@
+// A rollback journal for the twelve files of a table (see table_commit.h).
+//
+// The journal, "wmm_ss.commit" in the table directory, in the machine's own
+// byte order (it never leaves the machine):
+//
+//   0    "wmm_ss journal3\n", 16 bytes
+//   16   the mark, 8 bytes: "open   \n" while the journal is written,
+//        "sealed \n" once it is complete and flushed
+//   24   for each of the twelve files: its old length (int64, -1 for a file
+//        that did not exist), mode, owner and group (uint32 each), 0 (uint32)
+//   312  the old texts of the files that existed, in file order
+//   end  an FNV-1a checksum (uint64) of everything before it but the mark
+//
+// The states of a directory, and what the next holder of the lock does:
+//
+//   no journal             the files are one table: nothing to do
+//   journal "open"         no file was changed yet: the journal is removed
+//                          (so is one torn before or in its mark)
+//   sealed, checksum holds the files may be half replaced: those that did
+//                          not exist are removed, then each of the others
+//                          that does not hold its old text, mode and owner
+//                          is put back; the directories are flushed and the
+//                          journal removed
+//   sealed, checksum fails the journal was damaged after the files began to
+//   (or any other mark)    change: refused, naming it, and nothing is read
+//
+// A replacement, holding the lock: the targets are checked (absent or
+// regular files of at most TABLE_FILE_MAX_SIZE bytes); the journal is
+// written "open", flushed with its directory, then marked "sealed" and
+// flushed again; the files to remove go first, then each new text is
+// written to a temporary file beside its target, flushed and renamed over
+// it; the directories are flushed; removing the journal (and flushing the
+// directory) commits. A failure before "sealed" changes nothing; after it,
+// the old table is put back at once.
+//
+// Invariants:
+//  - No table file changes unless a sealed journal of all twelve old files
+//    is on the disk.
+//  - A journal is removed only when the files are one whole table, flushed.
+//  - Putting back frees room before it needs any: files that did not exist
+//    go first, so a full disk cannot stop the removal of new rate files.
+//  - Every file is reached by a name in the table directory or its "rates"
+//    directory, opened with O_NOFOLLOW; the journal names files only by
+//    their place in the list, never by a path.
+//  - A journal is used only when it is a regular file with one link, owned
+//    by the directory's owner or by this program's user; a file put back
+//    gets the mode, owner and group recorded for it, or the program refuses.
 #include "table_commit.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 const char TABLE_COMMIT_FILE[] = "wmm_ss.commit";
+const char TABLE_RATES_DIR[] = "rates";
 
 int (*table_commit_hook)(const char *step, int file) = nullptr;
 
-const char TABLE_RATES_DIR[] = "rates";
+constexpr int HEAD = 24, MARK_AT = 16;
+static const char OPEN_HEAD[HEAD + 1] = "wmm_ss journal3\nopen   \n";
+static const char SEALED_HEAD[HEAD + 1] = "wmm_ss journal3\nsealed \n";
+static const char EARLIER[] = "wmm_ss commit ";  // records of earlier builds, not read
 
-// The record: MAGIC, then for each file its old and its new length (-1 for
-// a file that does not exist), then those texts in the same order, then an
-// FNV-1a checksum of everything before it. Version 2 holds the twelve files
-// of a table and its rates; version 1, which earlier runs wrote, the six of
-// the table alone.
-static const char MAGIC[16] = {'w', 'm', 'm', '_', 's', 's', ' ', 'c',
-                               'o', 'm', 'm', 'i', 't', ' ', '2', '\n'};
-constexpr int MAGIC_VERSION = 14;  // MAGIC[MAGIC_VERSION] is '1' or '2'
-constexpr int IMAGES = 2 * TABLE_SET_FILES;  // old of file i at 2i, new at 2i + 1
+struct journal_entry {
+    int64_t length;  // ABSENT for a file that did not exist
+    uint32_t mode, uid, gid, unused;
+};
 constexpr int64_t ABSENT = -1;
-constexpr long header_size(int files) { return sizeof MAGIC + 2 * files * sizeof(int64_t); }
-constexpr long HEADER_SIZE = header_size(TABLE_SET_FILES);
-constexpr long RECORD_MAX = HEADER_SIZE + IMAGES * (long)TABLE_FILE_MAX_SIZE + 8;
+constexpr long TEXTS_AT = HEAD + TABLE_SET_FILES * sizeof(journal_entry);
+constexpr long JOURNAL_MAX = TEXTS_AT + TABLE_SET_FILES * (long)TABLE_FILE_MAX_SIZE + 8;
 constexpr int CHUNK = 4096;
 
-enum { OLD = 0, NEW = 1 };
-
-struct record_index {
-    int files;  // TABLE_SET_FILES, or TABLE_FILE_COUNT in a version 1 record
-    int64_t length[IMAGES];
-    long offset[IMAGES];
+struct journal {
+    journal_entry entry[TABLE_SET_FILES];
+    long offset[TABLE_SET_FILES];  // where each old text lies in the journal
 };
 
 static int hook(const char *step, int file) {
@@ -52,16 +93,25 @@ static uint64_t fnv1a(uint64_t sum, const void *data, size_t size) {
 }
 constexpr uint64_t FNV_START = 14695981039346656037u;
 
-static const char *shown_dir(const char *dir) { return dir[0] != '\0' ? dir : "."; }
+static const char *shown(const char *dir) { return dir[0] != '\0' ? dir : "."; }
+static const char *name_of(int file) { return TABLE_FILE_NAMES[file % TABLE_FILE_COUNT]; }
 
-static bool fail(char *why, int why_size, const char *what, const char *path, int error) {
-    std::snprintf(why, why_size, "%s: %s: %s", path, what, std::strerror(error));
+// The reason why: "PATH: what" (and ": error" when error is not 0), PATH
+// being the journal for file -1, else the file.
+static bool say(char *why, int why_size, const table_lock *lock, int file, const char *what,
+                int error) {
+    char name[ATOMIC_PATH_SIZE], path[ATOMIC_PATH_SIZE];
+    std::snprintf(name, sizeof name, "%s%s", file >= TABLE_FILE_COUNT ? "rates/" : "",
+                  file < 0 ? TABLE_COMMIT_FILE : name_of(file));
+    if (!join_path(path, sizeof path, lock->dir, name))
+        std::snprintf(path, sizeof path, "%s", name);
+    std::snprintf(why, why_size, "%s: %s%s%s", path, what, error != 0 ? ": " : "",
+                  error != 0 ? std::strerror(error) : "");
     return false;
 }
 
-static bool write_all(int fd, const void *data, size_t size, uint64_t *sum) {
+static bool write_all(int fd, const void *data, size_t size) {
     const char *p = static_cast<const char *>(data);
-    *sum = fnv1a(*sum, data, size);
     while (size > 0) {
         ssize_t n = write(fd, p, size);
         if (n < 0 && errno == EINTR)
@@ -97,190 +147,261 @@ static bool read_at(int fd, void *data, size_t size, long offset) {
     return true;
 }
 
-// Files 0..5 are the table's, in the locked directory; 6..11 its rates', in
-// the rates directory beside them.
-static const char *set_file_name(int file, char *name) {
-    if (file < TABLE_FILE_COUNT)
-        return TABLE_FILE_NAMES[file];
-    std::snprintf(name, ATOMIC_PATH_SIZE, "%s/%s", TABLE_RATES_DIR,
-                  TABLE_FILE_NAMES[file - TABLE_FILE_COUNT]);
-    return name;
-}
-
-static bool target_path(const table_lock *lock, int file, char *path) {
-    char name[ATOMIC_PATH_SIZE];
-    return join_path(path, ATOMIC_PATH_SIZE, lock->dir, set_file_name(file, name));
-}
-
-// True when the record has a rates file on either side.
-static bool touches_rates(const record_index &index) {
-    for (int k = 2 * TABLE_FILE_COUNT; k < 2 * index.files; ++k)
-        if (index.length[k] != ABSENT)
-            return true;
-    return false;
-}
-
-// True when the record in fd is complete and its checksum holds; its index
-// then says where each text lies.
-static bool read_index(int fd, long size, record_index *index) {
-    char header[HEADER_SIZE];
-    if (size < header_size(TABLE_FILE_COUNT) + 8 || size > RECORD_MAX ||
-        !read_at(fd, header, sizeof MAGIC, 0) ||
-        std::memcmp(header, MAGIC, MAGIC_VERSION) != 0 || header[MAGIC_VERSION + 1] != '\n')
-        return false;
-    if (header[MAGIC_VERSION] == '2')
-        index->files = TABLE_SET_FILES;
-    else if (header[MAGIC_VERSION] == '1')
-        index->files = TABLE_FILE_COUNT;
-    else
-        return false;
-    long header_length = header_size(index->files);
-    if (size < header_length + 8 || !read_at(fd, header, static_cast<size_t>(header_length), 0))
-        return false;
-    long offset = header_length;
-    for (int k = 2 * index->files; k < IMAGES; ++k)
-        index->length[k] = ABSENT;
-    for (int k = 0; k < 2 * index->files; ++k) {
-        std::memcpy(&index->length[k], header + sizeof MAGIC + k * sizeof(int64_t), sizeof(int64_t));
-        if (index->length[k] < ABSENT || index->length[k] > TABLE_FILE_MAX_SIZE)
-            return false;
-        index->offset[k] = offset;
-        if (index->length[k] > 0)
-            offset += static_cast<long>(index->length[k]);
-    }
-    if (offset + 8 != size)
-        return false;
-    uint64_t sum = FNV_START;
+// The one copy: length bytes of from at offset, appended to to and added
+// to *sum when sum is not null. *read_failed tells which side failed.
+static bool copy_bytes(int from, long offset, long length, int to, uint64_t *sum,
+                       bool *read_failed) {
     char chunk[CHUNK];
-    for (long at = 0; at < offset; at += CHUNK) {
-        long n = offset - at < CHUNK ? offset - at : CHUNK;
-        if (!read_at(fd, chunk, static_cast<size_t>(n), at))
+    for (long at = 0; at < length; at += CHUNK) {
+        size_t n = static_cast<size_t>(length - at < CHUNK ? length - at : CHUNK);
+        *read_failed = !read_at(from, chunk, n, offset + at);
+        if (*read_failed || !write_all(to, chunk, n))
             return false;
-        sum = fnv1a(sum, chunk, static_cast<size_t>(n));
+        if (sum != nullptr)
+            *sum = fnv1a(*sum, chunk, n);
     }
-    uint64_t stored;
-    return read_at(fd, &stored, sizeof stored, offset) && stored == sum;
+    return true;
 }
 
-// True when path is a regular file holding exactly the text at offset in
-// the record.
-static bool holds_text(const char *path, int record, long offset, long length) {
-    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+static bool same_file(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Files are trusted when the directory's owner or this program's user made them.
+static bool trusted(const table_lock *lock, const struct stat &st) {
+    struct stat dir;
+    return st.st_uid == geteuid() || (fstat(lock->dir_fd, &dir) == 0 && st.st_uid == dir.st_uid);
+}
+
+static int dir_of(const table_lock *lock, int file) {
+    return file < TABLE_FILE_COUNT ? lock->dir_fd : lock->rates_fd;
+}
+
+// Some file systems cannot flush a directory and say so with EINVAL.
+static bool flush_dir(int fd) { return fd < 0 || fsync(fd) == 0 || errno == EINVAL; }
+
+static bool flush_dirs(const table_lock *lock, char *why, int why_size) {
+    if (!flush_dir(lock->rates_fd))
+        return say(why, why_size, lock, TABLE_FILE_COUNT, "cannot flush its directory", errno);
+    if (!flush_dir(lock->dir_fd))
+        return say(why, why_size, lock, -1, "cannot flush its directory", errno);
+    return true;
+}
+
+// Replaces file with a new one holding text, or (text null) the length
+// bytes of the journal at offset with the mode and owner of entry.
+static bool replace_file(const table_lock *lock, int file, const char *text, int journal_fd,
+                         long offset, long length, const journal_entry *entry, char *why,
+                         int why_size) {
+    int dir = dir_of(lock, file);
+    char temp[ATOMIC_PATH_SIZE];
+    std::snprintf(temp, sizeof temp, "%s.tmp.%ld.commit", name_of(file),
+                  static_cast<long>(getpid()));
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = openat(dir, temp, flags, text != nullptr ? 0666 : 0600);
+    if (fd < 0 && errno == EEXIST && unlinkat(dir, temp, 0) == 0)
+        fd = openat(dir, temp, flags, text != nullptr ? 0666 : 0600);  // a killed run's of our pid
     if (fd < 0)
-        return false;
+        return say(why, why_size, lock, file, "cannot create", errno);
+    bool read_failed = false, ok;
+    const char *what = "cannot write";
+    if (text != nullptr) {
+        ok = write_all(fd, text, static_cast<size_t>(length));
+    } else {
+        ok = copy_bytes(journal_fd, offset, length, fd, nullptr, &read_failed);
+        if (read_failed)
+            what = "cannot read the journal for";
+        struct stat st;
+        // Only one who may give a file its owner can put it back.
+        if (ok && !(fstat(fd, &st) == 0 &&
+                    ((st.st_uid == entry->uid && st.st_gid == entry->gid) ||
+                     fchown(fd, entry->uid, entry->gid) == 0) &&
+                    fchmod(fd, static_cast<mode_t>(entry->mode & 07777)) == 0)) {
+            ok = false;
+            what = "cannot give it back its owner and mode";
+        }
+    }
+    int error = ok ? hook("written", file) : errno;
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0) {
+        what = "cannot replace";
+        error = hook("rename", file);
+        if (error == 0 && renameat(dir, temp, dir, name_of(file)) != 0)
+            error = errno;
+    }
+    if (error != 0) {
+        unlinkat(dir, temp, 0);
+        return say(why, why_size, lock, file, what, error);
+    }
+    error = hook("renamed", file);
+    return error == 0 || say(why, why_size, lock, file, "cannot replace", error);
+}
+
+static bool remove_file(const table_lock *lock, int file, char *why, int why_size) {
+    int dir = dir_of(lock, file);
+    if (dir >= 0 && unlinkat(dir, name_of(file), 0) != 0 && errno != ENOENT)
+        return say(why, why_size, lock, file, "cannot remove", errno);
+    return true;
+}
+
+// Opens file, never through a link, when it is a regular file no larger
+// than a table file; fd -1 when it does not exist. False with the reason
+// otherwise.
+static bool open_target(const table_lock *lock, int file, int *fd, struct stat *st, char *why,
+                        int why_size) {
+    int dir = dir_of(lock, file);
+    *fd = dir < 0 ? -1 : openat(dir, name_of(file), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (*fd < 0)
+        return dir < 0 || errno == ENOENT ||
+               say(why, why_size, lock, file,
+                   errno == ELOOP ? "a symbolic link, not a table file" : "cannot read",
+                   errno == ELOOP ? 0 : errno);
+    if (fstat(*fd, st) == 0 && S_ISREG(st->st_mode) && st->st_size <= TABLE_FILE_MAX_SIZE)
+        return true;
+    close(*fd);
+    *fd = -1;
+    return say(why, why_size, lock, file, "not a table file (not a regular file, or too large)",
+               0);
+}
+
+// True when file holds exactly its old text, mode and owner.
+static bool holds_old(const table_lock *lock, int file, int journal_fd, long offset,
+                      const journal_entry &entry) {
+    int fd;
     struct stat st;
-    bool same = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == length;
+    char ignored[8];
+    if (!open_target(lock, file, &fd, &st, ignored, sizeof ignored) || fd < 0)
+        return false;
+    bool same = st.st_size == entry.length && (st.st_mode & 07777) == entry.mode &&
+                st.st_uid == entry.uid && st.st_gid == entry.gid;
     char mine[CHUNK], theirs[CHUNK];
-    for (long at = 0; same && at < length; at += CHUNK) {
-        long n = length - at < CHUNK ? length - at : CHUNK;
-        same = read_at(fd, mine, static_cast<size_t>(n), at) &&
-               read_at(record, theirs, static_cast<size_t>(n), offset + at) &&
-               std::memcmp(mine, theirs, static_cast<size_t>(n)) == 0;
+    for (long at = 0; same && at < entry.length; at += CHUNK) {
+        size_t n = static_cast<size_t>(entry.length - at < CHUNK ? entry.length - at : CHUNK);
+        same = read_at(fd, mine, n, at) && read_at(journal_fd, theirs, n, offset + at) &&
+               std::memcmp(mine, theirs, n) == 0;
     }
     close(fd);
     return same;
 }
 
-// Makes file hold its old or its new text (side) from the record.
-static bool put_text(const table_lock *lock, const record_index &index, int file, int side,
-                     char *why, int why_size) {
-    char path[ATOMIC_PATH_SIZE];
-    if (!target_path(lock, file, path))
-        return fail(why, why_size, "cannot replace", TABLE_FILE_NAMES[file % TABLE_FILE_COUNT],
-                    errno);
-    int k = 2 * file + side;
-    long length = static_cast<long>(index.length[k]);
-    if (length == ABSENT) {
-        if (unlink(path) != 0 && errno != ENOENT)
-            return fail(why, why_size, "cannot remove", path, errno);
-        return true;
-    }
-    if (holds_text(path, lock->fd, index.offset[k], length))
-        return true;
-    struct stat st;
-    if (lstat(path, &st) == 0 && !S_ISREG(st.st_mode))
-        return fail(why, why_size, "cannot replace", path, S_ISDIR(st.st_mode) ? EISDIR : EEXIST);
-
-    atomic_file out;
-    if (!atomic_file_open(&out, path))
-        return fail(why, why_size, "cannot create", path, errno);
-    char chunk[CHUNK];
-    for (long at = 0; at < length; at += CHUNK) {
-        long n = length - at < CHUNK ? length - at : CHUNK;
-        if (!read_at(lock->fd, chunk, static_cast<size_t>(n), index.offset[k] + at)) {
-            int saved = errno;
-            atomic_file_discard(&out);
-            return fail(why, why_size, "cannot read", lock->path, saved);
-        }
-        std::fwrite(chunk, 1, static_cast<size_t>(n), out.stream);
-    }
-    int injected = hook("written", file);
-    if (injected != 0 || !atomic_file_close(&out)) {
-        int saved = injected != 0 ? injected : errno;
-        atomic_file_discard(&out);
-        return fail(why, why_size, "cannot write", path, saved);
-    }
-    if ((injected = hook("rename", file)) != 0) {
-        atomic_file_discard(&out);
-        return fail(why, why_size, "cannot replace", path, injected);
-    }
-    if (!atomic_file_commit(&out))
-        return fail(why, why_size, "cannot replace", path, errno);
-    if ((injected = hook("renamed", file)) != 0)
-        return fail(why, why_size, "cannot replace", path, injected);
-    return true;
-}
-
-// Makes every file of the record hold one side of it.
-static bool put_side(const table_lock *lock, const record_index &index, int side, char *why,
+// Puts the old table back: the files that did not exist go first, freeing
+// room for the others.
+static bool put_back(const table_lock *lock, int journal_fd, const journal &j, char *why,
                      int why_size) {
-    for (int file = 0; file < index.files; ++file)
-        if (!put_text(lock, index, file, side, why, why_size))
-            return false;
-    char rates[ATOMIC_PATH_SIZE];
-    if (touches_rates(index) && target_path(lock, TABLE_FILE_COUNT, rates) &&
-        !sync_parent_dir(rates) && errno != ENOENT)
-        return fail(why, why_size, "cannot flush", rates, errno);
-    if (!sync_parent_dir(lock->path))
-        return fail(why, why_size, "cannot flush", shown_dir(lock->dir), errno);
-    return true;
-}
-
-static void remove_stale_temporaries(const table_lock *lock) {
-    char path[ATOMIC_PATH_SIZE];
     for (int file = 0; file < TABLE_SET_FILES; ++file)
-        if (target_path(lock, file, path))
-            atomic_remove_stale(path);
-}
-
-// Empties the record: the replacement is over, one way or the other.
-static void clear_record(const table_lock *lock) {
-    if (ftruncate(lock->fd, 0) == 0)
-        fsync(lock->fd);
-}
-
-// Step 2: finishes the replacement a record describes, or undoes it.
-static bool recover(table_lock *lock, char *why, int why_size) {
-    struct stat st;
-    if (fstat(lock->fd, &st) != 0)
-        return fail(why, why_size, "cannot read", lock->path, errno);
-    if (st.st_size == 0)
-        return true;
-    record_index index;
-    if (read_index(lock->fd, static_cast<long>(st.st_size), &index)) {
-        char first[ATOMIC_PATH_SIZE + 200];
-        if (!put_side(lock, index, NEW, first, sizeof first) &&
-            !put_side(lock, index, OLD, why, why_size)) {
-            std::snprintf(why, why_size,
-                          "%s: a replacement of the table was left half done and can be neither "
-                          "finished nor undone: %s",
-                          shown_dir(lock->dir), first);
+        if (j.entry[file].length == ABSENT && !remove_file(lock, file, why, why_size))
             return false;
-        }
+    for (int file = 0; file < TABLE_SET_FILES; ++file) {
+        const journal_entry &e = j.entry[file];
+        if (e.length == ABSENT || holds_old(lock, file, journal_fd, j.offset[file], e))
+            continue;
+        if (dir_of(lock, file) < 0)
+            return lock->rates_why[0] != '\0'
+                       ? std::snprintf(why, why_size, "%s", lock->rates_why) < 0
+                       : say(why, why_size, lock, file, "cannot put it back", ENOENT);
+        if (!replace_file(lock, file, nullptr, journal_fd, j.offset[file],
+                          static_cast<long>(e.length), &e, why, why_size))
+            return false;
     }
-    remove_stale_temporaries(lock);
-    clear_record(lock);
-    return true;
+    return flush_dirs(lock, why, why_size);
+}
+
+// The offsets of the old texts; returns where the checksum lies.
+static long place_texts(journal *j) {
+    long offset = TEXTS_AT;
+    for (int file = 0; file < TABLE_SET_FILES; ++file) {
+        j->offset[file] = offset;
+        offset += j->entry[file].length > 0 ? static_cast<long>(j->entry[file].length) : 0;
+    }
+    return offset;
+}
+
+// Reads the entries of a sealed journal of size bytes; false when it is
+// damaged (its checksum fails).
+static bool read_journal(int fd, long size, journal *j) {
+    if (size < TEXTS_AT + 8 || size > JOURNAL_MAX ||
+        !read_at(fd, j->entry, sizeof j->entry, HEAD))
+        return false;
+    for (const journal_entry &e : j->entry)
+        if (e.length < ABSENT || e.length > TABLE_FILE_MAX_SIZE)
+            return false;
+    long end = place_texts(j);
+    if (end + 8 != size)
+        return false;
+    uint64_t sum = fnv1a(FNV_START, OPEN_HEAD, MARK_AT);
+    char chunk[CHUNK];
+    for (long at = HEAD; at < end; at += CHUNK) {
+        size_t n = static_cast<size_t>(end - at < CHUNK ? end - at : CHUNK);
+        if (!read_at(fd, chunk, n, at))
+            return false;
+        sum = fnv1a(sum, chunk, n);
+    }
+    uint64_t stored;
+    return read_at(fd, &stored, sizeof stored, end) && stored == sum;
+}
+
+static bool remove_journal(const table_lock *lock, char *why, int why_size) {
+    if (unlinkat(lock->dir_fd, TABLE_COMMIT_FILE, 0) != 0)
+        return say(why, why_size, lock, -1, "cannot remove", errno);
+    return flush_dir(lock->dir_fd) || say(why, why_size, lock, -1, "cannot flush its directory", errno);
+}
+
+// A journal a stopped run left: used only when it can be trusted, then
+// removed, or the old table put back from it first.
+static bool recover(table_lock *lock, char *why, int why_size) {
+    struct stat named, st;
+    if (fstatat(lock->dir_fd, TABLE_COMMIT_FILE, &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT || say(why, why_size, lock, -1, "cannot read", errno);
+    const char *distrust = S_ISLNK(named.st_mode)   ? "a symbolic link"
+                           : !S_ISREG(named.st_mode) ? "not a regular file"
+                           : named.st_nlink != 1     ? "a file with other links"
+                           : !trusted(lock, named)   ? "owned by another user than the directory"
+                                                     : nullptr;
+    char text[200];
+    if (distrust != nullptr) {
+        std::snprintf(text, sizeof text, "refused as a journal (%s); nothing was changed",
+                      distrust);
+        return say(why, why_size, lock, -1, text, 0);
+    }
+    int fd = openat(lock->dir_fd, TABLE_COMMIT_FILE, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return say(why, why_size, lock, -1, "cannot read", errno);
+    char head[HEAD];
+    ssize_t got = fstat(fd, &st) == 0 && same_file(st, named) ? pread(fd, head, HEAD, 0) : -1;
+    journal j;
+    bool ok;
+    if (got < 0) {
+        ok = say(why, why_size, lock, -1, "cannot read", errno != 0 ? errno : EAGAIN);
+    } else if (std::memcmp(head, OPEN_HEAD, static_cast<size_t>(got)) == 0) {
+        ok = remove_journal(lock, why, why_size);  // never sealed: no file was changed
+    } else if (got == HEAD && std::memcmp(head, SEALED_HEAD, HEAD) == 0 &&
+               read_journal(fd, static_cast<long>(st.st_size), &j)) {
+        ok = put_back(lock, fd, j, why, why_size);
+        for (int file = 0; ok && file < TABLE_SET_FILES; file += TABLE_FILE_COUNT)
+            for (const char *name : TABLE_FILE_NAMES)
+                if (dir_of(lock, file) >= 0)
+                    atomic_remove_stale_at(dir_of(lock, file), name);
+        ok = ok && remove_journal(lock, why, why_size);
+    } else if (got >= MARK_AT && std::memcmp(head, OPEN_HEAD, MARK_AT) == 0) {
+        ok = say(why, why_size, lock, -1,
+                 "the journal of a replacement under way is damaged: the table there may be a "
+                 "mix of two and is not used",
+                 0);
+    } else if (got >= (ssize_t)std::strlen(EARLIER) &&
+               std::memcmp(head, EARLIER, std::strlen(EARLIER)) == 0) {
+        ok = say(why, why_size, lock, -1,
+                 "a replacement an earlier build left unfinished; finish it with that build, "
+                 "or remove this file and write the table again",
+                 0);
+    } else {
+        ok = say(why, why_size, lock, -1, "not a journal of these programs; nothing was changed",
+                 0);
+    }
+    close(fd);
+    return ok;
 }
 
 static double seconds_now() {
@@ -289,83 +410,174 @@ static double seconds_now() {
     return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
-// Opens the commit file; -1 with errno when it cannot be.
-static int open_commit_file(const char *path, table_access access) {
-    int fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0 && access == table_access::read &&
-        (errno == EACCES || errno == EROFS || errno == EPERM))
-        fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        struct stat st;
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            close(fd);
-            errno = EEXIST;
-            return -1;
-        }
+// Waits for fd's lock until deadline: 0, or the errno of the failure
+// (EWOULDBLOCK when the time ran out).
+static int flock_until(int fd, double deadline) {
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return errno;
+        if (seconds_now() > deadline)
+            return EWOULDBLOCK;
+        timespec pause = {0, 2000000};
+        nanosleep(&pause, nullptr);
     }
-    return fd;
+    return 0;
+}
+
+static bool lock_failed(char *why, int why_size, const char *name, int error, int wait_ms) {
+    if (error == EWOULDBLOCK)
+        std::snprintf(why, why_size,
+                      "%s: another program is writing or reading the table there; waited %d s, "
+                      "try again later",
+                      name, wait_ms / 1000);
+    else
+        std::snprintf(why, why_size, "%s: cannot lock: %s", name, std::strerror(error));
+    return false;
+}
+
+// Locks the open directories in the order of (device, inode), so that two
+// programs never wait for each other. False with the reason, holding none.
+static bool lock_dirs(const table_lock *lock, const char *const names[3], int wait_ms, char *why,
+                      int why_size) {
+    int fds[3] = {lock->dir_fd, lock->rates_fd, lock->foreign_fd};
+    struct stat st[3];
+    int order[3], count = 0;
+    for (int k = 0; k < 3; ++k)
+        if (fds[k] >= 0 && fstat(fds[k], &st[k]) == 0)
+            order[count++] = k;
+    for (int a = 0; a < count; ++a)
+        for (int b = a + 1; b < count; ++b) {
+            const struct stat &x = st[order[a]], &y = st[order[b]];
+            if (y.st_dev < x.st_dev || (y.st_dev == x.st_dev && y.st_ino < x.st_ino)) {
+                int t = order[a];
+                order[a] = order[b];
+                order[b] = t;
+            }
+        }
+    double deadline = seconds_now() + wait_ms / 1000.0;
+    for (int taken = 0; taken < count; ++taken)
+        if (int error = flock_until(fds[order[taken]], deadline)) {
+            for (int u = 0; u < taken; ++u)
+                flock(fds[order[u]], LOCK_UN);
+            return lock_failed(why, why_size, names[order[taken]], error, wait_ms);
+        }
+    return true;
+}
+
+// Opens "rates" in the table directory: a real directory (never a link)
+// made by the directory's owner or this program's user. -1 when there is
+// none, or when it is refused: lock->rates_why then says why.
+static int open_rates(table_lock *lock) {
+    int fd = openat(lock->dir_fd, TABLE_RATES_DIR, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    const char *refused = nullptr;
+    if (fd < 0 && errno != ENOENT)
+        refused = errno == ELOOP || errno == ENOTDIR ? "not a directory (a link or a file)"
+                                                     : std::strerror(errno);
+    else if (fd >= 0 && !(fstat(fd, &st) == 0 && trusted(lock, st)))
+        refused = "owned by another user than the table";
+    if (refused == nullptr)
+        return fd;
+    if (fd >= 0)
+        close(fd);
+    char path[ATOMIC_PATH_SIZE];
+    if (!join_path(path, sizeof path, lock->dir, TABLE_RATES_DIR))
+        std::snprintf(path, sizeof path, "%s", TABLE_RATES_DIR);
+    std::snprintf(lock->rates_why, sizeof lock->rates_why, "%.3900s: refused: %s", path, refused);
+    return -1;
+}
+
+// A rate table read from another directory must not be half way through a
+// replacement of its own, nor of the table whose "rates" it is.
+static bool foreign_rates_whole(const table_lock *lock, const char *rates_dir, char *why,
+                                int why_size) {
+    struct stat st, here, there;
+    const char *where = nullptr;
+    int parent = openat(lock->foreign_fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fstatat(lock->foreign_fd, TABLE_COMMIT_FILE, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        where = "";
+    else if (parent >= 0 && fstat(lock->foreign_fd, &here) == 0 &&
+             fstatat(parent, TABLE_RATES_DIR, &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+             same_file(here, there) &&
+             fstatat(parent, TABLE_COMMIT_FILE, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        where = "/..";
+    if (parent >= 0)
+        close(parent);
+    if (where != nullptr)
+        std::snprintf(why, why_size,
+                      "%s%s: a replacement of the table there was left unfinished; run a table "
+                      "program on it first",
+                      rates_dir, where);
+    return where == nullptr;
+}
+
+static void close_fds(table_lock *lock) {
+    for (int *fd : {&lock->dir_fd, &lock->rates_fd, &lock->foreign_fd})
+        if (*fd >= 0) {
+            close(*fd);  // and with it its flock
+            *fd = -1;
+        }
 }
 
 bool table_lock_take(table_lock *lock, const char *dir, table_access access, int wait_ms,
-                     char *why, int why_size) {
-    lock->fd = -1;
-    if (std::snprintf(lock->dir, sizeof lock->dir, "%s", dir) >= (int)sizeof lock->dir ||
-        !join_path(lock->path, sizeof lock->path, dir, TABLE_COMMIT_FILE))
-        return fail(why, why_size, "cannot lock", shown_dir(dir), ENAMETOOLONG);
-    double deadline = seconds_now() + wait_ms / 1000.0;
-    for (;;) {
-        int fd = open_commit_file(lock->path, access);
-        if (fd < 0) {
-            if (access == table_access::read && errno == ENOENT)
-                return true;  // a directory this program cannot write
-            return fail(why, why_size, "cannot create", lock->path, errno);
-        }
-        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            int error = errno;
-            if (error != EWOULDBLOCK && error != EINTR) {
-                close(fd);
-                return fail(why, why_size, "cannot lock", lock->path, error);
+                     char *why, int why_size, const char *rates_dir) {
+    lock->dir_fd = lock->rates_fd = lock->foreign_fd = -1;
+    lock->rates_why[0] = '\0';
+    if (std::snprintf(lock->dir, sizeof lock->dir, "%s", dir) >= (int)sizeof lock->dir) {
+        std::snprintf(why, why_size, "%.200s...: %s", dir, std::strerror(ENAMETOOLONG));
+        return false;
+    }
+    lock->dir_fd = open(shown(dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock->dir_fd < 0) {
+        int error = errno;
+        char journal_path[ATOMIC_PATH_SIZE];
+        struct stat st;
+        // No writer with this program's rights can be at work in a
+        // directory it may not open.
+        if (access == table_access::read && error == EACCES && rates_dir == nullptr &&
+            join_path(journal_path, sizeof journal_path, dir, TABLE_COMMIT_FILE) &&
+            lstat(journal_path, &st) != 0 && errno == ENOENT)
+            return true;
+        std::snprintf(why, why_size, "%s: cannot open: %s", shown(dir), std::strerror(error));
+        return false;
+    }
+    lock->rates_fd = open_rates(lock);
+    if (access == table_access::write && lock->rates_why[0] != '\0') {
+        std::snprintf(why, why_size, "%s", lock->rates_why);
+        close_fds(lock);
+        return false;
+    }
+    if (rates_dir != nullptr) {
+        // One that cannot be opened is not read either: its reader says why.
+        lock->foreign_fd = open(rates_dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat a, b;
+        for (int own : {lock->dir_fd, lock->rates_fd})
+            if (lock->foreign_fd >= 0 && own >= 0 && fstat(lock->foreign_fd, &a) == 0 &&
+                fstat(own, &b) == 0 && same_file(a, b)) {
+                close(lock->foreign_fd);  // the table's own, locked with it
+                lock->foreign_fd = -1;
             }
-            if (seconds_now() > deadline) {
-                close(fd);
-                std::snprintf(why, why_size,
-                              "%s: another program is writing or reading the table there; "
-                              "waited %d s, try again later",
-                              shown_dir(dir), wait_ms / 1000);
-                return false;
-            }
-            timespec pause = {0, 2000000};
-            nanosleep(&pause, nullptr);
-        }
-        // The holder we waited for may have removed the file: then the lock
-        // is on a file no one else will see, and it is taken afresh.
-        struct stat held, named;
-        if (fstat(fd, &held) == 0 && lstat(lock->path, &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-            lock->fd = fd;
-            break;
-        }
-        close(fd);
+    }
+    char rates_name[ATOMIC_PATH_SIZE];
+    if (!join_path(rates_name, sizeof rates_name, dir, TABLE_RATES_DIR))
+        std::snprintf(rates_name, sizeof rates_name, "%s", TABLE_RATES_DIR);
+    const char *names[3] = {shown(dir), rates_name, rates_dir};
+    if (!lock_dirs(lock, names, wait_ms, why, why_size)) {
+        close_fds(lock);
+        return false;
     }
     int injected = hook("locked", -1);
     if (injected != 0)
-        fail(why, why_size, "cannot lock", lock->path, injected);
-    if (injected != 0 || !recover(lock, why, why_size)) {
-        table_lock_release(lock);
+        say(why, why_size, lock, -1, "cannot lock", injected);
+    if (injected != 0 || !recover(lock, why, why_size) ||
+        (lock->foreign_fd >= 0 && !foreign_rates_whole(lock, rates_dir, why, why_size))) {
+        close_fds(lock);
         return false;
     }
     return true;
 }
 
-void table_lock_release(table_lock *lock) {
-    if (lock->fd < 0)
-        return;
-    struct stat st;
-    if (fstat(lock->fd, &st) == 0 && st.st_size == 0)
-        unlink(lock->path);  // under the lock: see the check in table_lock_take
-    close(lock->fd);
-    lock->fd = -1;
-}
+void table_lock_release(table_lock *lock) { close_fds(lock); }
 
 bool table_recover(const char *dir, char *why, int why_size) {
     char path[ATOMIC_PATH_SIZE];
@@ -379,166 +591,118 @@ bool table_recover(const char *dir, char *why, int why_size) {
     return true;
 }
 
-// Step 3 for one target: opens it for its old text (fd -1 when it does not
-// exist) after checking that a rename can replace it.
-static bool check_target(const table_lock *lock, int file, int *fd, int64_t *length, char *why,
-                         int why_size) {
-    char path[ATOMIC_PATH_SIZE];
-    *fd = -1;
-    *length = ABSENT;
-    if (!target_path(lock, file, path))
-        return fail(why, why_size, "cannot replace", TABLE_FILE_NAMES[file % TABLE_FILE_COUNT],
-                    errno);
-    struct stat st;
-    if (lstat(path, &st) != 0) {
-        if (errno == ENOENT)
-            return true;
-        return fail(why, why_size, "cannot replace", path, errno);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        std::snprintf(why, why_size, "%s: cannot replace: not a regular file", path);
-        return false;
-    }
-    if (st.st_size > TABLE_FILE_MAX_SIZE) {
-        std::snprintf(why, why_size, "%s: cannot replace: larger than any table file", path);
-        return false;
-    }
-    // A file on a mount of its own (a bind mount) cannot be renamed over.
-    struct statx target_x, dir_x;
-    if (statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &target_x) == 0 &&
-        statx(AT_FDCWD, lock->path, AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &dir_x) == 0 &&
-        (target_x.stx_mask & dir_x.stx_mask & STATX_MNT_ID) != 0 &&
-        target_x.stx_mnt_id != dir_x.stx_mnt_id)
-        return fail(why, why_size, "cannot replace", path, EBUSY);
-    // In a sticky directory only the owner of a file (or of the directory)
-    // may replace it.
-    uid_t me = geteuid();
-    if (me != 0 && st.st_uid != me) {
-        char dir[ATOMIC_PATH_SIZE];
-        struct stat d;
-        if (join_path(dir, sizeof dir, lock->dir, ".") && stat(dir, &d) == 0 &&
-            (d.st_mode & S_ISVTX) != 0 && d.st_uid != me)
-            return fail(why, why_size, "cannot replace", path, EPERM);
-    }
-    *fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (*fd < 0)
-        return fail(why, why_size, "cannot read", path, errno);
-    int flags = 0;
-    if (ioctl(*fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)))
-        return fail(why, why_size, "cannot replace", path, EPERM);
-    if (fstat(*fd, &st) != 0)
-        return fail(why, why_size, "cannot read", path, errno);
-    *length = st.st_size;
-    return true;
+// The rates directory, made and locked when a rates file is to be written.
+static bool make_rates_dir(table_lock *lock, char *why, int why_size) {
+    if (mkdirat(lock->dir_fd, TABLE_RATES_DIR, 0777) != 0 && errno != EEXIST)
+        return say(why, why_size, lock, TABLE_FILE_COUNT, "cannot create its directory", errno);
+    if (!flush_dir(lock->dir_fd))
+        return say(why, why_size, lock, -1, "cannot flush its directory", errno);
+    lock->rates_fd = open_rates(lock);
+    if (lock->rates_fd < 0)
+        return lock->rates_why[0] != '\0'
+                   ? std::snprintf(why, why_size, "%s", lock->rates_why) < 0
+                   : say(why, why_size, lock, TABLE_FILE_COUNT, "cannot open its directory", errno);
+    // A directory no one else knew of until now: locked after the table's.
+    int error = flock_until(lock->rates_fd, seconds_now() + TABLE_LOCK_WAIT_MS / 1000.0);
+    return error == 0 || say(why, why_size, lock, TABLE_FILE_COUNT, "cannot lock its directory",
+                             error);
 }
 
-static void close_all(int fds[TABLE_SET_FILES]) {
-    for (int i = 0; i < TABLE_SET_FILES; ++i)
-        if (fds[i] >= 0)
-            close(fds[i]);
-}
-
-// Step 4: the record, from the old files (open in old) and the new texts.
-static bool write_record(const table_lock *lock, const int old[TABLE_SET_FILES],
-                         const record_index &index, const char *const texts[], char *why,
-                         int why_size) {
-    uint64_t sum = FNV_START;
-    char header[HEADER_SIZE];
-    std::memcpy(header, MAGIC, sizeof MAGIC);
-    for (int k = 0; k < IMAGES; ++k)
-        std::memcpy(header + sizeof MAGIC + k * sizeof(int64_t), &index.length[k], sizeof(int64_t));
-    if (ftruncate(lock->fd, 0) != 0 || lseek(lock->fd, 0, SEEK_SET) != 0 ||
-        !write_all(lock->fd, header, sizeof header, &sum))
-        return fail(why, why_size, "cannot write", lock->path, errno);
-    if (int injected = hook("record begun", -1))
-        return fail(why, why_size, "cannot write", lock->path, injected);
-    char chunk[CHUNK];
-    for (int file = 0; file < TABLE_SET_FILES; ++file) {
-        long length = static_cast<long>(index.length[2 * file + OLD]);
-        for (long at = 0; at < length; at += CHUNK) {
-            long n = length - at < CHUNK ? length - at : CHUNK;
-            if (!read_at(old[file], chunk, static_cast<size_t>(n), at)) {
-                char path[ATOMIC_PATH_SIZE];
-                target_path(lock, file, path);
-                return fail(why, why_size, "cannot read", path, errno);
-            }
-            if (!write_all(lock->fd, chunk, static_cast<size_t>(n), &sum))
-                return fail(why, why_size, "cannot write", lock->path, errno);
+// Writes and seals the journal of the old files (open in old, described
+// by j); its descriptor, or -1 with the reason and no journal left.
+static int write_journal(const table_lock *lock, const int old[TABLE_SET_FILES],
+                         const journal &j, char *why, int why_size) {
+    int fd = openat(lock->dir_fd, TABLE_COMMIT_FILE,
+                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return say(why, why_size, lock, -1, "cannot create", errno), -1;
+    uint64_t sum = fnv1a(fnv1a(FNV_START, OPEN_HEAD, MARK_AT), j.entry, sizeof j.entry);
+    int error = write_all(fd, OPEN_HEAD, HEAD) && write_all(fd, j.entry, sizeof j.entry)
+                    ? hook("record begun", -1)
+                    : errno;
+    int failed = -1;  // the file that could not be read
+    for (int file = 0; error == 0 && file < TABLE_SET_FILES; ++file) {
+        bool read_failed = false;
+        if (!copy_bytes(old[file], 0, static_cast<long>(j.entry[file].length), fd, &sum,
+                        &read_failed)) {
+            error = errno;
+            failed = read_failed ? file : -1;
         }
-        long new_length = static_cast<long>(index.length[2 * file + NEW]);
-        if (new_length > 0 && !write_all(lock->fd, texts[file], static_cast<size_t>(new_length), &sum))
-            return fail(why, why_size, "cannot write", lock->path, errno);
     }
-    uint64_t stored = sum;
-    if (!write_all(lock->fd, &stored, sizeof stored, &sum) || fsync(lock->fd) != 0 ||
-        !sync_parent_dir(lock->path))
-        return fail(why, why_size, "cannot write", lock->path, errno);
-    if (int injected = hook("committed", -1))
-        return fail(why, why_size, "cannot write", lock->path, injected);
-    return true;
-}
-
-// The rates directory, made (and its parent flushed) when it is missing.
-static bool make_rates_dir(const table_lock *lock, char *why, int why_size) {
-    char path[ATOMIC_PATH_SIZE];
-    if (!join_path(path, sizeof path, lock->dir, TABLE_RATES_DIR))
-        return fail(why, why_size, "cannot create", TABLE_RATES_DIR, errno);
-    if (mkdir(path, 0777) != 0) {
-        if (errno == EEXIST)
-            return true;  // a file of that name is found when its targets are checked
-        return fail(why, why_size, "cannot create", path, errno);
-    }
-    if (!sync_parent_dir(path))
-        return fail(why, why_size, "cannot flush", shown_dir(lock->dir), errno);
-    return true;
+    if (error == 0 &&
+        !(write_all(fd, &sum, sizeof sum) && fsync(fd) == 0 && flush_dir(lock->dir_fd) &&
+          pwrite(fd, SEALED_HEAD + MARK_AT, HEAD - MARK_AT, MARK_AT) == HEAD - MARK_AT &&
+          fsync(fd) == 0))
+        error = errno != 0 ? errno : EIO;
+    if (error == 0 && (error = hook("committed", -1)) == 0)
+        return fd;
+    close(fd);
+    unlinkat(lock->dir_fd, TABLE_COMMIT_FILE, 0);  // not sealed: no file was changed
+    say(why, why_size, lock, failed, failed >= 0 ? "cannot read" : "cannot write", error);
+    return -1;
 }
 
 bool table_commit(table_lock *lock, const char *const texts[TABLE_SET_FILES],
                   const int lengths[TABLE_SET_FILES], char *why, int why_size) {
-    int old[TABLE_SET_FILES];
-    record_index index;
-    index.files = TABLE_SET_FILES;
-    for (int i = 0; i < TABLE_SET_FILES; ++i)
-        old[i] = -1;
     for (int file = TABLE_FILE_COUNT; file < TABLE_SET_FILES; ++file)
-        if (texts[file] != nullptr && !make_rates_dir(lock, why, why_size))
-            return false;
-    for (int file = 0; file < TABLE_SET_FILES; ++file) {
-        if (!check_target(lock, file, &old[file], &index.length[2 * file + OLD], why, why_size)) {
-            close_all(old);
-            return false;
+        if (texts[file] != nullptr && lock->rates_fd < 0) {
+            if (!make_rates_dir(lock, why, why_size))
+                return false;
+            break;
         }
-        index.length[2 * file + NEW] = texts[file] != nullptr ? lengths[file] : ABSENT;
+    int old[TABLE_SET_FILES];
+    journal j = {};
+    bool opened = true;
+    for (int file = 0; file < TABLE_SET_FILES; ++file) {
+        struct stat st;
+        old[file] = -1;
+        opened = opened && open_target(lock, file, &old[file], &st, why, why_size);
+        journal_entry &e = j.entry[file];
+        e.length = old[file] >= 0 ? static_cast<int64_t>(st.st_size) : ABSENT;
+        if (old[file] >= 0)
+            e = {e.length, static_cast<uint32_t>(st.st_mode & 07777),
+                 static_cast<uint32_t>(st.st_uid), static_cast<uint32_t>(st.st_gid), 0};
     }
-    long offset = HEADER_SIZE;
-    for (int k = 0; k < IMAGES; ++k) {
-        index.offset[k] = offset;
-        if (index.length[k] > 0)
-            offset += static_cast<long>(index.length[k]);
-    }
-    bool recorded = write_record(lock, old, index, texts, why, why_size);
-    close_all(old);
-    if (!recorded) {
-        clear_record(lock);  // not committed: the old files were never touched
+    int fd = opened ? write_journal(lock, old, j, why, why_size) : -1;
+    for (int file : old)
+        if (file >= 0)
+            close(file);
+    if (fd < 0)
         return false;
+
+    // Removals first: they free room for the files written after them.
+    char first[ATOMIC_PATH_SIZE + 200];
+    bool done = true;
+    for (int file = 0; done && file < TABLE_SET_FILES; ++file)
+        done = texts[file] != nullptr || remove_file(lock, file, first, sizeof first);
+    for (int file = 0; done && file < TABLE_SET_FILES; ++file)
+        done = texts[file] == nullptr || replace_file(lock, file, texts[file], -1, 0, lengths[file],
+                                                      nullptr, first, sizeof first);
+    done = done && flush_dirs(lock, first, sizeof first);
+    int injected = done ? hook("replaced", -1) : 0;
+    if (injected != 0)
+        done = say(first, sizeof first, lock, -1, "cannot finish", injected);
+    if (done) {
+        close(fd);
+        if (unlinkat(lock->dir_fd, TABLE_COMMIT_FILE, 0) == 0)  // committed
+            return flush_dir(lock->dir_fd) ||
+                   say(why, why_size, lock, -1,
+                       "cannot flush its directory (the new table is in place)", errno);
+        say(first, sizeof first, lock, -1, "cannot remove", errno);
+        fd = openat(lock->dir_fd, TABLE_COMMIT_FILE, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     }
 
-    char first[ATOMIC_PATH_SIZE + 200];
-    if (put_side(lock, index, NEW, first, sizeof first)) {
-        if (int injected = hook("replaced", -1))
-            return fail(why, why_size, "cannot finish", lock->path, injected);
-        clear_record(lock);
-        return true;
-    }
     char undo[ATOMIC_PATH_SIZE + 200];
-    if (put_side(lock, index, OLD, undo, sizeof undo)) {
-        clear_record(lock);
+    place_texts(&j);
+    if (fd >= 0 && put_back(lock, fd, j, undo, sizeof undo) &&
+        remove_journal(lock, undo, sizeof undo))
         std::snprintf(why, why_size, "%s; the old table is kept", first);
-    } else {
+    else
         std::snprintf(why, why_size,
                       "%s; putting the old table back failed too (%s): the next run of a table "
-                      "program finishes or undoes the replacement",
-                      first, undo);
-    }
+                      "program puts it back",
+                      first, fd >= 0 ? undo : std::strerror(errno));
+    if (fd >= 0)
+        close(fd);
     return false;
 }

@@ -1,32 +1,31 @@
 // The six table files of a directory, and the six of its rate table in the
-// "rates" directory beside them, are replaced as one, the way a database
-// commits a transaction. One extra file, "wmm_ss.commit", is both the
-// directory's lock and the commit record:
+// "rates" directory beside them, are replaced as one: whatever stops a
+// program, the directory holds the old table or the new one, whole.
 //
-//  1. The lock is taken (flock on the file, waiting a bounded time).
-//  2. A replacement that an earlier run left unfinished is finished from the
-//     record, or undone when it cannot be finished.
-//  3. Every target is checked: absent or a regular file that a rename can
-//     replace.
-//  4. The record (the old and the new text of each of the twelve files, and
-//     a checksum) is written and flushed. From here on the replacement takes
-//     place, whatever stops the process: a record that is incomplete or
-//     fails its checksum was never committed and is dropped.
-//  5. Each file is replaced (a temporary file, flushed, renamed over it) and
-//     the directory flushed. When a file cannot be replaced, the ones
-//     already replaced are put back from the record.
-//  6. The record is emptied and, with the lock, removed.
+// The lock. A program that reads or writes a table holds flock on the table
+// directory itself, opened read-only (so a reader needs no right to write
+// and creates nothing), and on its "rates" directory when there is one; a
+// program that reads a rate table from elsewhere locks that directory too.
+// The locks are taken in the order of their device and inode numbers, each
+// waited for a bounded time.
 //
-// Readers take the same lock (the table's, for its rates too), so that they
-// never see a replacement half done, and run step 2 first. The file is removed by whoever releases the
-// lock with the record empty; a killed run leaves it for the next one.
+// The journal. While a replacement is under way, "wmm_ss.commit" in the
+// table directory holds the old contents of the twelve files. The
+// replacement is committed when the journal is removed; until then the next
+// holder of the lock puts the old table back from it. See table_commit.cpp
+// for its format, the states of a directory and the invariants.
+//
+// Nothing outside the table is touched: every file is reached through the
+// directory's descriptor and never through a link, "rates" must be a real
+// directory, and a journal is used only when this program or the
+// directory's owner wrote it.
 #ifndef DECLINATION_TABLE_COMMIT_H
 #define DECLINATION_TABLE_COMMIT_H
 
 #include "atomic_file.h"
 #include "table_writer.h"
 
-extern const char TABLE_COMMIT_FILE[];  // "wmm_ss.commit"
+extern const char TABLE_COMMIT_FILE[];  // "wmm_ss.commit", the journal
 extern const char TABLE_RATES_DIR[];    // "rates", beside the table's files
 
 // The files replaced as one: the table's six (TABLE_FILE_NAMES), then the
@@ -37,21 +36,24 @@ constexpr int TABLE_SET_FILES = 2 * TABLE_FILE_COUNT;
 constexpr int TABLE_LOCK_WAIT_MS = 10000;
 
 struct table_lock {
-    int fd;                           // the commit file; -1 when none is needed
-    char dir[ATOMIC_PATH_SIZE];       // as given ("" for the current directory)
-    char path[ATOMIC_PATH_SIZE];      // the commit file
+    int dir_fd;      // the table directory; -1 when it is read without a lock
+    int rates_fd;    // its "rates" directory, -1 when there is none
+    int foreign_fd;  // a rate table read from another directory, -1 when none
+    char dir[ATOMIC_PATH_SIZE];        // as given ("" for the current directory)
+    char rates_why[ATOMIC_PATH_SIZE];  // why "rates" is refused ("" when it is not)
 };
 
 enum class table_access { read, write };
 
-// Takes dir's lock, waiting at most wait_ms for another holder, and
-// finishes or undoes an interrupted replacement. A reader in a directory it
-// cannot write, where no commit file exists, needs no lock (no writer with
-// its rights can be at work there). False with a one-line reason.
+// Takes dir's lock (and rates_dir's, when that is not dir's own rates),
+// waiting at most wait_ms for another holder, and puts back the old table
+// of a replacement that was left unfinished. A reader that may not open
+// dir, where no journal exists, reads without the lock. False with a
+// one-line reason.
 bool table_lock_take(table_lock *lock, const char *dir, table_access access, int wait_ms,
-                     char *why, int why_size);
+                     char *why, int why_size, const char *rates_dir = nullptr);
 
-// Releases the lock, removing the commit file when its record is empty.
+// Releases the lock.
 void table_lock_release(table_lock *lock);
 
 // Replaces the twelve files of the locked directory with texts[i],
@@ -59,12 +61,12 @@ void table_lock_release(table_lock *lock);
 // table written without rates takes the old rates away with it). The rates
 // directory is made when a rates file has a text. False with a one-line
 // reason when the old files stay, or, should even putting them back fail,
-// when the record stays for the next run to finish.
+// when the journal stays for the next run to put them back.
 bool table_commit(table_lock *lock, const char *const texts[TABLE_SET_FILES],
                   const int lengths[TABLE_SET_FILES], char *why, int why_size);
 
-// Step 2 alone, for a program that starts: does nothing (and creates
-// nothing) when dir holds no commit file.
+// The recovery alone, for a program that starts: does nothing when dir
+// holds no journal.
 bool table_recover(const char *dir, char *why, int why_size);
 
 // For tests only: when set, called at each step of a replacement (file is

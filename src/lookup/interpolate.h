@@ -30,6 +30,16 @@ static inline uint32_t float_bits(float x)
 static inline uint32_t magnitude_bits(float x) { return float_bits(x) & 0x7fffffffu; }
 static const uint32_t INFINITY_BITS = 0x7f800000u;
 static_assert(sizeof(float) == 4, "IEEE single precision");
+static inline bool is_finite_bits(float x) { return magnitude_bits(x) < INFINITY_BITS; }
+
+// The bits of a float as an unsigned number in the order of the values:
+// the negatives' bits turned over below the positives'. A NaN lands beyond
+// an infinity, so a test for finiteness comes first.
+static inline uint32_t ordered_bits(float x)
+{
+    uint32_t bits = float_bits(x);
+    return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
 
 // The cell around a point: its south-west node and where the point lies
 // within it, 0..1 east (t) and north (s).
@@ -41,6 +51,10 @@ struct grid_cell {
 // False, finding nothing, for a latitude outside -90..90 or a value that
 // is not finite; longitude wraps.
 bool locate_cell(float latitude, float longitude, grid_cell *cell);
+
+// What locate_cell refuses, by its code: DECL_ERROR_LATITUDE,
+// DECL_ERROR_LONGITUDE, or DECL_OK for a point it takes.
+decl_error point_error(float latitude, float longitude);
 
 // An angle in degrees brought into -180..180; within it, left exactly as it is.
 real wrapped_degrees(real degrees);
@@ -57,6 +71,13 @@ bool decode_table_cell(const decl_table *table, const grid_cell &cell, int16_t n
 // nodes more than half a turn apart are taken the short way round and the
 // result lies within -180..180; without, the arithmetic is plain.
 float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_turn);
+
+// A form the core reads: compressed or packed.
+static inline bool is_read_form(const decl_table *table)
+{
+    uint8_t form = read_u8(&table->form);
+    return form == DECL_FORM_COMPRESSED || form == DECL_FORM_PACKED;
+}
 
 // The three steps together, in stored units, whatever the table's quantity.
 // NaN for a point locate_cell refuses and for a table in a form the core

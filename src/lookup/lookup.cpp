@@ -90,6 +90,13 @@ real wrapped_degrees(real degrees)
     return within_half_turn(degrees) ? degrees : wrapped_longitude(degrees);
 }
 
+decl_error point_error(float latitude, float longitude)
+{
+    return magnitude_bits(latitude) > NINETY_BITS      ? DECL_ERROR_LATITUDE
+           : magnitude_bits(longitude) >= INFINITY_BITS ? DECL_ERROR_LONGITUDE
+                                                        : DECL_OK;
+}
+
 bool locate_cell(float latitude, float longitude, grid_cell *cell)
 {
     uint32_t longitude_bits = magnitude_bits(longitude);

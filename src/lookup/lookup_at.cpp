@@ -3,35 +3,23 @@
 // interpolated as decl_lookup does it.
 #include <math.h>
 
-#include "interpolate.h"
+#include "rates_pair.h"
 
 static const float MINUTES_A_DEGREE = 60.0f;
 
 // Finite: on the bits of a float (interpolate.h), by x - x for a double.
 // The same answer.
-static inline bool is_finite(float x) { return magnitude_bits(x) < INFINITY_BITS; }
+static inline bool is_finite(float x) { return is_finite_bits(x); }
 static inline bool is_finite(double x) { return x - x == 0; }
 
-// x == 1.0f, on the bits (1.0f has one pattern): a call fewer on AVR.
-static inline bool is_one(float x) { return float_bits(x) == 0x3f800000u; }
-
-// The table is a declination table and the rates are its own (the same
-// date).
-static bool pair_matches(const decl_table *table, const decl_table *rates)
+// ... and the rates say a validity: finite, and some year lies within it.
+enum decl_error decl_check_rates(const decl_table *table, const decl_table *rates)
 {
-    return read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION &&
-           is_one(read_float(&table->scale)) &&
-           read_u8(&rates->quantity) == DECL_QUANTITY_DECLINATION_RATE &&
-           is_one(read_float(&rates->scale)) &&
-           read_float(&rates->date) == read_float(&table->date);
-}
-
-// ... and the rates say a validity.
-int decl_check_rates(const decl_table *table, const decl_table *rates)
-{
-    if (!pair_matches(table, rates) || !(read_float(&rates->valid_from) < read_float(&rates->valid_until)))
+    float from = read_float(&rates->valid_from), until = read_float(&rates->valid_until);
+    if (!pair_matches(table, rates) || !is_finite_bits(from) || !is_finite_bits(until) ||
+        !within_years(from, from, until))
         return DECL_ERROR_RATES;
-    int error = decl_check(table);
+    decl_error error = decl_check(table);
     return error != DECL_OK ? error : decl_check(rates);
 }
 
@@ -41,9 +29,10 @@ float decl_lookup_at(const decl_table *table, const decl_table *rates, float lat
     grid_cell cell;
     int16_t stored[4], rate[4];
     // A year within the validity also says that the validity is one.
-    if (!pair_matches(table, rates) || !(year >= read_float(&rates->valid_from)) ||
-        !(year < read_float(&rates->valid_until)) || !locate_cell(latitude, longitude, &cell) ||
-        !decode_table_cell(table, cell, stored) || !decode_table_cell(rates, cell, rate))
+    if (!pair_matches(table, rates) ||
+        !within_years(year, read_float(&rates->valid_from), read_float(&rates->valid_until)) ||
+        !locate_cell(latitude, longitude, &cell) || !decode_table_cell(table, cell, stored) ||
+        !decode_table_cell(rates, cell, rate))
         return NAN;
 
     // Degrees the nodes move, per arcminute a year of rate.
@@ -57,3 +46,4 @@ float decl_lookup_at(const decl_table *table, const decl_table *rates, float lat
     }
     return interpolate_cell(nodes, cell, true);
 }
+

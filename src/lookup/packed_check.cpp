@@ -9,7 +9,7 @@
 // columns, and its bytes used up. Declination wraps at the half turn, so
 // its sums lie in range by themselves; for the other quantities every sum
 // must (a record's nodes lie between the sums before and after it).
-static int check_section(const packed_arrays &a, const quantity_range &range, int16_t k, uint16_t p,
+static decl_error check_section(const packed_arrays &a, const quantity_range &range, int16_t k, uint16_t p,
                          uint16_t end)
 {
     int16_t width = k < DECL_PACKED_SECTIONS - 1
@@ -59,7 +59,7 @@ static uint16_t section_start(const packed_arrays &a, int16_t r, int16_t k)
     return static_cast<uint16_t>(row_start + read_u8(a.section_offsets + r * (DECL_PACKED_SECTIONS - 1) + k - 1));
 }
 
-int check_packed_table(const decl_table *table)
+decl_error check_packed_table(const decl_table *table)
 {
     packed_arrays a;
     quantity_range range;
@@ -77,7 +77,7 @@ int check_packed_table(const decl_table *table)
                 return DECL_ERROR_OFFSETS;
     for (int16_t r = 0; r < DECL_GRID_ROWS; r++)
         for (int16_t k = 0; k < DECL_PACKED_SECTIONS; k++) {
-            int error = check_section(a, range, k, section_start(a, r, k), section_start(a, r, k + 1));
+            decl_error error = check_section(a, range, k, section_start(a, r, k), section_start(a, r, k + 1));
             if (error != DECL_OK)
                 return error;
         }

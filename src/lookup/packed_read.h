@@ -27,7 +27,7 @@ bool read_packed_arrays(const decl_table *table, packed_arrays *arrays);
 void packed_node_pair(const packed_arrays &arrays, int16_t row, int16_t column, int16_t pair[2]);
 
 // decl_check for a table in the packed form.
-int check_packed_table(const decl_table *table);
+decl_error check_packed_table(const decl_table *table);
 
 // Offsets through the same flash read as every 16-bit value (int16_t and
 // uint16_t may alias).

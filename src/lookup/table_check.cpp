@@ -23,7 +23,7 @@ bool range_of(uint8_t quantity, quantity_range *range)
     }
 }
 
-static int check_exceptions(const compressed_arrays &a, const quantity_range &range)
+static decl_error check_exceptions(const compressed_arrays &a, const quantity_range &range)
 {
     for (int16_t s = 0; s < DECL_EXCEPTION_SLOTS; s++) {
         const uint8_t *signs = a.exception_signs + s * DECL_SIGN_BYTES;
@@ -45,7 +45,7 @@ static int check_exceptions(const compressed_arrays &a, const quantity_range &ra
 // (column 72 on its own), 73 columns in all, and every node in range. A
 // record's nodes lie between the values before and after it, so those two
 // are all that need checking.
-static int check_rows(const compressed_arrays &a, const quantity_range &range)
+static decl_error check_rows(const compressed_arrays &a, const quantity_range &range)
 {
     const int32_t width = int32_t(range.most) - range.least;
     int16_t first = 0;
@@ -83,7 +83,7 @@ static int check_rows(const compressed_arrays &a, const quantity_range &range)
     return first == a.record_count ? DECL_OK : DECL_ERROR_EXTRA_RECORDS;
 }
 
-int decl_check(const decl_table *table)
+decl_error decl_check(const decl_table *table)
 {
     if (read_u8(&table->form) == DECL_FORM_PACKED)
         return check_packed_table(table);
@@ -95,6 +95,6 @@ int decl_check(const decl_table *table)
     if (a.exception_slots != DECL_EXCEPTION_SLOTS || a.compressed_rows < DECL_COMPRESSED_ROWS ||
         a.record_count < 0)
         return DECL_ERROR_SHAPE;
-    int error = check_exceptions(a, range);
+    decl_error error = check_exceptions(a, range);
     return error != DECL_OK ? error : check_rows(a, range);
 }

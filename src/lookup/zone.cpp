@@ -1,12 +1,12 @@
 // decl_zone: whether a magnetometer's heading can be trusted at a point.
 #include "table_read.h"
 
-int decl_zone(const decl_table *table_of_H, float latitude, float longitude)
+enum decl_zone decl_zone(const decl_table *table_of_H, float latitude, float longitude)
 {
-    if (read_u8(&table_of_H->quantity) != DECL_QUANTITY_HORIZONTAL)
+    float h;
+    if (read_u8(&table_of_H->quantity) != DECL_QUANTITY_HORIZONTAL ||
+        decl_try_value(table_of_H, latitude, longitude, &h) != DECL_OK)
         return DECL_ZONE_UNRELIABLE;
-    float h = decl_value(table_of_H, latitude, longitude);
-    // NaN fails both comparisons and so falls through to UNRELIABLE.
     if (h >= DECL_CAUTION_NT)
         return DECL_ZONE_OK;
     if (h >= DECL_UNRELIABLE_NT)

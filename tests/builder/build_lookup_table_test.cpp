@@ -176,7 +176,7 @@ TEST(BuildLookupTable, BadOutputChangesNoTableFile) {
         auto before = list_dir(dir);
 
         run_result r = run_tool(dir, "3\n1\n");
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 1);  // the failed "3" is the final status
         EXPECT_EQ(r.out, MENU + MENU + MENU);  // no "Done!"
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;

@@ -57,7 +57,7 @@ run_result build(const std::string &dir) {
 }
 
 void expect_refused(const run_result &r, const std::string &message) {
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, MENU + MENU + MENU);  // no "Done!"
     EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;

@@ -1,6 +1,7 @@
 // The six table files as one, and with their rates the twelve: a
 // replacement killed at every step, made to fail at a rename, or raced by a
-// second writer leaves one whole table.
+// second writer leaves one whole table; a journal left behind is used only
+// when it can be trusted and is whole.
 #include "table_commit.h"
 #include "table_writer.h"
 #include "test_support.h"
@@ -163,14 +164,14 @@ TEST(TableCommit, KilledAtEveryStepLeavesOneWholeTable) {
             });
             next_run(dir);
             std::string table = table_in(dir);
-            // Once the record is complete the new table is the one that stays.
+            // Once the journal is removed the new table is the one that stays.
             if (table == c.to)
                 committed = true;
             EXPECT_EQ(table, committed ? c.to : c.from);
             if (!killed)
                 break;
         }
-        EXPECT_GT(step, c.steps);  // the record, then three steps for each file written
+        EXPECT_GT(step, c.steps);  // the journal, then three steps for each file written
     }
 }
 
@@ -187,7 +188,7 @@ TEST(TableCommit, RecoveryKilledAtEveryStepStillEndsWhole) {
             char why[512];
             write_table_files(b, dir.c_str(), why, sizeof why);
         }));
-        EXPECT_EQ(table_in(dir), "other files");  // the commit file is still there
+        EXPECT_EQ(table_in(dir), "other files");  // the journal is still there
         bool killed = killed_in_child([&] {
             steps_to_kill = step;
             table_commit_hook = kill_at_step;
@@ -195,7 +196,7 @@ TEST(TableCommit, RecoveryKilledAtEveryStepStillEndsWhole) {
             table_recover(dir.c_str(), why, sizeof why);
         });
         next_run(dir);
-        EXPECT_EQ(table_in(dir), "B");
+        EXPECT_EQ(table_in(dir), "A");
         if (!killed)
             break;
     }
@@ -237,7 +238,7 @@ TEST(TableCommit, FailedRenameKeepsTheOldTable) {
     }
 }
 
-TEST(TableCommit, WhenPuttingBackFailsTooTheNextRunFinishes) {
+TEST(TableCommit, WhenPuttingBackFailsTooTheNextRunPutsItBack) {
     std::string dir = write_grid(make_temp_dir(), grid_a());
     failing_file = 3;
     renames_seen = 0;
@@ -250,7 +251,7 @@ TEST(TableCommit, WhenPuttingBackFailsTooTheNextRunFinishes) {
     EXPECT_FALSE(ok);
     EXPECT_NE(std::string(why).find("the next run"), std::string::npos) << why;
     next_run(dir);
-    EXPECT_EQ(table_in(dir), "B");
+    EXPECT_EQ(table_in(dir), "A");
 }
 
 // A file the file system will not let anyone replace (root included).
@@ -279,7 +280,7 @@ TEST(TableCommit, TargetThatCannotBeReplaced) {
         GTEST_SKIP() << "this file system or user cannot make a file immutable";
     char why[512];
     declination_grid b = grid_b();
-    // Found before anything is written.
+    // Found at its rename, the first three files put back.
     EXPECT_FALSE(write_table_files(b, dir.c_str(), why, sizeof why));
     EXPECT_NE(std::string(why).find(target + ": cannot replace: Operation not permitted"),
               std::string::npos)
@@ -387,7 +388,7 @@ TEST(TableCommit, WriteErrorIsToldAsItIs) {
         long limit;
         const char *message;
     } cases[] = {
-        {20000, "/wmm_ss.commit: cannot write: File too large"},
+        {8000, "/wmm_ss.commit: cannot write: File too large"},
         {1000000, nullptr},
     };
     for (const auto &c : cases) {
@@ -419,32 +420,61 @@ TEST(TableCommit, WriteErrorIsToldAsItIs) {
     }
 }
 
-// A record of the six files alone, as an earlier build wrote it, is still
-// finished by the next run.
-TEST(TableCommit, SixFileRecordOfAnEarlierBuildIsFinished) {
-    std::string dir = write_grid(make_temp_dir(), grid_a());
-    std::string record = "wmm_ss commit 1\n", texts;
-    auto add_length = [&](int64_t length) { record.append(reinterpret_cast<char *>(&length), 8); };
-    for (int file = 0; file < TABLE_FILE_COUNT; ++file) {
-        add_length(static_cast<int64_t>(texts_a()[file].size()));
-        add_length(static_cast<int64_t>(texts_b()[file].size()));
-        texts += texts_a()[file] + texts_b()[file];
+// A journal whose writer was stopped before it was sealed changed no file
+// and is removed; one damaged after it was sealed, or a record of an
+// earlier build, is refused by name and nothing is read.
+TEST(TableCommit, JournalLeftBehind) {
+    std::string magic = "wmm_ss journal3\n", texts(400, 'x');
+    const struct {
+        std::string journal;
+        const char *message;  // null: removed, the table read
+    } cases[] = {
+        {"", nullptr},
+        {magic.substr(0, 7), nullptr},
+        {magic + "open   \n" + texts, nullptr},
+        {magic + "sealed \n" + texts, "is damaged"},
+        {magic + "sealeD \n" + texts, "is damaged"},
+        {"wmm_ss commit 2\n" + texts, "an earlier build left unfinished"},
+        {"notes of my own", "not a journal of these programs"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.journal.substr(0, 24));
+        std::string dir = write_grid(make_temp_dir(), grid_a());
+        std::string journal = dir + "/" + TABLE_COMMIT_FILE;
+        write_file(journal, c.journal);
+        run_result r = run_program(dir, DECLINATION_PROGRAM, "1\n");
+        if (c.message == nullptr) {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(table_in(dir), "A");
+        } else {
+            EXPECT_NE(r.err.find("wmm_ss.commit: "), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_EQ(read_file(journal), c.journal);
+        }
     }
-    record += texts;
-    uint64_t sum = 14695981039346656037u;  // FNV-1a
-    for (unsigned char ch : record)
-        sum = (sum ^ ch) * 1099511628211u;
-    record.append(reinterpret_cast<char *>(&sum), 8);
-    write_file(dir + "/" + TABLE_COMMIT_FILE, record);
-    next_run(dir);
-    EXPECT_EQ(table_in(dir), "B");
 }
 
-TEST(TableCommit, TornRecordIsDroppedAndTheOldTableStays) {
+// A sealed journal damaged while the files are half replaced: the mixed
+// table is refused, never read.
+TEST(TableCommit, DamagedJournalRefusesTheMixedTable) {
+    texts_a(), texts_b();
     std::string dir = write_grid(make_temp_dir(), grid_a());
-    write_file(dir + "/" + TABLE_COMMIT_FILE, "wmm_ss commit 1\n and then nothing");
-    next_run(dir);
-    EXPECT_EQ(table_in(dir), "A");
+    ASSERT_TRUE(killed_in_child([&] {
+        steps_to_kill = 12;  // half way through the files
+        table_commit_hook = kill_at_step;
+        write_grid(dir, grid_b());
+    }));
+    std::string journal = dir + "/" + TABLE_COMMIT_FILE;
+    std::string text = read_file(journal);
+    text[text.size() / 2] ^= 4;
+    write_file(journal, text);
+    table_lock lock;
+    char why[512];
+    EXPECT_FALSE(table_lock_take(&lock, dir.c_str(), table_access::read, TABLE_LOCK_WAIT_MS, why,
+                                 sizeof why));
+    EXPECT_NE(std::string(why).find("is damaged"), std::string::npos) << why;
+    EXPECT_EQ(read_file(journal), text);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ using namespace test_support;
 namespace {
 
 const std::string LATITUDE = "\n\nlatitude (decimal): ";
+const std::string LONGITUDE = "longitude (decimal): ";
 
 run_result run_tool(const std::string &dir, const std::string &input) {
     return run_program(dir, DECLINATION_PROGRAM, input);
@@ -40,21 +41,20 @@ TEST(DamagedInput, ExtremeNumbersReadAsTheirValue) {
 TEST(DamagedInput, NumbersBeyondTheFloatRangeAreRefused) {
     struct refused_case {
         const char *input;
-        std::string output;
         const char *message;
     } cases[] = {
-        {"4\n-1e39\n1\n", MENU + LATITUDE + MENU, "latitude is too large"},
-        {"4\n-inf\n1\n", MENU + LATITUDE + MENU, "latitude is too large"},
-        {"4\n99999999999999999999\n1\n", MENU + LATITUDE + MENU, "outside -90..90"},
-        {"4\n10\n1e39\n1\n", MENU + LATITUDE + "longitude (decimal): " + MENU, "longitude is too large"},
-        {"4\n10\n-INFINITY\n1\n", MENU + LATITUDE + "longitude (decimal): " + MENU, "longitude is too large"},
+        {"4\n-1e39\n1\n", "latitude is too large"},
+        {"4\n-inf\n1\n", "latitude is too large"},
+        {"4\n99999999999999999999\n1\n", "outside -90..90"},
+        {"4\n10\n1e39\n1\n", "longitude is too large"},
+        {"4\n10\n-INFINITY\n1\n", "longitude is too large"},
     };
     for (const refused_case &c : cases) {
         SCOPED_TRACE(c.input);
         std::string dir = make_temp_dir();
         run_result r = run_tool(dir, c.input);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, c.output);
+        EXPECT_EQ(r.out, MENU + LATITUDE + LONGITUDE + MENU + MENU);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     }
@@ -66,7 +66,7 @@ TEST(DamagedInput, NanAtTheLatitudeIsRefused) {
         std::string dir = make_temp_dir();
         run_result r = run_tool(dir, input);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, MENU + LATITUDE + MENU);
+        EXPECT_EQ(r.out, MENU + LATITUDE + LONGITUDE + MENU + MENU);
         EXPECT_NE(r.err.find("latitude is not a number"), std::string::npos) << r.err;
         EXPECT_TRUE(list_dir(dir).empty());
     }

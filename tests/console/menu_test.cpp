@@ -64,7 +64,7 @@ TEST(Menu, FailedBuildIsNotReportedAsDone) {
     std::string dir = make_temp_dir();
     ASSERT_EQ(mkdir((dir + "/geomag70_input.txt").c_str(), 0755), 0);
     run_result r = run_tool(dir, "2\n1\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, MENU + MENU + MENU);
     EXPECT_NE(r.err.find("geomag70_input.txt"), std::string::npos);
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
@@ -88,12 +88,12 @@ TEST(Menu, LookupNumbersSkipWhiteSpace) {
 }
 
 TEST(Menu, LatitudeBeyondThePolesIsRefused) {
-    // The longitude is not asked for, and the rest of the line is dropped.
+    // The longitude is still read, so that none of it runs as a choice.
     for (const char *input : {"4\n95\n1\n", "4\n-90.5 3\n1\n", "4 90.001\n1\n"}) {
         SCOPED_TRACE(input);
         run_result r = run_tool(make_temp_dir(), input);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, MENU + LATITUDE + MENU);
+        EXPECT_EQ(r.out, MENU + LATITUDE + LONGITUDE + MENU + MENU);
         EXPECT_NE(r.err.find("latitude"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("outside -90..90"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
@@ -117,25 +117,45 @@ TEST(Menu, LongitudesWrap) {
     }
 }
 
+// A refused number looks nothing up, and none of the two numbers' text runs
+// as a menu choice: "45.5x\n-32.5" must not run "3" from the longitude.
 TEST(Menu, UnreadableNumbersRunNoLookupAndStartNothing) {
-    struct bad_case {
+    for (const char *input : {"4\nabc3\n1\n", "4\nnan 2\n1\n", "4\n10\n-nan\n1\n", "4\n10\nx2 3\n1\n",
+                              "4\n-\n1\n", "4\n45.5x\n-32.5\n1\n", "4\n45.5\n-32.5x3\n1\n",
+                              "4\n4,5 -32.5\n1\n"}) {
+        SCOPED_TRACE(input);
+        std::string dir = make_temp_dir();
+        run_result r = run_tool(dir, input);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, MENU + LATITUDE + LONGITUDE + MENU + MENU);
+        EXPECT_NE(r.err.find("not a number"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_TRUE(list_dir(dir).empty());  // "2" or "3" never ran
+    }
+}
+
+// Text after the longitude is dropped up to the line end, which stays the
+// choice it always was; blanks there show the menu as they always did.
+TEST(Menu, TextAfterTheLongitudeRunsNoChoice) {
+    const std::string answer = MENU + LATITUDE + LONGITUDE + "declination (approx.): 15.693999\n\n\n\n";
+    struct rest_case {
         const char *input;
         std::string output;
+        bool told;
     } cases[] = {
-        {"4\nabc3\n1\n", MENU + LATITUDE + MENU},
-        {"4\nnan 2\n1\n", MENU + LATITUDE + MENU},
-        {"4\n10\n-nan\n1\n", MENU + LATITUDE + LONGITUDE + MENU},
-        {"4\n10\nx2 3\n1\n", MENU + LATITUDE + LONGITUDE + MENU},
-        {"4\n-\n1\n", MENU + LATITUDE + MENU},
+        {"4\n45.5 -122.7 3\n1\n", answer + MENU + MENU, true},
+        {"4\n45.5 -122.7 2012.5\n1\n", answer + MENU + MENU, true},
+        {"4\n45.5\n-122.7 x 23\n1\n", answer + MENU + MENU, true},
+        {"4\n45.5 -122.7  \r\n1\n", answer + repeat(MENU, 5), false},
+        {"4 45.5 -122.7 ", answer + repeat(MENU, 2), false},
     };
-    for (const bad_case &c : cases) {
+    for (const rest_case &c : cases) {
         SCOPED_TRACE(c.input);
         std::string dir = make_temp_dir();
         run_result r = run_tool(dir, c.input);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, c.output);
-        EXPECT_NE(r.err.find("not a number"), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_EQ(r.err, c.told ? "declination: the text after the longitude is ignored\n" : "");
         EXPECT_TRUE(list_dir(dir).empty());  // "2" or "3" never ran
     }
 }

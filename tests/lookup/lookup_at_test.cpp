@@ -105,6 +105,7 @@ TEST(LookupAt, NaNOutsideTheValidityAndForAPairThatDoesNotBelong)
     } cases[] = {
         {"rates of another date", [](pair_of_tables &q) { q.rates.date = 2026.0f; }},
         {"no validity", [](pair_of_tables &q) { q.rates.valid_from = q.rates.valid_until = 0.0f; }},
+        {"a validity from NaN", [](pair_of_tables &q) { q.rates.valid_from = NAN; }},
         {"a declination table as rates", [](pair_of_tables &q) { q.rates.quantity = DECL_QUANTITY_DECLINATION; }},
         {"rates as the table", [](pair_of_tables &q) { q.table.quantity = DECL_QUANTITY_DECLINATION_RATE; }},
     };
@@ -114,6 +115,10 @@ TEST(LookupAt, NaNOutsideTheValidityAndForAPairThatDoesNotBelong)
         EXPECT_TRUE(std::isnan(decl_lookup_at(&q.table, &q.rates, 10.0f, 20.0f, 2026.0f))) << c.what;
         EXPECT_EQ(decl_check_rates(&q.table, &q.rates), DECL_ERROR_RATES) << c.what;
     }
+    // A validity without end is refused once, by the check.
+    pair_of_tables endless = make_pair_of(varied_grid(), rates_grid());
+    endless.rates.valid_until = INFINITY;
+    EXPECT_EQ(decl_check_rates(&endless.table, &endless.rates), DECL_ERROR_RATES);
     // A damaged rate table is named by its own code.
     p.rates_storage.exceptions[1][3] = DECL_RATE_LIMIT + 1;
     EXPECT_EQ(decl_check_rates(&p.table, &p.rates), DECL_ERROR_MAGNITUDE);

@@ -234,7 +234,7 @@ TEST(PackedTable, RateGridPacksLosslesslyWithinItsRange)
             grid.value[r][c] = static_cast<int16_t>(c % 9 == 0 ? (r % 2 ? -1800 : 1800) : (r * 7 + c * 5) % 400 - 200);
     static packed_table packed;
     // The check of the grid packed as a rate table.
-    auto check_rates = [&grid]() {
+    auto check_rates = [&grid]() -> int {
         if (!pack_values(grid, false, &packed))
             return -1;
         table_view rates = view_of(packed, 0.0f);

@@ -90,6 +90,14 @@ int field_block_for(const field_model &model, double year);
 void prepare_field_from(const field_model &model, int block, double year, field_at_date *prepared);
 void prepare_field(const field_model &model, double year, field_at_date *prepared);
 
+// The model's rate of change at a date, prepared like the field: the
+// coefficients' yearly rates (for a block without rates its slope toward
+// the next block). Evaluated at a point it gives the rates of X, Y and Z;
+// element_rates turns them and the field there into the rates of every
+// element (D and I in degrees a year).
+void prepare_field_rate(const field_model &model, double year, field_at_date *rate);
+field_elements element_rates(const field_elements &field, const field_elements &rate_xyz);
+
 // Geodetic latitude and longitude in degrees, height above the WGS-84
 // ellipsoid in km. Components are along the geodetic north and down.
 field_elements evaluate_geodetic(const field_at_date &prepared, double lat_deg, double lon_deg,

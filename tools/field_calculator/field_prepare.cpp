@@ -50,9 +50,28 @@ static void coefficients_at(const field_model &model, int index, double year, do
         }
 }
 
-void prepare_field_from(const field_model &model, int block, double year, field_at_date *prepared) {
-    double g[FIELD_SIZE][FIELD_SIZE], h[FIELD_SIZE][FIELD_SIZE];
-    coefficients_at(model, block, year, g, h, &prepared->degree);
+// The rates of g and h: the slope toward the next block, or the block's own
+// rates up to their degree.
+static void rates_at(const field_model &model, int index, double g[FIELD_SIZE][FIELD_SIZE],
+                     double h[FIELD_SIZE][FIELD_SIZE], int *degree) {
+    const field_block &b = model.block[index];
+    const bool toward_next = b.rate_degree == 0 && index + 1 < model.block_count;
+    const field_block &next = model.block[toward_next ? index + 1 : index];
+    const double years = next.epoch - b.epoch;
+    *degree = b.degree > next.degree ? b.degree : next.degree;
+    for (int n = 0; n < FIELD_SIZE; n++)
+        for (int m = 0; m < FIELD_SIZE; m++) {
+            const bool moves = n <= b.rate_degree;
+            g[n][m] = toward_next ? (next.g[n][m] - b.g[n][m]) / years : moves ? b.g_rate[n][m] : 0.0;
+            h[n][m] = toward_next ? (next.h[n][m] - b.h[n][m]) / years : moves ? b.h_rate[n][m] : 0.0;
+        }
+}
+
+// Folds the Schmidt factors into g and h and fills in the recurrence's
+// constants.
+static void fold(const double g[FIELD_SIZE][FIELD_SIZE], const double h[FIELD_SIZE][FIELD_SIZE], int degree,
+                 field_at_date *prepared) {
+    prepared->degree = degree;
     double schmidt[FIELD_SIZE][FIELD_SIZE] = {};
     schmidt[0][0] = 1.0;
     for (int n = 1; n <= FIELD_MAX_DEGREE; n++) {
@@ -73,6 +92,30 @@ void prepare_field_from(const field_model &model, int block, double year, field_
     }
 }
 
+void prepare_field_from(const field_model &model, int block, double year, field_at_date *prepared) {
+    double g[FIELD_SIZE][FIELD_SIZE], h[FIELD_SIZE][FIELD_SIZE];
+    int degree;
+    coefficients_at(model, block, year, g, h, &degree);
+    fold(g, h, degree, prepared);
+}
+
 void prepare_field(const field_model &model, double year, field_at_date *prepared) {
     prepare_field_from(model, field_block_for(model, year), year, prepared);
+}
+
+void prepare_field_rate(const field_model &model, double year, field_at_date *rate) {
+    double g[FIELD_SIZE][FIELD_SIZE], h[FIELD_SIZE][FIELD_SIZE];
+    int degree;
+    rates_at(model, field_block_for(model, year), g, h, &degree);
+    fold(g, h, degree, rate);
+}
+
+field_elements element_rates(const field_elements &e, const field_elements &rate) {
+    static constexpr double DEGREES = 180.0 / 3.14159265358979323846;
+    field_elements r = rate;
+    r.h = (e.x * rate.x + e.y * rate.y) / e.h;
+    r.f = (e.x * rate.x + e.y * rate.y + e.z * rate.z) / e.f;
+    r.d = (e.x * rate.y - e.y * rate.x) / (e.h * e.h) * DEGREES;
+    r.i = (e.h * rate.z - e.z * r.h) / (e.f * e.f) * DEGREES;
+    return r;
 }

@@ -14,10 +14,13 @@ constexpr const char *DEFAULT_HEADER_NAME = "decl_table_today";
 // The longest name a table may take.
 constexpr int HEADER_NAME_MAX = 63;
 
-// True when name can name the table in C and C++: letters, digits and
-// underscores, not beginning with a digit, at most HEADER_NAME_MAX
-// characters, and not a keyword of either language.
-bool is_c_identifier(const char *name);
+// Why name cannot name a header's table (null when it can): the table and
+// the names the header defines beside it (NAME_bytes, NAME_rates, its
+// guard NAME_H in capitals, ...) must be C identifiers of at most
+// HEADER_NAME_MAX characters that collide with nothing a firmware source
+// sees: no keyword of C or C++, no name reserved to the compiler, no name
+// of the C library or avr-libc, nothing of declination.h.
+const char *header_name_problem(const char *name);
 
 // What the header's comment says beside the table itself.
 struct header_facts {

@@ -107,9 +107,8 @@ int main(int argc, char **argv) {
         return usage();
     if (header_name == nullptr)
         header_name = DEFAULT_HEADER_NAME;
-    if (!is_c_identifier(header_name)) {
-        std::fprintf(stderr, "make_table: --name %s: not a C identifier (letters, digits and _, at most %d)\n",
-                     header_name, HEADER_NAME_MAX);
+    if (const char *problem = header_name_problem(header_name)) {
+        std::fprintf(stderr, "make_table: --name %s: %s\n", header_name, problem);
         return usage();
     }
     // Rates are the declination's; the packed form holds nodes within

@@ -1,5 +1,7 @@
 #include "header_table.h"
 
+#include "bounded_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -119,21 +121,12 @@ static bool read_compressed(header_cursor *t, const char *name, table_text *c) {
     return true;
 }
 
+// The header, a regular file of at most HEADER_FILE_MAX bytes (read_bounded_file).
 static bool read_file(const char *path, long *size, char *why, int why_size) {
-    FILE *in = std::fopen(path, "rb");
-    if (in == nullptr) {
-        std::snprintf(why, why_size, "%s: cannot open: %s", path, std::strerror(errno));
+    bool cut;
+    if (!read_bounded_file(path, file_text, HEADER_FILE_MAX, size, &cut, why, why_size))
         return false;
-    }
-    *size = static_cast<long>(std::fread(file_text, 1, HEADER_FILE_MAX + 1, in));
-    bool error = std::ferror(in) != 0;
-    int saved = errno;
-    std::fclose(in);
-    if (error) {
-        std::snprintf(why, why_size, "%s: cannot read: %s", path, std::strerror(saved));
-        return false;
-    }
-    if (*size > HEADER_FILE_MAX) {
+    if (cut) {
         std::snprintf(why, why_size, "%s: larger than any table header", path);
         return false;
     }

@@ -79,11 +79,12 @@ static int usage() {
     return 2;
 }
 
-// A coordinate: one decimal number and nothing else.
+// A coordinate: one decimal number and nothing else, finite as the float
+// the lookup takes (1e300 is not).
 static bool read_coordinate(const char *text, double *value) {
     char *end;
     *value = std::strtod(text, &end);
-    return end != text && *end == '\0' && std::isfinite(*value);
+    return end != text && *end == '\0' && std::isfinite(static_cast<float>(*value));
 }
 
 // A point, or the reason it is not one.
@@ -134,23 +135,48 @@ static void print_answer(const answer_source &s, double latitude, double longitu
     std::putchar('\n');
 }
 
+enum class line_read { line, too_long, nul_byte, end };
+
+// One line of in without its line end into line[0..LINE_MAX_LENGTH]; a
+// line too long or holding a NUL byte is read to its end all the same, so
+// that the next line starts where it should.
+static line_read read_line(FILE *in, char (&line)[LINE_MAX_LENGTH + 1]) {
+    size_t n = 0;
+    bool nul = false, any = false;
+    int ch;
+    while ((ch = std::getc(in)) != EOF && ch != '\n') {
+        any = true;
+        nul = nul || ch == '\0';
+        if (n < LINE_MAX_LENGTH + 1)
+            line[n] = static_cast<char>(ch);
+        ++n;
+    }
+    if (ch == EOF && !any)
+        return line_read::end;
+    if (n > LINE_MAX_LENGTH)
+        return line_read::too_long;
+    line[n] = '\0';
+    return nul ? line_read::nul_byte : line_read::line;
+}
+
 // Standard input, line by line. True when every line was a point.
 static bool look_up_lines(const answer_source &source) {
-    char line[LINE_MAX_LENGTH + 2];
+    char line[LINE_MAX_LENGTH + 1];
     bool all_good = true;
-    for (long number = 1; std::fgets(line, sizeof line, stdin) != nullptr; ++number) {
-        size_t n = std::strlen(line);
-        bool whole = n > 0 && line[n - 1] == '\n';
-        if (!whole && !std::feof(stdin)) {
-            std::fprintf(stderr, "table_lookup: line %ld: longer than %d characters\n", number,
-                         LINE_MAX_LENGTH);
+    long number = 0;
+    for (line_read got; (got = read_line(stdin, line)) != line_read::end;) {
+        ++number;
+        if (got != line_read::line) {
+            if (got == line_read::too_long)
+                std::fprintf(stderr, "table_lookup: line %ld: longer than %d characters\n", number,
+                             LINE_MAX_LENGTH);
+            else
+                std::fprintf(stderr, "table_lookup: line %ld: holds a NUL byte\n", number);
             all_good = false;
-            int ch;
-            while ((ch = std::getchar()) != EOF && ch != '\n') {
-            }
             continue;
         }
-        while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r'))
+        size_t n = std::strlen(line);
+        while (n > 0 && line[n - 1] == '\r')
             line[--n] = '\0';
         char lat_text[LINE_MAX_LENGTH + 2], lon_text[LINE_MAX_LENGTH + 2], extra;
         double lat, lon;

@@ -1,5 +1,6 @@
 #include "table_text.h"
 
+#include "bounded_file.h"
 #include "table_commit.h"
 
 #include <cerrno>
@@ -112,35 +113,9 @@ static bool open_text(const char *dir, const char *name, char *text, char *path,
         std::snprintf(why, why_size, "%s: path too long", name);
         return false;
     }
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        std::snprintf(why, why_size, "%s: cannot open: %s", path, std::strerror(errno));
+    long n;
+    if (!read_bounded_file(path, text, TEXT_FILE_MAX, &n, &t->cut, why, why_size))
         return false;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::snprintf(why, why_size, "%s: not a regular file", path);
-        close(fd);
-        return false;
-    }
-    long n = 0;
-    int error = 0;
-    while (n < TEXT_FILE_MAX && error == 0) {
-        ssize_t got = read(fd, text + n, static_cast<size_t>(TEXT_FILE_MAX - n));
-        if (got == 0)
-            break;
-        if (got > 0)
-            n += got;
-        else if (errno != EINTR)
-            error = errno;
-    }
-    char extra;
-    t->cut = error == 0 && n == TEXT_FILE_MAX && read(fd, &extra, 1) == 1;
-    close(fd);
-    if (error != 0) {
-        std::snprintf(why, why_size, "%s: cannot read: %s", path, std::strerror(error));
-        return false;
-    }
     t->end = text + n;
     return true;
 }
@@ -238,7 +213,8 @@ bool read_table_text(const char *dir, table_text *table, char *why, int why_size
 bool read_table_and_rates(const char *dir, const char *rates_dir, table_text *table,
                           table_text *rates, char *why, int why_size) {
     table_lock lock;
-    if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size))
+    if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size,
+                         rates_dir))
         return false;
     bool ok = read_compressed_files(dir, table, why, why_size) &&
               read_compressed_files(rates_dir, rates, why, why_size);
@@ -286,6 +262,11 @@ const char *table_error_text(int error) {
     case DECL_ERROR_LITERAL: return "a packed section not opened by a node, or a node beyond 180";
     case DECL_ERROR_SECTION: return "a packed section whose records do not cover its columns";
     case DECL_ERROR_RATES: return "not a rate table of this table (quantity, date or validity)";
+    case DECL_ERROR_LATITUDE: return "a latitude outside -90..90, or not finite";
+    case DECL_ERROR_LONGITUDE: return "a longitude that is not finite";
+    case DECL_ERROR_YEAR: return "a year outside the rate table's validity, or not finite";
+    case DECL_ERROR_QUANTITY: return "a table of a quantity the call does not answer for";
+    case DECL_ERROR_GRID: return "a row or column outside the grid";
     default: return "an unknown problem";
     }
 }

@@ -28,7 +28,8 @@ bool read_table_text(const char *dir, table_text *table, char *why, int why_size
 
 // Reads the table in dir and the rate table in rates_dir (dir/rates as
 // make_table writes it) under dir's lock, so that the two are of one
-// replacement. False with a reason as above.
+// replacement, and under rates_dir's own lock when it is another
+// directory. False with a reason as above.
 bool read_table_and_rates(const char *dir, const char *rates_dir, table_text *table,
                           table_text *rates, char *why, int why_size);
 

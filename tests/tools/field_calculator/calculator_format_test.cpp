@@ -72,7 +72,7 @@ TEST(CalculatorFormat, LinesReadBackAsTheToolReadsThem) {
         double declination;
         int whole;
     } cases[] = {{150.18, 150}, {-52.517, -53}, {-0.55, -1}, {-0.004, 0}, {26.9999, 27}, {-179.99, -180}, {7.49, 7}};
-    const char *inputs[] = {"2012.5 D M100 -90 -180", "2025.25 C K6371.2 12.125 -359.5"};
+    const char *inputs[] = {"2012.5 D M100 -90 -180", "2025.25 C K6371.2 12.125 -179.5"};
     for (const char *input : inputs) {
         calculator_point point = parse(input);
         for (const auto &c : cases) {
@@ -89,6 +89,9 @@ TEST(CalculatorFormat, LinesReadBackAsTheToolReadsThem) {
     }
 }
 
+// Every spelling the calculator takes: the coordinate letter in either case
+// and words beginning with it, exponents, DEG,MIN,SEC positions,
+// YEAR,MONTH,DAY dates, text after the fifth field.
 TEST(CalculatorFormat, ReadsInputLines) {
     const struct {
         const char *line;
@@ -97,56 +100,90 @@ TEST(CalculatorFormat, ReadsInputLines) {
         double altitude_km, latitude, longitude;
     } cases[] = {
         {"2012.5 D M100 -90 -180", 2012.5, 'D', 0.1, -90, -180},
-        {"  2020 D K-0.5 45.25 360  ", 2020, 'D', -0.5, 45.25, 360},
-        {"2020.0 D F1000 90 -360\r", 2020, 'D', 0.3048, 90, -360},
-        {"2027.1\tC\tK6371.2\t-12.5\t10", 2027.1, 'C', 6371.2, -12.5, 10},
+        {"  2020 d K-0.5 45.25 180  ", 2020, 'D', -0.5, 45.25, 180},
+        {"2020.0 Dgeodetic F1000 90 -180\r", 2020, 'D', 0.3048, 90, -180},
+        {"2027.1\tc\tK6371.2\t-12.5\t10", 2027.1, 'C', 6371.2, -12.5, 10},
+        {"2012.5 Cgeocentric K6.4e3 1.25E1 -1e2", 2012.5, 'C', 6400, 12.5, -100},
+        {"2.0125e3 D M1E2 0 0", 2012.5, 'D', 0.1, 0, 0},
+        {"2012.5 D M100 45,30,36 -120,15", 2012.5, 'D', 0.1, 45.51, -120.25},
+        {"2012.5 D M100 -45,30,36.9 7,0,0", 2012.5, 'D', 0.1, -(45.5 + 36.9 / 3600), 7},
+        {"2012.5 D M100 -0,0,0 0,59.5", 2012.5, 'D', 0.1, 0, 59.5 / 60},
+        {"2012.5 D M100 0 0 a comment 7 8", 2012.5, 'D', 0.1, 0, 0},
+        // Days from January 1 over the days of the year.
+        {"2012,1,1 D M100 0 0", 2012.0, 'D', 0.1, 0, 0},
+        {"2013,7,2 D M100 0 0", 2013 + 182 / 365.0, 'D', 0.1, 0, 0},
+        {"2012,12,31 D M100 0 0", 2012 + 365 / 366.0, 'D', 0.1, 0, 0},
+        {"2000,3,1 D M100 0 0", 2000 + 60 / 366.0, 'D', 0.1, 0, 0},
+        {"1900,3,1 D M100 0 0", 1900 + 59 / 365.0, 'D', 0.1, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         calculator_point point = parse(c.line);
-        EXPECT_EQ(point.year, c.year);
+        EXPECT_DOUBLE_EQ(point.year, c.year);
         EXPECT_EQ(point.coord, c.coord);
         EXPECT_DOUBLE_EQ(point.altitude_km, c.altitude_km);
-        EXPECT_EQ(point.latitude, c.latitude);
-        EXPECT_EQ(point.longitude, c.longitude);
+        EXPECT_DOUBLE_EQ(point.latitude, c.latitude);
+        EXPECT_DOUBLE_EQ(point.longitude, c.longitude);
     }
-    calculator_point kept = parse("2012.50 D M100.0 -0 +5");
-    EXPECT_STREQ(kept.date_text, "2012.50");
+    calculator_point kept = parse("2012,7,1 dgeo M100.0 -0 45,30,0 and more");
+    EXPECT_STREQ(kept.date_text, "2012,7,1");
+    EXPECT_STREQ(kept.coord_text, "dgeo");
     EXPECT_STREQ(kept.altitude_text, "M100.0");
     EXPECT_STREQ(kept.latitude_text, "-0");
-    EXPECT_STREQ(kept.longitude_text, "+5");
+    EXPECT_STREQ(kept.longitude_text, "45,30,0");
     EXPECT_TRUE(blank_input_line(" \t\r\n", 4));
     EXPECT_TRUE(blank_input_line("", 0));
     EXPECT_FALSE(blank_input_line("  x", 3));
 }
 
+// What the calculator refuses, and what it reads plainly wrong: a
+// hemisphere letter, a unit letter it ignores for C, the minus of "-0,30".
 TEST(CalculatorFormat, RefusesBadInputLines) {
     const std::string eighty_one(81 - 12, '0');
     const struct {
         std::string line, reason;
     } cases[] = {
         {"2012.5 D M100 -90", "expected 5 fields (DATE COORD ALT LAT LON), found 4"},
-        {"2012.5 D M100 -90 -180 7", "found 6"},
-        {"2012,5 M M100 0 0", "date \"2012,5\" is not a decimal year"},
+        {"2012,5 M M100 0 0", "date \"2012,5\" is not a decimal year or YEAR,MONTH,DAY"},
+        {"2012,2,30 D M100 0 0", "date \"2012,2,30\""},
+        {"2013,2,29 D M100 0 0", "date"},
+        {"2012,13,1 D M100 0 0", "date"},
+        {"2012,0,1 D M100 0 0", "date"},
+        {"2012.5,1,1 D M100 0 0", "date"},
+        {"2012,1,1,1 D M100 0 0", "date"},
         {"inf M M100 0 0", "date"},
-        {"0x7dc D M100 0 0", "date \"0x7dc\" is not a decimal year"},
-        {"2.0125e3 D M100 0 0", "date"},
+        {"0x7dc D M100 0 0", "date \"0x7dc\""},
+        {"2012.5e D M100 0 0", "date"},
         {"2012.5 Q M100 0 0", "coordinate system \"Q\" is not D (geodetic) or C (geocentric)"},
         {"2012.5 M M100 0 0", "coordinate system \"M\""},
-        {"2012.5 MM M100 0 0", "coordinate system"},
         {"2012.5 m M100 0 0", "coordinate system"},
         {"2012.5 D 100 0 0", "altitude \"100\" is not K, M or F followed by a number"},
         {"2012.5 D M 0 0", "altitude"},
-        {"2012.5 D M 100 0 0", "found 6"},
         {"2012.5 D Mx 0 0", "altitude"},
         {"2012.5 D M-nan 0 0", "altitude"},
+        {"2012.5 D M0x10 0 0", "altitude"},
         {"2012.5 C K0 0 0", "distance from the Earth's centre \"K0\" is not positive"},
-        {"2012.5 C M-5 0 0", "not positive"},
+        {"2012.5 C M6400000 0 0", "distance from the Earth's centre \"M6400000\" is not in km"},
+        {"2012.5 C F21000000 0 0", "not in km"},
         {"2012.5 D M100 north 0", "latitude \"north\" is not a number"},
+        {"2012.5 D M100 45N 0", "latitude \"45N\" carries a hemisphere letter"},
+        {"2012.5 D M100 0 120W", "longitude \"120W\" carries a hemisphere letter"},
+        {"2012.5 D M100 12.5s 0", "hemisphere letter"},
         {"2012.5 D M100 95 0", "latitude 95 is outside -90..90"},
         {"2012.5 D M100 -90.001 0", "outside -90..90"},
-        {"2012.5 D M100 0 360.5", "longitude 360.5 is outside -360..360"},
-        {"2012.5 D M100 0 10e", "longitude \"10e\" is not a number"},
+        {"2012.5 D M100 90,0,1 0", "latitude 90,0,1 is outside -90..90"},
+        {"2012.5 D M100 0 180.5", "longitude 180.5 is outside -180..180"},
+        {"2012.5 D M100 0 -181", "outside -180..180"},
+        {"2012.5 D M100 0 360", "outside -180..180"},
+        {"2012.5 D M100 45,60 0", "latitude \"45,60\" is not DEG,MIN,SEC"},
+        {"2012.5 D M100 45,30,60 0", "is not DEG,MIN,SEC"},
+        {"2012.5 D M100 45,-30 0", "is not DEG,MIN,SEC"},
+        {"2012.5 D M100 45.5,30 0", "is not DEG,MIN,SEC"},
+        {"2012.5 D M100 45,30.5,10 0", "is not DEG,MIN,SEC"},
+        {"2012.5 D M100 45,30,10,5 0", "is not DEG,MIN,SEC"},
+        {"2012.5 D M100 45, 0", "is not DEG,MIN,SEC"},
+        {"2012.5 D M100 -0,30 0", "latitude \"-0,30\": the minus of a position within a degree of 0"},
+        {"2012.5 D M100 0 -0,0,1", "longitude \"-0,0,1\""},
         {"2012.5 D M100 0 " + eighty_one, "81 characters long together, more than 80"},
         {std::string("2012.5 D M100 0\0 0", 18), "NUL character"},
     };

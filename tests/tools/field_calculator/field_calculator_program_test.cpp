@@ -88,7 +88,7 @@ TEST_F(FieldCalculatorProgram, PointThatCannotBeWrittenIsTold) {
 
 TEST_F(FieldCalculatorProgram, FileModeWritesHeaderAndOneLinePerPoint) {
     // Blank lines are skipped and the last line may lack its line end.
-    const char *points[] = {"2012.5 D M100 -90 -180", "2012.5 D M100 0 0", "2014.9 C K6400 45 -360"};
+    const char *points[] = {"2012.5 D M100 -90 -180", "2012.5 D M100 0 0", "2014.9 C K6400 45 180"};
     std::string input = std::string(points[0]) + "\n\n   \n" + points[1] + "\r\n" + points[2];
     ASSERT_EQ(run_file(WMM2010, input), 0) << err_text;
     EXPECT_EQ(err_text, "");
@@ -102,6 +102,25 @@ TEST_F(FieldCalculatorProgram, FileModeWritesHeaderAndOneLinePerPoint) {
         EXPECT_EQ(lines[i + 1] + "\n", out_text);
     }
     EXPECT_EQ(files(), (std::vector<std::string>{"in.txt", "out.txt"})) << "no temporary file left";
+}
+
+// A line in the calculator's other spellings echoes them as typed and
+// answers as its decimal form does (2012,7,1 is day 183 of a leap year).
+TEST_F(FieldCalculatorProgram, OtherSpellingsAnswerAsTheirDecimalForm) {
+    ASSERT_EQ(run_file(IGRF14, "2012,7,1 dgeodetic M100 45,30,36 -120,15 where the survey began\n"
+                               "1.9653E3 c K6.4e3 -1.25e1 1e1\n"), 0) << err_text;
+    std::vector<std::string> lines = lines_of(read_file(path("out.txt")));
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string typed[] = {"2012,7,1 dgeodetic M100 45,30,36 -120,15 ", "1.9653E3 c K6.4e3 -1.25e1 1e1 "};
+    char decimal_date[40];
+    std::snprintf(decimal_date, sizeof decimal_date, "%.17g", 2012 + 182 / 366.0);
+    const std::string decimal[] = {std::string(decimal_date) + " D M100 45.51 -120.25", "1965.3 C K6400 -12.5 10"};
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(typed[i]);
+        EXPECT_EQ(lines[i + 1].rfind(typed[i], 0), 0u) << lines[i + 1];
+        ASSERT_EQ(run("'" + IGRF14 + "' " + decimal[i]), 0) << err_text;
+        EXPECT_EQ(lines[i + 1].substr(typed[i].size()), out_text.substr(decimal[i].size() + 1, out_text.size() - decimal[i].size() - 2));
+    }
 }
 
 TEST_F(FieldCalculatorProgram, BadModelFileIsNamed) {

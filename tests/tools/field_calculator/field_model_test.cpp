@@ -52,6 +52,40 @@ TEST(FieldModel, PublishedCheckValues) {
     }
 }
 
+// The test values published with the 2020 model, heights above the
+// ellipsoid, rates the model's derivatives; each within half a unit of its
+// last printed digit.
+TEST(FieldModel, PublishedTestValuesWithRates) {
+    const struct {
+        double year, height, lat, lon;
+        double value[7], rate[7];  // D I H X Y Z F
+    } cases[] = {
+        {2020.0, 66, 14, 143, {0.12, 13.08, 34916.9, 34916.8, 70.2, 8114.9, 35847.5},
+         {-0.1, -0.1, 29.6, 29.6, -41.4, -46.4, 18.3}},
+        {2020.0, 18, 0, 21, {1.05, -26.46, 29316.1, 29311.2, 536.0, -14589.0, 32745.6},
+         {0.1, 0.1, 0.0, -0.9, 51.2, 54.5, -24.3}},
+        {2020.5, 6, -36, -137, {20.16, -52.21, 25511.4, 23948.6, 8791.9, -32897.6, 41630.3},
+         {0.0, 0.0, -21.6, -21.6, -3.8, 65.4, -64.9}},
+        {2020.5, 63, 26, 81, {0.43, 40.84, 34738.7, 34737.7, 259.2, 30023.4, 45914.9},
+         {0.0, 0.1, 5.9, 5.9, 2.4, 128.2, 88.3}},
+    };
+    field_model model = load(TEST_DATA + "/WMM2020.COF");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.lat) + ", " + std::to_string(c.lon) + " at " + std::to_string(c.year));
+        field_at_date at, rate_at;
+        prepare_field(model, c.year, &at);
+        prepare_field_rate(model, c.year, &rate_at);
+        field_elements e = evaluate_geodetic(at, c.lat, c.lon, c.height);
+        field_elements r = element_rates(e, evaluate_geodetic(rate_at, c.lat, c.lon, c.height));
+        const double value[7] = {e.d, e.i, e.h, e.x, e.y, e.z, e.f};
+        const double rate[7] = {r.d, r.i, r.h, r.x, r.y, r.z, r.f};
+        for (int k = 0; k < 7; k++) {
+            EXPECT_NEAR(value[k], c.value[k], (k < 2 ? 0.005 : 0.05) + 1e-9) << "element " << k;
+            EXPECT_NEAR(rate[k], c.rate[k], 0.05 + 1e-9) << "rate of element " << k;
+        }
+    }
+}
+
 TEST(FieldModel, ReadsTheShippedFiles) {
     field_model model = load(MODEL_DATA + "/WMM2010.COF");
     EXPECT_EQ(model.epoch, 2010.0);

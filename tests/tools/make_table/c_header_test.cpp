@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 using namespace test_support;
@@ -40,7 +41,7 @@ TEST(MakeTableHeader, Refusals) {
         const char *message;
     } cases[] = {
         {"--c-header h.h --name 9lives", 2, "--name 9lives: not a C identifier"},
-        {"--c-header h.h --name int", 2, "not a C identifier"},
+        {"--c-header h.h --name int", 2, "--name int: a keyword of C or C++"},
         {"--c-header h.h --name with-dash", 2, "not a C identifier"},
         {"--c-header h.h --name", 2, "usage"},
         {"--out o --packed", 2, "usage"},
@@ -56,6 +57,54 @@ TEST(MakeTableHeader, Refusals) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(list_dir(dir).empty());
+    }
+}
+
+// Hard names: each is refused with a reason, or its header (with rates,
+// so that NAME_rates is defined too) compiles warning-clean as C99 and as
+// C++ in a source that includes the C library's common headers.
+TEST(MakeTableHeader, EveryNameTakenCompiles) {
+    const char *const refused[] = {
+        "declination", "DECLINATION", "Declination", "decl_lookup", "decl_table", "DECL_OK",
+        "DECL_FLASH", "decl_builtin_table", "Decl_x", "int16_t", "uint8_t", "size_t", "NULL", "EOF",
+        "main", "printf", "sin", "errno", "assert", "true", "bool", "int", "class", "std", "_x",
+        "__y", "x__y", "_Bool", "PROGMEM", "memcpy_P", "stdin", "typeof", "requires", "co_await",
+        "char8_t", "INFINITY",
+    };
+    const char *const taken[] = {
+        "today_table", "decl_table_today", "decl_table_x_rates", "t", "T", "H", "Table_2026",
+        "heading", "x_rates", "rates", "bytes", "declination_table", "DECLINATIONS", "stdio",
+        "Main", "NULL_table", "int16", "sin_table",
+    };
+    std::string dir = make_temp_dir();
+    write_file(dir + "/caller.c",
+               "#include <assert.h>\n#include <ctype.h>\n#include <errno.h>\n#include <limits.h>\n"
+               "#include <math.h>\n#include <stddef.h>\n#include <stdint.h>\n#include <stdio.h>\n"
+               "#include <stdlib.h>\n#include <string.h>\n#include \"declination.h\"\n#include \"h.h\"\n"
+               "const struct decl_table *caller_table(void);\n"
+               "const struct decl_table *caller_table(void) { return &NAME; }\n"
+               "const struct decl_table *caller_rates(void);\n"
+               "const struct decl_table *caller_rates(void) { return &NAME_rates; }\n");
+    for (const char *name : refused) {
+        SCOPED_TRACE(name);
+        run_result r = make_table(dir, std::string("--rates --c-header h.h --name ") + name);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.find(std::string("make_table: --name ") + name + ": "), 0u) << r.err;
+        EXPECT_FALSE(file_exists(dir + "/h.h"));
+    }
+    for (const char *name : taken) {
+        SCOPED_TRACE(name);
+        run_result r = make_table(dir, std::string("--rates --c-header h.h --name ") + name);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string flags = std::string(" -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I. -I") +
+                            INCLUDE_DIR + " -DNAME=" + name + " -DNAME_rates=" + name + "_rates ";
+        for (const std::string &compile : {std::string(HOST_C_COMPILER) + " -std=c99" + flags + "caller.c",
+                                           std::string(HOST_CXX_COMPILER) + " -std=c++11 -x c++" + flags +
+                                               "caller.c"}) {
+            run_result c = run_program(dir, "/bin/sh", "", "-c '" + compile + "'");
+            EXPECT_EQ(c.status, 0) << compile << "\n" << c.err;
+        }
+        std::remove((dir + "/h.h").c_str());
     }
 }
 

@@ -1,5 +1,6 @@
 // make_table --quantity: six files of each quantity that decode back to
 // the grid the real calculator's output gives for the same model and date.
+#include "calculator_files.h"
 #include "calculator_output.h"
 #include "lookup.h"
 #include "quantity.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 using namespace test_support;
@@ -43,6 +45,48 @@ TEST(MakeTableQuantity, SixFilesDecodeToTheRealCalculatorsGrid) {
         // On a node the value is the node's in the quantity's unit.
         EXPECT_EQ(decl_value(&table, -90.0f, -180.0f), full.value[0][0] * q.scale);
     }
+}
+
+// A table for 1965.3 from the file of many models: the same grid as the
+// road through the calculator, the tool's input lines at that date, the
+// calculator's answer (from the stand-in, which writes the real lines for
+// this file) and the tool's reading of it.
+TEST(MakeTableQuantity, HistoricalTableIsTheRoadThroughTheCalculator) {
+    const std::string model = std::string(DATA_DIR) + "/IGRF14.COF";
+    std::string dir = make_temp_dir();
+    std::string input;
+    char line[64];
+    for (short lat = -90; lat <= 90; lat += 5)
+        for (short lon = -180; lon <= 180; lon += 5)
+            if (format_input_line(line, sizeof line, "1965.3", lat, lon) > 0)
+                input += line;
+    write_file(dir + "/in.txt", input);
+    run_result r = run_program(dir, FIELD_CALCULATOR_PROGRAM, "", "'" + model + "' f in.txt out.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + model + " --date 1965.3 --out t");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    static declination_grid made, road;
+    char why[600];
+    ASSERT_TRUE(read_full_grid_text((dir + "/t").c_str(), &made, why, sizeof why)) << why;
+    ASSERT_TRUE(read_calculator_output((dir + "/out.txt").c_str(), &road, why, sizeof why)) << why;
+    for (int row = 0; row < GRID_ROWS; ++row)
+        for (int c = 0; c < GRID_COLS; ++c)
+            ASSERT_EQ(made.value[row][c], road.value[row][c]) << row << " " << c;
+    // At 50 N 0 E the needle pointed about 7 degrees west of north in 1965 (1 in 2012.5).
+    EXPECT_EQ(made.value[(50 + 90) / 5][180 / 5], -7);
+
+    // Dates the file covers, a year after with a warning, and none before.
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + model + " --date 1899.9 --out early");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("refuses it for IGRF00..IGRF2025, which covers 1900.0 to 2030.0"), std::string::npos)
+        << r.err;
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + model + " --date 1900.0 --out first");
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + model + " --date 2030.5 --out late");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: 2030.5 lies outside the validity"), std::string::npos) << r.err;
 }
 
 TEST(MakeTableQuantity, Refusals) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
 using namespace test_support;
 
@@ -324,6 +325,8 @@ TEST(TableLookup, Dialogue) {
          "line 2: expected \"LAT LON\""},
         {"", "95 0\n", 1, "", "line 1: latitude outside -90..90"},
         {"", "0 nan\n", 1, "", "line 1: expected"},
+        {"", "0 1e39\n0 0\n", 1, "0 0 -5.000000\n", "line 1: expected"},  // infinite as a float
+        {"45 1e300", "", 2, "", "expected LAT LON"},
         {"--which", "", 0, "built-in table (WMM2010 at 2012.5, compressed)\n", ""},
         {"--help", "", 0, nullptr, ""},
         {"--version", "", 0, nullptr, ""},
@@ -359,6 +362,41 @@ TEST(TableLookup, Dialogue) {
         messages += ch == '\n';
     EXPECT_EQ(messages, 4) << r.err;
     EXPECT_NE(table_lookup(dir, "--help").out.find("--header FILE"), std::string::npos);
+}
+
+// A NUL byte is refused naming its line, and the next line is read; a line
+// too long likewise.
+TEST(TableLookup, DamagedLinesAreNamedAndTheNextIsRead) {
+    std::string dir = make_temp_dir();
+    run_result r = table_lookup(dir, "", std::string("45 1\0 -5\n0 0\n", 13) + std::string(300, '1') +
+                                             "\n45.5 -122.7");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "0 0 -5.000000\n45.5 -122.7 15.693999\n");
+    EXPECT_EQ(r.err, "table_lookup: line 1: holds a NUL byte\n"
+                     "table_lookup: line 3: longer than 200 characters\n");
+}
+
+// --header takes only a regular file of a header's size, and never waits.
+TEST(TableLookup, HeaderIsARegularFileOfBoundedSize) {
+    std::string dir = make_temp_dir();
+    ASSERT_EQ(mkfifo((dir + "/fifo.h").c_str(), 0600), 0);
+    write_file(dir + "/huge.h", std::string(300 * 1024, ' '));
+    struct refused {
+        const char *path, *message;
+    } cases[] = {
+        {"fifo.h", "fifo.h: not a regular file"},
+        {"/dev/zero", "/dev/zero: not a regular file"},
+        {".", ".: not a regular file"},
+        {"huge.h", "huge.h: larger than any table header"},
+    };
+    for (const refused &c : cases) {
+        SCOPED_TRACE(c.path);
+        run_result r = run_program(dir, "timeout", "", std::string("10 '") + TABLE_LOOKUP_PROGRAM +
+                                                           "' --header " + c.path + " 0 0");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// Whether a rate table belongs to a table and a year lies within its
+// validity, on the floats' bits (interpolate.h): shared by decl_lookup_at,
+// decl_check_rates and decl_try_lookup_at.
+#ifndef DECLINATION_RATES_PAIR_H
+#define DECLINATION_RATES_PAIR_H
+
+#include "interpolate.h"
+
+// x == 1.0f, on the bits (1.0f has one pattern): a call fewer on AVR.
+static inline bool is_one(float x) { return float_bits(x) == 0x3f800000u; }
+
+// The table is a declination table and the rates are its own (the same
+// date).
+static inline bool pair_matches(const decl_table *table, const decl_table *rates)
+{
+    return read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION &&
+           is_one(read_float(&table->scale)) &&
+           read_u8(&rates->quantity) == DECL_QUANTITY_DECLINATION_RATE &&
+           is_one(read_float(&rates->scale)) &&
+           read_float(&rates->date) == read_float(&table->date);
+}
+
+// year within [from, until), on the bits (interpolate.h). With from and
+// until finite, as decl_check_rates has them, a year that is not finite
+// lies outside: a NaN orders beyond an infinity, on the side of its sign.
+// (With a validity that is not finite, a year of infinity may pass; the
+// nodes it moves are then not finite, and the lookup refuses them.)
+static inline bool within_years(float year, float from, float until)
+{
+    uint32_t y = ordered_bits(year);
+    return y >= ordered_bits(from) && y < ordered_bits(until);
+}
+
+#endif
