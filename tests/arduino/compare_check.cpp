@@ -95,16 +95,16 @@ int main(int argc, char **argv)
     if (std::strcmp(line, "begin") != 0)
         differ("begin", "(nothing)");
     line_number = 0;
-    expect_code('C', 0, decl_check(&decl_table));
-    expect_code('C', 1, decl_check_rates(&decl_table, &decl_table_rates));
-    expect_code('C', 2, decl_check(&decl_horizontal_table));
+    expect_code('C', 0, decl_check(&decl_table_world));
+    expect_code('C', 1, decl_check_rates(&decl_table_world, &decl_table_world_rates));
+    expect_code('C', 2, decl_check(&decl_table_horizontal));
     expect_code('C', 3, decl_check(&foreign_table));
     expect_float('F', 0, decl_lookup(&foreign_table, 45.0f, 10.0f));
     for (int i = 0; i < CHECK_POINT_COUNT; i++) {
         const float *point = check_points[i];
-        expect_float('L', i, decl_lookup(&decl_table, point[0], point[1]));
-        expect_float('A', i, decl_lookup_at(&decl_table, &decl_table_rates, point[0], point[1], point[2]));
-        expect_code('Z', i, decl_zone(&decl_horizontal_table, point[0], point[1]));
+        expect_float('L', i, decl_lookup(&decl_table_world, point[0], point[1]));
+        expect_float('A', i, decl_lookup_at(&decl_table_world, &decl_table_world_rates, point[0], point[1], point[2]));
+        expect_code('Z', i, decl_zone(&decl_table_horizontal, point[0], point[1]));
     }
     if (!next_line(line, sizeof line) || std::strcmp(line, "end") != 0)
         differ("end", line);

@@ -1,8 +1,9 @@
 // The magnetic declination at a point, over Serial.
 //
-// declination_table.h holds the library's world table (every 5 degrees, in
-// flash) for the date its comment gives; decl_lookup interpolates it. The
-// table is checked once in setup(), as any table should be before use.
+// declination_table.h holds the library's world table, decl_table_world
+// (every 5 degrees, in flash), for the date its comment gives; decl_lookup
+// interpolates it. The table is checked once in setup(), as any table
+// should be before use.
 #include <declination.h>
 #include <declination_table.h>
 
@@ -12,7 +13,7 @@ const float longitude = -122.7f;  // degrees east
 void setup()
 {
     Serial.begin(9600);
-    int check = decl_check(&decl_table);
+    int check = decl_check(&decl_table_world);
     if (check != DECL_OK) {
         Serial.print(F("The table is damaged: decl_check gives "));
         Serial.println(check);
@@ -20,7 +21,7 @@ void setup()
     }
     Serial.println(F("The table passes decl_check."));
 
-    float declination = decl_lookup(&decl_table, latitude, longitude);
+    float declination = decl_lookup(&decl_table_world, latitude, longitude);
     if (isnan(declination)) {  // a latitude beyond 90 degrees, or a value that is not finite
         Serial.println(F("No declination there."));
         return;

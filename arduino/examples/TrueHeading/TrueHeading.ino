@@ -2,7 +2,7 @@
 //
 // True north is magnetic north turned by the declination. decl_lookup_at
 // carries the library's table to the year the device is in by the table of
-// the nodes' yearly change (decl_table_rates), within the field model's
+// the nodes' yearly change (decl_table_world_rates), within the field model's
 // years. decl_zone tells, from the horizontal field, where a compass
 // cannot be trusted at all: near the magnetic poles the horizontal field is
 // too weak to point anywhere. Both tables are checked once in setup().
@@ -26,8 +26,8 @@ float magnetic_heading()
 void setup()
 {
     Serial.begin(9600);
-    int check = decl_check_rates(&decl_table, &decl_table_rates);
-    int zone_check = decl_check(&decl_horizontal_table);
+    int check = decl_check_rates(&decl_table_world, &decl_table_world_rates);
+    int zone_check = decl_check(&decl_table_horizontal);
     if (check != DECL_OK || zone_check != DECL_OK) {
         Serial.print(F("A table is damaged: decl_check_rates gives "));
         Serial.print(check);
@@ -43,7 +43,7 @@ void loop()
 {
     if (!tables_ok)
         return;
-    float declination = decl_lookup_at(&decl_table, &decl_table_rates, latitude, longitude, year);
+    float declination = decl_lookup_at(&decl_table_world, &decl_table_world_rates, latitude, longitude, year);
     if (isnan(declination)) {  // a year beyond the model's, or no such point
         Serial.println(F("No declination for that place and year."));
         delay(1000);
@@ -59,7 +59,7 @@ void loop()
     Serial.print(F(" degrees (declination "));
     Serial.print(declination, 2);
     Serial.print(F(")"));
-    switch (decl_zone(&decl_horizontal_table, latitude, longitude)) {
+    switch (decl_zone(&decl_table_horizontal, latitude, longitude)) {
     case DECL_ZONE_OK:
         Serial.println();
         break;

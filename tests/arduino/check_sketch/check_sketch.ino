@@ -41,18 +41,18 @@ void setup()
 {
     Serial.begin(115200);
     Serial.println(F("begin"));
-    print_code('C', 0, decl_check(&decl_table));
-    print_code('C', 1, decl_check_rates(&decl_table, &decl_table_rates));
-    print_code('C', 2, decl_check(&decl_horizontal_table));
+    print_code('C', 0, decl_check(&decl_table_world));
+    print_code('C', 1, decl_check_rates(&decl_table_world, &decl_table_world_rates));
+    print_code('C', 2, decl_check(&decl_table_horizontal));
     print_code('C', 3, decl_check(&foreign_table));
     print_bits('F', 0, decl_lookup(&foreign_table, 45.0f, 10.0f));
     for (int i = 0; i < CHECK_POINT_COUNT; i++) {
         float latitude = pgm_read_float(&check_points[i][0]);
         float longitude = pgm_read_float(&check_points[i][1]);
         float year = pgm_read_float(&check_points[i][2]);
-        print_bits('L', i, decl_lookup(&decl_table, latitude, longitude));
-        print_bits('A', i, decl_lookup_at(&decl_table, &decl_table_rates, latitude, longitude, year));
-        print_code('Z', i, decl_zone(&decl_horizontal_table, latitude, longitude));
+        print_bits('L', i, decl_lookup(&decl_table_world, latitude, longitude));
+        print_bits('A', i, decl_lookup_at(&decl_table_world, &decl_table_world_rates, latitude, longitude, year));
+        print_code('Z', i, decl_zone(&decl_table_horizontal, latitude, longitude));
     }
     Serial.println(F("end"));
     Serial.flush();
