@@ -50,7 +50,8 @@ extern "C" {
 /* How the nodes are stored. */
 enum decl_form {
     DECL_FORM_COMPRESSED = 1, /* struct decl_compressed */
-    DECL_FORM_PACKED = 2      /* struct decl_packed */
+    DECL_FORM_PACKED = 2,     /* struct decl_packed */
+    DECL_FORM_BOUNDS = 3      /* no nodes: struct decl_bounds alone */
 };
 
 /* What the nodes hold, and in what unit (scale: the quantity's unit per
@@ -130,8 +131,36 @@ struct decl_packed {
     int16_t byte_count;
 };
 
+/* Error bounds: how far a table's lookup may lie from its model, one byte
+ * for each block of the sphere, and how far the model itself lies from the
+ * real field (its publisher's error model). The sphere is cut into `rows`
+ * blocks of latitude, 180 / rows degrees each from -90, and `columns`
+ * blocks of longitude, 360 / columns degrees each from -180; block (r, c)
+ * is codes[r * columns + c], and a point on a block's north or east edge
+ * belongs to the block beyond it (latitude 90 and longitude 180 to the
+ * last). Code k bounds the lookup's error anywhere in its block by
+ * unit * 2^(k / DECL_BOUND_STEPS), in the quantity's unit: degrees or nT.
+ *
+ * The model's error is sqrt(model_error^2 + (model_error_h / H)^2), H the
+ * horizontal intensity in nT; model_error_h is declination's alone (0 for
+ * the other quantities), and 0 and 0 say nothing of the model's error. */
+#define DECL_BOUND_STEPS 8 /* codes to a doubling: each code 9 % above the last */
+#define DECL_BOUND_MAX_ROWS 180
+#define DECL_BOUND_MAX_COLUMNS 360
+
+struct decl_bounds {
+    const uint8_t *codes; /* [rows * columns]; null: no bounds */
+    float unit;           /* the bound of code 0, above 0 */
+    int16_t rows;         /* 1..DECL_BOUND_MAX_ROWS */
+    int16_t columns;      /* 1..DECL_BOUND_MAX_COLUMNS */
+    float model_error;    /* degrees or nT, at least 0 */
+    float model_error_h;  /* degrees times nT, at least 0 */
+};
+
 /* A table: the member its form names holds the nodes; the other is unused
- * (all zero). */
+ * (all zero). A table of any form may carry the bounds of its own lookup's
+ * error in `bounds` (all zero: none); a table of the form DECL_FORM_BOUNDS
+ * holds nothing else, for a table that carries no bounds itself. */
 struct decl_table {
     uint8_t form;     /* enum decl_form */
     uint8_t quantity; /* enum decl_quantity */
@@ -143,6 +172,7 @@ struct decl_table {
     float valid_until;
     struct decl_compressed compressed;
     struct decl_packed packed;
+    struct decl_bounds bounds;
 };
 
 /* What decl_check finds wrong, the first problem only. */
@@ -169,11 +199,17 @@ enum decl_error {
     DECL_ERROR_LONGITUDE = 17,     /* a longitude that is not finite */
     DECL_ERROR_YEAR = 18,          /* a year outside the rate table's validity, or not finite */
     DECL_ERROR_QUANTITY = 19,      /* a table of a quantity the call does not answer for */
-    DECL_ERROR_GRID = 20           /* a row or column outside the grid */
+    DECL_ERROR_GRID = 20,          /* a row or column outside the grid */
+    /* What decl_try_uncertainty finds wrong with its tables. */
+    DECL_ERROR_BOUNDS = 21,        /* error bounds missing, not of this table (another quantity or date), or
+                                      with a block count, unit or model term outside its range */
+    DECL_ERROR_NO_MODEL_ERROR = 22, /* a table of H given, but the bounds say nothing of the model's error */
+    DECL_ERROR_NO_FIELD = 23       /* a table of H that gives no H at the point */
 };
 
-/* Checks what the table builder guarantees of every table it writes. 0
- * (DECL_OK) or the enum decl_error of the first problem. Call it once, for
+/* Checks what the table builder guarantees of every table it writes, its
+ * error bounds included (DECL_ERROR_BOUNDS). 0 (DECL_OK) or the enum
+ * decl_error of the first problem. Call it once, for
  * a table that did not come from this project's builder. */
 enum decl_error decl_check(const struct decl_table *table);
 
@@ -250,6 +286,40 @@ enum decl_error decl_try_value(const struct decl_table *table, float latitude, f
                                float *value);
 enum decl_error decl_try_lookup_at(const struct decl_table *table, const struct decl_table *rates,
                                    float latitude, float longitude, float year, float *degrees);
+
+/* The uncertainty of a table's answer at a point, in the quantity's unit
+ * (degrees for declination), into *degrees: the bound on the table's own
+ * error there (error_bounds: the table's own bounds, as the table itself or
+ * a table of the form DECL_FORM_BOUNDS of the same quantity and date)
+ * combined as a root of summed squares with the model's error at the H the
+ * table of H gives. A declination's is at most 180 degrees, which it is
+ * where H is 0. With table_of_H null, the table's bound alone. DECL_OK, or
+ * the first of DECL_ERROR_BOUNDS, DECL_ERROR_LATITUDE, DECL_ERROR_LONGITUDE,
+ * DECL_ERROR_NO_MODEL_ERROR, DECL_ERROR_QUANTITY (a table of H that is not
+ * one) or DECL_ERROR_NO_FIELD, and then *degrees is NaN. The tables are
+ * trusted as decl_check passed them. */
+enum decl_error decl_try_uncertainty(const struct decl_table *table, const struct decl_table *error_bounds,
+                                     const struct decl_table *table_of_H, float latitude, float longitude,
+                                     float *degrees);
+
+/* Whether a measured field is the one expected at a point: the total
+ * intensity within DECL_FIELD_FACTOR times the model's error plus the F
+ * table's bound of the table's F, and the inclination likewise of the
+ * table's I. Both tables carry their bounds and the model's error
+ * (make_table --error-bounds); the model's own field passes wherever the
+ * bounds hold. A magnetometer outside the range is near iron or badly
+ * calibrated. */
+#define DECL_FIELD_FACTOR 3 /* the model's error three times over */
+enum decl_field {
+    DECL_FIELD_OK = 0,
+    DECL_FIELD_F_OUT = 1,  /* the total intensity outside its range */
+    DECL_FIELD_I_OUT = 2,  /* the inclination outside its range */
+    DECL_FIELD_BOTH_OUT = 3, /* both: DECL_FIELD_F_OUT | DECL_FIELD_I_OUT */
+    DECL_FIELD_UNKNOWN = 4 /* nothing to judge by: a table of another quantity or without bounds and the
+                              model's error, a point decl_value refuses, or a measurement not finite */
+};
+int decl_field_check(const struct decl_table *table_of_F, const struct decl_table *table_of_I, float latitude,
+                     float longitude, float measured_F_nT, float measured_I_degrees);
 
 /* The table built into the tool: 2012.5, from the 2010 model. */
 extern const struct decl_table decl_builtin_table DECL_FLASH;

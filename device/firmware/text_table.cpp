@@ -44,4 +44,5 @@ extern const decl_table TABLE_NAME DECL_FLASH = {
     {exceptions[0], exception_signs[0], row_starts, row_lengths, records, DECL_EXCEPTION_SLOTS,
      DECL_COMPRESSED_ROWS, sizeof records / sizeof records[0]},
     {},
+    {},
 };

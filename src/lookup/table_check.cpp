@@ -1,4 +1,5 @@
 // decl_check: what the table builder guarantees of every table it writes.
+#include "bounds_read.h"
 #include "packed_read.h"
 #include "quantity_range.h"
 
@@ -83,7 +84,8 @@ static decl_error check_rows(const compressed_arrays &a, const quantity_range &r
     return first == a.record_count ? DECL_OK : DECL_ERROR_EXTRA_RECORDS;
 }
 
-decl_error decl_check(const decl_table *table)
+// The nodes as their form holds them.
+static decl_error check_nodes(const decl_table *table)
 {
     if (read_u8(&table->form) == DECL_FORM_PACKED)
         return check_packed_table(table);
@@ -97,4 +99,12 @@ decl_error decl_check(const decl_table *table)
         return DECL_ERROR_SHAPE;
     decl_error error = check_exceptions(a, range);
     return error != DECL_OK ? error : check_rows(a, range);
+}
+
+decl_error decl_check(const decl_table *table)
+{
+    if (read_u8(&table->form) == DECL_FORM_BOUNDS)
+        return check_bounds(table);
+    decl_error error = check_nodes(table);
+    return error != DECL_OK ? error : check_bounds(table);
 }

@@ -38,4 +38,5 @@ extern const decl_table decl_builtin_table DECL_FLASH = {
      wmm_ss_comp_row_lengths, wmm_ss_comp, EXCEPTION_SLOTS, COMPRESSED_ROWS,
      sizeof wmm_ss_comp / sizeof wmm_ss_comp[0]},
     {},
+    {},
 };

@@ -25,7 +25,7 @@ TEST(TableCheck, EachBrokenRuleHasItsCode)
         std::function<void(table_storage &, table_view &)> change;
         int expected;
     } cases[] = {
-        {"a form the core does not read", [](table_storage &, table_view &v) { v.form = 3; }, DECL_ERROR_FORM},
+        {"a form the core does not read", [](table_storage &, table_view &v) { v.form = 9; }, DECL_ERROR_FORM},
         {"an unknown quantity", [](table_storage &, table_view &v) { v.quantity = 200; }, DECL_ERROR_FORM},
         {"another scale", [](table_storage &, table_view &v) { v.scale = 10.0f; }, DECL_ERROR_FORM},
         {"a slot short", [](table_storage &, table_view &v) { v.compressed.exception_slots = 9; }, DECL_ERROR_SHAPE},

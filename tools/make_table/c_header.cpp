@@ -2,12 +2,16 @@
 
 #include "accuracy_sample.h"
 #include "atomic_file.h"
+#include "bounds_read.h"
+#include "error_bounds.h"
 #include "quantity.h"
 #include "table_compressor.h"
 #include "table_packer.h"
 #include "table_text.h"
 
+#include <algorithm>
 #include <cctype>
+#include <vector>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
@@ -111,7 +115,26 @@ const char *header_name_problem(const char *name) {
 }
 
 const char *form_name(int form) {
-    return form == DECL_FORM_PACKED ? "packed" : form == DECL_FORM_COMPRESSED ? "compressed" : "?";
+    return form == DECL_FORM_PACKED       ? "packed"
+           : form == DECL_FORM_COMPRESSED ? "compressed"
+           : form == DECL_FORM_BOUNDS     ? "error bounds"
+                                          : "?";
+}
+
+const char *form_enumerator(int form) {
+    return form == DECL_FORM_PACKED ? "DECL_FORM_PACKED"
+           : form == DECL_FORM_BOUNDS ? "DECL_FORM_BOUNDS"
+                                      : "DECL_FORM_COMPRESSED";
+}
+
+table_view bounds_table(const table_view &table) {
+    table_view bounds{};
+    bounds.form = DECL_FORM_BOUNDS;
+    bounds.quantity = table.quantity;
+    bounds.scale = table.scale;
+    bounds.date = table.date;
+    bounds.bounds = table.bounds;
+    return bounds;
 }
 
 static const char *const QUANTITY_ENUMERATORS[] = {
@@ -184,15 +207,31 @@ static void write_float(FILE *out, float date) {
     std::fprintf(out, "%s%sf", text, std::strpbrk(text, ".e") ? "" : ".0");
 }
 
-// One table's arrays and its struct.
-static void write_table(FILE *out, const char *name, const table_view &table) {
+// The struct's bounds member: the codes of codes_name, or none.
+static void write_bounds_member(FILE *out, const char *codes_name, const decl_bounds &b) {
+    if (b.codes == nullptr) {
+        std::fputs("    {0, 0, 0, 0, 0, 0}\n", out);
+        return;
+    }
+    std::fprintf(out, "    {%s, ", codes_name);
+    write_float(out, b.unit);
+    std::fprintf(out, ", %d, %d, ", b.rows, b.columns);
+    write_float(out, b.model_error);
+    std::fputs(", ", out);
+    write_float(out, b.model_error_h);
+    std::fputs("}\n", out);
+}
+
+// One table's arrays and its struct; its bounds member names the codes
+// codes_name (NAME_error_codes).
+static void write_table(FILE *out, const char *name, const table_view &table, const char *codes_name) {
     if (table.form == DECL_FORM_PACKED) {
         const decl_packed &p = table.packed;
         write_array(out, "uint16_t", name, "row_offsets", p.row_offsets, p.row_count + 1, 16, write_number);
         write_array(out, "uint8_t", name, "section_offsets", p.section_offsets,
                     p.row_count * (DECL_PACKED_SECTIONS - 1), 16, write_number);
         write_array(out, "uint8_t", name, "bytes", p.bytes, p.byte_count, 16, write_number);
-    } else {
+    } else if (table.form == DECL_FORM_COMPRESSED) {
         const decl_compressed &c = table.compressed;
         write_array(out, "int16_t", name, "exceptions", c.exceptions, c.exception_slots * GRID_COLS, 16, write_number);
         write_array(out, "uint8_t", name, "exception_signs", c.exception_signs, c.exception_slots * SIGN_BYTES, 16, write_number);
@@ -203,8 +242,7 @@ static void write_table(FILE *out, const char *name, const table_view &table) {
 
     const char *quantity = quantity_enumerator(table.quantity);
     std::fprintf(out, "static const struct decl_table %s DECL_FLASH = {\n    %s, %s, ", name,
-                 table.form == DECL_FORM_PACKED ? "DECL_FORM_PACKED" : "DECL_FORM_COMPRESSED",
-                 quantity != nullptr ? quantity : "0");
+                 form_enumerator(table.form), quantity != nullptr ? quantity : "0");
     write_float(out, table.scale);
     std::fputs(", ", out);
     write_float(out, table.date);
@@ -214,15 +252,18 @@ static void write_table(FILE *out, const char *name, const table_view &table) {
     write_float(out, table.valid_until);
     std::fputs(",\n", out);
     if (table.form == DECL_FORM_PACKED) {
-        std::fprintf(out, "    {0, 0, 0, 0, 0, 0, 0, 0},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}\n",
+        std::fprintf(out, "    {0, 0, 0, 0, 0, 0, 0, 0},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d},\n",
                      name, name, name, table.packed.row_count, table.packed.byte_count);
-    } else {
+    } else if (table.form == DECL_FORM_COMPRESSED) {
         const decl_compressed &c = table.compressed;
         std::fprintf(out,
                      "    {%s_exceptions, %s_exception_signs,\n     %s_row_starts, %s_row_lengths,\n"
-                     "     %s_records, %d, %d, %d},\n    {0, 0, 0, 0, 0}\n",
+                     "     %s_records, %d, %d, %d},\n    {0, 0, 0, 0, 0},\n",
                      name, name, name, name, name, c.exception_slots, c.compressed_rows, c.record_count);
+    } else {
+        std::fputs("    {0, 0, 0, 0, 0, 0, 0, 0},\n    {0, 0, 0, 0, 0},\n", out);
     }
+    write_bounds_member(out, codes_name, table.bounds);
     std::fputs("};\n\n", out);
 }
 
@@ -233,12 +274,20 @@ void write_header_body(FILE *out, const char *name, const table_view &table, con
         guard[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[n])));
     std::snprintf(guard + n, sizeof guard - n, "_H");
     std::fprintf(out, "#ifndef %s\n#define %s\n\n#include \"declination.h\"\n\n", guard, guard);
-    write_table(out, name, table);
+    char error_name[HEADER_NAME_MAX + 8], codes_name[HEADER_NAME_MAX + 16];
+    std::snprintf(error_name, sizeof error_name, "%s%s", name, ERROR_SUFFIX);
+    std::snprintf(codes_name, sizeof codes_name, "%s_codes", error_name);
+    const decl_bounds &b = table.bounds;
+    if (b.codes != nullptr)
+        write_array(out, "uint8_t", error_name, "codes", b.codes, b.rows * b.columns, 24, write_number);
+    write_table(out, name, table, codes_name);
     if (rates != nullptr) {
         char rates_name[HEADER_NAME_MAX + 8];
         std::snprintf(rates_name, sizeof rates_name, "%s%s", name, RATES_SUFFIX);
-        write_table(out, rates_name, *rates);
+        write_table(out, rates_name, *rates, codes_name);
     }
+    if (b.codes != nullptr)
+        write_table(out, error_name, bounds_table(table), codes_name);
     std::fputs("#endif\n", out);
 }
 
@@ -268,8 +317,26 @@ static const char *node_unit(int quantity) {
     }
 }
 
+// What NAME_error holds, and the model's error it carries.
+static void write_bounds_comment(FILE *out, const char *name, const table_view &table, const header_bounds &b,
+                                 const char *unit) {
+    const decl_bounds &d = table.bounds;
+    std::fprintf(out, " *   error     %s%s: a bound on the lookup's error against the model in\n"
+                      " *             each of %d blocks of %g by %g degrees, one byte each (%d bytes),\n"
+                      " *             the largest of %g-degree spaced points; median %.3f %s.\n",
+                 name, ERROR_SUFFIX, d.rows * d.columns, 180.0 / d.rows, 360.0 / d.columns, b.bytes,
+                 BOUND_SAMPLE_STEP, b.median, unit);
+    if (d.model_error_h > 0)
+        std::fprintf(out, " *             The model's error: sqrt(%g^2 + (%g / H)^2) degrees.\n",
+                     static_cast<double>(d.model_error), static_cast<double>(d.model_error_h));
+    else if (d.model_error > 0)
+        std::fprintf(out, " *             The model's error: %g %s.\n", static_cast<double>(d.model_error), unit);
+    else
+        std::fputs(" *             The model's error is not known here and left out.\n", out);
+}
+
 static void write_comment(FILE *out, const char *name, const table_view &table, const table_view *rates,
-                          const header_facts &f) {
+                          const header_bounds *bounds, const header_facts &f) {
     const quantity_info &q = quantity_of(table.quantity);
     std::fprintf(out, "/* %s: a %s table for declination.h, written by make_table.\n *\n"
                       " *   model     ", name, quantity_title(table.quantity));
@@ -291,6 +358,8 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
                           " *             %d bytes\n",
                      name, RATES_SUFFIX, static_cast<double>(rates->valid_from),
                      static_cast<double>(rates->valid_until), form_name(rates->form), table_bytes(*rates));
+    if (bounds != nullptr)
+        write_bounds_comment(out, name, table, *bounds, q.unit);
     std::fputs(" *\n", out);
     if (rates != nullptr)
         std::fprintf(out, " * Include it in one source file, which passes &%s and\n"
@@ -305,8 +374,14 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
     else
         std::fprintf(out, " * Include it in one source file, which passes &%s to decl_value (%s).\n", name,
                      q.unit);
+    if (bounds != nullptr)
+        std::fprintf(out, " * decl_try_uncertainty takes &%s and &%s%s (or &%s twice)%s.\n", name, name,
+                     ERROR_SUFFIX, name,
+                     table.quantity == DECL_QUANTITY_TOTAL || table.quantity == DECL_QUANTITY_INCLINATION
+                         ? "; decl_field_check takes it as a table of F or I"
+                         : "");
     std::fprintf(out, " * The arrays and the struct%s are in program memory on AVR.\n */\n",
-                 rates != nullptr ? "s" : "");
+                 rates != nullptr || bounds != nullptr ? "s" : "");
 }
 
 // The compressed form of grid as a table of quantity.
@@ -320,7 +395,7 @@ static table_view compressed_view(const declination_grid &grid, int quantity, ta
 }
 
 bool write_c_header(const char *path, const char *name, bool packed, const declination_grid &grid,
-                    int quantity, const header_rates *rates, const char *model_name,
+                    int quantity, const header_rates *rates, header_bounds *bounds, const char *model_name,
                     const char *date_text, const field_at_date &field, header_facts *facts,
                     int *bytes, char *why, int why_size) {
     static packed_table packed_form, packed_rates;
@@ -356,6 +431,22 @@ bool write_c_header(const char *path, const char *name, bool packed, const decli
         }
     }
 
+    static error_bounds measured;
+    if (bounds != nullptr) {
+        measure_error_bounds(table, field, &measured);
+        table.bounds = bounds_view(measured, bounds->model_error, bounds->model_error_h);
+        if (int error = decl_check(&table)) {
+            std::snprintf(why, why_size, "the error bounds are not valid: %s", table_error_text(error));
+            return false;
+        }
+        std::vector<double> sorted(measured.codes, measured.codes + BOUND_BLOCKS);
+        for (double &code : sorted)
+            code = bound_of_code(measured.unit, static_cast<uint8_t>(code));
+        std::sort(sorted.begin(), sorted.end());
+        bounds->median = sorted[BOUND_BLOCKS / 2];
+        bounds->bytes = BOUND_BLOCKS;
+    }
+
     error_figures figures[LATITUDE_BANDS];
     measure_accuracy(table, field, DEFAULT_ACCURACY_POINTS, figures);
     *facts = header_facts{model_name, date_text, DEFAULT_ACCURACY_POINTS, figures[0].median,
@@ -368,7 +459,7 @@ bool write_c_header(const char *path, const char *name, bool packed, const decli
         return false;
     }
     const table_view *with = rates != nullptr ? &rate_table : nullptr;
-    write_comment(file.stream, name, table, with, *facts);
+    write_comment(file.stream, name, table, with, bounds, *facts);
     std::fputc('\n', file.stream);
     write_header_body(file.stream, name, table, with);
     if (!atomic_file_close(&file) || !atomic_file_commit(&file)) {

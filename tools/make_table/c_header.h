@@ -30,6 +30,14 @@ struct header_facts {
     double median, p95, max;          // |latitude| <= 60, in the quantity's unit
 };
 
+// Error bounds to write beside the table, NAME_error, with the model's
+// error terms (model_error_terms; 0 and 0: the model's part left out).
+struct header_bounds {
+    float model_error, model_error_h;
+    double median;  // filled in: the median of the blocks' bounds
+    int bytes;      // filled in: the codes' bytes
+};
+
 // A rate table to write beside the table: whole arcminutes a year at each
 // node, valid over the model's years.
 struct header_rates {
@@ -41,11 +49,12 @@ struct header_rates {
 // units) in the compressed or the packed form, measures it against field
 // and writes the header to path, whole or not at all; with rates, the rate
 // table NAME_rates too (compressed: its range is beyond what the packed
-// form holds). The packed form holds declination only. False with a
+// form holds). The packed form holds declination only. With bounds, the
+// table carries its error bounds, and NAME_error holds them too. False with a
 // one-line reason in why; otherwise facts holds what the comment says and
 // *bytes the table's size (the rate table's not counted).
 bool write_c_header(const char *path, const char *name, bool packed, const declination_grid &grid,
-                    int quantity, const header_rates *rates, const char *model_name,
+                    int quantity, const header_rates *rates, header_bounds *bounds, const char *model_name,
                     const char *date_text, const field_at_date &field, header_facts *facts,
                     int *bytes, char *why, int why_size);
 
@@ -58,8 +67,14 @@ void write_header_body(FILE *out, const char *name, const table_view &table, con
 // The bytes a device holds for the table.
 int table_bytes(const table_view &table);
 
-// The name of a form as the header's comment gives it.
+// The name of a form as the header's comment gives it, and its enumerator
+// as the struct gives it ("DECL_FORM_PACKED").
 const char *form_name(int form);
+const char *form_enumerator(int form);
+
+// The table of the form DECL_FORM_BOUNDS that holds table's bounds alone:
+// NAME_error.
+table_view bounds_table(const table_view &table);
 
 // The enumerator of a quantity as the header writes it, "DECL_QUANTITY_TOTAL";
 // null for one not known.
@@ -67,5 +82,9 @@ const char *quantity_enumerator(int quantity);
 
 // The suffix of the rate table's name: NAME_rates.
 constexpr const char *RATES_SUFFIX = "_rates";
+
+// The suffix of the error-bounds table's name: NAME_error. Its codes are
+// NAME_error_codes, which the table's own bounds member points at too.
+constexpr const char *ERROR_SUFFIX = "_error";
 
 #endif

@@ -97,8 +97,8 @@ static bool print_years(checked_output *out, const field_model &model, const tab
     out_printf(out, "%-8s %8s %8s %8s   %8s %8s %8s\n", "year", "median", "p95", "max", "median",
                "p95", "max");
     static field_at_date field;
-    double last_day = model.valid_until - 0.01;
-    for (double year = model.valid_from, next; year <= last_day; year = next) {
+    double last_day = static_cast<double>(rates.valid_until) - 0.01;
+    for (double year = rates.valid_from, next; year <= last_day; year = next) {
         next = year + 1.0 > last_day && year < last_day ? last_day : year + 1.0;
         prepare_field(model, year, &field);
         error_figures alone[LATITUDE_BANDS], carried[LATITUDE_BANDS];
@@ -212,8 +212,11 @@ int main(int argc, char **argv) {
         }
         table = view_of(text);
         table.date = static_cast<float>(table_year);
-        rates = rates_view_of(rate_text, table.date, static_cast<float>(model.valid_from),
-                              static_cast<float>(model.valid_until));
+        // The rates hold over the years of the model that answers for the
+        // table's date: a file of many models has a slope for each.
+        const field_block &block = model.block[field_block_for(model, table_year)];
+        rates = rates_view_of(rate_text, table.date, static_cast<float>(block.first_year),
+                              static_cast<float>(block.last_year));
         if (int error = decl_check_rates(&table, &rates)) {
             std::fprintf(stderr, "table_accuracy: %s and %s: %s\n", table_dir, rates_dir,
                          table_error_text(error));
@@ -221,11 +224,11 @@ int main(int argc, char **argv) {
         }
         double year;
         read_decimal_year(date_text, &year);
-        if (!years && !(year >= model.valid_from && year < model.valid_until)) {
+        if (!years && !(year >= block.first_year && year < block.last_year)) {
             std::fprintf(stderr,
                          "table_accuracy: --date %s: the rates hold only within %s's years "
                          "(%.1f to %.1f)\n",
-                         date_text, model.name, model.valid_from, model.valid_until);
+                         date_text, block.name, block.first_year, block.last_year);
             return 1;
         }
     } else if (table_dir != nullptr &&

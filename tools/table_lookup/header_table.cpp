@@ -206,6 +206,48 @@ static bool read_one_table(header_cursor *t, const char *name, table_text *compr
     return true;
 }
 
+// "{NAME_error_codes, UNITf, ROWS, COLUMNS, Ef, Hf}" in the struct of
+// NAME_error, and the codes' array before the table, into *bounds.
+static bool read_bounds_member(header_cursor *t, const char *error_name, header_table *table) {
+    char head[200];
+    std::snprintf(head, sizeof head, "static const struct decl_table %s DECL_FLASH = {", error_name);
+    const char *at = t->failed ? nullptr : std::strstr(t->p, head);
+    char member[200];
+    std::snprintf(member, sizeof member, "    {%s_codes, ", error_name);
+    at = at == nullptr ? nullptr : std::strstr(at, member);
+    if (at == nullptr)
+        return fail(t, "the error bounds' struct is missing");
+    t->p = at + std::strlen(member);
+    decl_bounds &b = table->view.bounds;
+    float *floats[] = {&b.unit, nullptr, nullptr, &b.model_error, &b.model_error_h};
+    for (int k = 0; k < 5; ++k) {
+        if (k > 0 && !expect(t, ", "))
+            return false;
+        char *end;
+        if (floats[k] == nullptr) {
+            long n;
+            if (!number(t, 1, k == 1 ? DECL_BOUND_MAX_ROWS : DECL_BOUND_MAX_COLUMNS, &n))
+                return false;
+            (k == 1 ? b.rows : b.columns) = static_cast<int16_t>(n);
+            continue;
+        }
+        *floats[k] = std::strtof(t->p, &end);
+        if (end == t->p || *end != 'f')
+            return fail(t, "expected a float");
+        t->p = end + 1;
+    }
+    long count;
+    t->p = file_text;
+    if (!array_head(t, "uint8_t", error_name, "codes", DECL_BOUND_MAX_ROWS * DECL_BOUND_MAX_COLUMNS, &count) ||
+        !array_values(t, table->error_codes, count, 0, 255))
+        return false;
+    if (count != static_cast<long>(b.rows) * b.columns)
+        return fail(t, "the error bounds do not hold every block");
+    b.codes = table->error_codes;
+    table->error_bounds = bounds_table(table->view);
+    return true;
+}
+
 bool read_header_table(const char *path, header_table *table, char *why, int why_size) {
     long size;
     if (!read_file(path, &size, why, why_size))
@@ -238,6 +280,16 @@ bool read_header_table(const char *path, header_table *table, char *why, int why
         !read_one_table(&t, rates_name, &table->rate_text, &table->rate_packed, &table->rates))
         return false;
 
+    // Error bounds, when the header holds them.
+    char error_name[HEADER_NAME_MAX + 8];
+    std::snprintf(error_name, sizeof error_name, "%s%s", table->name, ERROR_SUFFIX);
+    char codes_head[200];
+    std::snprintf(codes_head, sizeof codes_head, "static const uint8_t %s_codes[", error_name);
+    table->has_bounds = std::strstr(body, codes_head) != nullptr;
+    table->view.bounds = decl_bounds{};
+    if (table->has_bounds && !read_bounds_member(&t, error_name, table))
+        return false;
+
     // Taken only if make_table would write exactly this body for it.
     char *again = nullptr;
     size_t again_size = 0;
@@ -259,6 +311,8 @@ bool read_header_table(const char *path, header_table *table, char *why, int why
         return fail(&t, "not a table header as make_table writes it");
     }
     int error = table->has_rates ? decl_check_rates(&table->view, &table->rates) : decl_check(&table->view);
+    if (error == DECL_OK && table->has_bounds)
+        error = decl_check(&table->error_bounds);
     if (error != DECL_OK) {
         std::snprintf(why, why_size, "%s: %s", path, table_error_text(error));
         return false;

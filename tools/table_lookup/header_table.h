@@ -17,11 +17,15 @@ struct header_table {
     table_text rate_text;
     packed_table rate_packed;
     table_view rates; // points into rate_text or rate_packed
+    bool has_bounds;  // NAME_error follows, and the table carries its bounds
+    uint8_t error_codes[DECL_BOUND_MAX_ROWS * DECL_BOUND_MAX_COLUMNS];
+    table_view error_bounds; // NAME_error, pointing into error_codes
 };
 
 // False with a one-line reason (file and line) in why when the file cannot
 // be read, is not a header as make_table writes it, or holds a table that
-// decl_check refuses (or, with a rate table, decl_check_rates).
+// decl_check refuses (or, with a rate table, decl_check_rates; with error
+// bounds, decl_check of them).
 bool read_header_table(const char *path, header_table *table, char *why, int why_size);
 
 #endif

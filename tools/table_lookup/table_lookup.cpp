@@ -305,11 +305,14 @@ int main(int argc, char **argv) {
         }
         if (table_date_text == nullptr)
             table_year = model.epoch;
-        if (!date_in_validity(model, year) || !date_in_validity(model, table_year)) {
+        // The rates hold over the years of the model that answers for the
+        // table's date: a file of many models has a slope for each.
+        const field_block &block = model.block[field_block_for(model, table_year)];
+        const bool year_held = year >= block.first_year && year < block.last_year;
+        if (!year_held || !date_in_validity(model, table_year)) {
             std::fprintf(stderr, "table_lookup: --%s %s: the rates hold only within %s's years (%.1f to %.1f)\n",
-                         date_in_validity(model, year) ? "table-date" : "year",
-                         date_in_validity(model, year) ? table_date_text : year_text, model.name,
-                         model.valid_from, model.valid_until);
+                         year_held ? "table-date" : "year", year_held ? table_date_text : year_text, block.name,
+                         block.first_year, block.last_year);
             return usage();
         }
         if (!read_table_and_rates(table_dir, rates_dir, &text, &rate_text, why, sizeof why)) {
@@ -318,8 +321,8 @@ int main(int argc, char **argv) {
         }
         source.table = view_of(text);
         source.table.date = static_cast<float>(table_year);
-        rates = rates_view_of(rate_text, source.table.date, static_cast<float>(model.valid_from),
-                              static_cast<float>(model.valid_until));
+        rates = rates_view_of(rate_text, source.table.date, static_cast<float>(block.first_year),
+                              static_cast<float>(block.last_year));
         if (int error = decl_check_rates(&source.table, &rates)) {
             std::fprintf(stderr, "table_lookup: %s and %s: %s\n", table_dir, rates_dir,
                          table_error_text(error));

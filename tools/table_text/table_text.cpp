@@ -241,6 +241,7 @@ table_view view_of(const table_text &table) {
                       {table.exceptions[0], table.exception_signs[0], table.row_starts,
                        table.row_lengths, table.records, EXCEPTION_SLOTS, COMPRESSED_ROWS,
                        static_cast<int16_t>(table.record_count)},
+                      {},
                       {}};
 }
 
@@ -267,6 +268,9 @@ const char *table_error_text(int error) {
     case DECL_ERROR_YEAR: return "a year outside the rate table's validity, or not finite";
     case DECL_ERROR_QUANTITY: return "a table of a quantity the call does not answer for";
     case DECL_ERROR_GRID: return "a row or column outside the grid";
+    case DECL_ERROR_BOUNDS: return "error bounds missing, not of this table, or with a count, unit or model term out of range";
+    case DECL_ERROR_NO_MODEL_ERROR: return "error bounds that say nothing of the model's error";
+    case DECL_ERROR_NO_FIELD: return "no horizontal intensity at the point";
     default: return "an unknown problem";
     }
 }

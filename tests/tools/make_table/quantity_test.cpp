@@ -87,6 +87,12 @@ TEST(MakeTableQuantity, HistoricalTableIsTheRoadThroughTheCalculator) {
     r = run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + model + " --date 2030.5 --out late");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("warning: 2030.5 lies outside the validity"), std::string::npos) << r.err;
+
+    // Its rates hold over the years of the model pair of its date, not the
+    // whole file's.
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + model + " --date 1965.3 --rates --c-header h.h");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(read_file(dir + "/h.h").find("valid 1965 to 1970 (the model's years)"), std::string::npos);
 }
 
 TEST(MakeTableQuantity, Refusals) {

@@ -1,0 +1,37 @@
+// decl_field_check: a measured field against the tables of F and I.
+#include <math.h>
+
+#include "bounds_read.h"
+
+// How far the measurement may lie from the table's value of quantity:
+// DECL_FIELD_FACTOR times the model's error plus the table's bound. False
+// for a table of another quantity, without bounds or the model's error, or
+// at a point the lookup refuses.
+static bool expected(const decl_table *table, int quantity, float latitude, float longitude, float *value,
+                     float *range)
+{
+    decl_bounds b;
+    float bound;
+    if (read_u8(&table->quantity) != quantity || !read_bounds(table, &b) || !(b.model_error > 0) ||
+        !bound_at(table, latitude, longitude, &bound))
+        return false;
+    *value = decl_value(table, latitude, longitude);
+    *range = DECL_FIELD_FACTOR * b.model_error + bound;
+    return *value == *value;
+}
+
+int decl_field_check(const decl_table *table_of_F, const decl_table *table_of_I, float latitude,
+                     float longitude, float measured_F_nT, float measured_I_degrees)
+{
+    float f, f_range, i, i_range;
+    if (!expected(table_of_F, DECL_QUANTITY_TOTAL, latitude, longitude, &f, &f_range) ||
+        !expected(table_of_I, DECL_QUANTITY_INCLINATION, latitude, longitude, &i, &i_range) ||
+        !(measured_F_nT - measured_F_nT == 0) || !(measured_I_degrees - measured_I_degrees == 0))
+        return DECL_FIELD_UNKNOWN;
+    int out = DECL_FIELD_OK;
+    if (fabsf(measured_F_nT - f) > f_range)
+        out |= DECL_FIELD_F_OUT;
+    if (fabsf(measured_I_degrees - i) > i_range)
+        out |= DECL_FIELD_I_OUT;
+    return out;
+}
