@@ -617,7 +617,15 @@ bool table_lock_take(table_lock *lock, const char *dir, table_access access, int
         return false;
     }
     lock->rates_fd = open_rates(lock);
-    if (access == table_access::write && lock->rates_why[0] != '\0') {
+    // A refused "rates" is not written, nor read as the table's rates.
+    char own_rates[ATOMIC_PATH_SIZE];
+    size_t given = rates_dir != nullptr ? std::strlen(rates_dir) : 0;
+    while (given > 1 && rates_dir[given - 1] == '/')
+        --given;
+    bool reads_own = rates_dir != nullptr &&
+                     join_path(own_rates, sizeof own_rates, dir, TABLE_RATES_DIR) &&
+                     std::strlen(own_rates) == given && std::strncmp(own_rates, rates_dir, given) == 0;
+    if ((access == table_access::write || reads_own) && lock->rates_why[0] != '\0') {
         std::snprintf(why, why_size, "%s", lock->rates_why);
         close_fds(lock);
         return false;

@@ -612,6 +612,9 @@ TEST(TableDirectory, RatesThatAreNotTheTablesOwn) {
     EXPECT_FALSE(write_table_files(grid_a(), dir.c_str(), why, sizeof why));
     EXPECT_NE(std::string(why).find("/rates: refused: not a directory"), std::string::npos) << why;
     EXPECT_TRUE(take_lock(dir, why, sizeof why)) << why;  // the table alone is read
+    std::string linked = dir + "/rates";
+    EXPECT_FALSE(take_lock(dir, why, sizeof why, table_access::read, linked.c_str()));
+    EXPECT_NE(std::string(why).find("/rates: refused: not a directory"), std::string::npos) << why;
     EXPECT_EQ(texts_in(other), other_texts);
 
     // A journal that would put rates back, with rates since made a link.
