@@ -23,6 +23,10 @@
 //                          journal removed
 //   sealed, checksum fails the journal was damaged after the files began to
 //   (or any other mark)    change: refused, naming it, and nothing is read
+//   the record of 0.2.0    complete: read as a journal of its old texts;
+//                          incomplete: removed (no file was changed yet)
+//   anything else          refused, naming it (so is the record an earlier
+//                          build than 0.2.0 wrote, which no release had)
 //
 // A replacement, holding the lock: the targets are checked (absent or
 // regular files of at most TABLE_FILE_MAX_SIZE bytes); the journal is
@@ -65,7 +69,8 @@ int (*table_commit_hook)(const char *step, int file) = nullptr;
 constexpr int HEAD = 24, MARK_AT = 16;
 static const char OPEN_HEAD[HEAD + 1] = "wmm_ss journal3\nopen   \n";
 static const char SEALED_HEAD[HEAD + 1] = "wmm_ss journal3\nsealed \n";
-static const char EARLIER[] = "wmm_ss commit ";  // records of earlier builds, not read
+static const char EARLIER[] = "wmm_ss commit ";      // records of earlier builds
+static const char RELEASED[17] = "wmm_ss commit 2\n";  // the one of them 0.2.0 wrote
 
 struct journal_entry {
     int64_t length;  // ABSENT for a file that did not exist
@@ -188,40 +193,21 @@ static bool flush_dirs(const table_lock *lock, char *why, int why_size) {
     return true;
 }
 
-// Replaces file with a new one holding text, or (text null) the length
-// bytes of the journal at offset with the mode and owner of entry.
-static bool replace_file(const table_lock *lock, int file, const char *text, int journal_fd,
-                         long offset, long length, const journal_entry *entry, char *why,
-                         int why_size) {
+// Replaces file with a new one holding the length bytes of text.
+static bool replace_file(const table_lock *lock, int file, const char *text, long length,
+                         char *why, int why_size) {
     int dir = dir_of(lock, file);
     char temp[ATOMIC_PATH_SIZE];
     std::snprintf(temp, sizeof temp, "%s.tmp.%ld.commit", name_of(file),
                   static_cast<long>(getpid()));
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = openat(dir, temp, flags, text != nullptr ? 0666 : 0600);
+    int fd = openat(dir, temp, flags, 0666);
     if (fd < 0 && errno == EEXIST && unlinkat(dir, temp, 0) == 0)
-        fd = openat(dir, temp, flags, text != nullptr ? 0666 : 0600);  // a killed run's of our pid
+        fd = openat(dir, temp, flags, 0666);  // a killed run's, of the same process id
     if (fd < 0)
         return say(why, why_size, lock, file, "cannot create", errno);
-    bool read_failed = false, ok;
     const char *what = "cannot write";
-    if (text != nullptr) {
-        ok = write_all(fd, text, static_cast<size_t>(length));
-    } else {
-        ok = copy_bytes(journal_fd, offset, length, fd, nullptr, &read_failed);
-        if (read_failed)
-            what = "cannot read the journal for";
-        struct stat st;
-        // Only one who may give a file its owner can put it back.
-        if (ok && !(fstat(fd, &st) == 0 &&
-                    ((st.st_uid == entry->uid && st.st_gid == entry->gid) ||
-                     fchown(fd, entry->uid, entry->gid) == 0) &&
-                    fchmod(fd, static_cast<mode_t>(entry->mode & 07777)) == 0)) {
-            ok = false;
-            what = "cannot give it back its owner and mode";
-        }
-    }
-    int error = ok ? hook("written", file) : errno;
+    int error = write_all(fd, text, static_cast<size_t>(length)) ? hook("written", file) : errno;
     if (error == 0 && fsync(fd) != 0)
         error = errno;
     if (close(fd) != 0 && error == 0)
@@ -238,6 +224,45 @@ static bool replace_file(const table_lock *lock, int file, const char *text, int
     }
     error = hook("renamed", file);
     return error == 0 || say(why, why_size, lock, file, "cannot replace", error);
+}
+
+// Writes the old text of file back in place (or into a new file where it
+// is gone), with its mode and owner. In place, the file needs no more room
+// than its old text did; a write cut short is done again from the journal.
+static bool put_back_file(const table_lock *lock, int file, int journal_fd, long offset,
+                          const journal_entry &entry, char *why, int why_size) {
+    int dir = dir_of(lock, file);
+    int fd = openat(dir, name_of(file), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        fd = openat(dir, name_of(file), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return say(why, why_size, lock, file, "cannot put it back", errno);
+    struct stat st;
+    const char *what = "cannot put it back";
+    int error = 0;
+    bool read_failed = false;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        what = "cannot put it back: not the file a replacement wrote (a link or not a regular file)";
+    } else if (((st.st_uid != entry.uid || st.st_gid != entry.gid) &&
+                fchown(fd, entry.uid, entry.gid) != 0) ||
+               fchmod(fd, static_cast<mode_t>(entry.mode & 07777)) != 0) {
+        // Only one who may give a file its owner can put it back.
+        what = "cannot give it back its owner and mode";
+        error = errno;
+    } else if (ftruncate(fd, 0) != 0 ||
+               !copy_bytes(journal_fd, offset, static_cast<long>(entry.length), fd, nullptr,
+                           &read_failed) ||
+               (error = hook("put back", file)) != 0 || fsync(fd) != 0) {
+        what = read_failed ? "cannot read the journal for" : "cannot write";
+        error = error != 0 ? error : errno;
+    } else {
+        what = nullptr;
+    }
+    if (close(fd) != 0 && what == nullptr) {
+        what = "cannot write";
+        error = errno;
+    }
+    return what == nullptr || say(why, why_size, lock, file, what, error);
 }
 
 static bool remove_file(const table_lock *lock, int file, char *why, int why_size) {
@@ -287,25 +312,35 @@ static bool holds_old(const table_lock *lock, int file, int journal_fd, long off
     return same;
 }
 
-// Puts the old table back: the files that did not exist go first, freeing
-// room for the others.
+// Puts the old table back, freeing room before it takes any: the files
+// that did not exist go first, then those that shrink or keep their size,
+// then the others. No state on the way needs more room than the larger of
+// the present one and the old table's.
 static bool put_back(const table_lock *lock, int journal_fd, const journal &j, char *why,
                      int why_size) {
     for (int file = 0; file < TABLE_SET_FILES; ++file)
         if (j.entry[file].length == ABSENT && !remove_file(lock, file, why, why_size))
             return false;
-    for (int file = 0; file < TABLE_SET_FILES; ++file) {
-        const journal_entry &e = j.entry[file];
-        if (e.length == ABSENT || holds_old(lock, file, journal_fd, j.offset[file], e))
-            continue;
-        if (dir_of(lock, file) < 0)
-            return lock->rates_why[0] != '\0'
-                       ? std::snprintf(why, why_size, "%s", lock->rates_why) < 0
-                       : say(why, why_size, lock, file, "cannot put it back", ENOENT);
-        if (!replace_file(lock, file, nullptr, journal_fd, j.offset[file],
-                          static_cast<long>(e.length), &e, why, why_size))
-            return false;
-    }
+    bool done[TABLE_SET_FILES] = {};
+    for (int pass = 0; pass < 2; ++pass)
+        for (int file = 0; file < TABLE_SET_FILES; ++file) {
+            const journal_entry &e = j.entry[file];
+            struct stat st;
+            int dir = dir_of(lock, file);
+            bool shrinks = dir >= 0 && fstatat(dir, name_of(file), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                           st.st_size >= e.length;
+            if (done[file] || e.length == ABSENT || (pass == 0 && !shrinks))
+                continue;
+            done[file] = true;
+            if (holds_old(lock, file, journal_fd, j.offset[file], e))
+                continue;
+            if (dir < 0)
+                return lock->rates_why[0] != '\0'
+                           ? std::snprintf(why, why_size, "%s", lock->rates_why) < 0
+                           : say(why, why_size, lock, file, "cannot put it back", ENOENT);
+            if (!put_back_file(lock, file, journal_fd, j.offset[file], e, why, why_size))
+                return false;
+        }
     return flush_dirs(lock, why, why_size);
 }
 
@@ -319,6 +354,20 @@ static long place_texts(journal *j) {
     return offset;
 }
 
+// True when the checksum at end of fd holds for its bytes from begin to
+// end, after the sum of what is before them.
+static bool sum_holds(int fd, uint64_t sum, long begin, long end) {
+    char chunk[CHUNK];
+    for (long at = begin; at < end; at += CHUNK) {
+        size_t n = static_cast<size_t>(end - at < CHUNK ? end - at : CHUNK);
+        if (!read_at(fd, chunk, n, at))
+            return false;
+        sum = fnv1a(sum, chunk, n);
+    }
+    uint64_t stored;
+    return read_at(fd, &stored, sizeof stored, end) && stored == sum;
+}
+
 // Reads the entries of a sealed journal of size bytes; false when it is
 // damaged (its checksum fails).
 static bool read_journal(int fd, long size, journal *j) {
@@ -329,21 +378,47 @@ static bool read_journal(int fd, long size, journal *j) {
         if (e.length < ABSENT || e.length > TABLE_FILE_MAX_SIZE)
             return false;
     long end = place_texts(j);
-    if (end + 8 != size)
-        return false;
-    uint64_t sum = fnv1a(FNV_START, OPEN_HEAD, MARK_AT);
-    char chunk[CHUNK];
-    for (long at = HEAD; at < end; at += CHUNK) {
-        size_t n = static_cast<size_t>(end - at < CHUNK ? end - at : CHUNK);
-        if (!read_at(fd, chunk, n, at))
-            return false;
-        sum = fnv1a(sum, chunk, n);
-    }
-    uint64_t stored;
-    return read_at(fd, &stored, sizeof stored, end) && stored == sum;
+    return end + 8 == size && sum_holds(fd, fnv1a(FNV_START, OPEN_HEAD, MARK_AT), HEAD, end);
 }
 
+// The record 0.2.0 wrote: RELEASED, for each of the twelve files its old
+// and its new length (int64, -1 for none), those texts in the same order,
+// then the FNV-1a checksum of everything before it. Read as a journal of
+// its old texts, each file keeping the mode and owner it has now (or
+// getting a new file's). False when it is incomplete: that build had not
+// begun to replace the files.
+static bool read_released_record(const table_lock *lock, int fd, long size, journal *j) {
+    int64_t lengths[2 * TABLE_SET_FILES];
+    const long texts_at = sizeof RELEASED - 1 + sizeof lengths;
+    if (size < texts_at + 8 || size > texts_at + 2 * (JOURNAL_MAX - TEXTS_AT) ||
+        !read_at(fd, lengths, sizeof lengths, sizeof RELEASED - 1))
+        return false;
+    long end = texts_at;
+    mode_t mask = umask(0);
+    umask(mask);
+    for (int k = 0; k < 2 * TABLE_SET_FILES; ++k) {
+        if (lengths[k] < ABSENT || lengths[k] > TABLE_FILE_MAX_SIZE)
+            return false;
+        journal_entry &e = j->entry[k / 2];
+        struct stat st;
+        int dir = dir_of(lock, k / 2);
+        if (k % 2 == 0) {
+            bool now = dir >= 0 && fstatat(dir, name_of(k / 2), &st, AT_SYMLINK_NOFOLLOW) == 0;
+            e = {lengths[k], now ? st.st_mode & 07777 : 0666 & ~mask, now ? st.st_uid : geteuid(),
+                 now ? st.st_gid : getegid(), 0};
+            j->offset[k / 2] = end;
+        }
+        end += lengths[k] > 0 ? static_cast<long>(lengths[k]) : 0;
+    }
+    return end + 8 == size && sum_holds(fd, FNV_START, 0, end);
+}
+
+// Ends a recovery: the temporary files of the stopped run go, then the journal.
 static bool remove_journal(const table_lock *lock, char *why, int why_size) {
+    for (int file = 0; file < TABLE_SET_FILES; file += TABLE_FILE_COUNT)
+        for (const char *name : TABLE_FILE_NAMES)
+            if (dir_of(lock, file) >= 0)
+                atomic_remove_stale_at(dir_of(lock, file), name);
     if (unlinkat(lock->dir_fd, TABLE_COMMIT_FILE, 0) != 0)
         return say(why, why_size, lock, -1, "cannot remove", errno);
     return flush_dir(lock->dir_fd) || say(why, why_size, lock, -1, "cannot flush its directory", errno);
@@ -379,17 +454,17 @@ static bool recover(table_lock *lock, char *why, int why_size) {
         ok = remove_journal(lock, why, why_size);  // never sealed: no file was changed
     } else if (got == HEAD && std::memcmp(head, SEALED_HEAD, HEAD) == 0 &&
                read_journal(fd, static_cast<long>(st.st_size), &j)) {
-        ok = put_back(lock, fd, j, why, why_size);
-        for (int file = 0; ok && file < TABLE_SET_FILES; file += TABLE_FILE_COUNT)
-            for (const char *name : TABLE_FILE_NAMES)
-                if (dir_of(lock, file) >= 0)
-                    atomic_remove_stale_at(dir_of(lock, file), name);
-        ok = ok && remove_journal(lock, why, why_size);
+        ok = put_back(lock, fd, j, why, why_size) && remove_journal(lock, why, why_size);
     } else if (got >= MARK_AT && std::memcmp(head, OPEN_HEAD, MARK_AT) == 0) {
         ok = say(why, why_size, lock, -1,
                  "the journal of a replacement under way is damaged: the table there may be a "
                  "mix of two and is not used",
                  0);
+    } else if (got >= (ssize_t)sizeof RELEASED - 1 &&
+               std::memcmp(head, RELEASED, sizeof RELEASED - 1) == 0) {
+        ok = read_released_record(lock, fd, static_cast<long>(st.st_size), &j)
+                 ? put_back(lock, fd, j, why, why_size) && remove_journal(lock, why, why_size)
+                 : remove_journal(lock, why, why_size);
     } else if (got >= (ssize_t)std::strlen(EARLIER) &&
                std::memcmp(head, EARLIER, std::strlen(EARLIER)) == 0) {
         ok = say(why, why_size, lock, -1,
@@ -542,7 +617,15 @@ bool table_lock_take(table_lock *lock, const char *dir, table_access access, int
         return false;
     }
     lock->rates_fd = open_rates(lock);
-    if (access == table_access::write && lock->rates_why[0] != '\0') {
+    // A refused "rates" is not written, nor read as the table's rates.
+    char own_rates[ATOMIC_PATH_SIZE];
+    size_t given = rates_dir != nullptr ? std::strlen(rates_dir) : 0;
+    while (given > 1 && rates_dir[given - 1] == '/')
+        --given;
+    bool reads_own = rates_dir != nullptr &&
+                     join_path(own_rates, sizeof own_rates, dir, TABLE_RATES_DIR) &&
+                     std::strlen(own_rates) == given && std::strncmp(own_rates, rates_dir, given) == 0;
+    if ((access == table_access::write || reads_own) && lock->rates_why[0] != '\0') {
         std::snprintf(why, why_size, "%s", lock->rates_why);
         close_fds(lock);
         return false;
@@ -676,8 +759,8 @@ bool table_commit(table_lock *lock, const char *const texts[TABLE_SET_FILES],
     for (int file = 0; done && file < TABLE_SET_FILES; ++file)
         done = texts[file] != nullptr || remove_file(lock, file, first, sizeof first);
     for (int file = 0; done && file < TABLE_SET_FILES; ++file)
-        done = texts[file] == nullptr || replace_file(lock, file, texts[file], -1, 0, lengths[file],
-                                                      nullptr, first, sizeof first);
+        done = texts[file] == nullptr ||
+               replace_file(lock, file, texts[file], lengths[file], first, sizeof first);
     done = done && flush_dirs(lock, first, sizeof first);
     int injected = done ? hook("replaced", -1) : 0;
     if (injected != 0)

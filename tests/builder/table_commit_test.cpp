@@ -11,11 +11,14 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -202,17 +205,17 @@ TEST(TableCommit, RecoveryKilledAtEveryStepStillEndsWhole) {
     }
 }
 
-// Fails the rename of one file, and (when undo_fails) also the renames made
+// Fails the rename of one file, and (when undo_fails) also the writes made
 // to put the old table back.
 int failing_file, renames_seen;
 bool undo_fails;
 int fail_rename(const char *step, int file) {
+    if (undo_fails && std::string(step) == "put back")
+        return EIO;
     if (std::string(step) != "rename")
         return 0;
     ++renames_seen;
-    if (file == failing_file && renames_seen == failing_file + 1)
-        return EIO;
-    return undo_fails && renames_seen > failing_file + 1 ? EIO : 0;
+    return file == failing_file && renames_seen == failing_file + 1 ? EIO : 0;
 }
 
 TEST(TableCommit, FailedRenameKeepsTheOldTable) {
@@ -434,7 +437,8 @@ TEST(TableCommit, JournalLeftBehind) {
         {magic + "open   \n" + texts, nullptr},
         {magic + "sealed \n" + texts, "is damaged"},
         {magic + "sealeD \n" + texts, "is damaged"},
-        {"wmm_ss commit 2\n" + texts, "an earlier build left unfinished"},
+        {"wmm_ss commit 2\n" + texts, nullptr},  // 0.2.0's, incomplete
+        {"wmm_ss commit 1\n" + texts, "an earlier build left unfinished"},
         {"notes of my own", "not a journal of these programs"},
     };
     for (const auto &c : cases) {
@@ -453,6 +457,32 @@ TEST(TableCommit, JournalLeftBehind) {
             EXPECT_EQ(read_file(journal), c.journal);
         }
     }
+}
+
+// The record 0.2.0 left when it was stopped half way puts the old table back.
+TEST(TableCommit, RecordOfTheReleasedBuildPutsTheOldTableBack) {
+    std::string dir = write_grid(make_temp_dir(), grid_a());
+    std::string record = "wmm_ss commit 2\n", texts;
+    auto add_length = [&](const std::string &text) {
+        int64_t length = text == "(absent)" ? -1 : static_cast<int64_t>(text.size());
+        record.append(reinterpret_cast<char *>(&length), 8);
+        if (length > 0)
+            texts += text;
+    };
+    for (int file = 0; file < TABLE_SET_FILES; ++file) {
+        add_length(texts_a()[file]);
+        add_length(texts_b()[file]);
+    }
+    record += texts;
+    uint64_t sum = 14695981039346656037u;  // FNV-1a
+    for (unsigned char ch : record)
+        sum = (sum ^ ch) * 1099511628211u;
+    record.append(reinterpret_cast<char *>(&sum), 8);
+    for (int file = 0; file < 3; ++file)
+        write_file(dir + "/" + TABLE_FILE_NAMES[file], texts_b()[file]);
+    write_file(dir + "/" + TABLE_COMMIT_FILE, record);
+    next_run(dir);
+    EXPECT_EQ(table_in(dir), "A");
 }
 
 // A sealed journal damaged while the files are half replaced: the mixed
@@ -475,6 +505,303 @@ TEST(TableCommit, DamagedJournalRefusesTheMixedTable) {
                                  sizeof why));
     EXPECT_NE(std::string(why).find("is damaged"), std::string::npos) << why;
     EXPECT_EQ(read_file(journal), text);
+}
+
+// Another user, for the tests that need one: "nobody" (65534), which root
+// becomes in a child process; empty when this run cannot.
+const char *other_user_missing() {
+    return geteuid() != 0 ? "needs root, to act as another user (nobody)" : nullptr;
+}
+constexpr uid_t NOBODY = 65534;
+
+// Runs body as nobody in a child process; its result is the exit status.
+template <typename F> int as_nobody(F body) {
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)
+            _exit(99);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A directory nobody may look into (the test's own temporary one is 0700).
+std::string open_temp_dir() {
+    std::string dir = make_temp_dir();
+    chmod(dir.c_str(), 0755);
+    return dir;
+}
+
+// dir with grid_a's table, its writer killed half way to grid_b: its
+// journal is sealed and the files a mix.
+std::string killed_half_way(const std::string &dir) {
+    write_grid(dir, grid_a());
+    EXPECT_TRUE(killed_in_child([&] {
+        steps_to_kill = 12;
+        table_commit_hook = kill_at_step;
+        write_grid(dir, grid_b());
+    }));
+    return dir;
+}
+
+bool take_lock(const std::string &dir, char *why, int why_size, table_access access = table_access::read,
+               const char *rates_dir = nullptr, int wait_ms = TABLE_LOCK_WAIT_MS) {
+    table_lock lock;
+    if (!table_lock_take(&lock, dir.c_str(), access, wait_ms, why, why_size, rates_dir))
+        return false;
+    table_lock_release(&lock);
+    return true;
+}
+
+// What stands as wmm_ss.commit is used only when it is a regular file with
+// one link, of the directory's owner or this user: anything else is refused
+// and neither it nor what it leads to changes.
+TEST(TableDirectory, PlantedJournalIsRefused) {
+    std::string sealed = read_file(killed_half_way(make_temp_dir()) + "/" + TABLE_COMMIT_FILE);
+    const struct {
+        const char *planted, *message;
+    } cases[] = {
+        {"another user's", "owned by another user"},
+        {"link", "a symbolic link"},
+        {"hard link", "a file with other links"},
+        {"fifo", "not a regular file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.planted);
+        std::string outside = make_temp_dir() + "/precious";
+        write_file(outside, "not a table's");
+        std::string dir = write_grid(make_temp_dir(), grid_b());
+        chmod(dir.c_str(), 01777);  // a shared directory holding root's table
+        std::string journal = dir + "/" + TABLE_COMMIT_FILE;
+        std::string what = c.planted;
+        if (what == "another user's") {
+            write_file(journal, sealed);
+            if (chown(journal.c_str(), geteuid() == 0 ? NOBODY : 0, 0) != 0)
+                continue;  // no other owner can be given here
+        } else if (what == "link") {
+            ASSERT_EQ(symlink(outside.c_str(), journal.c_str()), 0);
+        } else if (what == "hard link") {
+            ASSERT_EQ(link(outside.c_str(), journal.c_str()), 0);
+        } else {
+            ASSERT_EQ(mkfifo(journal.c_str(), 0644), 0);
+        }
+        char why[600];
+        EXPECT_FALSE(take_lock(dir, why, sizeof why));
+        EXPECT_NE(std::string(why).find(c.message), std::string::npos) << why;
+        EXPECT_NE(std::string(why).find("nothing was changed"), std::string::npos) << why;
+        EXPECT_FALSE(write_table_files(grid_a(), dir.c_str(), why, sizeof why));
+        EXPECT_EQ(texts_in(dir), texts_b());
+        EXPECT_EQ(read_file(outside), "not a table's");
+    }
+}
+
+// "rates" must be the table's own directory: a link to another one, or a
+// directory of another user, is refused and what it leads to stays.
+TEST(TableDirectory, RatesThatAreNotTheTablesOwn) {
+    texts_a(), texts_b();
+    std::string other = write_set(make_temp_dir(), "A+rates");
+    table_texts other_texts = texts_in(other);
+
+    // make_table --out T, with T/rates a link to another table's rates.
+    std::string dir = write_set(make_temp_dir(), "B");
+    ASSERT_EQ(symlink((other + "/rates").c_str(), (dir + "/rates").c_str()), 0);
+    char why[600];
+    EXPECT_FALSE(write_table_files(grid_a(), dir.c_str(), why, sizeof why));
+    EXPECT_NE(std::string(why).find("/rates: refused: not a directory"), std::string::npos) << why;
+    EXPECT_TRUE(take_lock(dir, why, sizeof why)) << why;  // the table alone is read
+    std::string linked = dir + "/rates";
+    EXPECT_FALSE(take_lock(dir, why, sizeof why, table_access::read, linked.c_str()));
+    EXPECT_NE(std::string(why).find("/rates: refused: not a directory"), std::string::npos) << why;
+    EXPECT_EQ(texts_in(other), other_texts);
+
+    // A journal that would put rates back, with rates since made a link.
+    std::string half = make_temp_dir();
+    write_set(half, "A+rates");
+    ASSERT_TRUE(killed_in_child([&] {
+        steps_to_kill = 12;
+        table_commit_hook = kill_at_step;
+        write_set(half, "B+rates");
+    }));
+    ASSERT_EQ(std::rename((half + "/rates").c_str(), (half + "/rates.old").c_str()), 0);
+    ASSERT_EQ(symlink((other + "/rates").c_str(), (half + "/rates").c_str()), 0);
+    EXPECT_FALSE(take_lock(half, why, sizeof why));
+    EXPECT_NE(std::string(why).find("/rates: refused"), std::string::npos) << why;
+    EXPECT_EQ(texts_in(other), other_texts);
+
+    if (const char *missing = other_user_missing())
+        GTEST_SKIP() << missing;
+    std::string foreign = write_set(make_temp_dir(), "B+rates");
+    ASSERT_EQ(chown((foreign + "/rates").c_str(), NOBODY, NOBODY), 0);
+    EXPECT_FALSE(write_table_files(grid_a(), foreign.c_str(), why, sizeof why));
+    EXPECT_NE(std::string(why).find("/rates: refused: owned by another user"), std::string::npos)
+        << why;
+    EXPECT_EQ(table_in(foreign), "B+rates");
+}
+
+// A rate table read from beside another table is read under that
+// directory's lock too, and refused while a replacement there is unfinished.
+TEST(TableDirectory, ForeignRatesUnderTheirOwnLock) {
+    std::string table = write_set(make_temp_dir(), "A+rates");
+    std::string other = write_set(make_temp_dir(), "B+rates");
+    std::string rates = other + "/rates";
+    table_lock held;
+    char why[600];
+    ASSERT_TRUE(table_lock_take(&held, other.c_str(), table_access::write, 0, why, sizeof why));
+    EXPECT_FALSE(take_lock(table, why, sizeof why, table_access::read, rates.c_str(), 50));
+    EXPECT_NE(std::string(why).find(rates + ": another program is writing"), std::string::npos)
+        << why;
+    std::string own = table + "/rates";
+    EXPECT_TRUE(take_lock(table, why, sizeof why, table_access::read, own.c_str(), 50)) << why;
+    table_lock_release(&held);
+    EXPECT_TRUE(take_lock(table, why, sizeof why, table_access::read, rates.c_str(), 50)) << why;
+
+    ASSERT_TRUE(killed_in_child([&] {
+        steps_to_kill = 30;  // into the rates
+        table_commit_hook = kill_at_step;
+        write_set(other, "A+rates");
+    }));
+    EXPECT_FALSE(take_lock(table, why, sizeof why, table_access::read, rates.c_str(), 50));
+    EXPECT_NE(std::string(why).find(rates + "/..: a replacement of the table there was left "
+                                            "unfinished"),
+              std::string::npos)
+        << why;
+}
+
+// A file put back keeps the owner and mode it had, whoever puts it back; one
+// who cannot give it that owner refuses and leaves the journal.
+TEST(TableDirectory, PutBackKeepsOwnerAndMode) {
+    if (const char *missing = other_user_missing())
+        GTEST_SKIP() << missing;
+    texts_a(), texts_b();
+    std::string dir = open_temp_dir() + "/theirs";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    ASSERT_EQ(chown(dir.c_str(), NOBODY, NOBODY), 0);
+    EXPECT_EQ(as_nobody([&] {
+                  umask(022);
+                  char why[512];
+                  return write_table_files(grid_a(), dir.c_str(), why, sizeof why) ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(as_nobody([&] {
+                  steps_to_kill = 12;
+                  table_commit_hook = kill_at_step;
+                  char why[512];
+                  write_table_files(grid_b(), dir.c_str(), why, sizeof why);
+                  return 0;
+              }),
+              128 + SIGKILL);
+    mode_t mask = umask(077);
+    char why[600];
+    bool taken = take_lock(dir, why, sizeof why);
+    umask(mask);
+    EXPECT_TRUE(taken) << why;
+    EXPECT_EQ(table_in(dir), "A");
+    for (const char *name : TABLE_FILE_NAMES) {
+        struct stat st;
+        ASSERT_EQ(stat((dir + "/" + name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, NOBODY) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0644u) << name;
+    }
+
+    // Root's table half replaced, in a directory anyone may write: nobody
+    // may not write root's files, and says so.
+    std::string root_dir = open_temp_dir() + "/shared";
+    ASSERT_EQ(mkdir(root_dir.c_str(), 0777), 0);
+    chmod(root_dir.c_str(), 0777);
+    killed_half_way(root_dir);
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    as_nobody([&] {
+        char reason[600] = "";
+        take_lock(root_dir, reason, sizeof reason);
+        return write(pipe_fds[1], reason, std::strlen(reason)) < 0;
+    });
+    close(pipe_fds[1]);
+    char reason[600] = "";
+    ssize_t n = read(pipe_fds[0], reason, sizeof reason - 1);
+    close(pipe_fds[0]);
+    reason[n > 0 ? n : 0] = '\0';
+    EXPECT_NE(std::string(reason).find("cannot put it back: Permission denied"), std::string::npos)
+        << reason;
+    EXPECT_TRUE(file_exists(root_dir + "/" + TABLE_COMMIT_FILE));
+    EXPECT_TRUE(take_lock(root_dir, why, sizeof why)) << why;
+    EXPECT_EQ(table_in(root_dir), "A");
+}
+
+// A small file system of its own, mounted for the test (root only).
+struct small_fs {
+    std::string dir;
+    bool mounted;
+    small_fs(const char *options) : dir(make_temp_dir()) {
+        mounted = mount("tmpfs", dir.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~small_fs() {
+        if (mounted)
+            umount2(dir.c_str(), MNT_DETACH);
+    }
+};
+
+// With no inode left, an intact table is still read: readers create nothing.
+TEST(TableDirectory, ReadWithNoInodeLeft) {
+    small_fs fs("size=1m,nr_inodes=16");
+    if (!fs.mounted)
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    std::string dir = fs.dir + "/t";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    write_grid(dir, grid_a());
+    for (int i = 0; mknod((fs.dir + "/fill" + std::to_string(i)).c_str(), S_IFREG | 0600, 0) == 0;
+         ++i) {
+    }
+    char why[600];
+    EXPECT_TRUE(take_lock(dir, why, sizeof why)) << why;
+    EXPECT_EQ(table_in(dir), "A");
+}
+
+// A replacement on a disk that fills up at any point: the old table or the
+// new one stays, whole, and no journal is left behind.
+TEST(TableDirectory, FullDiskLeavesOneWholeTable) {
+    small_fs fs("size=160k");
+    if (!fs.mounted)
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    const struct {
+        const char *from, *to;
+    } changes[] = {{"A", "B+rates"}, {"A+rates", "B+rates"}, {"A+rates", "B"}};
+    for (const auto &change : changes) {
+        const char *from = change.from, *to = change.to;
+        texts_of(from), texts_of(to);
+        int put_back = 0, replaced = 0;
+        for (int free_kib = 4; free_kib <= 100; free_kib += 4) {
+            SCOPED_TRACE(std::string(from) + " to " + to + ", " + std::to_string(free_kib) +
+                         " KiB free");
+            std::string dir = fs.dir + "/t";
+            std::string cleanup = "rm -rf '" + dir + "' '" + fs.dir + "/fill'";
+            ASSERT_EQ(std::system(cleanup.c_str()), 0);
+            ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+            write_set(dir, from);
+            // All but free_kib of the disk filled.
+            std::string fill = "dd if=/dev/zero of='" + fs.dir + "/fill' bs=4k 2>/dev/null; " +
+                               "truncate -s -" + std::to_string(free_kib) + "K '" + fs.dir +
+                               "/fill'";
+            ASSERT_EQ(std::system(fill.c_str()), 0);
+            declination_grid b = grid_b(), rates = rates_of(b);
+            bool with_rates = std::string(to).find("+rates") != std::string::npos;
+            char why[600];
+            bool ok = write_table_and_rates(b, with_rates ? &rates : nullptr, dir.c_str(), why,
+                                            sizeof why);
+            EXPECT_EQ(table_in(dir), ok ? to : from) << why;
+            if (ok)
+                ++replaced;
+            else
+                put_back += std::string(why).find("the old table is kept") != std::string::npos;
+        }
+        EXPECT_GT(replaced, 0);
+        if (std::string(from) == "A") {
+            EXPECT_GT(put_back, 0);  // some failed after the journal was sealed
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 //                  [--quantity declination|inclination|horizontal|total]
 //   table_accuracy --table DIR --rates DIR [--table-date YEAR] [--years] [--points N]
 //                  [--model FILE] [--date YEAR]
+//   table_accuracy --header FILE [--h-header FILE] [--f-header FILE --i-header FILE]
+//                  [--points N] [--model FILE] [--date YEAR] [--svg FILE]
 //
 // Compares the bilinear lookup with the model at N points spread uniformly
 // over the sphere from a fixed seed, and prints the absolute error by
@@ -22,11 +24,22 @@
 // table's unless told otherwise; the rates are valid over the model's
 // years. --years gives one row a year over them (and one for their last
 // day), for |latitude| <= 60, the table alone beside the table with rates.
+//
+// --header measures the table of a header make_table wrote (any quantity,
+// at the header's date unless told otherwise); when it carries error
+// bounds (--error-bounds), also how often they cover the real error and
+// how tight they are, at points the bounds were not measured at, and with
+// --h-header (a header of H) whether the uncertainty is the bound and the
+// model's error combined. --f-header and --i-header (headers of F and I
+// with bounds) measure the field check: the model's own field passes, and
+// one 15 % or 5 degrees off is flagged.
 #include "accuracy_map.h"
 #include "accuracy_sample.h"
+#include "bound_coverage.h"
 #include "atomic_file.h"
 #include "checked_output.h"
 #include "error_figures.h"
+#include "header_table.h"
 #include "model_at_date.h"
 #include "quantity.h"
 #include "table_text.h"
@@ -49,6 +62,8 @@ static const char USAGE[] =
     "                      [--quantity declination|inclination|horizontal|total]\n"
     "       table_accuracy --table DIR --rates DIR [--table-date YEAR] [--years] [--points N]\n"
     "                      [--model FILE] [--date YEAR]\n"
+    "       table_accuracy --header FILE [--h-header FILE] [--f-header FILE --i-header FILE]\n"
+    "                      [--points N] [--model FILE] [--date YEAR] [--svg FILE]\n"
     "       table_accuracy --help | --version\n";
 
 static const char HELP[] =
@@ -64,7 +79,13 @@ static const char HELP[] =
     "                   share of points where the heading zone is the model's\n"
     "  --rates DIR      the table carried to --date by its rate table\n"
     "  --table-date Y   the date the table was made for (default the model's epoch)\n"
-    "  --years          with --rates: a row a year over the model's validity\n";
+    "  --years          with --rates: a row a year over the model's validity\n"
+    "  --header FILE    a header make_table wrote (its quantity; --date its date);\n"
+    "                   with error bounds, how often they cover the real error\n"
+    "  --h-header FILE  a header of H: whether the uncertainty is the bound and\n"
+    "                   the model's error combined\n"
+    "  --f-header FILE, --i-header FILE  headers of F and I with error bounds:\n"
+    "                   how the field check judges the model's field and one off\n";
 
 // The errors are held in memory, 8 bytes a point.
 constexpr long MAX_POINTS = 10000000;
@@ -110,14 +131,48 @@ static bool print_years(checked_output *out, const field_model &model, const tab
     return true;
 }
 
+// How often the header's bounds cover the real error, how tight they are,
+// and, with a table of H, how the uncertainty combines them.
+static void print_coverage(checked_output *out, const header_table &header, const table_view *table_of_h,
+                           const char *h_path, const field_at_date &field, long points, const char *unit) {
+    bound_coverage c = measure_bound_coverage(header.view, header.error_bounds, table_of_h, field, points);
+    out_printf(out, "\nerror bounds %s%s at %ld points where H >= %d nT and |latitude| <= %g (none of them\n"
+                    "the points the bounds were measured at)\n",
+               header.name, ERROR_SUFFIX, c.points, DECL_UNRELIABLE_NT, COVERAGE_LATITUDE);
+    out_printf(out, "bound coverage: covered=%ld share=%.3f%% median bound=%.3f median error=%.3f %s "
+                    "(%.2f times)\n",
+               c.covered, c.points > 0 ? 100.0 * c.covered / c.points : 0.0, c.median_bound, c.median_error,
+               unit, c.median_bound / c.median_error);
+    if (table_of_h != nullptr)
+        out_printf(out, "uncertainty with H from %s: within %.0f%% of the bound and the model's error "
+                        "combined at %ld of %ld points (largest difference %.3f%%)\n",
+                   h_path, 100 * UNCERTAINTY_TOLERANCE, c.combined, c.points, 100 * c.worst_combined);
+}
+
+// How the field check judges the model's own field, and one off.
+static void print_field_check(checked_output *out, const header_table &f, const header_table &i,
+                              const field_at_date &field, long points) {
+    field_check_share s = measure_field_check(f.view, i.view, field, points);
+    double n = s.points > 0 ? s.points / 100.0 : 1.0;
+    out_printf(out, "\nfield check (range %d times the model's error plus the table's bound) at %ld points\n"
+                    "where H >= %d nT and |latitude| <= %g\n",
+               DECL_FIELD_FACTOR, s.points, DECL_UNRELIABLE_NT, FIELD_CHECK_LATITUDE);
+    out_printf(out, "field check: model's field passed=%.3f%% F 15%% low flagged=%.3f%% F 15%% high "
+                    "flagged=%.3f%% I 5 degrees low flagged=%.3f%% I 5 degrees high flagged=%.3f%%\n",
+               s.passed / n, s.flagged_f[0] / n, s.flagged_f[1] / n, s.flagged_i[0] / n, s.flagged_i[1] / n);
+}
+
 int main(int argc, char **argv) {
     guard_standard_streams();
     const char *model_path = DEFAULT_MODEL_PATH, *date_text = nullptr;
     const char *table_dir = nullptr, *svg_path = nullptr, *rates_dir = nullptr;
     const char *table_date_text = nullptr;
+    const char *header_path = nullptr, *h_path = nullptr, *f_path = nullptr, *i_path = nullptr;
     bool years = false;
     long points = DEFAULT_ACCURACY_POINTS;
     const quantity_info *quantity = quantity_named("declination");
+    bool quantity_given = false;
+    char why[4400];
     for (int i = 1; i < argc; i += 2) {
         if (int status = standard_option(argv[i], "table_accuracy", USAGE, HELP); status >= 0)
             return status;
@@ -147,7 +202,16 @@ int main(int argc, char **argv) {
             rates_dir = value;
         } else if (std::strcmp(option, "--table-date") == 0) {
             table_date_text = value;
+        } else if (std::strcmp(option, "--header") == 0) {
+            header_path = value;
+        } else if (std::strcmp(option, "--h-header") == 0) {
+            h_path = value;
+        } else if (std::strcmp(option, "--f-header") == 0) {
+            f_path = value;
+        } else if (std::strcmp(option, "--i-header") == 0) {
+            i_path = value;
         } else if (std::strcmp(option, "--quantity") == 0) {
+            quantity_given = true;
             if ((quantity = quantity_named(value)) == nullptr) {
                 std::fprintf(stderr, "table_accuracy: --quantity %s: one of %s expected\n", value,
                              QUANTITY_NAMES);
@@ -157,7 +221,34 @@ int main(int argc, char **argv) {
             return usage();
         }
     }
-    if (quantity->quantity != DECL_QUANTITY_DECLINATION && table_dir == nullptr) {
+    if (header_path != nullptr && (table_dir != nullptr || rates_dir != nullptr || quantity_given)) {
+        std::fputs("table_accuracy: --header says its table and quantity itself: not with --table, "
+                   "--rates or --quantity\n", stderr);
+        return usage();
+    }
+    if ((f_path == nullptr) != (i_path == nullptr) || (h_path != nullptr && header_path == nullptr)) {
+        std::fputs("table_accuracy: --f-header and --i-header go together, --h-header with --header\n", stderr);
+        return usage();
+    }
+    static header_table header, h_header, f_header, i_header;
+    struct {
+        const char *path;
+        header_table *table;
+    } const headers[] = {{header_path, &header}, {h_path, &h_header}, {f_path, &f_header}, {i_path, &i_header}};
+    for (const auto &h : headers) {
+        if (h.path != nullptr && !read_header_table(h.path, h.table, why, sizeof why)) {
+            std::fprintf(stderr, "table_accuracy: %s\n", why);
+            return 1;
+        }
+    }
+    char header_date[32];
+    if (header_path != nullptr) {
+        quantity = &quantity_of(header.view.quantity);
+        std::snprintf(header_date, sizeof header_date, "%.7g", static_cast<double>(header.view.date));
+        if (date_text == nullptr)
+            date_text = header_date;
+    }
+    if (quantity->quantity != DECL_QUANTITY_DECLINATION && table_dir == nullptr && header_path == nullptr) {
         std::fprintf(stderr, "table_accuracy: --quantity %s needs --table DIR: the built-in table "
                              "holds declination\n", quantity->name);
         return usage();
@@ -177,7 +268,6 @@ int main(int argc, char **argv) {
     }
     static field_model model;
     static field_at_date field;
-    char why[4400];
     char epoch_text[32];
     double table_year = 0.0;
     if (rates_dir != nullptr) {
@@ -235,6 +325,8 @@ int main(int argc, char **argv) {
                !read_quantity_table(table_dir, quantity->quantity, &text, &table, why, sizeof why)) {
         std::fprintf(stderr, "table_accuracy: %s\n", why);
         return 1;
+    } else if (header_path != nullptr) {
+        table = header.view;
     }
 
     // Opened before the work so that a map that cannot be written costs nothing.
@@ -244,7 +336,7 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    const char *table_name = table_dir != nullptr ? table_dir : "built-in";
+    const char *table_name = table_dir != nullptr ? table_dir : header_path != nullptr ? header_path : "built-in";
     checked_output out = {stdout, 0};
     if (years) {
         out_printf(&out,
@@ -300,6 +392,11 @@ int main(int argc, char **argv) {
         out_printf(&out, "zone agreement: n=%ld agree=%ld share=%.3f%%\n", z.points, z.agree,
                    100.0 * z.agree / z.points);
     }
+    if (header_path != nullptr && header.has_bounds)
+        print_coverage(&out, header, h_path != nullptr ? &h_header.view : nullptr, h_path, field, points,
+                       quantity->unit);
+    if (f_path != nullptr)
+        print_field_check(&out, f_header, i_header, field, points);
     out_printf(&out, "\n%s\n", summary);
 
     if (svg_path != nullptr) {

@@ -5,6 +5,8 @@
 //                [--zone-table DIR] [LAT LON]
 //   table_lookup --header FILE --year Y [--zone-table DIR] [LAT LON]
 //   table_lookup [any of the above] --which
+//   table_lookup --header FILE [--zone-table DIR] --uncertainty
+//                [--check-field F I --f-header FILE --i-header FILE] [LAT LON]
 //
 // Answers from the table built into the tool, from the six files make_table
 // wrote into DIR, or from a C header make_table wrote. With a point, prints
@@ -13,7 +15,11 @@
 // message on standard error, and the status at the end is 1. --zone-table
 // adds the heading-quality zone (decl_zone) from a table of the horizontal
 // intensity; --rates carries the table to the year Y by its rate table
-// (decl_lookup_at).
+// (decl_lookup_at). --uncertainty adds the answer's uncertainty
+// (decl_try_uncertainty) from the header's error bounds, with the model's
+// error at the H of --zone-table when given; --check-field F I adds the
+// field check (decl_field_check) of a measured total intensity F (nT) and
+// inclination I (degrees) against headers of F and I with error bounds.
 #include "checked_output.h"
 #include "header_table.h"
 #include "model_at_date.h"
@@ -37,6 +43,8 @@ static const char USAGE[] =
     "                    [--zone-table DIR] [LAT LON]\n"
     "       table_lookup --header FILE --year Y [--zone-table DIR] [LAT LON]\n"
     "       table_lookup [any of the above] --which\n"
+    "       table_lookup --header FILE [--zone-table DIR] --uncertainty\n"
+    "                    [--check-field F I --f-header FILE --i-header FILE] [LAT LON]\n"
     "       table_lookup --help | --version\n";
 
 static const char HELP[] =
@@ -69,7 +77,16 @@ static const char HELP[] =
     "  --model FILE    the model the tables were made from; its validity bounds Y\n"
     "                  (default " DEFAULT_RATES_MODEL_PATH ")\n"
     "  --table-date Y  the date the table was made for; the six files do not say\n"
-    "                  it (default the model's epoch, as make_table --date EPOCH)\n";
+    "                  it (default the model's epoch, as make_table --date EPOCH)\n"
+    "\n"
+    "Error bars and a field check, from headers made with make_table --error-bounds:\n"
+    "  --uncertainty   adds the answer's uncertainty after it, in its unit: the\n"
+    "                  header's bound on its own error, with --zone-table combined\n"
+    "                  with the model's error at that table's H (nan: none there)\n"
+    "  --check-field F I  adds whether a magnetometer's total intensity F (nT)\n"
+    "                  and inclination I (degrees) are the field expected there:\n"
+    "                  FIELD_OK, F_OUT, I_OUT, F_AND_I_OUT or FIELD_UNKNOWN\n"
+    "  --f-header FILE, --i-header FILE  the headers of F and I it judges by\n";
 
 // The longest input line taken; longer ones are bad lines.
 constexpr int LINE_MAX_LENGTH = 200;
@@ -100,6 +117,9 @@ struct answer_source {
     const table_view *rates;  // null: the table at its own date
     float year;
     const table_view *zone;   // null: no zone word
+    const table_view *bounds; // null: no uncertainty
+    const table_view *table_of_f, *table_of_i;  // null: no field check
+    float measured_f, measured_i;
 };
 
 static void print_which(const char *table_dir, const char *header_path, const answer_source &s,
@@ -122,6 +142,20 @@ static void print_which(const char *table_dir, const char *header_path, const an
                     static_cast<double>(s.rates->valid_until));
     if (s.zone != nullptr)
         std::printf("zones from the horizontal-intensity table in %s\n", zone_dir);
+    if (s.bounds != nullptr) {
+        const decl_bounds &b = s.bounds->bounds;
+        std::printf("uncertainty from %s%s (%d blocks)%s", header_name, ERROR_SUFFIX, b.rows * b.columns,
+                    s.zone == nullptr ? ", the table's bound alone\n" : "");
+        if (s.zone != nullptr && b.model_error_h > 0)
+            std::printf(" and the model's error sqrt(%g^2 + (%g / H)^2) at the H of %s\n",
+                        static_cast<double>(b.model_error), static_cast<double>(b.model_error_h), zone_dir);
+        else if (s.zone != nullptr)
+            std::printf(" and the model's error %g\n", static_cast<double>(b.model_error));
+    }
+    if (s.table_of_f != nullptr)
+        std::printf("field check of F %g nT and I %g degrees, within %d times the model's error plus the "
+                    "tables' bounds\n",
+                    static_cast<double>(s.measured_f), static_cast<double>(s.measured_i), DECL_FIELD_FACTOR);
 }
 
 // The answer at a point: the declination, and the zone word after it.
@@ -130,8 +164,16 @@ static void print_answer(const answer_source &s, double latitude, double longitu
     float d = s.rates != nullptr ? decl_lookup_at(&s.table, s.rates, lat, lon, s.year)
                                  : decl_value(&s.table, lat, lon);
     std::printf("%.6f", static_cast<double>(d));
+    if (s.bounds != nullptr) {
+        float u;
+        decl_try_uncertainty(&s.table, s.bounds, s.zone, lat, lon, &u);
+        std::printf(" %.6f", static_cast<double>(u));
+    }
     if (s.zone != nullptr)
         std::printf(" %s", zone_word(decl_zone(s.zone, lat, lon)));
+    if (s.table_of_f != nullptr)
+        std::printf(" %s", field_word(decl_field_check(s.table_of_f, s.table_of_i, lat, lon, s.measured_f,
+                                                       s.measured_i)));
     std::putchar('\n');
 }
 
@@ -208,7 +250,8 @@ int main(int argc, char **argv) {
     bool model_given = false;
     const char *point[2];
     int point_count = 0;
-    bool which = false;
+    bool which = false, uncertainty = false;
+    const char *f_path = nullptr, *i_path = nullptr, *measured[2] = {nullptr, nullptr};
     for (int i = 1; i < argc; ++i) {
         const char *a = argv[i];
         // Options with a value, each at most once.
@@ -218,7 +261,7 @@ int main(int argc, char **argv) {
         } const options[] = {
             {"--table", &table_dir}, {"--header", &header_path}, {"--zone-table", &zone_dir},
             {"--rates", &rates_dir}, {"--year", &year_text},     {"--table-date", &table_date_text},
-            {"--quantity", &quantity_name},
+            {"--quantity", &quantity_name}, {"--f-header", &f_path},  {"--i-header", &i_path},
         };
         const char **value = nullptr;
         for (const valued &o : options)
@@ -237,6 +280,13 @@ int main(int argc, char **argv) {
             return status;
         } else if (std::strcmp(a, "--which") == 0) {
             which = true;
+        } else if (std::strcmp(a, "--uncertainty") == 0) {
+            uncertainty = true;
+        } else if (std::strcmp(a, "--check-field") == 0) {
+            if (i + 2 >= argc || measured[0] != nullptr)
+                return usage();
+            measured[0] = argv[++i];
+            measured[1] = argv[++i];
         } else if (std::strncmp(a, "--", 2) == 0 || point_count == 2) {
             return usage();
         } else {
@@ -253,6 +303,20 @@ int main(int argc, char **argv) {
                                  (year_text != nullptr && header_path == nullptr))) {
         std::fputs("table_lookup: --year goes with --rates or a --header with rates; --table-date "
                    "and --model with --rates\n", stderr);
+        return usage();
+    }
+    if ((uncertainty && (header_path == nullptr || year_text != nullptr)) ||
+        ((measured[0] != nullptr) != (f_path != nullptr && i_path != nullptr)) ||
+        ((f_path != nullptr || i_path != nullptr) && measured[0] == nullptr)) {
+        std::fputs("table_lookup: --uncertainty goes with a --header at its own date; --check-field F I "
+                   "with --f-header FILE and --i-header FILE\n", stderr);
+        return usage();
+    }
+    double measured_f = 0, measured_i = 0;
+    if (measured[0] != nullptr && (!read_coordinate(measured[0], &measured_f) ||
+                                   !read_coordinate(measured[1], &measured_i))) {
+        std::fprintf(stderr, "table_lookup: --check-field %s %s: expected F I, two decimal numbers\n",
+                     measured[0], measured[1]);
         return usage();
     }
     const quantity_info *quantity = quantity_named("declination");
@@ -287,7 +351,7 @@ int main(int argc, char **argv) {
     static field_model model;
     static table_view rates, zone;
     char rates_label[HEADER_NAME_MAX + 8] = "";  // the model, or the header's rate table
-    answer_source source = {decl_builtin_table, nullptr, 0.0f, nullptr};
+    answer_source source = {decl_builtin_table, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, 0.0f, 0.0f};
     if (rates_dir != nullptr) {
         // The model says the rates' validity and, unless told, the table's date.
         double year, table_year;
@@ -372,6 +436,38 @@ int main(int argc, char **argv) {
             return 1;
         }
         source.zone = &zone;
+    }
+    if (uncertainty) {
+        if (!header.has_bounds) {
+            std::fprintf(stderr, "table_lookup: %s: no error bounds (%s%s; make_table --error-bounds)\n",
+                         header_path, header.name, ERROR_SUFFIX);
+            return 1;
+        }
+        source.bounds = &header.error_bounds;
+    }
+    static header_table f_header, i_header;
+    if (measured[0] != nullptr) {
+        struct {
+            const char *path;
+            header_table *table;
+            int quantity;
+        } const field_headers[] = {{f_path, &f_header, DECL_QUANTITY_TOTAL},
+                                   {i_path, &i_header, DECL_QUANTITY_INCLINATION}};
+        for (const auto &h : field_headers) {
+            if (!read_header_table(h.path, h.table, why, sizeof why)) {
+                std::fprintf(stderr, "table_lookup: %s\n", why);
+                return 1;
+            }
+            if (h.table->view.quantity != h.quantity || !h.table->has_bounds) {
+                std::fprintf(stderr, "table_lookup: %s: not a table of --quantity %s with error bounds\n", h.path,
+                             quantity_of(h.quantity).name);
+                return 1;
+            }
+        }
+        source.table_of_f = &f_header.view;
+        source.table_of_i = &i_header.view;
+        source.measured_f = static_cast<float>(measured_f);
+        source.measured_i = static_cast<float>(measured_i);
     }
 
     bool ok = true;

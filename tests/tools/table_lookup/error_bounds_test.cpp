@@ -112,6 +112,77 @@ TEST(ErrorBoundsHeader, TheFieldCheckPassesTheModelsFieldAndFlagsOneFarOff) {
     }
 }
 
+TEST(ErrorBoundsHeader, TableLookupPrintsTheUncertaintyAndTheFieldCheck) {
+    ASSERT_EQ(made().failed.status, 0) << made().failed.err;
+    const std::string &dir = made().dir;
+    static header_table d, f, i;
+    read_header("declination", &d);
+    read_header("total", &f);
+    read_header("inclination", &i);
+    field_elements e = evaluate_geodetic(model_field(), 45.0f, -122.0f, 0.1);
+    float u;
+    ASSERT_EQ(decl_try_uncertainty(&d.view, &d.error_bounds, nullptr, 45, -122, &u), DECL_OK);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.6f %.6f\n", double(decl_lookup(&d.view, 45, -122)), double(u));
+    run_result r = run_program(dir, TABLE_LOOKUP_PROGRAM, "", "--header declination.h --uncertainty 45 -122");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expected);
+
+    std::string field = " --f-header total.h --i-header inclination.h 45 -122";
+    struct check {
+        double f, i;
+        const char *word;
+    } checks[] = {
+        {e.f, e.i, "FIELD_OK"}, {e.f * 1.15, e.i, "F_OUT"}, {e.f, e.i - 5, "I_OUT"}, {e.f * 0.85, e.i + 5, "F_AND_I_OUT"},
+    };
+    for (const check &c : checks) {
+        char args[200];
+        std::snprintf(args, sizeof args, "--header declination.h --check-field %.1f %.2f", c.f, c.i);
+        r = run_program(dir, TABLE_LOOKUP_PROGRAM, "", args + field);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.substr(r.out.find(' ') + 1), std::string(c.word) + "\n") << args;
+    }
+
+    struct refusal {
+        const char *args;
+        int status;
+        const char *message;
+    } refusals[] = {
+        {"--uncertainty 45 -122", 2, "--uncertainty goes with a --header"},
+        {"--header declination.h --check-field 50000 60 45 -122", 2, "--check-field F I with --f-header"},
+        {"--header declination.h --f-header total.h 45 -122", 2, "--check-field F I with"},
+        {"--header declination.h --check-field x 60 --f-header total.h --i-header inclination.h 45 -122", 2,
+         "expected F I"},
+        {"--header declination.h --check-field 1 2 --f-header inclination.h --i-header inclination.h 4 5", 1,
+         "inclination.h: not a table of --quantity total with error bounds"},
+        {"--header plain.h --uncertainty 45 -122", 1, "no error bounds"},
+    };
+    write_file(dir + "/plain.h", "");
+    run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + MODEL_2025 + " --date 2026.3 --c-header plain.h");
+    for (const refusal &c : refusals) {
+        r = run_program(dir, TABLE_LOOKUP_PROGRAM, "", c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+}
+
+TEST(ErrorBoundsHeader, TableAccuracyReportsCoverageTightnessAndTheFieldCheck) {
+    ASSERT_EQ(made().failed.status, 0) << made().failed.err;
+    run_result r = run_program(made().dir, TABLE_ACCURACY_PROGRAM, "",
+                               "--model " + MODEL_2025 + " --points 20000 --header declination.h --h-header "
+                               "horizontal.h --f-header total.h --i-header inclination.h");
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char *line : {"table declination.h against WMM-2025 at 2026.3, 20000 points",
+                             "error bounds today_declination_error at ", "bound coverage: covered=",
+                             "uncertainty with H from horizontal.h: within 5% ",
+                             "field check: model's field passed=", "accuracy |lat|<=60: n="})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    r = run_program(made().dir, TABLE_ACCURACY_PROGRAM, "", "--header declination.h --quantity total");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--header says its table and quantity itself"), std::string::npos) << r.err;
+}
+
 TEST(ErrorBoundsHeader, AnotherModelsErrorFromOptionsOrLeftOut) {
     std::string dir = make_temp_dir();
     const std::string model_2010 = std::string(DATA_DIR) + "/WMM2010.COF";
