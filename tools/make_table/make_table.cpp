@@ -2,7 +2,7 @@
 //
 //   make_table --model FILE --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]
 //              [--quantity declination|inclination|horizontal|total]
-//              [--c-header FILE [--name NAME] [--packed]
+//              [--c-header FILE [--c-source FILE] [--name NAME] [--packed]
 //               [--error-bounds [--model-error E [--model-error-h B]]]]
 //
 // Evaluates the model at the 2701 grid points exactly as the field calculator
@@ -22,6 +22,9 @@
 // error in blocks of the sphere, and the model's own error: its
 // publisher's for the models listed, else --model-error (and for
 // declination --model-error-h), else left out with a note.
+// With --c-source, the header only declares the tables (extern) and the
+// source defines them, so that any number of files include the header and
+// the tables are in flash once; the two files are replaced as a set.
 #include "atomic_file.h"
 #include "c_header.h"
 #include "checked_output.h"
@@ -43,7 +46,7 @@
 static const char USAGE[] =
     "usage: make_table --model FILE --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]\n"
     "                  [--quantity declination|inclination|horizontal|total]\n"
-    "                  [--c-header FILE [--name NAME] [--packed]\n"
+    "                  [--c-header FILE [--c-source FILE] [--name NAME] [--packed]\n"
     "                   [--error-bounds [--model-error E [--model-error-h B]]]]\n"
     "       (--out, --c-header or both)\n"
     "       make_table --help | --version\n";
@@ -54,6 +57,8 @@ static const char HELP[] =
     "tool's \"Build Lookup Table\" does from the field calculator's answers:\n"
     "  --out DIR          the six table files into DIR (created if missing)\n"
     "  --c-header FILE    one C header holding the table, for a firmware build\n"
+    "  --c-source FILE    with --c-header: the table defined in this C source,\n"
+    "                     the header declaring it for any number of files\n"
     "  --name NAME        the header's table (default decl_table_today)\n"
     "  --packed           the header in the packed form (not for the intensities)\n"
     "  --quantity Q       declination (default), inclination in whole degrees,\n"
@@ -90,7 +95,7 @@ int main(int argc, char **argv) {
     guard_standard_streams();
     const char *model_path = nullptr, *date_text = nullptr, *out_dir = nullptr, *nodes_path = nullptr;
     const quantity_info *quantity = quantity_named("declination");
-    const char *header_path = nullptr, *header_name = nullptr;
+    const char *header_path = nullptr, *header_name = nullptr, *source_path = nullptr;
     bool packed = false, with_rates = false, with_bounds = false;
     const char *error_text = nullptr, *error_h_text = nullptr;
     for (int i = 1; i < argc; i += 2) {
@@ -124,6 +129,8 @@ int main(int argc, char **argv) {
             }
         } else if (std::strcmp(argv[i], "--c-header") == 0)
             header_path = argv[i + 1];
+        else if (std::strcmp(argv[i], "--c-source") == 0)
+            source_path = argv[i + 1];
         else if (std::strcmp(argv[i], "--name") == 0)
             header_name = argv[i + 1];
         else if (std::strcmp(argv[i], "--model-error") == 0)
@@ -134,10 +141,19 @@ int main(int argc, char **argv) {
             return usage();
     }
     if (model_path == nullptr || date_text == nullptr || (out_dir == nullptr && header_path == nullptr) ||
-        (header_path == nullptr && (header_name != nullptr || packed || with_bounds)) ||
+        (header_path == nullptr && (header_name != nullptr || packed || with_bounds || source_path != nullptr)) ||
         (!with_bounds && (error_text != nullptr || error_h_text != nullptr)) ||
         (error_h_text != nullptr && error_text == nullptr))
         return usage();
+    if (source_path != nullptr && std::strcmp(source_path, header_path) == 0) {
+        std::fprintf(stderr, "make_table: --c-source %s: the header's own path\n", source_path);
+        return usage();
+    }
+    if (source_path != nullptr && !is_plain_file_name(header_path)) {
+        std::fprintf(stderr, "make_table: --c-header %s: the source includes it by its file name, which must "
+                             "be letters, digits and ._-+\n", header_path);
+        return usage();
+    }
     header_bounds bounds = {};
     if ((error_text != nullptr && !read_error_term("--model-error", error_text, &bounds.model_error)) ||
         (error_h_text != nullptr && !read_error_term("--model-error-h", error_h_text, &bounds.model_error_h)))
@@ -215,7 +231,7 @@ int main(int argc, char **argv) {
         const field_block &block = model.block[field_block_for(model, year)];
         header_rates rate_header = {&rates, static_cast<float>(block.first_year),
                                      static_cast<float>(block.last_year)};
-        if (!write_c_header(header_path, header_name, packed, grid, quantity->quantity,
+        if (!write_c_header(header_path, source_path, header_name, packed, grid, quantity->quantity,
                             with_rates ? &rate_header : nullptr, with_bounds ? &bounds : nullptr, model.name,
                             date_text, field, &facts,
                             &bytes, why, sizeof why)) {

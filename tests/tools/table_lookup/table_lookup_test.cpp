@@ -298,7 +298,9 @@ TEST(TableLookup, HeaderCompilesForTheDevices) {
                 write_file(dir + "/table.h", std::string("#include \"") + h.file + "\"\n#define TABLE_NAME here\n" +
                                                  h.answer);
                 std::string command = std::string(t.compiler) + " " + t.flags + " " + language +
-                                      " -Wall -Wextra -Wpedantic -Werror -I. -I" + INCLUDE_DIR + " -c " +
+                                      " -Wall -Wextra -Wpedantic -Werror" +
+                                      (language[5] == '+' ? " -Wzero-as-null-pointer-constant" : "") +
+                                      " -I. -I" + INCLUDE_DIR + " -c " +
                                       CALLER_DIR + "/header_on_device.c -o device.o";
                 run_result c = shell(dir, command);
                 EXPECT_EQ(c.status, 0) << command << "\n" << c.err;
