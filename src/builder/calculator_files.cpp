@@ -1,5 +1,7 @@
 #include "calculator_files.h"
 
+#include "quantity.h"
+
 #include "atomic_file.h"
 #include "table_format.h"
 
@@ -226,11 +228,11 @@ line_reading read_calculator_line(const char *line, int length, int quantity) {
         return r;
     }
 
-    // H, then X, Y and Z, then F.
-    const int wanted = quantity == DECL_QUANTITY_HORIZONTAL ? 1 : 5;
-    r.column = quantity == DECL_QUANTITY_HORIZONTAL ? "H" : "F";
+    // H, then X, Y and Z, then F: the quantity says how far after I.
+    const quantity_info &q = quantity_of(quantity);
+    r.column = q.column == 'H' ? "H" : "F";
     const char *field = p;
-    for (int k = 1; k <= wanted; ++k)
+    for (int k = 1; k <= q.column_after_i; ++k)
         if (!next_field(&p, end, &field))
             return r.problem = line_problem::no_column, r;
     r.problem = read_intensity(field, p, &r.value);

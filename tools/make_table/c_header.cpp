@@ -137,15 +137,9 @@ table_view bounds_table(const table_view &table) {
     return bounds;
 }
 
-static const char *const QUANTITY_ENUMERATORS[] = {
-    nullptr, "DECL_QUANTITY_DECLINATION", "DECL_QUANTITY_INCLINATION", "DECL_QUANTITY_HORIZONTAL",
-    "DECL_QUANTITY_TOTAL", "DECL_QUANTITY_DECLINATION_RATE",
-};
-
 const char *quantity_enumerator(int quantity) {
-    return quantity > 0 && quantity < static_cast<int>(sizeof QUANTITY_ENUMERATORS / sizeof *QUANTITY_ENUMERATORS)
-               ? QUANTITY_ENUMERATORS[quantity]
-               : nullptr;
+    const quantity_info *q = quantity_known(quantity);
+    return q != nullptr ? q->enumerator : nullptr;
 }
 
 int table_bytes(const table_view &table) {
@@ -362,25 +356,6 @@ static void write_plain(FILE *out, const char *text) {
         std::fputc(std::isalnum(static_cast<unsigned char>(*text)) || std::strchr(".-_", *text) ? *text : '?', out);
 }
 
-// What a table of each quantity is, and what its nodes hold.
-static const char *quantity_title(int quantity) {
-    switch (quantity) {
-    case DECL_QUANTITY_INCLINATION: return "magnetic inclination";
-    case DECL_QUANTITY_HORIZONTAL: return "horizontal intensity";
-    case DECL_QUANTITY_TOTAL: return "total intensity";
-    default: return "magnetic declination";
-    }
-}
-
-static const char *node_unit(int quantity) {
-    switch (quantity) {
-    case DECL_QUANTITY_INCLINATION: return "whole degrees down positive";
-    case DECL_QUANTITY_HORIZONTAL:
-    case DECL_QUANTITY_TOTAL: return "units of 10 nT";
-    default: return "whole degrees east positive";
-    }
-}
-
 // What NAME_error holds, and the model's error it carries.
 static void write_bounds_comment(FILE *out, const char *name, const table_view &table, const header_bounds &b,
                                  const char *unit) {
@@ -405,7 +380,7 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
                           const header_bounds *bounds, const header_facts &f, const char *source) {
     const quantity_info &q = quantity_of(table.quantity);
     std::fprintf(out, "/* %s: a %s table for declination.h, written by make_table.\n *\n"
-                      " *   model     ", name, quantity_title(table.quantity));
+                      " *   model     ", name, quantity_of(table.quantity).title);
     write_plain(out, f.model_name);
     std::fputs(" at ", out);
     write_plain(out, f.date_text);
@@ -415,7 +390,7 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
                       " *   form      %s, %d bytes\n"
                       " *   accuracy  against the model at %ld points, |latitude| <= 60: median %.3f,\n"
                       " *             p95 %.3f, max %.3f %s\n",
-                 node_unit(table.quantity), form_name(table.form), table_bytes(table), f.points, f.median,
+                 quantity_of(table.quantity).node_words, form_name(table.form), table_bytes(table), f.points, f.median,
                  f.p95, f.max, q.unit);
     if (rates != nullptr)
         std::fprintf(out, " *   rates     %s%s: the yearly change of each node from the\n"
