@@ -13,7 +13,7 @@
 
 const char CALCULATOR_INPUT_FILE[] = "geomag70_input.txt";
 const char CALCULATOR_OUTPUT_FILE[] = "geomag70_output_1.txt";
-const char CALCULATOR_INPUT_DATE[] = "2012.5";
+const char CALCULATOR_INPUT_DATE[] = BUILTIN_DATE_TEXT;
 const char POLE_ROW_LATITUDE[] = "89.99";
 
 int format_input_line(char *out, int out_size, const char *date, short latitude, short longitude) {
@@ -23,7 +23,7 @@ int format_input_line(char *out, int out_size, const char *date, short latitude,
                       POLE_ROW_LATITUDE);
     else
         std::snprintf(latitude_text, sizeof latitude_text, "%hd", latitude);
-    int n = std::snprintf(out, out_size, "%s D M100 %s %hd\n", date, latitude_text, longitude);
+    int n = std::snprintf(out, out_size, "%s D " TABLE_HEIGHT_TEXT " %s %hd\n", date, latitude_text, longitude);
     return n >= 0 && n < out_size ? n : -1;
 }
 
