@@ -12,8 +12,21 @@
  * cannot test (d != d and isnan(d) are folded to false there).
  *
  * On AVR every table, the struct included, lives in program memory
- * (DECL_FLASH) and is read with the flash-read instructions; a table in
- * RAM cannot be passed there. Elsewhere DECL_FLASH is empty.
+ * (DECL_FLASH) and is read with the flash-read instruction LPM, which
+ * reaches the first 64 KiB of flash only; a table in RAM cannot be passed
+ * there. So that a table is read wherever the rest of the firmware puts
+ * its own data, DECL_FLASH places it in the section .progmem.gcc_declination,
+ * which the linker puts first in flash, right after the interrupt vectors
+ * and before any other program-memory data (PROGMEM): 64000 or 96000
+ * bytes of other flash data move behind the tables, not under them. The
+ * rule is then: all of a firmware's DECL_FLASH data together must end
+ * below 0x10000 (some 63 KiB, less the vectors). A firmware linked with
+ * the CMake target declination_core gets avr_low_flash.ld on its link
+ * line (src/lookup; another build adds that file to its own), and a
+ * firmware that breaks the rule is refused at link time with
+ * "declination: the tables (DECL_FLASH) end past the first 64 KiB of
+ * flash, beyond the core's reach". No call ever reads a table above it.
+ * Elsewhere DECL_FLASH is empty.
  *
  * Usable from C99 and C++ (C++11 and later).
  */
@@ -24,7 +37,9 @@
 
 #if defined(__AVR__)
 #include <avr/pgmspace.h>
-#define DECL_FLASH PROGMEM
+/* Not PROGMEM, whose section (.progmem.data) lies wherever the link order
+ * puts it: a section of its own, which the linker places first. */
+#define DECL_FLASH __attribute__((__section__(".progmem.gcc_declination")))
 #else
 #define DECL_FLASH
 #endif
