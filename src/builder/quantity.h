@@ -12,7 +12,6 @@ struct quantity_info {
     const char *title;       // what a table of it is: "magnetic declination"
     const char *unit;        // of decl_value: "degrees" or "nT"
     const char *stored;      // what a node holds, for texts that describe a table: "units of 10 nT"
-    const char *node_words;  // the same with its sign, for a header's comment: "whole degrees east positive"
     float scale;             // the unit per stored unit
     int least, most;         // a node's range in stored units
     char column;             // the field calculator's output column, the model's element: 'D', 'I', 'H', 'F'

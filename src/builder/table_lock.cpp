@@ -90,7 +90,7 @@ static int open_rates(table_lock *lock) {
         refused = errno == ELOOP || errno == ENOTDIR ? "not a directory (a link or a file)"
                                                      : std::strerror(errno);
     else if (fd >= 0 && !(fstat(fd, &st) == 0 && table_trusted(lock, st)))
-        refused = "owned by another user than the table";
+        refused = "owned by neither the table directory's owner nor this user";
     if (refused == nullptr)
         return fd;
     if (fd >= 0)
@@ -164,7 +164,8 @@ bool table_lock_take(table_lock *lock, const char *dir, table_access access, int
         --given;
     bool reads_own = rates_dir != nullptr &&
                      join_path(own_rates, sizeof own_rates, dir, TABLE_RATES_DIR) &&
-                     std::strlen(own_rates) == given && std::strncmp(own_rates, rates_dir, given) == 0;
+                     std::strlen(own_rates) == given &&
+                     std::strncmp(own_rates, rates_dir, given) == 0;
     if ((access == table_access::write || reads_own) && lock->rates_why[0] != '\0') {
         std::snprintf(why, why_size, "%s", lock->rates_why);
         close_fds(lock);
