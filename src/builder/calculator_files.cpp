@@ -27,29 +27,6 @@ int format_input_line(char *out, int out_size, const char *date, short latitude,
     return n >= 0 && n < out_size ? n : -1;
 }
 
-bool read_plain_decimal(const char *text, int length, double *value) {
-    constexpr int MOST = 31;
-    if (length <= 0 || length > MOST)
-        return false;
-    int i = text[0] == '-' || text[0] == '+' ? 1 : 0;
-    int digits = 0, points = 0;
-    for (int k = i; k < length; ++k) {
-        if (text[k] >= '0' && text[k] <= '9')
-            ++digits;
-        else if (text[k] == '.')
-            ++points;
-        else
-            return false;
-    }
-    if (digits == 0 || points > 1)
-        return false;
-    char copy[MOST + 1];
-    std::memcpy(copy, text, length);
-    copy[length] = '\0';
-    *value = std::strtod(copy, nullptr);
-    return true;
-}
-
 bool write_input_file(const char *path, char *why, int why_size) {
     atomic_file file;
     if (!atomic_file_open(&file, path)) {
