@@ -137,15 +137,9 @@ table_view bounds_table(const table_view &table) {
     return bounds;
 }
 
-static const char *const QUANTITY_ENUMERATORS[] = {
-    nullptr, "DECL_QUANTITY_DECLINATION", "DECL_QUANTITY_INCLINATION", "DECL_QUANTITY_HORIZONTAL",
-    "DECL_QUANTITY_TOTAL", "DECL_QUANTITY_DECLINATION_RATE",
-};
-
 const char *quantity_enumerator(int quantity) {
-    return quantity > 0 && quantity < static_cast<int>(sizeof QUANTITY_ENUMERATORS / sizeof *QUANTITY_ENUMERATORS)
-               ? QUANTITY_ENUMERATORS[quantity]
-               : nullptr;
+    const quantity_info *q = quantity_known(quantity);
+    return q != nullptr ? q->enumerator : nullptr;
 }
 
 int table_bytes(const table_view &table) {
@@ -369,16 +363,8 @@ static void write_plain(FILE *out, const char *text) {
         std::fputc(std::isalnum(static_cast<unsigned char>(*text)) || std::strchr(".-_", *text) ? *text : '?', out);
 }
 
-// What a table of each quantity is, and what its nodes hold.
-static const char *quantity_title(int quantity) {
-    switch (quantity) {
-    case DECL_QUANTITY_INCLINATION: return "magnetic inclination";
-    case DECL_QUANTITY_HORIZONTAL: return "horizontal intensity";
-    case DECL_QUANTITY_TOTAL: return "total intensity";
-    default: return "magnetic declination";
-    }
-}
-
+// What the nodes of a table of each quantity hold, by its divisions of the
+// grid step.
 static const char *node_unit(int quantity, int divisions) {
     static const char *const units[3][3] = {
         {"whole degrees down positive", "half degrees down positive", "quarter degrees down positive"},
@@ -418,7 +404,7 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
                           const header_bounds *bounds, const header_facts &f, const char *source) {
     const quantity_info &q = quantity_of(table.quantity);
     std::fprintf(out, "/* %s: a %s table for declination.h, written by make_table.\n *\n"
-                      " *   model     ", name, quantity_title(table.quantity));
+                      " *   model     ", name, quantity_of(table.quantity).title);
     write_plain(out, f.model_name);
     std::fputs(" at ", out);
     write_plain(out, f.date_text);
