@@ -39,6 +39,16 @@ const quantity_info *quantity_known(int quantity) {
     return nullptr;
 }
 
+table_view table_of(table_view arrays, int quantity, float date, float valid_from, float valid_until) {
+    const quantity_info &q = quantity_of(quantity);
+    arrays.quantity = static_cast<uint8_t>(q.quantity);
+    arrays.scale = q.scale;
+    arrays.date = date;
+    arrays.valid_from = valid_from;
+    arrays.valid_until = valid_until;
+    return arrays;
+}
+
 const quantity_info &quantity_of(int quantity) {
     if (quantity == DECL_QUANTITY_DECLINATION_RATE)
         return DECLINATION_RATE;

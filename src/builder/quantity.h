@@ -35,6 +35,12 @@ const quantity_info *quantity_known(int quantity);
 // The quantity's description; declination's for a quantity not known.
 const quantity_info &quantity_of(int quantity);
 
+// The one constructor of a table description: the arrays of a form (the
+// view_of a table's text or of a packed table) as a table of quantity, its
+// scale the quantity's, of date, valid over [valid_from, valid_until) (0
+// and 0 for a table that says no validity).
+table_view table_of(table_view arrays, int quantity, float date, float valid_from, float valid_until);
+
 // "declination|inclination|horizontal|total", for usage lines; the macro
 // for texts put together at compile time.
 #define QUANTITY_NAMES_TEXT "declination|inclination|horizontal|total"

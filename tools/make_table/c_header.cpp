@@ -466,11 +466,7 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
 // The compressed form of grid as a table of quantity.
 static table_view compressed_view(const declination_grid &grid, int quantity, table_text *text) {
     compress_grid(grid, text);
-    table_view table = view_of(*text);
-    const quantity_info &q = quantity_of(quantity);
-    table.quantity = static_cast<uint8_t>(q.quantity);
-    table.scale = q.scale;
-    return table;
+    return table_of(view_of(*text), quantity, 0.0f, 0.0f, 0.0f);
 }
 
 // The files of one run, replaced as a set: every byte of both is written
@@ -534,7 +530,7 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
         std::snprintf(why, why_size, "the compressed form holds the 5-degree grid of whole units alone");
         return false;
     }
-    table.date = static_cast<float>(std::strtod(date_text, nullptr));
+    table = table_of(table, quantity, static_cast<float>(std::strtod(date_text, nullptr)), 0.0f, 0.0f);
     if (int error = decl_check(&table)) {
         std::snprintf(why, why_size, "the table is not valid: %s", table_error_text(error));
         return false;
@@ -548,9 +544,8 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
             std::snprintf(why, why_size, "a rate lies beyond what the packed form holds");
             return false;
         }
-        rate_table.date = table.date;
-        rate_table.valid_from = rates->valid_from;
-        rate_table.valid_until = rates->valid_until;
+        rate_table = table_of(rate_table, DECL_QUANTITY_DECLINATION_RATE, table.date, rates->valid_from,
+                              rates->valid_until);
         if (int error = decl_check_rates(&table, &rate_table)) {
             std::snprintf(why, why_size, "the rate table is not valid: %s", table_error_text(error));
             return false;
