@@ -12,8 +12,26 @@
  * cannot test (d != d and isnan(d) are folded to false there).
  *
  * On AVR every table, the struct included, lives in program memory
- * (DECL_FLASH) and is read with the flash-read instructions; a table in
- * RAM cannot be passed there. Elsewhere DECL_FLASH is empty.
+ * (DECL_FLASH) and is read with the flash-read instruction LPM, which
+ * reaches the first 64 KiB of flash only; a table in RAM cannot be passed
+ * there. So that a table is read wherever the rest of the firmware puts
+ * its own data, DECL_FLASH places it in the section .progmem.gcc_declination,
+ * which the linker puts first in flash, right after the interrupt vectors
+ * and before any other program-memory data (PROGMEM): 64000 or 96000
+ * bytes of other flash data move behind the tables, not under them. The
+ * rule is then: all of a firmware's DECL_FLASH data together must end
+ * below 0x10000 (some 63 KiB, less the vectors). A firmware linked with
+ * the CMake target declination_core gets avr_low_flash.ld on its link
+ * line (src/lookup; another build adds that file to its own), and a
+ * firmware that breaks the rule is refused at link time with
+ * "declination: the tables (DECL_FLASH) end past the first 64 KiB of
+ * flash, beyond the core's reach". No call ever reads a table above it.
+ * Elsewhere DECL_FLASH is empty.
+ *
+ * decl_ (DECL_ for macros and enumerators) is the library's prefix for
+ * every name it defines, whatever quantity a table holds: declination,
+ * inclination, intensity or a rate. Names beginning decl_table_ are left
+ * to tables (make_table names its header's table decl_table_today).
  *
  * Usable from C99 and C++ (C++11 and later).
  */
@@ -24,7 +42,9 @@
 
 #if defined(__AVR__)
 #include <avr/pgmspace.h>
-#define DECL_FLASH PROGMEM
+/* Not PROGMEM, whose section (.progmem.data) lies wherever the link order
+ * puts it: a section of its own, which the linker places first. */
+#define DECL_FLASH __attribute__((__section__(".progmem.gcc_declination")))
 #else
 #define DECL_FLASH
 #endif
@@ -85,7 +105,11 @@ enum decl_quantity {
  * compass is unreliable. */
 #define DECL_CAUTION_NT 6000
 #define DECL_UNRELIABLE_NT 2000
-enum decl_zone {
+/* The tag differs from the function decl_zone, so that C++ can name the
+ * type (decl_heading_zone z = decl_zone(...)); it was decl_zone before
+ * 0.3. C callers that keep the zone in an int or compare it with the
+ * enumerators are unchanged. */
+enum decl_heading_zone {
     DECL_ZONE_OK = 0,        /* H at least DECL_CAUTION_NT */
     DECL_ZONE_CAUTION = 1,   /* H below DECL_CAUTION_NT */
     DECL_ZONE_UNRELIABLE = 2 /* H below DECL_UNRELIABLE_NT, or no H to tell */
@@ -298,7 +322,7 @@ float decl_value(const struct decl_table *table, float latitude, float longitude
  * DECL_ZONE_UNRELIABLE. A table of another quantity, or a point decl_value
  * gives NaN for, answers DECL_ZONE_UNRELIABLE: nothing vouches for the
  * heading there. */
-enum decl_zone decl_zone(const struct decl_table *table_of_H, float latitude, float longitude);
+enum decl_heading_zone decl_zone(const struct decl_table *table_of_H, float latitude, float longitude);
 
 /* A declination table and the rate table of its nodes (quantity
  * DECL_QUANTITY_DECLINATION_RATE, the same date, a validity): 0 when they
