@@ -3,6 +3,7 @@
 #
 # Runs one benchmark firmware in the simulator and prints its JSON line
 # (also written to OUT): cycles (simavr) or instructions (qemu) per lookup,
+# the slowest over every cell of the grid where the firmware scans it,
 # flash and RAM as the increase over BASE, the same firmware without the
 # call, and the stack the call reached.
 if(RUNNER STREQUAL "simavr")
@@ -10,17 +11,21 @@ if(RUNNER STREQUAL "simavr")
   set(counted "${out}")
   set(unit cycles)
 else()
-  set(log ${ELF}.log)
-  execute_process(COMMAND qemu-arm -cpu max -singlestep -d exec,nochain -D ${log} ${ELF}
-                  OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
-  if(rc EQUAL 0)
-    execute_process(COMMAND ${HOST_BIN}/qemu_count ${log} OUTPUT_VARIABLE counted RESULT_VARIABLE rc)
-  endif()
-  file(REMOVE ${log})
+  # The log goes straight into the counter: for the every-cell scan it
+  # runs to gigabytes. The firmware's own output is on standard error.
+  execute_process(COMMAND qemu-arm -cpu max -singlestep -d exec,nochain -D /dev/stdout ${ELF}
+                  COMMAND ${HOST_BIN}/qemu_count -
+                  OUTPUT_VARIABLE counted ERROR_VARIABLE out RESULTS_VARIABLE statuses)
+  set(rc 0)
+  foreach(status ${statuses})
+    if(NOT status EQUAL 0)
+      set(rc ${status})
+    endif()
+  endforeach()
   set(unit instructions)
 endif()
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "${ELF}: status ${rc}\n${out}")
+  message(FATAL_ERROR "${ELF}: status ${rc}\n${out}${counted}")
 endif()
 if(NOT counted MATCHES "${unit} ([0-9]+) ([0-9]+) ([0-9]+)")
   message(FATAL_ERROR "${ELF}: no counts\n${out}${counted}")
@@ -28,6 +33,12 @@ endif()
 set(low ${CMAKE_MATCH_1})
 set(median ${CMAKE_MATCH_2})
 set(high ${CMAKE_MATCH_3})
+# The slowest lookup of the scan over every cell of the grid, where the
+# variant has one.
+set(worst "")
+if(counted MATCHES "worst ([0-9]+) ([0-9]+)")
+  set(worst ", \"every_cell\": {\"max\": ${CMAKE_MATCH_1}, \"cells\": ${CMAKE_MATCH_2}}")
+endif()
 if(NOT out MATCHES "stack ([0-9]+)")
   message(FATAL_ERROR "${ELF}: no stack figure\n${out}")
 endif()
@@ -61,6 +72,6 @@ sizes(${BASE} base_flash base_ram)
 math(EXPR flash "${flash} - ${base_flash}")
 math(EXPR ram "${ram} - ${base_ram}")
 
-set(line "{\"target\": \"${TARGET}\", \"variant\": \"${VARIANT}\", \"${unit}\": {\"min\": ${low}, \"median\": ${median}, \"max\": ${high}}, \"flash\": ${flash}, \"ram\": ${ram}, \"stack\": ${stack}}")
+set(line "{\"target\": \"${TARGET}\", \"variant\": \"${VARIANT}\", \"${unit}\": {\"min\": ${low}, \"median\": ${median}, \"max\": ${high}}, \"flash\": ${flash}, \"ram\": ${ram}, \"stack\": ${stack}${worst}}")
 file(WRITE ${OUT} "${line}\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${line}")

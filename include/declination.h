@@ -29,6 +29,14 @@
 #define DECL_FLASH
 #endif
 
+/* A null pointer for a table's initialiser (the members of the form it is
+ * not in): nullptr in C++, where a 0 draws -Wzero-as-null-pointer-constant. */
+#if defined(__cplusplus)
+#define DECL_NULL nullptr
+#else
+#define DECL_NULL ((void *)0)
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif

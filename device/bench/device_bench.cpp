@@ -7,8 +7,11 @@
 // its rates to a date (decl_lookup_at), 6 the same with the rate table in
 // the packed form, 7 today's packed table's uncertainty with its error
 // bounds and a table of H (decl_try_uncertainty), 8 the field check of a
-// measured F and I against today's tables of F and I (decl_field_check).
-// The flash of 7 and 8 holds their tables too.
+// measured F and I against today's tables of F and I (decl_field_check);
+// the flash of 7 and 8 holds their tables too. Then, for the variants with
+// a table, one lookup at the centre of every cell of the grid, between the
+// scan's marks: the harness reports the slowest, the call a firmware must
+// budget for.
 #include <math.h>
 
 #include "device_data.h"
@@ -69,6 +72,43 @@ __attribute__((noinline)) static float call(float latitude, float longitude)
 #endif
 }
 
+// The centres of the cells, in flash: the firmware without the call holds
+// the same arrays and the same scan, so that neither adds to the flash a
+// variant takes beyond it, and no float arithmetic of the scan's own is
+// linked. The model's cost does not depend on the cell: it scans no row
+// (the whole grid would take minutes).
+#define CENTRES_4(a) (a), (a) + 5.0f, (a) + 10.0f, (a) + 15.0f
+#define CENTRES_12(a) CENTRES_4(a), CENTRES_4((a) + 20.0f), CENTRES_4((a) + 40.0f)
+#define CENTRES_36(a) CENTRES_12(a), CENTRES_12((a) + 60.0f), CENTRES_12((a) + 120.0f)
+static_assert(DECL_GRID_STEP == 5 && DECL_GRID_ROWS == 37 && DECL_GRID_COLS == 73, "the centres below");
+static const float cell_latitudes[DECL_GRID_ROWS - 1] DECL_FLASH = {CENTRES_36(-87.5f)};
+static const float cell_longitudes[DECL_GRID_COLS - 1] DECL_FLASH = {CENTRES_36(-177.5f),
+                                                                     CENTRES_36(2.5f)};
+// The coordinates are also written here, so that the firmware without the
+// call keeps the arrays too.
+static volatile float scanned;
+#if BENCH_VARIANT == 3
+static volatile int16_t scan_rows = 0;
+#else
+static volatile int16_t scan_rows = DECL_GRID_ROWS - 1;
+#endif
+
+static void scan_every_cell()
+{
+    for (int16_t row = 0; row < scan_rows; row++) {
+        float latitude = read_float(&cell_latitudes[row]);
+        scanned = latitude;
+        for (int16_t column = 0; column < DECL_GRID_COLS - 1; column++) {
+            float longitude = read_float(&cell_longitudes[column]);
+            scanned = longitude;
+            scan_begin();
+            float result = call(latitude, longitude);
+            scan_end();
+            sink = result;
+        }
+    }
+}
+
 int main()
 {
     float worst = 0;
@@ -87,6 +127,7 @@ int main()
 #endif
     }
     int16_t stack = stack_used();
+    scan_every_cell();
     out_text("stack ");
     out_int(stack);
     out_char('\n');

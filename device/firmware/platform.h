@@ -18,6 +18,10 @@ void out_float(float value);
 // from begin to end.
 void mark_begin();
 void mark_end();
+// The same around each call of the every-cell scan, counted apart: the
+// harness reports the slowest.
+void scan_begin();
+void scan_end();
 
 // Ends the firmware; status 0 is success.
 [[noreturn]] void finish(int status);

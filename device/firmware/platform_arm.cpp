@@ -23,8 +23,12 @@ void out_char(char c) { semihost(SYS_WRITEC, &c); }
 static volatile int8_t last_mark;
 extern "C" __attribute__((noinline)) void device_mark_begin() { last_mark = 1; }
 extern "C" __attribute__((noinline)) void device_mark_end() { last_mark = 2; }
+extern "C" __attribute__((noinline)) void device_scan_begin() { last_mark = 3; }
+extern "C" __attribute__((noinline)) void device_scan_end() { last_mark = 4; }
 void mark_begin() { device_mark_begin(); }
 void mark_end() { device_mark_end(); }
+void scan_begin() { device_scan_begin(); }
+void scan_end() { device_scan_end(); }
 
 extern "C" void device_finish(int status)
 {

@@ -1,9 +1,12 @@
 /* qemu_count LOG: reads the log of "qemu-arm -singlestep -d exec,nochain"
- * (one line per instruction, ending in the name of its function) and
- * counts the instructions from each entry into device_mark_begin to the
- * next entry into device_mark_end. Prints "instructions MIN MEDIAN MAX
- * COUNT". The count includes the two marks' own few instructions, the same
- * for every variant. */
+ * (one line per instruction, ending in the name of its function; LOG "-"
+ * is standard input, for a log too long to keep) and counts the
+ * instructions from each entry into device_mark_begin to the next entry
+ * into device_mark_end, and apart from them from device_scan_begin to
+ * device_scan_end (the every-cell scan). Prints "instructions MIN MEDIAN
+ * MAX COUNT", and "worst MAX COUNT" when there was a scan. The count
+ * includes the two marks' own few instructions, the same for every
+ * variant. */
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -40,13 +43,14 @@ int main(int argc, char **argv)
     char line[LINE_MAX_SIZE];
     char previous[LINE_MAX_SIZE] = "";
     FILE *in;
-    int counting = 0, count = 0;
-    uint64_t instructions = 0;
+    int counting = 0, count = 0, scanning = 0;
+    uint64_t instructions = 0, scanned = 0, scan_worst = 0;
+    long scan_count = 0;
     if (argc != 2) {
         fputs("usage: qemu_count LOG\n", stderr);
         return 2;
     }
-    in = fopen(argv[1], "r");
+    in = strcmp(argv[1], "-") == 0 ? stdin : fopen(argv[1], "r");
     if (in == NULL) {
         fprintf(stderr, "qemu_count: %s: cannot open\n", argv[1]);
         return 1;
@@ -64,12 +68,23 @@ int main(int argc, char **argv)
             if (count < MAX_SPANS)
                 spans[count++] = instructions;
             counting = 0;
+        } else if (entering && strcmp(name, "device_scan_begin") == 0) {
+            scanning = 1;
+            scanned = 0;
+        } else if (entering && strcmp(name, "device_scan_end") == 0 && scanning) {
+            if (scanned > scan_worst)
+                scan_worst = scanned;
+            scan_count++;
+            scanning = 0;
         }
         if (counting)
             instructions++;
+        if (scanning)
+            scanned++;
         snprintf(previous, sizeof previous, "%s", name);
     }
-    fclose(in);
+    if (in != stdin)
+        fclose(in);
     if (count == 0) {
         fputs("qemu_count: no marks in the log\n", stderr);
         return 1;
@@ -77,5 +92,7 @@ int main(int argc, char **argv)
     qsort(spans, count, sizeof spans[0], by_value);
     printf("instructions %llu %llu %llu %d\n", (unsigned long long)spans[0],
            (unsigned long long)spans[count / 2], (unsigned long long)spans[count - 1], count);
+    if (scan_count > 0)
+        printf("worst %llu %ld\n", (unsigned long long)scan_worst, scan_count);
     return 0;
 }

@@ -17,7 +17,7 @@ const quantity_info DECLINATION_RATE = {DECL_QUANTITY_DECLINATION_RATE, "declina
                                         "arcminutes a year", "whole arcminutes a year", 1.0f,
                                         -DECL_RATE_LIMIT, DECL_RATE_LIMIT};
 
-const char QUANTITY_NAMES[] = "declination|inclination|horizontal|total";
+const char QUANTITY_NAMES[] = QUANTITY_NAMES_TEXT;
 
 const quantity_info *quantity_named(const char *name) {
     for (const quantity_info &q : QUANTITIES)

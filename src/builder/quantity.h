@@ -27,7 +27,9 @@ const quantity_info *quantity_named(const char *name);
 // The quantity's description; declination's for a quantity not known.
 const quantity_info &quantity_of(int quantity);
 
-// "declination|inclination|horizontal|total", for usage lines.
+// "declination|inclination|horizontal|total", for usage lines; the macro
+// for texts put together at compile time.
+#define QUANTITY_NAMES_TEXT "declination|inclination|horizontal|total"
 extern const char QUANTITY_NAMES[];
 
 #endif

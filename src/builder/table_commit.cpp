@@ -23,6 +23,10 @@
 //                          journal removed
 //   sealed, checksum fails the journal was damaged after the files began to
 //   (or any other mark)    change: refused, naming it, and nothing is read
+//   the record of 0.2.0    complete: read as a journal of its old texts;
+//                          incomplete: removed (no file was changed yet)
+//   anything else          refused, naming it (so is the record an earlier
+//                          build than 0.2.0 wrote, which no release had)
 //
 // A replacement, holding the lock: the targets are checked (absent or
 // regular files of at most TABLE_FILE_MAX_SIZE bytes); the journal is
@@ -65,7 +69,8 @@ int (*table_commit_hook)(const char *step, int file) = nullptr;
 constexpr int HEAD = 24, MARK_AT = 16;
 static const char OPEN_HEAD[HEAD + 1] = "wmm_ss journal3\nopen   \n";
 static const char SEALED_HEAD[HEAD + 1] = "wmm_ss journal3\nsealed \n";
-static const char EARLIER[] = "wmm_ss commit ";  // records of earlier builds, not read
+static const char EARLIER[] = "wmm_ss commit ";      // records of earlier builds
+static const char RELEASED[17] = "wmm_ss commit 2\n";  // the one of them 0.2.0 wrote
 
 struct journal_entry {
     int64_t length;  // ABSENT for a file that did not exist
@@ -349,6 +354,20 @@ static long place_texts(journal *j) {
     return offset;
 }
 
+// True when the checksum at end of fd holds for its bytes from begin to
+// end, after the sum of what is before them.
+static bool sum_holds(int fd, uint64_t sum, long begin, long end) {
+    char chunk[CHUNK];
+    for (long at = begin; at < end; at += CHUNK) {
+        size_t n = static_cast<size_t>(end - at < CHUNK ? end - at : CHUNK);
+        if (!read_at(fd, chunk, n, at))
+            return false;
+        sum = fnv1a(sum, chunk, n);
+    }
+    uint64_t stored;
+    return read_at(fd, &stored, sizeof stored, end) && stored == sum;
+}
+
 // Reads the entries of a sealed journal of size bytes; false when it is
 // damaged (its checksum fails).
 static bool read_journal(int fd, long size, journal *j) {
@@ -359,21 +378,47 @@ static bool read_journal(int fd, long size, journal *j) {
         if (e.length < ABSENT || e.length > TABLE_FILE_MAX_SIZE)
             return false;
     long end = place_texts(j);
-    if (end + 8 != size)
-        return false;
-    uint64_t sum = fnv1a(FNV_START, OPEN_HEAD, MARK_AT);
-    char chunk[CHUNK];
-    for (long at = HEAD; at < end; at += CHUNK) {
-        size_t n = static_cast<size_t>(end - at < CHUNK ? end - at : CHUNK);
-        if (!read_at(fd, chunk, n, at))
-            return false;
-        sum = fnv1a(sum, chunk, n);
-    }
-    uint64_t stored;
-    return read_at(fd, &stored, sizeof stored, end) && stored == sum;
+    return end + 8 == size && sum_holds(fd, fnv1a(FNV_START, OPEN_HEAD, MARK_AT), HEAD, end);
 }
 
+// The record 0.2.0 wrote: RELEASED, for each of the twelve files its old
+// and its new length (int64, -1 for none), those texts in the same order,
+// then the FNV-1a checksum of everything before it. Read as a journal of
+// its old texts, each file keeping the mode and owner it has now (or
+// getting a new file's). False when it is incomplete: that build had not
+// begun to replace the files.
+static bool read_released_record(const table_lock *lock, int fd, long size, journal *j) {
+    int64_t lengths[2 * TABLE_SET_FILES];
+    const long texts_at = sizeof RELEASED - 1 + sizeof lengths;
+    if (size < texts_at + 8 || size > texts_at + 2 * (JOURNAL_MAX - TEXTS_AT) ||
+        !read_at(fd, lengths, sizeof lengths, sizeof RELEASED - 1))
+        return false;
+    long end = texts_at;
+    mode_t mask = umask(0);
+    umask(mask);
+    for (int k = 0; k < 2 * TABLE_SET_FILES; ++k) {
+        if (lengths[k] < ABSENT || lengths[k] > TABLE_FILE_MAX_SIZE)
+            return false;
+        journal_entry &e = j->entry[k / 2];
+        struct stat st;
+        int dir = dir_of(lock, k / 2);
+        if (k % 2 == 0) {
+            bool now = dir >= 0 && fstatat(dir, name_of(k / 2), &st, AT_SYMLINK_NOFOLLOW) == 0;
+            e = {lengths[k], now ? st.st_mode & 07777 : 0666 & ~mask, now ? st.st_uid : geteuid(),
+                 now ? st.st_gid : getegid(), 0};
+            j->offset[k / 2] = end;
+        }
+        end += lengths[k] > 0 ? static_cast<long>(lengths[k]) : 0;
+    }
+    return end + 8 == size && sum_holds(fd, FNV_START, 0, end);
+}
+
+// Ends a recovery: the temporary files of the stopped run go, then the journal.
 static bool remove_journal(const table_lock *lock, char *why, int why_size) {
+    for (int file = 0; file < TABLE_SET_FILES; file += TABLE_FILE_COUNT)
+        for (const char *name : TABLE_FILE_NAMES)
+            if (dir_of(lock, file) >= 0)
+                atomic_remove_stale_at(dir_of(lock, file), name);
     if (unlinkat(lock->dir_fd, TABLE_COMMIT_FILE, 0) != 0)
         return say(why, why_size, lock, -1, "cannot remove", errno);
     return flush_dir(lock->dir_fd) || say(why, why_size, lock, -1, "cannot flush its directory", errno);
@@ -409,17 +454,17 @@ static bool recover(table_lock *lock, char *why, int why_size) {
         ok = remove_journal(lock, why, why_size);  // never sealed: no file was changed
     } else if (got == HEAD && std::memcmp(head, SEALED_HEAD, HEAD) == 0 &&
                read_journal(fd, static_cast<long>(st.st_size), &j)) {
-        ok = put_back(lock, fd, j, why, why_size);
-        for (int file = 0; ok && file < TABLE_SET_FILES; file += TABLE_FILE_COUNT)
-            for (const char *name : TABLE_FILE_NAMES)
-                if (dir_of(lock, file) >= 0)
-                    atomic_remove_stale_at(dir_of(lock, file), name);
-        ok = ok && remove_journal(lock, why, why_size);
+        ok = put_back(lock, fd, j, why, why_size) && remove_journal(lock, why, why_size);
     } else if (got >= MARK_AT && std::memcmp(head, OPEN_HEAD, MARK_AT) == 0) {
         ok = say(why, why_size, lock, -1,
                  "the journal of a replacement under way is damaged: the table there may be a "
                  "mix of two and is not used",
                  0);
+    } else if (got >= (ssize_t)sizeof RELEASED - 1 &&
+               std::memcmp(head, RELEASED, sizeof RELEASED - 1) == 0) {
+        ok = read_released_record(lock, fd, static_cast<long>(st.st_size), &j)
+                 ? put_back(lock, fd, j, why, why_size) && remove_journal(lock, why, why_size)
+                 : remove_journal(lock, why, why_size);
     } else if (got >= (ssize_t)std::strlen(EARLIER) &&
                std::memcmp(head, EARLIER, std::strlen(EARLIER)) == 0) {
         ok = say(why, why_size, lock, -1,
@@ -572,7 +617,15 @@ bool table_lock_take(table_lock *lock, const char *dir, table_access access, int
         return false;
     }
     lock->rates_fd = open_rates(lock);
-    if (access == table_access::write && lock->rates_why[0] != '\0') {
+    // A refused "rates" is not written, nor read as the table's rates.
+    char own_rates[ATOMIC_PATH_SIZE];
+    size_t given = rates_dir != nullptr ? std::strlen(rates_dir) : 0;
+    while (given > 1 && rates_dir[given - 1] == '/')
+        --given;
+    bool reads_own = rates_dir != nullptr &&
+                     join_path(own_rates, sizeof own_rates, dir, TABLE_RATES_DIR) &&
+                     std::strlen(own_rates) == given && std::strncmp(own_rates, rates_dir, given) == 0;
+    if ((access == table_access::write || reads_own) && lock->rates_why[0] != '\0') {
         std::snprintf(why, why_size, "%s", lock->rates_why);
         close_fds(lock);
         return false;

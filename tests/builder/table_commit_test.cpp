@@ -437,7 +437,8 @@ TEST(TableCommit, JournalLeftBehind) {
         {magic + "open   \n" + texts, nullptr},
         {magic + "sealed \n" + texts, "is damaged"},
         {magic + "sealeD \n" + texts, "is damaged"},
-        {"wmm_ss commit 2\n" + texts, "an earlier build left unfinished"},
+        {"wmm_ss commit 2\n" + texts, nullptr},  // 0.2.0's, incomplete
+        {"wmm_ss commit 1\n" + texts, "an earlier build left unfinished"},
         {"notes of my own", "not a journal of these programs"},
     };
     for (const auto &c : cases) {
@@ -456,6 +457,32 @@ TEST(TableCommit, JournalLeftBehind) {
             EXPECT_EQ(read_file(journal), c.journal);
         }
     }
+}
+
+// The record 0.2.0 left when it was stopped half way puts the old table back.
+TEST(TableCommit, RecordOfTheReleasedBuildPutsTheOldTableBack) {
+    std::string dir = write_grid(make_temp_dir(), grid_a());
+    std::string record = "wmm_ss commit 2\n", texts;
+    auto add_length = [&](const std::string &text) {
+        int64_t length = text == "(absent)" ? -1 : static_cast<int64_t>(text.size());
+        record.append(reinterpret_cast<char *>(&length), 8);
+        if (length > 0)
+            texts += text;
+    };
+    for (int file = 0; file < TABLE_SET_FILES; ++file) {
+        add_length(texts_a()[file]);
+        add_length(texts_b()[file]);
+    }
+    record += texts;
+    uint64_t sum = 14695981039346656037u;  // FNV-1a
+    for (unsigned char ch : record)
+        sum = (sum ^ ch) * 1099511628211u;
+    record.append(reinterpret_cast<char *>(&sum), 8);
+    for (int file = 0; file < 3; ++file)
+        write_file(dir + "/" + TABLE_FILE_NAMES[file], texts_b()[file]);
+    write_file(dir + "/" + TABLE_COMMIT_FILE, record);
+    next_run(dir);
+    EXPECT_EQ(table_in(dir), "A");
 }
 
 // A sealed journal damaged while the files are half replaced: the mixed
@@ -585,6 +612,9 @@ TEST(TableDirectory, RatesThatAreNotTheTablesOwn) {
     EXPECT_FALSE(write_table_files(grid_a(), dir.c_str(), why, sizeof why));
     EXPECT_NE(std::string(why).find("/rates: refused: not a directory"), std::string::npos) << why;
     EXPECT_TRUE(take_lock(dir, why, sizeof why)) << why;  // the table alone is read
+    std::string linked = dir + "/rates";
+    EXPECT_FALSE(take_lock(dir, why, sizeof why, table_access::read, linked.c_str()));
+    EXPECT_NE(std::string(why).find("/rates: refused: not a directory"), std::string::npos) << why;
     EXPECT_EQ(texts_in(other), other_texts);
 
     // A journal that would put rates back, with rates since made a link.

@@ -207,10 +207,14 @@ static void write_float(FILE *out, float date) {
     std::fprintf(out, "%s%sf", text, std::strpbrk(text, ".e") ? "" : ".0");
 }
 
+// The members of a form a table is not in.
+#define NO_COMPRESSED "DECL_NULL, DECL_NULL, DECL_NULL, DECL_NULL, DECL_NULL, 0, 0, 0"
+#define NO_PACKED "DECL_NULL, DECL_NULL, DECL_NULL, 0, 0"
+
 // The struct's bounds member: the codes of codes_name, or none.
 static void write_bounds_member(FILE *out, const char *codes_name, const decl_bounds &b) {
     if (b.codes == nullptr) {
-        std::fputs("    {0, 0, 0, 0, 0, 0}\n", out);
+        std::fputs("    {DECL_NULL, 0, 0, 0, 0, 0}\n", out);
         return;
     }
     std::fprintf(out, "    {%s, ", codes_name);
@@ -223,8 +227,11 @@ static void write_bounds_member(FILE *out, const char *codes_name, const decl_bo
 }
 
 // One table's arrays and its struct; its bounds member names the codes
-// codes_name (NAME_error_codes).
-static void write_table(FILE *out, const char *name, const table_view &table, const char *codes_name) {
+// codes_name (NAME_error_codes). The struct is static in the
+// self-contained header, and has external linkage (external) in the
+// source beside a header that declares it.
+static void write_table(FILE *out, const char *name, const table_view &table, const char *codes_name,
+                        bool external) {
     if (table.form == DECL_FORM_PACKED) {
         const decl_packed &p = table.packed;
         write_array(out, "uint16_t", name, "row_offsets", p.row_offsets, p.row_count + 1, 16, write_number);
@@ -241,8 +248,8 @@ static void write_table(FILE *out, const char *name, const table_view &table, co
     }
 
     const char *quantity = quantity_enumerator(table.quantity);
-    std::fprintf(out, "static const struct decl_table %s DECL_FLASH = {\n    %s, %s, ", name,
-                 form_enumerator(table.form), quantity != nullptr ? quantity : "0");
+    std::fprintf(out, "%sconst struct decl_table %s DECL_FLASH = {\n    %s, %s, ", external ? "" : "static ",
+                 name, form_enumerator(table.form), quantity != nullptr ? quantity : "0");
     write_float(out, table.scale);
     std::fputs(", ", out);
     write_float(out, table.date);
@@ -251,44 +258,101 @@ static void write_table(FILE *out, const char *name, const table_view &table, co
     std::fputs(", ", out);
     write_float(out, table.valid_until);
     std::fputs(",\n", out);
+    // DECL_NULL, not 0, for the pointers of the forms it is not in: C++
+    // callers warn of 0 as a null pointer constant.
     if (table.form == DECL_FORM_PACKED) {
-        std::fprintf(out, "    {0, 0, 0, 0, 0, 0, 0, 0},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d},\n",
+        std::fprintf(out, "    {" NO_COMPRESSED "},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d},\n",
                      name, name, name, table.packed.row_count, table.packed.byte_count);
     } else if (table.form == DECL_FORM_COMPRESSED) {
         const decl_compressed &c = table.compressed;
         std::fprintf(out,
                      "    {%s_exceptions, %s_exception_signs,\n     %s_row_starts, %s_row_lengths,\n"
-                     "     %s_records, %d, %d, %d},\n    {0, 0, 0, 0, 0},\n",
+                     "     %s_records, %d, %d, %d},\n    {" NO_PACKED "},\n",
                      name, name, name, name, name, c.exception_slots, c.compressed_rows, c.record_count);
     } else {
-        std::fputs("    {0, 0, 0, 0, 0, 0, 0, 0},\n    {0, 0, 0, 0, 0},\n", out);
+        std::fputs("    {" NO_COMPRESSED "},\n    {" NO_PACKED "},\n", out);
     }
     write_bounds_member(out, codes_name, table.bounds);
     std::fputs("};\n\n", out);
 }
 
-void write_header_body(FILE *out, const char *name, const table_view &table, const table_view *rates) {
+static void write_guard(FILE *out, const char *name) {
     char guard[HEADER_NAME_MAX + 3];
     size_t n = 0;
     for (; name[n] != '\0' && n < HEADER_NAME_MAX; ++n)
         guard[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[n])));
     std::snprintf(guard + n, sizeof guard - n, "_H");
     std::fprintf(out, "#ifndef %s\n#define %s\n\n#include \"declination.h\"\n\n", guard, guard);
-    char error_name[HEADER_NAME_MAX + 8], codes_name[HEADER_NAME_MAX + 16];
-    std::snprintf(error_name, sizeof error_name, "%s%s", name, ERROR_SUFFIX);
-    std::snprintf(codes_name, sizeof codes_name, "%s_codes", error_name);
+}
+
+// The names of a table's companions: NAME_rates, NAME_error and its codes.
+struct table_names {
+    char rates[HEADER_NAME_MAX + 8], error[HEADER_NAME_MAX + 8], codes[HEADER_NAME_MAX + 16];
+};
+
+static table_names names_of(const char *name) {
+    table_names n;
+    std::snprintf(n.rates, sizeof n.rates, "%s%s", name, RATES_SUFFIX);
+    std::snprintf(n.error, sizeof n.error, "%s%s", name, ERROR_SUFFIX);
+    std::snprintf(n.codes, sizeof n.codes, "%s_codes", n.error);
+    return n;
+}
+
+// The tables, their arrays and their structs: everything but the guard.
+static void write_tables(FILE *out, const char *name, const table_view &table, const table_view *rates,
+                         bool external) {
+    table_names n = names_of(name);
     const decl_bounds &b = table.bounds;
     if (b.codes != nullptr)
-        write_array(out, "uint8_t", error_name, "codes", b.codes, b.rows * b.columns, 24, write_number);
-    write_table(out, name, table, codes_name);
-    if (rates != nullptr) {
-        char rates_name[HEADER_NAME_MAX + 8];
-        std::snprintf(rates_name, sizeof rates_name, "%s%s", name, RATES_SUFFIX);
-        write_table(out, rates_name, *rates, codes_name);
-    }
+        write_array(out, "uint8_t", n.error, "codes", b.codes, b.rows * b.columns, 24, write_number);
+    write_table(out, name, table, n.codes, external);
+    if (rates != nullptr)
+        write_table(out, n.rates, *rates, n.codes, external);
     if (b.codes != nullptr)
-        write_table(out, error_name, bounds_table(table), codes_name);
+        write_table(out, n.error, bounds_table(table), n.codes, external);
+}
+
+void write_header_body(FILE *out, const char *name, const table_view &table, const table_view *rates) {
+    write_guard(out, name);
+    write_tables(out, name, table, rates, false);
     std::fputs("#endif\n", out);
+}
+
+void write_declarations(FILE *out, const char *name, bool with_rates, bool with_bounds) {
+    table_names n = names_of(name);
+    write_guard(out, name);
+    std::fputs("#ifdef __cplusplus\nextern \"C\" {\n#endif\n\n", out);
+    std::fprintf(out, "extern const struct decl_table %s DECL_FLASH;\n", name);
+    if (with_rates)
+        std::fprintf(out, "extern const struct decl_table %s DECL_FLASH;\n", n.rates);
+    if (with_bounds)
+        std::fprintf(out, "extern const struct decl_table %s DECL_FLASH;\n", n.error);
+    std::fputs("\n#ifdef __cplusplus\n}\n#endif\n\n#endif\n", out);
+}
+
+// The name a source file includes a header by: the header's file name
+// (make_table has it plain, see is_plain_file_name).
+static const char *file_name_of(const char *path) {
+    const char *slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+bool is_plain_file_name(const char *path) {
+    const char *name = file_name_of(path);
+    if (*name == '\0')
+        return false;
+    for (const char *c = name; *c != '\0'; ++c)
+        if (!std::isalnum(static_cast<unsigned char>(*c)) && std::strchr("._-+", *c) == nullptr)
+            return false;
+    return true;
+}
+
+void write_source_body(FILE *out, const char *header, const char *name, const table_view &table,
+                       const table_view *rates) {
+    // The header first: its extern declarations give the definitions
+    // external linkage in C++ too.
+    std::fprintf(out, "#include \"%s\"\n\n", file_name_of(header));
+    write_tables(out, name, table, rates, true);
 }
 
 // Model names come from the model file: only plain characters reach the
@@ -335,8 +399,10 @@ static void write_bounds_comment(FILE *out, const char *name, const table_view &
         std::fputs(" *             The model's error is not known here and left out.\n", out);
 }
 
+// With source (the --c-source file), the header declares the tables that
+// the source defines.
 static void write_comment(FILE *out, const char *name, const table_view &table, const table_view *rates,
-                          const header_bounds *bounds, const header_facts &f) {
+                          const header_bounds *bounds, const header_facts &f, const char *source) {
     const quantity_info &q = quantity_of(table.quantity);
     std::fprintf(out, "/* %s: a %s table for declination.h, written by make_table.\n *\n"
                       " *   model     ", name, quantity_title(table.quantity));
@@ -361,18 +427,28 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
     if (bounds != nullptr)
         write_bounds_comment(out, name, table, *bounds, q.unit);
     std::fputs(" *\n", out);
-    if (rates != nullptr)
+    if (source != nullptr) {
+        std::fprintf(out, " * Include it in any number of source files; %s defines the\n"
+                          " * table%s, once: compile and link it with them. Pass &%s",
+                     file_name_of(source), rates != nullptr || bounds != nullptr ? "s" : "", name);
+        if (rates != nullptr)
+            std::fprintf(out, " and\n * &%s%s to decl_try_lookup_at, or &%s alone to decl_try_lookup.\n", name,
+                         RATES_SUFFIX, name);
+        else
+            std::fprintf(out, " to %s.\n",
+                         table.quantity == DECL_QUANTITY_DECLINATION ? "decl_try_lookup" : "decl_try_value");
+    } else if (rates != nullptr)
         std::fprintf(out, " * Include it in one source file, which passes &%s and\n"
-                          " * &%s%s to decl_lookup_at, or &%s alone to\n"
-                          " * decl_lookup.\n",
+                          " * &%s%s to decl_try_lookup_at, or &%s alone to\n"
+                          " * decl_try_lookup.\n",
                      name, name, RATES_SUFFIX, name);
     else if (table.quantity == DECL_QUANTITY_DECLINATION)
-        std::fprintf(out, " * Include it in one source file, which passes &%s to decl_lookup.\n", name);
+        std::fprintf(out, " * Include it in one source file, which passes &%s to decl_try_lookup.\n", name);
     else if (table.quantity == DECL_QUANTITY_HORIZONTAL)
-        std::fprintf(out, " * Include it in one source file, which passes &%s to decl_value (nT)\n"
-                          " * or decl_zone.\n", name);
+        std::fprintf(out, " * Include it in one source file, which passes &%s to decl_try_value\n"
+                          " * (nT) or decl_zone.\n", name);
     else
-        std::fprintf(out, " * Include it in one source file, which passes &%s to decl_value (%s).\n", name,
+        std::fprintf(out, " * Include it in one source file, which passes &%s to decl_try_value (%s).\n", name,
                      q.unit);
     if (bounds != nullptr)
         std::fprintf(out, " * decl_try_uncertainty takes &%s and &%s%s (or &%s twice)%s.\n", name, name,
@@ -394,10 +470,52 @@ static table_view compressed_view(const declination_grid &grid, int quantity, ta
     return table;
 }
 
-bool write_c_header(const char *path, const char *name, bool packed, const declination_grid &grid,
-                    int quantity, const header_rates *rates, header_bounds *bounds, const char *model_name,
-                    const char *date_text, const field_at_date &field, header_facts *facts,
-                    int *bytes, char *why, int why_size) {
+// The files of one run, replaced as a set: every byte of both is written
+// and flushed before either replaces its target.
+static bool write_files(const char *path, const char *source_path, const char *name, const table_view &table,
+                        const table_view *rates, const header_bounds *bounds, const header_facts &facts,
+                        char *why, int why_size) {
+    atomic_file files[2];
+    const char *paths[2] = {path, source_path};
+    int count = source_path != nullptr ? 2 : 1;
+    for (int i = 0; i < count; ++i)
+        if (!atomic_file_open(&files[i], paths[i])) {
+            std::snprintf(why, why_size, "%s: cannot write: %s", paths[i], std::strerror(errno));
+            for (int k = 0; k < i; ++k)
+                atomic_file_discard(&files[k]);
+            return false;
+        }
+    write_comment(files[0].stream, name, table, rates, bounds, facts, source_path);
+    std::fputc('\n', files[0].stream);
+    if (source_path == nullptr) {
+        write_header_body(files[0].stream, name, table, rates);
+    } else {
+        write_declarations(files[0].stream, name, rates != nullptr, table.bounds.codes != nullptr);
+        std::fprintf(files[1].stream, "/* %s: the tables that %s declares, written by make_table\n"
+                                      " * with it (see its comment). Compile and link it once. */\n\n",
+                     name, file_name_of(path));
+        write_source_body(files[1].stream, path, name, table, rates);
+    }
+    int failed = -1;
+    for (int i = 0; i < count && failed < 0; ++i)
+        if (!atomic_file_close(&files[i]))
+            failed = i;
+    for (int i = 0; i < count && failed < 0; ++i)
+        if (!atomic_file_commit(&files[i]))
+            failed = i;
+    if (failed >= 0) {
+        std::snprintf(why, why_size, "%s: cannot write: %s", paths[failed], std::strerror(errno));
+        for (int i = 0; i < count; ++i)
+            atomic_file_discard(&files[i]);
+        return false;
+    }
+    return true;
+}
+
+bool write_c_header(const char *path, const char *source_path, const char *name, bool packed,
+                    const declination_grid &grid, int quantity, const header_rates *rates,
+                    header_bounds *bounds, const char *model_name, const char *date_text,
+                    const field_at_date &field, header_facts *facts, int *bytes, char *why, int why_size) {
     static packed_table packed_form, packed_rates;
     static table_text compressed_form, rate_form;
     table_view table, rate_table;
@@ -453,19 +571,6 @@ bool write_c_header(const char *path, const char *name, bool packed, const decli
                           figures[0].p95, figures[0].max};
     *bytes = table_bytes(table);
 
-    atomic_file file;
-    if (!atomic_file_open(&file, path)) {
-        std::snprintf(why, why_size, "%s: cannot write: %s", path, std::strerror(errno));
-        return false;
-    }
-    const table_view *with = rates != nullptr ? &rate_table : nullptr;
-    write_comment(file.stream, name, table, with, bounds, *facts);
-    std::fputc('\n', file.stream);
-    write_header_body(file.stream, name, table, with);
-    if (!atomic_file_close(&file) || !atomic_file_commit(&file)) {
-        std::snprintf(why, why_size, "%s: cannot write: %s", path, std::strerror(errno));
-        atomic_file_discard(&file);
-        return false;
-    }
-    return true;
+    return write_files(path, source_path, name, table, rates != nullptr ? &rate_table : nullptr, bounds, *facts,
+                       why, why_size);
 }

@@ -45,6 +45,10 @@ struct header_rates {
     float valid_from, valid_until;
 };
 
+// True when the file name in path (after its last '/') is plain enough to
+// stand in an #include line: letters, digits and "._-+".
+bool is_plain_file_name(const char *path);
+
 // Makes the table of grid (enum decl_quantity quantity, in its stored
 // units) in the compressed or the packed form, measures it against field
 // and writes the header to path, whole or not at all; with rates, the rate
@@ -52,17 +56,29 @@ struct header_rates {
 // form holds). The packed form holds declination only. With bounds, the
 // table carries its error bounds, and NAME_error holds them too. False with a
 // one-line reason in why; otherwise facts holds what the comment says and
-// *bytes the table's size (the rate table's not counted).
-bool write_c_header(const char *path, const char *name, bool packed, const declination_grid &grid,
-                    int quantity, const header_rates *rates, header_bounds *bounds, const char *model_name,
-                    const char *date_text, const field_at_date &field, header_facts *facts,
-                    int *bytes, char *why, int why_size);
+// *bytes the table's size (the rate table's not counted). With source_path,
+// the header at path only declares the tables (extern), and the source
+// defines them, including the header by its file name; the two are
+// replaced as a set.
+bool write_c_header(const char *path, const char *source_path, const char *name, bool packed,
+                    const declination_grid &grid, int quantity, const header_rates *rates,
+                    header_bounds *bounds, const char *model_name, const char *date_text,
+                    const field_at_date &field, header_facts *facts, int *bytes, char *why, int why_size);
 
 // The header from its "#ifndef" line to the end: everything but the
 // comment, which only make_table can write. A reader of the header writes
 // this again from what it read and takes the header only if it matches.
 // rates may be null.
 void write_header_body(FILE *out, const char *name, const table_view &table, const table_view *rates);
+
+// The header of --c-source: the extern declarations of NAME, NAME_rates
+// and NAME_error (those it has), in C and C++.
+void write_declarations(FILE *out, const char *name, bool with_rates, bool with_bounds);
+
+// The source beside it: the arrays and the definitions, after an #include
+// of the header by its file name.
+void write_source_body(FILE *out, const char *header, const char *name, const table_view &table,
+                       const table_view *rates);
 
 // The bytes a device holds for the table.
 int table_bytes(const table_view &table);

@@ -31,3 +31,18 @@ table_view rates_view_of(const table_text &rates, float date, float valid_from, 
     view.valid_until = valid_until;
     return view;
 }
+
+bool read_rate_pair(const char *dir, const char *rates_dir, float date, float valid_from,
+                    float valid_until, table_text *text, table_text *rate_text, table_view *table,
+                    table_view *rates, char *why, int why_size) {
+    if (!read_table_and_rates(dir, rates_dir, text, rate_text, why, why_size))
+        return false;
+    *table = view_of(*text);
+    table->date = date;
+    *rates = rates_view_of(*rate_text, date, valid_from, valid_until);
+    if (int error = decl_check_rates(table, rates)) {
+        std::snprintf(why, why_size, "%s and %s: %s", dir, rates_dir, table_error_text(error));
+        return false;
+    }
+    return true;
+}

@@ -1,4 +1,6 @@
-// make_table --c-header: one file, replaced whole, and its refusals.
+// make_table --c-header: one file, replaced whole, and its refusals;
+// --c-source beside it: a header any number of files include and the one
+// source that defines the table.
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +36,73 @@ TEST(MakeTableHeader, WritesOnlyTheHeaderAndReplacesItWhole) {
     EXPECT_EQ(read_file(dir + "/table.h"), text);
 }
 
+run_result shell(const std::string &dir, const std::string &command) {
+    return run_program(dir, "/bin/sh", "", "-c '" + command + "'");
+}
+
+const char *const WARNINGS = " -Wall -Wextra -Wpedantic -Werror";
+const char *const CXX_WARNINGS = " -Wall -Wextra -Wpedantic -Wzero-as-null-pointer-constant -Werror";
+
+// The header declares, the source defines: two translation units (one of
+// them C++ in turn) share one table, at one address, in C99 and C++, and
+// every file compiles warning-clean for each device compiler here.
+TEST(MakeTableHeader, ASourceDefinesTheTableTwoFilesShare) {
+    struct pair {
+        const char *args;
+    } const pairs[] = {
+        {"--date 2026.97 --packed"},
+        {"--date 2025.0 --rates"},
+        {"--date 2026.97 --packed --error-bounds"},
+    };
+    for (const pair &p : pairs) {
+        SCOPED_TRACE(p.args);
+        std::string dir = make_temp_dir();
+        run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                                   "--model " + std::string(DATA_DIR) + "/WMM2025.COF " + p.args +
+                                       " --c-header shared.h --c-source shared.c --name here");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(list_dir(dir), (std::vector<std::string>{"shared.c", "shared.h"}));
+        std::string header = read_file(dir + "/shared.h");
+        EXPECT_NE(header.find("extern const struct decl_table here DECL_FLASH;"), std::string::npos);
+        EXPECT_EQ(header.find("static const"), std::string::npos) << "the header defines nothing";
+        EXPECT_NE(read_file(dir + "/shared.c").find("#include \"shared.h\"\n"), std::string::npos);
+        write_file(dir + "/table.h", "#include \"shared.h\"\n#define TABLE_NAME here\n");
+
+        std::string include = std::string(" -I. -I") + INCLUDE_DIR;
+        std::string c = std::string(HOST_C_COMPILER) + " -x c -std=c99" + WARNINGS + include;
+        std::string cxx = std::string(HOST_CXX_COMPILER) + " -x c++ -std=c++11" + CXX_WARNINGS + include;
+        for (const std::string &other : {c, cxx}) {
+            std::string command = c + " -c " + CALLER_DIR + "/shared_table_main.c -o main.o && " + other +
+                                  " -c " + CALLER_DIR + "/shared_table_other.c -o other.o && " + other +
+                                  " -c shared.c -o shared.o && " + HOST_CXX_COMPILER +
+                                  " main.o other.o shared.o " + CORE_LIBRARY + " -lm " + HOST_LINK_FLAGS +
+                                  " -o shared && ./shared";
+            run_result run = shell(dir, command);
+            EXPECT_EQ(run.status, 0) << command << "\n" << run.err;
+            EXPECT_EQ(run.out, "14.6\n") << command;
+        }
+
+        struct target {
+            const char *compiler, *flags;
+        } const devices[] = {
+            {AVR_GCC, " -mmcu=atmega2560 -Os"},
+            {ARM_NONE_EABI_GCC, " -mcpu=cortex-m4 -mthumb -mfloat-abi=hard -mfpu=fpv4-sp-d16 -Os"},
+        };
+        for (const target &t : devices) {
+            if (std::string(t.compiler).empty())
+                continue;
+            for (const char *language : {" -x c -std=c99", " -x c++ -std=c++11"}) {
+                std::string compile = std::string(t.compiler) + t.flags + language +
+                                      (language[5] == '+' ? CXX_WARNINGS : WARNINGS) + include;
+                std::string command = compile + " -c shared.c -o shared.o && " + compile + " -c " + CALLER_DIR +
+                                      "/shared_table_other.c -o other.o";
+                run_result run = shell(dir, command);
+                EXPECT_EQ(run.status, 0) << command << "\n" << run.err;
+            }
+        }
+    }
+}
+
 TEST(MakeTableHeader, Refusals) {
     struct refusal {
         const char *args;
@@ -43,11 +112,15 @@ TEST(MakeTableHeader, Refusals) {
         {"--c-header h.h --name 9lives", 2, "--name 9lives: not a C identifier"},
         {"--c-header h.h --name int", 2, "--name int: a keyword of C or C++"},
         {"--c-header h.h --name with-dash", 2, "not a C identifier"},
-        {"--c-header h.h --name", 2, "usage"},
-        {"--out o --packed", 2, "usage"},
-        {"--out o --name t", 2, "usage"},
-        {"--packed", 2, "usage"},
+        {"--c-header h.h --name", 2, "--name: NAME missing"},
+        {"--out o --packed", 2, "go with --c-header"},
+        {"--out o --name t", 2, "go with --c-header"},
+        {"--packed", 2, "--out DIR, --c-header FILE or both expected"},
         {"--c-header no/such/dir/h.h", 1, "no/such/dir/h.h: cannot write"},
+        {"--out o --c-source t.c", 2, "go with --c-header"},
+        {"--c-header t.h --c-source t.h", 2, "--c-source t.h: the header's own path"},
+        {"--c-header a,b.h --c-source t.c", 2, "the source includes it by its file name"},
+        {"--c-header h.h --c-source no/such/dir/t.c", 1, "no/such/dir/t.c: cannot write"},
     };
     for (const refusal &c : cases) {
         SCOPED_TRACE(c.args);

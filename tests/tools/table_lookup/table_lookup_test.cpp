@@ -152,15 +152,16 @@ TEST(TableLookup, RatesAndZoneRefusals) {
         {"--quantity total 0 0", 2, "--quantity goes with --table"},
         {"--table t --quantity speed 0 0", 2, "--quantity speed: one of"},
         {"--table h --quantity total --rates t/rates --year 2027 0 0", 2, "--quantity goes with --table"},
-        {"--table t --rates t/rates --year 2030 0 0", 2, "within WMM-2025's years"},
-        {"--table t --rates t/rates --year 2024.9 0 0", 2, "within WMM-2025's years"},
-        {"--table t --rates t/rates --year 2027 --table-date 2031 0 0", 2, "--table-date 2031"},
+        // A year the model does not cover is a data error, as in table_accuracy.
+        {"--table t --rates t/rates --year 2030 0 0", 1, "within WMM-2025's years"},
+        {"--table t --rates t/rates --year 2024.9 0 0", 1, "within WMM-2025's years"},
+        {"--table t --rates t/rates --year 2027 --table-date 2031 0 0", 1, "--table-date 2031"},
         {"--table t --rates t/rates --year soon 0 0", 2, "not a decimal year"},
         {"--table t --rates t/rates --year 2027 --model missing.COF 0 0", 1, "missing.COF"},
         {"--table t --rates missing --year 2027 0 0", 1, "missing"},
         {"--zone-table t 0 0", 1, "read as a table of horizontal"},
         {"--zone-table missing 0 0", 1, "missing"},
-        {"--zone-table h --zone-table h 0 0", 2, "usage"},
+        {"--zone-table h --zone-table h 0 0", 2, "--zone-table: given twice"},
     };
     for (const call &c : cases) {
         SCOPED_TRACE(c.args);
@@ -257,7 +258,7 @@ TEST(TableLookup, HeaderKindsSayWhatTheyHold) {
     run_result no_rates = table_lookup(dir, "--header f.h --year 2027 0 0");
     EXPECT_EQ(no_rates.status, 1);
     EXPECT_NE(no_rates.err.find("no rate table"), std::string::npos) << no_rates.err;
-    EXPECT_EQ(table_lookup(dir, "--header r.h --year 2031 0 0").status, 2);
+    EXPECT_EQ(table_lookup(dir, "--header r.h --year 2031 0 0").status, 1);
 }
 
 TEST(TableLookup, HeaderCompilesForTheDevices) {
@@ -298,7 +299,9 @@ TEST(TableLookup, HeaderCompilesForTheDevices) {
                 write_file(dir + "/table.h", std::string("#include \"") + h.file + "\"\n#define TABLE_NAME here\n" +
                                                  h.answer);
                 std::string command = std::string(t.compiler) + " " + t.flags + " " + language +
-                                      " -Wall -Wextra -Wpedantic -Werror -I. -I" + INCLUDE_DIR + " -c " +
+                                      " -Wall -Wextra -Wpedantic -Werror" +
+                                      (language[5] == '+' ? " -Wzero-as-null-pointer-constant" : "") +
+                                      " -I. -I" + INCLUDE_DIR + " -c " +
                                       CALLER_DIR + "/header_on_device.c -o device.o";
                 run_result c = shell(dir, command);
                 EXPECT_EQ(c.status, 0) << command << "\n" << c.err;
@@ -332,12 +335,12 @@ TEST(TableLookup, Dialogue) {
         {"--version", "", 0, nullptr, ""},
         {"95 0", "", 2, "", "latitude outside -90..90"},
         {"north 0", "", 2, "", "expected LAT LON"},
-        {"1", "", 2, "", "usage"},
-        {"1 2 3", "", 2, "", "usage"},
-        {"--which 1 2", "", 2, "", "usage"},
-        {"--colour red", "", 2, "", "usage"},
-        {"--table", "", 2, "", "usage"},
-        {"--table a --header b 0 0", "", 2, "", "usage"},
+        {"1", "", 2, "", "1: a point is LAT LON"},
+        {"1 2 3", "", 2, "", "3: one argument too many"},
+        {"--which 1 2", "", 2, "", "--which looks nothing up"},
+        {"--colour red", "", 2, "", "--colour: no such option"},
+        {"--table", "", 2, "", "--table: DIR missing"},
+        {"--table a --header b 0 0", "", 2, "", "one table at a time"},
         {"--table missing 0 0", "", 1, "", "missing"},
         {"--header missing.h 0 0", "", 1, "", "missing.h"},
     };
