@@ -66,9 +66,10 @@ __attribute__((noinline)) static float call(float latitude, float longitude)
     return static_cast<float>(decl_field_check(&bounds_total, &bounds_inclination, latitude, longitude, 50000.0f,
                                                60.0f));
 #else
-    (void)latitude;
-    (void)longitude;
-    return 0.0f;
+    // The baseline reads every point as the others do, so that it keeps
+    // the points' array too and the others' flash is their call's alone.
+    sink = latitude;
+    return longitude;
 #endif
 }
 

@@ -4,10 +4,10 @@
 #include "device_data.h"
 #include "packed_read.h"
 
-extern const decl_table plain_table DECL_FLASH = {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {}, {}, {}};
+extern const decl_table plain_table DECL_FLASH = {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {}, {}, {}, {}};
 
 // The lookup asks for the packed form first; the grid is not in it.
-bool read_packed_arrays(const decl_table *, packed_arrays *)
+bool read_packed_arrays(const decl_table *, const grid_geometry &, packed_arrays *)
 {
     return false;
 }

@@ -13,7 +13,8 @@
 // table directory holds the old contents of the twelve files. The
 // replacement is committed when the journal is removed; until then the next
 // holder of the lock puts the old table back from it. See table_commit.cpp
-// for its format, the states of a directory and the invariants.
+// for its format, the states of a directory and the invariants, and
+// table_lock.cpp for the lock.
 //
 // Nothing outside the table is touched: every file is reached through the
 // directory's descriptor and never through a link, "rates" must be a real

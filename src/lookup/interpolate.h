@@ -7,15 +7,7 @@
 #ifndef DECLINATION_INTERPOLATE_H
 #define DECLINATION_INTERPOLATE_H
 
-#include "table_read.h"
-
-#if defined(DECL_REAL)
-typedef DECL_REAL real;
-#elif defined(__AVR__) || (defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 8)))
-typedef float real;
-#else
-typedef double real;
-#endif
+#include "grid_read.h"
 
 // The bits of a float. For IEEE single precision the order of the
 // magnitude's bits as integers is the order of the values, infinity lies
@@ -50,7 +42,7 @@ struct grid_cell {
 
 // False, finding nothing, for a latitude outside -90..90 or a value that
 // is not finite; longitude wraps.
-bool locate_cell(float latitude, float longitude, grid_cell *cell);
+bool locate_cell(const grid_geometry &grid, float latitude, float longitude, grid_cell *cell);
 
 // What locate_cell refuses, by its code: DECL_ERROR_LATITUDE,
 // DECL_ERROR_LONGITUDE, or DECL_OK for a point it takes.
@@ -64,7 +56,8 @@ real wrapped_degrees(real degrees);
 // form. On the last row or column the far side of the cell lies outside the
 // grid; its weight is zero there, so the edge nodes stand in for it and
 // nothing outside the grid is read.
-bool decode_table_cell(const decl_table *table, const grid_cell &cell, int16_t nodes[4]);
+bool decode_table_cell(const decl_table *table, const grid_geometry &grid, const grid_cell &cell,
+                       int16_t nodes[4]);
 
 // The value between the cell's nodes (in decode_table_cell's order): along
 // longitude in both rows, then along latitude. With half_turn (declination),
@@ -79,9 +72,10 @@ static inline bool is_read_form(const decl_table *table)
     return form == DECL_FORM_COMPRESSED || form == DECL_FORM_PACKED;
 }
 
-// The three steps together, in stored units, whatever the table's quantity.
-// NaN for a point locate_cell refuses and for a table in a form the core
-// does not read.
+// The three steps together, in the quantity's units over its scale
+// (degrees; tens of nT), whatever the table's quantity. NaN for a point
+// locate_cell refuses and for a table whose grid or form the core does not
+// read.
 float interpolate_nodes(const decl_table *table, float latitude, float longitude, bool half_turn);
 
 #endif

@@ -165,14 +165,15 @@ void decode_cell(const compressed_arrays &arrays, int16_t row, int16_t column, i
 
 int16_t decl_node(const decl_table *table, int16_t row, int16_t column)
 {
+    grid_geometry grid;
     compressed_arrays arrays;
     packed_arrays packed;
-    if (row < 0 || row >= DECL_GRID_ROWS || column < 0 || column >= DECL_GRID_COLS)
+    if (!read_grid(table, &grid) || row < 0 || row >= grid.rows || column < 0 || column >= grid.columns)
         return 0;
     int16_t pair[2];
-    if (read_packed_arrays(table, &packed))
+    if (read_packed_arrays(table, grid, &packed))
         packed_node_pair(packed, row, column, pair);
-    else if (read_compressed_arrays(table, &arrays))
+    else if (is_default_grid(grid) && read_compressed_arrays(table, &arrays))
         decode_node_pair(arrays, row, column, pair);
     else
         return 0;

@@ -84,16 +84,35 @@ static decl_error check_rows(const compressed_arrays &a, const quantity_range &r
     return first == a.record_count ? DECL_OK : DECL_ERROR_EXTRA_RECORDS;
 }
 
+// The grid's members as read_grid takes them, and those it does not read
+// when the step is 0 held to 0.
+static bool check_grid(const decl_table *table, grid_geometry *grid)
+{
+    if (!read_grid(table, grid))
+        return false;
+    return read_u8(&table->grid.step) != 0 ||
+           (read_i16(&table->grid.first_latitude) == 0 && read_i16(&table->grid.first_longitude) == 0);
+}
+
 // The nodes as their form holds them.
 static decl_error check_nodes(const decl_table *table)
 {
-    if (read_u8(&table->form) == DECL_FORM_PACKED)
-        return check_packed_table(table);
+    uint8_t form = read_u8(&table->form);
+    grid_geometry grid;
+    if (form != DECL_FORM_PACKED && form != DECL_FORM_COMPRESSED)
+        return DECL_ERROR_FORM;
+    if (!check_grid(table, &grid))
+        return DECL_ERROR_DESIGN;
+    if (form == DECL_FORM_PACKED)
+        return check_packed_table(table, grid);
     compressed_arrays a;
     quantity_range range;
     if (!read_compressed_arrays(table, &a) || !range_of(read_u8(&table->quantity), &range) ||
         read_float(&table->scale) != range.scale)
         return DECL_ERROR_FORM;
+    // The compressed form holds the 5-degree grid in whole units alone.
+    if (!is_default_grid(grid) || grid.divisions != 1)
+        return DECL_ERROR_DESIGN;
     if (a.exception_slots != DECL_EXCEPTION_SLOTS || a.compressed_rows < DECL_COMPRESSED_ROWS ||
         a.record_count < 0)
         return DECL_ERROR_SHAPE;

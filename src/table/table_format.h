@@ -40,6 +40,38 @@ struct declination_grid {
     int16_t value[GRID_ROWS][GRID_COLS];
 };
 
+// A table's design: the step between its nodes, every way, in degrees (5
+// and all of 180's divisors from 5 up), and how many stored units make the
+// quantity's unit over its scale (1 whole units, 2 halves, 4 quarters). A
+// grid of any design lies in the first rows() x columns() of a
+// declination_grid: none has more nodes than the 5-degree one.
+struct table_design {
+    int step;
+    int divisions;
+    constexpr int rows() const { return 180 / step + 1; }
+    constexpr int columns() const { return 360 / step + 1; }
+    constexpr bool is_default() const { return step == GRID_STEP && divisions == 1; }
+};
+constexpr table_design DEFAULT_DESIGN = {GRID_STEP, 1};
+
+// The grid a table of the design says for itself: all zero for the 5-degree
+// grid in whole units, as every table before designs said it.
+inline decl_grid grid_of(const table_design &d) {
+    decl_grid g = {};
+    g.node_divisions = static_cast<uint8_t>(d.divisions == 1 ? 0 : d.divisions);
+    if (d.step != GRID_STEP) {
+        g.step = static_cast<uint8_t>(d.step);
+        g.first_latitude = -90;
+        g.first_longitude = -180;
+    }
+    return g;
+}
+
+// The design a table's grid says (the caller has checked the table).
+inline table_design design_of(const decl_grid &g) {
+    return table_design{g.step == 0 ? GRID_STEP : g.step, g.node_divisions == 0 ? 1 : g.node_divisions};
+}
+
 // A table as the core reads it: the arrays and how many elements each
 // really holds. The decoder never reads past these counts.
 typedef decl_table table_view;

@@ -547,8 +547,9 @@ std::string killed_half_way(const std::string &dir) {
     return dir;
 }
 
-bool take_lock(const std::string &dir, char *why, int why_size, table_access access = table_access::read,
-               const char *rates_dir = nullptr, int wait_ms = TABLE_LOCK_WAIT_MS) {
+bool take_lock(const std::string &dir, char *why, int why_size,
+               table_access access = table_access::read, const char *rates_dir = nullptr,
+               int wait_ms = TABLE_LOCK_WAIT_MS) {
     table_lock lock;
     if (!table_lock_take(&lock, dir.c_str(), access, wait_ms, why, why_size, rates_dir))
         return false;
@@ -564,7 +565,7 @@ TEST(TableDirectory, PlantedJournalIsRefused) {
     const struct {
         const char *planted, *message;
     } cases[] = {
-        {"another user's", "owned by another user"},
+        {"another user's", "owned by neither the directory's owner nor this user"},
         {"link", "a symbolic link"},
         {"hard link", "a file with other links"},
         {"fifo", "not a regular file"},
@@ -636,7 +637,7 @@ TEST(TableDirectory, RatesThatAreNotTheTablesOwn) {
     std::string foreign = write_set(make_temp_dir(), "B+rates");
     ASSERT_EQ(chown((foreign + "/rates").c_str(), NOBODY, NOBODY), 0);
     EXPECT_FALSE(write_table_files(grid_a(), foreign.c_str(), why, sizeof why));
-    EXPECT_NE(std::string(why).find("/rates: refused: owned by another user"), std::string::npos)
+    EXPECT_NE(std::string(why).find("/rates: refused: owned by neither"), std::string::npos)
         << why;
     EXPECT_EQ(table_in(foreign), "B+rates");
 }

@@ -4,16 +4,38 @@
 #include "model_at_date.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
-#ifndef DEFAULT_MODEL_PATH
-#define DEFAULT_MODEL_PATH "data/" DEFAULT_MODEL_NAME
+#ifndef DATA_DIR_BESIDE_BIN
+#define DATA_DIR_BESIDE_BIN "share/declination"
+#endif
+#ifndef INSTALLED_DATA_DIR
+#define INSTALLED_DATA_DIR "/usr/local/share/declination"
 #endif
 
-const char *default_model_path() { return DEFAULT_MODEL_PATH; }
+// PREFIX/bin/PROGRAM finds PREFIX/share/declination/MODEL, in the build
+// tree and wherever the programs are installed or moved to.
+const char *default_model_path() {
+    static char path[PATH_MAX + sizeof DATA_DIR_BESIDE_BIN + sizeof DEFAULT_MODEL_NAME + 8];
+    char program[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (n > 0) {
+        program[n] = '\0';
+        char *slash = std::strrchr(program, '/');
+        if (slash != nullptr) {
+            *slash = '\0';
+            std::snprintf(path, sizeof path, "%s/../%s/%s", program, DATA_DIR_BESIDE_BIN, DEFAULT_MODEL_NAME);
+            if (access(path, R_OK) == 0)
+                return path;
+        }
+    }
+    return INSTALLED_DATA_DIR "/" DEFAULT_MODEL_NAME;
+}
 
 #ifndef DECLINATION_VERSION
 #define DECLINATION_VERSION "0"

@@ -3,7 +3,8 @@
 //   make_table --model FILE --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]
 //              [--quantity declination|inclination|horizontal|total]
 //              [--c-header FILE [--c-source FILE] [--name NAME] [--packed]
-//               [--error-bounds [--model-error E [--model-error-h B]]]]
+//               [--error-bounds [--model-error E [--model-error-h B]]]
+//               [--grid-step DEGREES] [--node-step STEP] [--fit]]
 //
 // Evaluates the model at the 2701 grid points exactly as the field calculator
 // answers the tool's input file, reads the answers as "Build Lookup Table"
@@ -25,10 +26,14 @@
 // With --c-source, the header only declares the tables (extern) and the
 // source defines them, so that any number of files include the header and
 // the tables are in flash once; the two files are replaced as a set.
+// --grid-step, --node-step and --fit choose another design for a header,
+// packed: its nodes come from the model itself, sampled at the nodes or
+// fitted.
 #include "atomic_file.h"
 #include "c_header.h"
 #include "checked_output.h"
 #include "command_line.h"
+#include "design_grid.h"
 #include "model_at_date.h"
 #include "error_model.h"
 #include "model_grid.h"
@@ -50,7 +55,8 @@ static const char USAGE[] =
     "usage: make_table [--model FILE] --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]\n"
     "                  [--quantity declination|inclination|horizontal|total]\n"
     "                  [--c-header FILE [--c-source FILE] [--name NAME] [--packed]\n"
-    "                   [--error-bounds [--model-error E [--model-error-h B]]]]\n"
+    "                   [--error-bounds [--model-error E [--model-error-h B]]]\n"
+    "                   [--grid-step DEGREES] [--node-step STEP] [--fit]]\n"
     "       (--out, --c-header or both)\n"
     "       make_table --help | --version\n";
 
@@ -59,6 +65,8 @@ static const char ABOUT[] =
     "tool's \"Build Lookup Table\" does from the field calculator's answers:\n";
 
 static const char NOTES[] =
+    "--grid-step, --node-step and --fit make a header alone, packed, its nodes\n"
+    "from the model: --fit weighs declination 1 where H >= 2000 nT, 0.1 below.\n"
     "A date before the model's first year or more than a year past its last is\n"
     "refused.\n";
 
@@ -66,10 +74,13 @@ static const char NOTES[] =
 struct make_settings {
     const char *model_path, *date_text, *out_dir, *nodes_path, *quantity_text;
     const char *header_path, *source_path, *header_name, *error_text, *error_h_text;
-    bool packed, with_rates, with_bounds;
+    const char *grid_step_text, *node_step_text;
+    bool packed, with_rates, with_bounds, fit;
     const quantity_info *quantity;
     double year;
     header_bounds bounds;
+    table_design design;
+    bool model_nodes;  // nodes from the model itself, not the calculator's lines
 };
 
 static int parse(int argc, char **argv, make_settings *s) {
@@ -104,6 +115,13 @@ static int parse(int argc, char **argv, make_settings *s) {
          &s->error_text, nullptr, nullptr},
         {"--model-error-h", "B", "declination's term in 1/H: sqrt(E^2 + (B / H)^2) degrees", &s->error_h_text,
          nullptr, nullptr},
+        {"--grid-step", "DEGREES", "degrees between nodes (5 default; 6, 10 and every\n"
+         "divisor of 180 from 5 to 90)", &s->grid_step_text, nullptr, nullptr},
+        {"--node-step", "STEP", "the stored unit: the quantity's unit (1 degree, 10 nT),\n"
+         "its half or its quarter", &s->node_step_text, nullptr, nullptr},
+        {"--fit", nullptr, "nodes fitted by least squares so that the lookup lies\n"
+         "closest to the model over the sphere; rates fitted for\nthe table they carry", nullptr, &s->fit,
+         nullptr},
     };
     const program_command command = {PROGRAM, USAGE, ABOUT, options,
                                      sizeof options / sizeof *options, NOTES, 0};
@@ -121,6 +139,57 @@ static bool read_error_term(const char *option, const char *text, float *value) 
         return true;
     usage_error(PROGRAM, "%s %s: a number of at least 0 expected", option, text);
     return false;
+}
+
+// A grid step the core reads: a whole number of degrees dividing 180, from
+// DECL_MIN_GRID_STEP to 90.
+static bool read_grid_step(const char *text, int *step) {
+    char *end;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < DECL_MIN_GRID_STEP || value > 90 || 180 % value != 0)
+        return false;
+    *step = static_cast<int>(value);
+    return true;
+}
+
+// A node step in the quantity's unit: its whole unit (the scale), its half
+// or its quarter, as divisions of the unit.
+static bool read_node_step(const char *text, const quantity_info &q, int *divisions) {
+    char *end;
+    double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(value > 0))
+        return false;
+    for (int d = 1; d <= DECL_MAX_NODE_DIVISIONS; d *= 2)
+        if (value == static_cast<double>(q.scale) / d) {
+            *divisions = d;
+            return true;
+        }
+    return false;
+}
+
+// The design the options choose; another than the 5-degree grid of whole
+// units, or fitted nodes, make a header alone, and one not of whole units
+// on the 5-degree grid is packed.
+static int check_design(make_settings *s) {
+    const quantity_info &q = *s->quantity;
+    s->design = DEFAULT_DESIGN;
+    if (s->grid_step_text != nullptr && !read_grid_step(s->grid_step_text, &s->design.step))
+        return usage_error(PROGRAM, "--grid-step %s: a whole number of degrees that divides 180, from %d to 90, "
+                                    "expected", s->grid_step_text, DECL_MIN_GRID_STEP);
+    if (s->node_step_text != nullptr && !read_node_step(s->node_step_text, q, &s->design.divisions))
+        return usage_error(PROGRAM, "--node-step %s: %g %s, its half or its quarter expected", s->node_step_text,
+                           static_cast<double>(q.scale), q.unit);
+    s->model_nodes = s->fit || !s->design.is_default();
+    if (s->model_nodes && (s->header_path == nullptr || s->out_dir != nullptr || s->nodes_path != nullptr))
+        return usage_error(PROGRAM, "--grid-step, --node-step and --fit make a header (--c-header) alone: the "
+                                    "six files and --reference-nodes are the 5-degree table of whole units");
+    if (!s->design.is_default())
+        s->packed = true;
+    if (s->packed && !packed_holds(q.least * s->design.divisions, q.most * s->design.divisions))
+        return usage_error(PROGRAM, "--packed holds nodes within +-2047, short of --quantity %s in steps of %g; "
+                                    "it takes the compressed form (--c-header without --packed or a design)",
+                           q.name, static_cast<double>(q.scale) / s->design.divisions);
+    return 0;
 }
 
 // The rules between the options, and their values read.
@@ -163,7 +232,7 @@ static int check(make_settings *s) {
                                     "it takes the compressed form (--c-header without --packed)", q.name);
     if (c.model_path == nullptr)
         s->model_path = default_model_path();
-    return 0;
+    return check_design(s);
 }
 
 // The table and its rates, made from the model.
@@ -192,6 +261,21 @@ static int make(make_settings *s, made_table *t) {
         }
     }
     char why[4400];
+    if (s->model_nodes) {
+        if (s->fit)
+            fit_design(t->field, q.quantity, s->design, &t->grid);
+        else
+            sample_design(t->field, q.quantity, s->design, &t->grid);
+        const field_block &block = t->model.block[field_block_for(t->model, s->year)];
+        if (s->with_rates && s->fit) {
+            fit_design_rates(t->model, s->year, block.last_year, t->grid, s->design, &t->rates);
+        } else if (s->with_rates) {
+            static field_at_date rate;
+            prepare_field_rate(t->model, s->year, &rate);
+            sample_design_rates(t->field, rate, s->design, &t->rates);
+        }
+        return 0;
+    }
     if (!model_grid(t->answers, s->date_text, &t->grid, stderr, why, sizeof why, q.quantity) ||
         (s->nodes_path != nullptr &&
          !apply_reference_nodes(s->nodes_path, &t->grid, why, sizeof why, q.least, q.most)) ||
@@ -213,21 +297,28 @@ static int write_outputs(make_settings *s, made_table *t) {
         return data_error(PROGRAM, "%s", why);
     if (s->header_path == nullptr)
         return 0;
-    header_facts facts;
+    header_facts facts = {};
+    facts.fitted = s->fit;
     int bytes;
     // The rates hold over the years of the model that answers for the
     // date: a file of many models has a slope for each.
     const field_block &block = t->model.block[field_block_for(t->model, s->year)];
     header_rates rate_header = {&t->rates, static_cast<float>(block.first_year),
-                                static_cast<float>(block.last_year)};
+                                static_cast<float>(block.last_year), 1};
     if (!write_c_header(s->header_path, s->source_path, s->header_name, s->packed, t->grid, q.quantity,
                         s->with_rates ? &rate_header : nullptr, s->with_bounds ? &s->bounds : nullptr,
-                        t->model.name, s->date_text, t->field, &facts, &bytes, why, sizeof why))
+                        t->model.name, s->date_text, t->field, &facts, &bytes, why, sizeof why, s->design))
         return data_error(PROGRAM, "%s", why);
     checked_output out = {stdout, 0};
-    out_printf(&out, "%s: %s%s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
-               s->header_path, s->with_rates ? "with rates, " : "", s->packed ? "packed" : "compressed", bytes,
-               facts.median, facts.p95, facts.max, q.unit);
+    char design_text[80] = "";
+    if (s->model_nodes)
+        std::snprintf(design_text, sizeof design_text, "%d-degree grid, %s%g-%s nodes, ", s->design.step,
+                      s->fit ? "fitted " : "", static_cast<double>(q.scale) / s->design.divisions,
+                      q.quantity == DECL_QUANTITY_DECLINATION || q.quantity == DECL_QUANTITY_INCLINATION ? "degree"
+                                                                                                         : q.unit);
+    out_printf(&out, "%s: %s%s%s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
+               s->header_path, design_text, s->with_rates ? "with rates, " : "", s->packed ? "packed" : "compressed",
+               bytes, facts.median, facts.p95, facts.max, q.unit);
     if (s->with_bounds)
         out_printf(&out, "%s%s: error bounds, %d bytes; median bound %.3f %s%s\n", s->header_name,
                    ERROR_SUFFIX, s->bounds.bytes, s->bounds.median, q.unit,

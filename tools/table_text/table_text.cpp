@@ -242,6 +242,7 @@ table_view view_of(const table_text &table) {
                        table.row_lengths, table.records, EXCEPTION_SLOTS, COMPRESSED_ROWS,
                        static_cast<int16_t>(table.record_count)},
                       {},
+                      {},
                       {}};
 }
 
@@ -262,7 +263,7 @@ const char *table_error_text(int error) {
     case DECL_ERROR_OFFSETS: return "packed section offsets out of order or past the bytes";
     case DECL_ERROR_LITERAL: return "a packed section not opened by a node, or a node beyond 180";
     case DECL_ERROR_SECTION: return "a packed section whose records do not cover its columns";
-    case DECL_ERROR_RATES: return "not a rate table of this table (quantity, date or validity)";
+    case DECL_ERROR_RATES: return "not a rate table of this table (quantity, date, grid or validity)";
     case DECL_ERROR_LATITUDE: return "a latitude outside -90..90, or not finite";
     case DECL_ERROR_LONGITUDE: return "a longitude that is not finite";
     case DECL_ERROR_YEAR: return "a year outside the rate table's validity, or not finite";
@@ -271,6 +272,7 @@ const char *table_error_text(int error) {
     case DECL_ERROR_BOUNDS: return "error bounds missing, not of this table, or with a count, unit or model term out of range";
     case DECL_ERROR_NO_MODEL_ERROR: return "error bounds that say nothing of the model's error";
     case DECL_ERROR_NO_FIELD: return "no horizontal intensity at the point";
+    case DECL_ERROR_DESIGN: return "a grid or node step this core does not read, or one the form cannot hold";
     default: return "an unknown problem";
     }
 }

@@ -121,6 +121,14 @@ TEST(MakeTableHeader, Refusals) {
         {"--c-header t.h --c-source t.h", 2, "--c-source t.h: the header's own path"},
         {"--c-header a,b.h --c-source t.c", 2, "the source includes it by its file name"},
         {"--c-header h.h --c-source no/such/dir/t.c", 1, "no/such/dir/t.c: cannot write"},
+        {"--c-header h.h --grid-step 7", 2, "--grid-step 7: a whole number of degrees that divides 180"},
+        {"--c-header h.h --grid-step 4", 2, "--grid-step 4: "},
+        {"--c-header h.h --grid-step 6x", 2, "--grid-step 6x: "},
+        {"--c-header h.h --node-step 0.3", 2, "--node-step 0.3: 1 degrees, its half or its quarter"},
+        {"--c-header h.h --quantity total --node-step 2.5 --grid-step 6", 2, "--packed holds"},
+        {"--out o --fit", 2, "alone"},
+        {"--out o --c-header h.h --grid-step 6", 2, "alone"},
+        {"--c-header h.h --fit --reference-nodes nodes.txt", 2, "alone"},
     };
     for (const refusal &c : cases) {
         SCOPED_TRACE(c.args);
