@@ -15,7 +15,8 @@
 //
 //   no journal             the files are one table: nothing to do
 //   journal "open"         no file was changed yet: the journal is removed
-//                          (so is one torn before or in its mark)
+//                          where it can be (so is one torn before or in
+//                          its mark)
 //   sealed, checksum holds the files may be half replaced: those that did
 //                          not exist are removed, then each of the others
 //                          that does not hold its old text, mode and owner
@@ -449,7 +450,9 @@ bool table_journal_recover(table_lock *lock, char *why, int why_size) {
     if (got < 0) {
         ok = say(why, why_size, lock, -1, "cannot read", errno != 0 ? errno : EAGAIN);
     } else if (std::memcmp(head, OPEN_HEAD, static_cast<size_t>(got)) == 0) {
-        ok = remove_journal(lock, why, why_size);  // never sealed: no file was changed
+        // Never sealed: no file was changed, and a reader reads the table
+        // even where the journal cannot be removed (a read-only file system).
+        ok = remove_journal(lock, why, why_size) || !lock->writing;
     } else if (got == HEAD && std::memcmp(head, SEALED_HEAD, HEAD) == 0 &&
                read_journal(fd, static_cast<long>(st.st_size), &j)) {
         ok = put_back(lock, fd, j, why, why_size) && remove_journal(lock, why, why_size);

@@ -137,6 +137,7 @@ static void close_fds(table_lock *lock) {
 bool table_lock_take(table_lock *lock, const char *dir, table_access access, int wait_ms,
                      char *why, int why_size, const char *rates_dir) {
     lock->dir_fd = lock->rates_fd = lock->foreign_fd = -1;
+    lock->writing = access == table_access::write;
     lock->rates_why[0] = '\0';
     if (std::snprintf(lock->dir, sizeof lock->dir, "%s", dir) >= (int)sizeof lock->dir) {
         std::snprintf(why, why_size, "%.200s...: %s", dir, std::strerror(ENAMETOOLONG));

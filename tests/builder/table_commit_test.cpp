@@ -745,8 +745,9 @@ struct small_fs {
     }
 };
 
-// With no inode left, an intact table is still read: readers create nothing.
-TEST(TableDirectory, ReadWithNoInodeLeft) {
+// An intact table is read where nothing can be written: with no inode
+// left, and on a read-only file system that holds a journal never sealed.
+TEST(TableDirectory, ReadWhereNothingCanBeWritten) {
     small_fs fs("size=1m,nr_inodes=16");
     if (!fs.mounted)
         GTEST_SKIP() << "cannot mount a small file system here (needs root)";
@@ -759,6 +760,13 @@ TEST(TableDirectory, ReadWithNoInodeLeft) {
     char why[600];
     EXPECT_TRUE(take_lock(dir, why, sizeof why)) << why;
     EXPECT_EQ(table_in(dir), "A");
+
+    ASSERT_EQ(unlink((fs.dir + "/fill0").c_str()), 0);
+    write_file(dir + "/" + TABLE_COMMIT_FILE, "wmm_ss journal3\nopen   \n");
+    ASSERT_EQ(mount(nullptr, fs.dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    EXPECT_TRUE(take_lock(dir, why, sizeof why)) << why;
+    EXPECT_FALSE(write_table_files(grid_b(), dir.c_str(), why, sizeof why));
+    EXPECT_NE(std::string(why).find("Read-only file system"), std::string::npos) << why;
 }
 
 // A replacement on a disk that fills up at any point: the old table or the
