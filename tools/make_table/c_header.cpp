@@ -422,6 +422,11 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
     if (f.fitted)
         std::fputs(" *   nodes     fitted by least squares: the lookup lies closest to the model\n"
                    " *             over the sphere, not the model's value at each node\n", out);
+    if (f.choice != nullptr)
+        std::fprintf(out, " *   chosen    %s;\n"
+                          " *             |latitude| <= 60 p99 %.3f, 60..80 p95 %.3f, above 80 p95 %.3f,\n"
+                          " *             where H >= 2000 nT p95 %.3f %s\n",
+                     f.choice, f.figures.p99, f.figures.p95_high, f.figures.p95_polar, f.figures.p95_compass, q.unit);
     if (rates != nullptr)
         std::fprintf(out, " *   rates     %s%s: the yearly change of each node from the\n"
                           " *             model at the table's date, whole arcminutes a year east\n"
@@ -579,8 +584,11 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
 
     error_figures figures[LATITUDE_BANDS];
     measure_accuracy(table, field, DEFAULT_ACCURACY_POINTS, figures);
+    const header_facts asked = *facts;
     *facts = header_facts{model_name, date_text, DEFAULT_ACCURACY_POINTS, figures[0].median,
-                          figures[0].p95, figures[0].max, facts->fitted};
+                          figures[0].p95, figures[0].max, asked.fitted, asked.choice, {}};
+    if (facts->choice != nullptr)
+        measure_design(table, field, DEFAULT_ACCURACY_POINTS, &facts->figures);
     *bytes = table_bytes(table);
 
     return write_files(path, source_path, name, table, rates != nullptr ? &rate_table : nullptr, bounds, *facts,
