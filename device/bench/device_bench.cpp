@@ -5,7 +5,11 @@
 // the same interpolation, 3 the full model in float, 4 the packed table of
 // the same grid (make_table's header), 5 the compressed table carried by
 // its rates to a date (decl_lookup_at), 6 the same with the rate table in
-// the packed form. Then, for the variants with a table, one lookup at the
+// the packed form, 7 a minimal plain lookup written for the 16-bit grid
+// alone (minimal_plain.cpp), 8, 9 and 10 decl_check of the compressed and
+// the packed table and decl_check_rates of the packed table with its packed
+// rates (a handful of calls: a check is some 10^5 cycles or instructions).
+// Then, for the variants with a table, one lookup at the
 // centre of every cell of the grid, between the scan's marks: the harness
 // reports the slowest, the call a firmware must budget for.
 #include <math.h>
@@ -16,11 +20,19 @@
 #include "table_read.h"
 
 #ifndef BENCH_VARIANT
-#error "BENCH_VARIANT 0..6 must be defined"
+#error "BENCH_VARIANT 0..10 must be defined"
 #endif
 
-#if BENCH_VARIANT == 4
+#if BENCH_VARIANT == 4 || BENCH_VARIANT == 9 || BENCH_VARIANT == 10
 #include "builtin_packed.h"
+#endif
+#include "minimal_plain.h"
+
+// The checks are called a few times, not at every point.
+#if BENCH_VARIANT >= 8
+static const int16_t CALLS = 8;
+#else
+static const int16_t CALLS = BENCH_POINTS;
 #endif
 
 // The date decl_lookup_at carries the built-in table to: within the 2010
@@ -47,6 +59,19 @@ __attribute__((noinline)) static float call(float latitude, float longitude)
     return decl_lookup_at(&decl_builtin_table, &builtin_rates, latitude, longitude, RATES_YEAR);
 #elif BENCH_VARIANT == 6
     return decl_lookup_at(&decl_builtin_table, &builtin_rates_packed, latitude, longitude, RATES_YEAR);
+#elif BENCH_VARIANT == 7
+    return minimal_plain_lookup(latitude, longitude);
+#elif BENCH_VARIANT >= 8
+    // The code, which must be DECL_OK (0), as the result.
+    sink = latitude;
+    sink = longitude;
+#if BENCH_VARIANT == 8
+    return static_cast<float>(decl_check(&decl_builtin_table));
+#elif BENCH_VARIANT == 9
+    return static_cast<float>(decl_check(&builtin_packed));
+#else
+    return static_cast<float>(decl_check_rates(&builtin_packed, &builtin_rates_packed));
+#endif
 #else
     // The baseline reads every point as the others do, so that it keeps
     // the points' array too and the others' flash is their call's alone.
@@ -70,7 +95,7 @@ static const float cell_longitudes[DECL_GRID_COLS - 1] DECL_FLASH = {CENTRES_36(
 // The coordinates are also written here, so that the firmware without the
 // call keeps the arrays too.
 static volatile float scanned;
-#if BENCH_VARIANT == 3
+#if BENCH_VARIANT == 3 || BENCH_VARIANT >= 8
 static volatile int16_t scan_rows = 0;
 #else
 static volatile int16_t scan_rows = DECL_GRID_ROWS - 1;
@@ -96,13 +121,16 @@ int main()
 {
     float worst = 0;
     paint_stack();
-    for (int16_t i = 0; i < BENCH_POINTS; i++) {
+    bool checked = true;
+    for (int16_t i = 0; i < CALLS; i++) {
         float latitude = read_float(&bench_points[i][0]);
         float longitude = read_float(&bench_points[i][1]);
         mark_begin();
         float result = call(latitude, longitude);
         mark_end();
         sink = result;
+        if (BENCH_VARIANT >= 8 && result != 0.0f)
+            checked = false;
 #if BENCH_VARIANT == 3
         float error = fabsf(result - read_float(&bench_points[i][2]));
         if (error > worst)
@@ -117,6 +145,7 @@ int main()
 #if BENCH_VARIANT == 3
     // The evaluator must be the model: within a hundredth of a degree of
     // the host's double-precision one.
+    (void)checked;
     out_text("model error ");
     out_float(worst);
     out_char('\n');
@@ -124,6 +153,6 @@ int main()
 #else
     (void)worst;
     (void)RATES_YEAR;
-    finish(0);
+    finish(checked ? 0 : 1);
 #endif
 }
