@@ -8,7 +8,8 @@
 // the packed form, 7 a minimal plain lookup written for the 16-bit grid
 // alone (minimal_plain.cpp), 8, 9 and 10 decl_check of the compressed and
 // the packed table and decl_check_rates of the packed table with its packed
-// rates (a handful of calls: a check is some 10^5 cycles or instructions).
+// rates (a handful of calls: a check is some 10^5 cycles or instructions),
+// 11 the packed table carried by its packed rates (decl_lookup_at).
 // Then, for the variants with a table, one lookup at the
 // centre of every cell of the grid, between the scan's marks: the harness
 // reports the slowest, the call a firmware must budget for.
@@ -20,16 +21,17 @@
 #include "table_read.h"
 
 #ifndef BENCH_VARIANT
-#error "BENCH_VARIANT 0..10 must be defined"
+#error "BENCH_VARIANT 0..11 must be defined"
 #endif
 
-#if BENCH_VARIANT == 4 || BENCH_VARIANT == 9 || BENCH_VARIANT == 10
+#if BENCH_VARIANT == 4 || BENCH_VARIANT >= 9
 #include "builtin_packed.h"
 #endif
 #include "minimal_plain.h"
 
 // The checks are called a few times, not at every point.
-#if BENCH_VARIANT >= 8
+#define IS_CHECK (BENCH_VARIANT >= 8 && BENCH_VARIANT <= 10)
+#if IS_CHECK
 static const int16_t CALLS = 8;
 #else
 static const int16_t CALLS = BENCH_POINTS;
@@ -61,7 +63,9 @@ __attribute__((noinline)) static float call(float latitude, float longitude)
     return decl_lookup_at(&decl_builtin_table, &builtin_rates_packed, latitude, longitude, RATES_YEAR);
 #elif BENCH_VARIANT == 7
     return minimal_plain_lookup(latitude, longitude);
-#elif BENCH_VARIANT >= 8
+#elif BENCH_VARIANT == 11
+    return decl_lookup_at(&builtin_packed, &builtin_rates_packed, latitude, longitude, RATES_YEAR);
+#elif IS_CHECK
     // The code, which must be DECL_OK (0), as the result.
     sink = latitude;
     sink = longitude;
@@ -95,7 +99,7 @@ static const float cell_longitudes[DECL_GRID_COLS - 1] DECL_FLASH = {CENTRES_36(
 // The coordinates are also written here, so that the firmware without the
 // call keeps the arrays too.
 static volatile float scanned;
-#if BENCH_VARIANT == 3 || BENCH_VARIANT >= 8
+#if BENCH_VARIANT == 3 || IS_CHECK
 static volatile int16_t scan_rows = 0;
 #else
 static volatile int16_t scan_rows = DECL_GRID_ROWS - 1;
@@ -129,7 +133,7 @@ int main()
         float result = call(latitude, longitude);
         mark_end();
         sink = result;
-        if (BENCH_VARIANT >= 8 && result != 0.0f)
+        if (IS_CHECK && result != 0.0f)
             checked = false;
 #if BENCH_VARIANT == 3
         float error = fabsf(result - read_float(&bench_points[i][2]));
