@@ -1,7 +1,8 @@
 // The on-target benchmark: one lookup at each of the 64 points between two
 // marks, the stack painted before and measured after. BENCH_VARIANT picks
 // what is called: 0 nothing (the firmware that the others' flash and RAM
-// are measured against), 1 the compressed table, 2 a plain 16-bit grid with
+// are measured against), 1 the compressed table (decl_try_lookup, as the
+// other table variants call the status calls), 2 a plain 16-bit grid with
 // the same interpolation, 3 the full model in float, 4 the packed table of
 // the same grid (make_table's header), 5 the compressed table carried by
 // its rates to a date (decl_lookup_at), 6 the same with the rate table in
@@ -47,24 +48,31 @@ extern const decl_table plain_table DECL_FLASH;
 // A volatile sink keeps each result without any work on it.
 static volatile float sink;
 
+// The table variants call the status calls, as a firmware should; the
+// plain grids and the model return their float.
+#define TRY_CALL \
+    (BENCH_VARIANT == 1 || BENCH_VARIANT == 4 || BENCH_VARIANT == 5 || BENCH_VARIANT == 6 || BENCH_VARIANT == 11)
 __attribute__((noinline)) static float call(float latitude, float longitude)
 {
+#if TRY_CALL
+    float degrees;
+#endif
 #if BENCH_VARIANT == 1
-    return decl_lookup(&decl_builtin_table, latitude, longitude);
+    decl_try_lookup(&decl_builtin_table, latitude, longitude, &degrees);
 #elif BENCH_VARIANT == 2
     return decl_lookup(&plain_table, latitude, longitude);
 #elif BENCH_VARIANT == 3
     return field_declination(latitude, longitude);
 #elif BENCH_VARIANT == 4
-    return decl_lookup(&builtin_packed, latitude, longitude);
+    decl_try_lookup(&builtin_packed, latitude, longitude, &degrees);
 #elif BENCH_VARIANT == 5
-    return decl_lookup_at(&decl_builtin_table, &builtin_rates, latitude, longitude, RATES_YEAR);
+    decl_try_lookup_at(&decl_builtin_table, &builtin_rates, latitude, longitude, RATES_YEAR, &degrees);
 #elif BENCH_VARIANT == 6
-    return decl_lookup_at(&decl_builtin_table, &builtin_rates_packed, latitude, longitude, RATES_YEAR);
+    decl_try_lookup_at(&decl_builtin_table, &builtin_rates_packed, latitude, longitude, RATES_YEAR, &degrees);
 #elif BENCH_VARIANT == 7
     return minimal_plain_lookup(latitude, longitude);
 #elif BENCH_VARIANT == 11
-    return decl_lookup_at(&builtin_packed, &builtin_rates_packed, latitude, longitude, RATES_YEAR);
+    decl_try_lookup_at(&builtin_packed, &builtin_rates_packed, latitude, longitude, RATES_YEAR, &degrees);
 #elif IS_CHECK
     // The code, which must be DECL_OK (0), as the result.
     sink = latitude;
@@ -81,6 +89,9 @@ __attribute__((noinline)) static float call(float latitude, float longitude)
     // the points' array too and the others' flash is their call's alone.
     sink = latitude;
     return longitude;
+#endif
+#if TRY_CALL
+    return degrees;
 #endif
 }
 
