@@ -28,6 +28,11 @@
  * flash, beyond the core's reach". No call ever reads a table above it.
  * Elsewhere DECL_FLASH is empty.
  *
+ * decl_ (DECL_ for macros and enumerators) is the library's prefix for
+ * every name it defines, whatever quantity a table holds: declination,
+ * inclination, intensity or a rate. Names beginning decl_table_ are left
+ * to tables (make_table names its header's table decl_table_today).
+ *
  * Usable from C99 and C++ (C++11 and later).
  */
 #ifndef DECLINATION_H
@@ -99,7 +104,11 @@ enum decl_quantity {
  * compass is unreliable. */
 #define DECL_CAUTION_NT 6000
 #define DECL_UNRELIABLE_NT 2000
-enum decl_zone {
+/* The tag differs from the function decl_zone, so that C++ can name the
+ * type (decl_heading_zone z = decl_zone(...)); it was decl_zone before
+ * 0.3. C callers that keep the zone in an int or compare it with the
+ * enumerators are unchanged. */
+enum decl_heading_zone {
     DECL_ZONE_OK = 0,        /* H at least DECL_CAUTION_NT */
     DECL_ZONE_CAUTION = 1,   /* H below DECL_CAUTION_NT */
     DECL_ZONE_UNRELIABLE = 2 /* H below DECL_UNRELIABLE_NT, or no H to tell */
@@ -291,7 +300,7 @@ float decl_value(const struct decl_table *table, float latitude, float longitude
  * DECL_ZONE_UNRELIABLE. A table of another quantity, or a point decl_value
  * gives NaN for, answers DECL_ZONE_UNRELIABLE: nothing vouches for the
  * heading there. */
-enum decl_zone decl_zone(const struct decl_table *table_of_H, float latitude, float longitude);
+enum decl_heading_zone decl_zone(const struct decl_table *table_of_H, float latitude, float longitude);
 
 /* A declination table and the rate table of its nodes (quantity
  * DECL_QUANTITY_DECLINATION_RATE, the same date, a validity): 0 when they

@@ -351,7 +351,7 @@ int main(int argc, char **argv)
         std::fputs(", ", out);
         print_float(out, flon);
         std::fputs(", ", out);
-        print_float(out, static_cast<float>(evaluate_geodetic(field, flat, flon, 0.1).d));
+        print_float(out, static_cast<float>(evaluate_geodetic(field, flat, flon, TABLE_HEIGHT_KM).d));
         std::fputs("},\n", out);
     }
     std::fputs("};\n\n", out);

@@ -15,7 +15,8 @@
 //
 //   no journal             the files are one table: nothing to do
 //   journal "open"         no file was changed yet: the journal is removed
-//                          (so is one torn before or in its mark)
+//                          where it can be (so is one torn before or in
+//                          its mark)
 //   sealed, checksum holds the files may be half replaced: those that did
 //                          not exist are removed, then each of the others
 //                          that does not hold its old text, mode and owner
@@ -194,7 +195,8 @@ static bool replace_file(const table_lock *lock, int file, const char *text, lon
     if (fd < 0)
         return say(why, why_size, lock, file, "cannot create", errno);
     const char *what = "cannot write";
-    int error = write_all(fd, text, static_cast<size_t>(length)) ? table_hook("written", file) : errno;
+    int error =
+        write_all(fd, text, static_cast<size_t>(length)) ? table_hook("written", file) : errno;
     if (error == 0 && fsync(fd) != 0)
         error = errno;
     if (close(fd) != 0 && error == 0)
@@ -219,17 +221,26 @@ static bool replace_file(const table_lock *lock, int file, const char *text, lon
 static bool put_back_file(const table_lock *lock, int file, int journal_fd, long offset,
                           const journal_entry &entry, char *why, int why_size) {
     int dir = dir_of(lock, file);
-    int fd = openat(dir, name_of(file), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT)
+    struct stat st;
+    // Only a regular file is opened: never a device or a FIFO planted there.
+    bool exists = fstatat(dir, name_of(file), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        return say(why, why_size, lock, file,
+                   "cannot put it back: not the file a replacement wrote (a link, or not a "
+                   "regular file)",
+                   0);
+    int fd = exists ? openat(dir, name_of(file), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                    : -1;
+    if (!exists || (fd < 0 && errno == ENOENT))
         fd = openat(dir, name_of(file), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return say(why, why_size, lock, file, "cannot put it back", errno);
-    struct stat st;
     const char *what = "cannot put it back";
     int error = 0;
     bool read_failed = false;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-        what = "cannot put it back: not the file a replacement wrote (a link or not a regular file)";
+        what = "cannot put it back: not the file a replacement wrote (a link, or not a "
+               "regular file)";
     } else if (((st.st_uid != entry.uid || st.st_gid != entry.gid) &&
                 fchown(fd, entry.uid, entry.gid) != 0) ||
                fchmod(fd, static_cast<mode_t>(entry.mode & 07777)) != 0) {
@@ -408,25 +419,28 @@ static bool remove_journal(const table_lock *lock, char *why, int why_size) {
                 atomic_remove_stale_at(dir_of(lock, file), name);
     if (unlinkat(lock->dir_fd, TABLE_COMMIT_FILE, 0) != 0)
         return say(why, why_size, lock, -1, "cannot remove", errno);
-    return table_flush_dir(lock->dir_fd) || say(why, why_size, lock, -1, "cannot flush its directory", errno);
+    return table_flush_dir(lock->dir_fd) ||
+           say(why, why_size, lock, -1, "cannot flush its directory", errno);
 }
 
 bool table_journal_recover(table_lock *lock, char *why, int why_size) {
     struct stat named, st;
     if (fstatat(lock->dir_fd, TABLE_COMMIT_FILE, &named, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT || say(why, why_size, lock, -1, "cannot read", errno);
-    const char *distrust = S_ISLNK(named.st_mode)   ? "a symbolic link"
-                           : !S_ISREG(named.st_mode) ? "not a regular file"
-                           : named.st_nlink != 1     ? "a file with other links"
-                           : !table_trusted(lock, named)   ? "owned by another user than the directory"
-                                                     : nullptr;
+    const char *distrust =
+        S_ISLNK(named.st_mode)       ? "a symbolic link"
+        : !S_ISREG(named.st_mode)    ? "not a regular file"
+        : named.st_nlink != 1        ? "a file with other links"
+        : !table_trusted(lock, named) ? "owned by neither the directory's owner nor this user"
+                                      : nullptr;
     char text[200];
     if (distrust != nullptr) {
         std::snprintf(text, sizeof text, "refused as a journal (%s); nothing was changed",
                       distrust);
         return say(why, why_size, lock, -1, text, 0);
     }
-    int fd = openat(lock->dir_fd, TABLE_COMMIT_FILE, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = openat(lock->dir_fd, TABLE_COMMIT_FILE,
+                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return say(why, why_size, lock, -1, "cannot read", errno);
     char head[HEAD];
@@ -436,7 +450,9 @@ bool table_journal_recover(table_lock *lock, char *why, int why_size) {
     if (got < 0) {
         ok = say(why, why_size, lock, -1, "cannot read", errno != 0 ? errno : EAGAIN);
     } else if (std::memcmp(head, OPEN_HEAD, static_cast<size_t>(got)) == 0) {
-        ok = remove_journal(lock, why, why_size);  // never sealed: no file was changed
+        // Never sealed: no file was changed, and a reader reads the table
+        // even where the journal cannot be removed (a read-only file system).
+        ok = remove_journal(lock, why, why_size) || !lock->writing;
     } else if (got == HEAD && std::memcmp(head, SEALED_HEAD, HEAD) == 0 &&
                read_journal(fd, static_cast<long>(st.st_size), &j)) {
         ok = put_back(lock, fd, j, why, why_size) && remove_journal(lock, why, why_size);

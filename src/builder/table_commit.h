@@ -40,6 +40,7 @@ struct table_lock {
     int dir_fd;      // the table directory; -1 when it is read without a lock
     int rates_fd;    // its "rates" directory, -1 when there is none
     int foreign_fd;  // a rate table read from another directory, -1 when none
+    bool writing;    // taken to write
     char dir[ATOMIC_PATH_SIZE];        // as given ("" for the current directory)
     char rates_why[ATOMIC_PATH_SIZE];  // why "rates" is refused ("" when it is not)
 };

@@ -90,7 +90,7 @@ static int open_rates(table_lock *lock) {
         refused = errno == ELOOP || errno == ENOTDIR ? "not a directory (a link or a file)"
                                                      : std::strerror(errno);
     else if (fd >= 0 && !(fstat(fd, &st) == 0 && table_trusted(lock, st)))
-        refused = "owned by another user than the table";
+        refused = "owned by neither the table directory's owner nor this user";
     if (refused == nullptr)
         return fd;
     if (fd >= 0)
@@ -137,6 +137,7 @@ static void close_fds(table_lock *lock) {
 bool table_lock_take(table_lock *lock, const char *dir, table_access access, int wait_ms,
                      char *why, int why_size, const char *rates_dir) {
     lock->dir_fd = lock->rates_fd = lock->foreign_fd = -1;
+    lock->writing = access == table_access::write;
     lock->rates_why[0] = '\0';
     if (std::snprintf(lock->dir, sizeof lock->dir, "%s", dir) >= (int)sizeof lock->dir) {
         std::snprintf(why, why_size, "%.200s...: %s", dir, std::strerror(ENAMETOOLONG));
@@ -164,7 +165,8 @@ bool table_lock_take(table_lock *lock, const char *dir, table_access access, int
         --given;
     bool reads_own = rates_dir != nullptr &&
                      join_path(own_rates, sizeof own_rates, dir, TABLE_RATES_DIR) &&
-                     std::strlen(own_rates) == given && std::strncmp(own_rates, rates_dir, given) == 0;
+                     std::strlen(own_rates) == given &&
+                     std::strncmp(own_rates, rates_dir, given) == 0;
     if ((access == table_access::write || reads_own) && lock->rates_why[0] != '\0') {
         std::snprintf(why, why_size, "%s", lock->rates_why);
         close_fds(lock);

@@ -122,9 +122,6 @@ bool pack_quantity(const declination_grid &grid, int quantity, packed_table *pac
                    const table_design &design) {
     if (!pack_design(grid, design, quantity == DECL_QUANTITY_DECLINATION, packed))
         return false;
-    const quantity_info &q = quantity_of(quantity);
-    *view = view_of(*packed, 0.0f);
-    view->quantity = static_cast<uint8_t>(q.quantity);
-    view->scale = q.scale;
+    *view = table_of(view_of(*packed, 0.0f), quantity, 0.0f, 0.0f, 0.0f);
     return true;
 }

@@ -17,7 +17,6 @@ const char *const TABLE_FILE_NAMES[TABLE_FILE_COUNT] = {
     "wmm_ss.txt",
 };
 
-enum { COMP, ROW_STARTS, ROW_LENGTHS, EXCEPTIONS, EXCEPTION_SIGNS, FULL_GRID };
 
 static void write_full_row(FILE *out, const int16_t values[GRID_COLS]) {
     std::fprintf(out, "{%-3i,", values[0]);
@@ -45,12 +44,12 @@ static void write_exception_row(FILE *magnitudes, FILE *sign_file, const int16_t
 static void write_compressed_row(FILE *const files[], const int16_t values[GRID_COLS]) {
     delta_run records[MAX_ROW_RECORDS];
     int count = compress_row(values, records);
-    std::fprintf(files[ROW_STARTS], "%i,", values[0]);
+    std::fprintf(files[FILE_ROW_STARTS], "%i,", values[0]);
     for (int k = 0; k < count; ++k)
-        std::fprintf(files[COMP], "{%i,%i,%i},", records[k].magnitude, records[k].negative,
+        std::fprintf(files[FILE_RECORDS], "{%i,%i,%i},", records[k].magnitude, records[k].negative,
                      records[k].run);
-    std::fputs(" \\\n", files[COMP]);
-    std::fprintf(files[ROW_LENGTHS], "%i,", count);
+    std::fputs(" \\\n", files[FILE_RECORDS]);
+    std::fprintf(files[FILE_ROW_LENGTHS], "%i,", count);
 }
 
 static bool grid_in_range(const declination_grid &grid, const quantity_info &q, char *why,
@@ -94,10 +93,10 @@ static bool render_texts(const declination_grid &grid, int quantity, int first,
     for (int r = 0; r < GRID_ROWS; ++r) {
         const int16_t *values = grid.value[r];
         if (is_exception_row(r))
-            write_exception_row(streams[EXCEPTIONS], streams[EXCEPTION_SIGNS], values);
+            write_exception_row(streams[FILE_EXCEPTIONS], streams[FILE_EXCEPTION_SIGNS], values);
         else
             write_compressed_row(streams, values);
-        write_full_row(streams[FULL_GRID], values);
+        write_full_row(streams[FILE_FULL_GRID], values);
     }
     bool ok = true;
     for (int i = 0; i < TABLE_FILE_COUNT; ++i) {

@@ -31,7 +31,7 @@ extern const decl_table decl_builtin_table DECL_FLASH = {
     DECL_FORM_COMPRESSED,
     DECL_QUANTITY_DECLINATION,
     1.0f,
-    2012.5f,
+    BUILTIN_DATE,
     0.0f,
     0.0f,
     {wmm_ss_comp_exceptions[0], wmm_ss_comp_exception_signs[0], wmm_ss_comp_row_starts,

@@ -9,6 +9,16 @@
 
 #include "declination.h"
 
+// What the tool's tables stand for unless told otherwise: the built-in
+// table's date, which is also the date of the lines "Build Input File"
+// writes, and the height of every point, 100 m above mean sea level (the
+// field calculator's "M100", 0.1 km for the field model). CMake's
+// DECLINATION_BUILTIN_DATE is the same date.
+#define BUILTIN_DATE_TEXT "2012.5"
+constexpr float BUILTIN_DATE = 2012.5f;
+#define TABLE_HEIGHT_TEXT "M100"
+constexpr double TABLE_HEIGHT_KM = 0.1;
+
 // Grid geometry: row r is latitude -90 + 5 r, column c is longitude -180 + 5 c.
 // Columns 0 and 72 are the same meridian and both are stored.
 constexpr int16_t GRID_STEP = 5;

@@ -547,8 +547,9 @@ std::string killed_half_way(const std::string &dir) {
     return dir;
 }
 
-bool take_lock(const std::string &dir, char *why, int why_size, table_access access = table_access::read,
-               const char *rates_dir = nullptr, int wait_ms = TABLE_LOCK_WAIT_MS) {
+bool take_lock(const std::string &dir, char *why, int why_size,
+               table_access access = table_access::read, const char *rates_dir = nullptr,
+               int wait_ms = TABLE_LOCK_WAIT_MS) {
     table_lock lock;
     if (!table_lock_take(&lock, dir.c_str(), access, wait_ms, why, why_size, rates_dir))
         return false;
@@ -564,7 +565,7 @@ TEST(TableDirectory, PlantedJournalIsRefused) {
     const struct {
         const char *planted, *message;
     } cases[] = {
-        {"another user's", "owned by another user"},
+        {"another user's", "owned by neither the directory's owner nor this user"},
         {"link", "a symbolic link"},
         {"hard link", "a file with other links"},
         {"fifo", "not a regular file"},
@@ -636,7 +637,7 @@ TEST(TableDirectory, RatesThatAreNotTheTablesOwn) {
     std::string foreign = write_set(make_temp_dir(), "B+rates");
     ASSERT_EQ(chown((foreign + "/rates").c_str(), NOBODY, NOBODY), 0);
     EXPECT_FALSE(write_table_files(grid_a(), foreign.c_str(), why, sizeof why));
-    EXPECT_NE(std::string(why).find("/rates: refused: owned by another user"), std::string::npos)
+    EXPECT_NE(std::string(why).find("/rates: refused: owned by neither"), std::string::npos)
         << why;
     EXPECT_EQ(table_in(foreign), "B+rates");
 }
@@ -744,8 +745,9 @@ struct small_fs {
     }
 };
 
-// With no inode left, an intact table is still read: readers create nothing.
-TEST(TableDirectory, ReadWithNoInodeLeft) {
+// An intact table is read where nothing can be written: with no inode
+// left, and on a read-only file system that holds a journal never sealed.
+TEST(TableDirectory, ReadWhereNothingCanBeWritten) {
     small_fs fs("size=1m,nr_inodes=16");
     if (!fs.mounted)
         GTEST_SKIP() << "cannot mount a small file system here (needs root)";
@@ -758,6 +760,13 @@ TEST(TableDirectory, ReadWithNoInodeLeft) {
     char why[600];
     EXPECT_TRUE(take_lock(dir, why, sizeof why)) << why;
     EXPECT_EQ(table_in(dir), "A");
+
+    ASSERT_EQ(unlink((fs.dir + "/fill0").c_str()), 0);
+    write_file(dir + "/" + TABLE_COMMIT_FILE, "wmm_ss journal3\nopen   \n");
+    ASSERT_EQ(mount(nullptr, fs.dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    EXPECT_TRUE(take_lock(dir, why, sizeof why)) << why;
+    EXPECT_FALSE(write_table_files(grid_b(), dir.c_str(), why, sizeof why));
+    EXPECT_NE(std::string(why).find("Read-only file system"), std::string::npos) << why;
 }
 
 // A replacement on a disk that fills up at any point: the old table or the

@@ -91,7 +91,8 @@ TEST(Zone, ThresholdsAndTablesOfAnotherQuantity)
     };
     for (auto &c : cases)
         EXPECT_EQ(decl_zone(&h, 10.0f, c.longitude), c.zone) << c.longitude;
-    EXPECT_EQ(decl_zone(&h, NAN, 0.0f), DECL_ZONE_UNRELIABLE);
+    decl_heading_zone at_nan = decl_zone(&h, NAN, 0.0f);  // the type has a name of its own in C++
+    EXPECT_EQ(at_nan, DECL_ZONE_UNRELIABLE);
 
     // The same nodes as another quantity vouch for nothing.
     for (int quantity : {DECL_QUANTITY_TOTAL, DECL_QUANTITY_INCLINATION, DECL_QUANTITY_DECLINATION}) {

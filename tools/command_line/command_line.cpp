@@ -1,7 +1,7 @@
 #include "command_line.h"
 
 #include "checked_output.h"
-#include "model_at_date.h"
+#include "decimal_text.h"
 
 #include <cerrno>
 #include <climits>

@@ -137,15 +137,9 @@ table_view bounds_table(const table_view &table) {
     return bounds;
 }
 
-static const char *const QUANTITY_ENUMERATORS[] = {
-    nullptr, "DECL_QUANTITY_DECLINATION", "DECL_QUANTITY_INCLINATION", "DECL_QUANTITY_HORIZONTAL",
-    "DECL_QUANTITY_TOTAL", "DECL_QUANTITY_DECLINATION_RATE",
-};
-
 const char *quantity_enumerator(int quantity) {
-    return quantity > 0 && quantity < static_cast<int>(sizeof QUANTITY_ENUMERATORS / sizeof *QUANTITY_ENUMERATORS)
-               ? QUANTITY_ENUMERATORS[quantity]
-               : nullptr;
+    const quantity_info *q = quantity_known(quantity);
+    return q != nullptr ? q->enumerator : nullptr;
 }
 
 int table_bytes(const table_view &table) {
@@ -369,16 +363,8 @@ static void write_plain(FILE *out, const char *text) {
         std::fputc(std::isalnum(static_cast<unsigned char>(*text)) || std::strchr(".-_", *text) ? *text : '?', out);
 }
 
-// What a table of each quantity is, and what its nodes hold.
-static const char *quantity_title(int quantity) {
-    switch (quantity) {
-    case DECL_QUANTITY_INCLINATION: return "magnetic inclination";
-    case DECL_QUANTITY_HORIZONTAL: return "horizontal intensity";
-    case DECL_QUANTITY_TOTAL: return "total intensity";
-    default: return "magnetic declination";
-    }
-}
-
+// What the nodes of a table of each quantity hold, by its divisions of the
+// grid step.
 static const char *node_unit(int quantity, int divisions) {
     static const char *const units[3][3] = {
         {"whole degrees down positive", "half degrees down positive", "quarter degrees down positive"},
@@ -456,7 +442,7 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
                           const header_bounds *bounds, const header_facts &f, const char *source) {
     const quantity_info &q = quantity_of(table.quantity);
     std::fprintf(out, "/* %s: a %s table for declination.h, written by make_table.\n *\n"
-                      " *   model     ", name, quantity_title(table.quantity));
+                      " *   model     ", name, quantity_of(table.quantity).title);
     write_plain(out, f.model_name);
     std::fputs(" at ", out);
     write_plain(out, f.date_text);
@@ -520,11 +506,7 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
 // The compressed form of grid as a table of quantity.
 static table_view compressed_view(const declination_grid &grid, int quantity, table_text *text) {
     compress_grid(grid, text);
-    table_view table = view_of(*text);
-    const quantity_info &q = quantity_of(quantity);
-    table.quantity = static_cast<uint8_t>(q.quantity);
-    table.scale = q.scale;
-    return table;
+    return table_of(view_of(*text), quantity, 0.0f, 0.0f, 0.0f);
 }
 
 // The files of one run, replaced as a set: every byte of both is written
@@ -588,7 +570,7 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
         std::snprintf(why, why_size, "the compressed form holds the 5-degree grid of whole units alone");
         return false;
     }
-    table.date = static_cast<float>(std::strtod(date_text, nullptr));
+    table = table_of(table, quantity, static_cast<float>(std::strtod(date_text, nullptr)), 0.0f, 0.0f);
     if (int error = decl_check(&table)) {
         std::snprintf(why, why_size, "the table is not valid: %s", table_error_text(error));
         return false;
@@ -602,9 +584,8 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
             std::snprintf(why, why_size, "a rate lies beyond what the packed form holds");
             return false;
         }
-        rate_table.date = table.date;
-        rate_table.valid_from = rates->valid_from;
-        rate_table.valid_until = rates->valid_until;
+        rate_table = table_of(rate_table, DECL_QUANTITY_DECLINATION_RATE, table.date, rates->valid_from,
+                              rates->valid_until);
         if (int error = decl_check_rates(&table, &rate_table)) {
             std::snprintf(why, why_size, "the rate table is not valid: %s", table_error_text(error));
             return false;

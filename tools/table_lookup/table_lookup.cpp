@@ -72,7 +72,7 @@ static int parse(int argc, char **argv, lookup_settings *s) {
     const program_option options[] = {
         {"--table", "DIR", "the six table files make_table wrote into DIR", &s->table_dir, nullptr,
          "\nThe table answered from (by default the table built into the tool: WMM2010 at\n"
-         "2012.5, compressed):\n"},
+         BUILTIN_DATE_TEXT ", compressed):\n"},
         {"--header", "FILE", "a C header make_table wrote (--c-header)", &s->header_path, nullptr, nullptr},
         {"--which", nullptr, "says which table, and looks nothing up", nullptr, &s->which, nullptr},
         {"--quantity", "Q",
@@ -152,7 +152,7 @@ static void print_which(checked_output *out, const lookup_settings &settings, co
         out_printf(out, "header %s: %s (%s, %s, date %g)\n", settings.header_path, header_name,
                    form_name(table.form), quantity_of(table.quantity).name, static_cast<double>(table.date));
     else
-        out_printf(out, "built-in table (WMM2010 at 2012.5, %s)\n", form_name(table.form));
+        out_printf(out, "built-in table (WMM2010 at " BUILTIN_DATE_TEXT ", %s)\n", form_name(table.form));
     if (s.rates != nullptr)
         out_printf(out, "carried from %g to %g by the rates in %s (%s, valid %g to %g)\n",
                    static_cast<double>(table.date), static_cast<double>(s.year), rates_dir, rates_label,

@@ -100,4 +100,40 @@ TEST(Conventions, EachOptionAtMostOnce) {
     EXPECT_TRUE(list_dir(dir).empty());
 }
 
+// The answers of every program are checked writes: a standard output that
+// is full or closed is told, with status 1 (the menu, table_accuracy and
+// field_calculator have tests of their own).
+TEST(Conventions, AnswersThatCannotBeWrittenAreTold) {
+    struct call {
+        const char *name, *path, *args;
+    } calls[] = {
+        {"table_lookup", TABLE_LOOKUP_PROGRAM, "45 -122"},
+        {"table_lookup", TABLE_LOOKUP_PROGRAM, "--which"},
+        {"make_table", MAKE_TABLE_PROGRAM, "--date 2026.5 --c-header h.h"},
+    };
+    for (const call &c : calls) {
+        for (const unwritable_stdout &u : UNWRITABLE_STDOUTS) {
+            SCOPED_TRACE(std::string(c.args) + " " + u.redirection);
+            run_result r = run_program_with_stdout(make_temp_dir(), c.path, "", c.args, u.redirection);
+            EXPECT_EQ(r.status, 1);
+            std::string told = std::string(c.name) + ": standard output: cannot write: " + u.error + "\n";
+            EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+        }
+    }
+}
+
+// Every option a program's help names is in docs/programs.md.
+TEST(Conventions, HelpAndDocsNameTheSameOptions) {
+    const std::string docs = read_file(DOCS_PROGRAMS);
+    for (const program &p : PROGRAMS) {
+        run_result help = run_program(make_temp_dir(), p.path, "", "--help");
+        for (size_t at = help.out.find("--"); at != std::string::npos; at = help.out.find("--", at + 2)) {
+            size_t end = help.out.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+            std::string option = help.out.substr(at, end - at);
+            if (option.size() > 2)
+                EXPECT_NE(docs.find("`" + option), std::string::npos) << p.name << " " << option;
+        }
+    }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace test_support;
 
@@ -170,6 +171,50 @@ TEST(TableLookup, RatesAndZoneRefusals) {
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
+}
+
+// Root's table in a directory everyone may write: what another user plants
+// there (a journal, a rates link to a directory only root may write) is
+// refused by name, and no file of the table or beyond the link changes.
+TEST(TableLookup, WhatAnotherUserPlantsIsRefused) {
+    if (geteuid() != 0 || shell(make_temp_dir(), "command -v setpriv").status != 0)
+        GTEST_SKIP() << "needs root and setpriv, to act as another user (nobody)";
+    std::string dir = make_temp_dir();
+    chmod(dir.c_str(), 0755);
+    run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                               "--model " + MODEL_2025 + " --date 2025.0 --rates --out shared");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + MODEL_2025 +
+                                                          " --date 2026.0 --out private")
+                  .status,
+              0);
+    chmod((dir + "/shared").c_str(), 01777);
+    chmod((dir + "/private").c_str(), 0700);
+    std::string before = shell(dir, "cat shared/*.txt shared/rates/*.txt private/*.txt").out;
+    ASSERT_EQ(shell(dir, "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c \""
+                         "printf \\\"wmm_ss journal3\\nsealed \\n\\\" > shared/wmm_ss.commit\"")
+                  .status,
+              0);
+    r = table_lookup(dir, "--table shared 45 -122");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("shared/wmm_ss.commit: refused as a journal (owned by neither"),
+              std::string::npos)
+        << r.err;
+
+    ASSERT_EQ(std::remove((dir + "/shared/wmm_ss.commit").c_str()), 0);
+    ASSERT_EQ(shell(dir, "mv shared/rates rates.kept && setpriv --reuid=65534 --regid=65534 "
+                         "--clear-groups ln -s ../private shared/rates")
+                  .status,
+              0);
+    r = table_lookup(dir, "--table shared --rates shared/rates --year 2027 45 -122");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("shared/rates: refused: not a directory"), std::string::npos) << r.err;
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + MODEL_2025 + " --date 2025.0 --out shared");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("shared/rates: refused: not a directory"), std::string::npos) << r.err;
+    ASSERT_EQ(shell(dir, "rm shared/rates && mv rates.kept shared/rates").status, 0);
+    EXPECT_EQ(shell(dir, "cat shared/*.txt shared/rates/*.txt private/*.txt").out, before);
 }
 
 // Every other kind of header: a quantity of its own, or a table with its
