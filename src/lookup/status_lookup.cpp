@@ -13,11 +13,14 @@ decl_error decl_try_lookup(const decl_table *table, float latitude, float longit
 
 decl_error decl_try_node(const decl_table *table, int16_t row, int16_t column, int16_t *node)
 {
+    grid_geometry grid;
     *node = 0;
-    if (row < 0 || row >= DECL_GRID_ROWS || column < 0 || column >= DECL_GRID_COLS)
-        return DECL_ERROR_GRID;
     if (!is_read_form(table))
         return DECL_ERROR_FORM;
+    if (grid_refused(table) || !read_grid(table, &grid))
+        return DECL_ERROR_DESIGN;
+    if (row < 0 || row >= grid.rows || column < 0 || column >= grid.columns)
+        return DECL_ERROR_GRID;
     *node = decl_node(table, row, column);
     return DECL_OK;
 }

@@ -15,8 +15,10 @@ decl_error decl_try_lookup_at(const decl_table *table, const decl_table *rates, 
         return DECL_ERROR_RATES;
     if (!within_years(year, read_float(&rates->valid_from), read_float(&rates->valid_until)))
         return DECL_ERROR_YEAR;
-    decl_error error = point_or_form(table, latitude, longitude);
-    if (error == DECL_OK && !is_read_form(rates))
-        error = DECL_ERROR_FORM;
-    return error != DECL_OK ? error : DECL_ERROR_YEAR;
+    decl_error error = point_error(latitude, longitude);
+    if (error != DECL_OK)
+        return error;
+    if (!is_read_form(table) || !is_read_form(rates))
+        return DECL_ERROR_FORM;
+    return grid_refused(table) || grid_refused(rates) ? DECL_ERROR_DESIGN : DECL_ERROR_YEAR;
 }

@@ -400,22 +400,22 @@ static void write_bounds_comment(FILE *out, const char *name, const table_view &
 
 // The slowest call over every cell of the grid and the stack it reached,
 // per target, from the device benchmark's scan of the built-in grid in
-// each form (docs/benchmarks.md, "The slowest call"): the lookup, and the
-// lookup at a date with rates in the table's form. A packed walk ends
-// within a section whatever the nodes; a compressed one walks its row from
-// column 0, so a table with more records than the built-in one's 1090 may
-// take longer.
+// each form (docs/benchmarks.md, "On the devices", commit 9afce12): the
+// status lookup, and the lookup at a date with rates in the table's form.
+// A packed walk ends within a section whatever the nodes; a compressed one
+// walks its row from column 0, so a table with more records than the
+// built-in one's 1090 may take longer.
 struct call_cost {
     long avr_cycles, m4f_instructions, m0_instructions;
     int avr_stack, m4f_stack, m0_stack;
 };
 static const call_cost LOOKUP_COST[2] = {
-    {11962, 2083, 6432, 174, 232, 276},  // compressed
-    {7820, 1197, 4632, 140, 184, 220},   // packed
+    {12099, 2104, 6449, 199, 272, 308},  // compressed
+    {7957, 1218, 4649, 165, 224, 252},   // packed
 };
 static const call_cost LOOKUP_AT_COST[2] = {
-    {20872, 3948, 10829, 209, 288, 316},  // compressed, with compressed rates
-    {12718, 0, 0, 175, 0, 0},             // packed, with packed rates
+    {21060, 3974, 10856, 284, 376, 404},  // compressed, with compressed rates
+    {12906, 2450, 7518, 250, 328, 348},   // packed, with packed rates
 };
 
 static void write_cost(FILE *out, const char *call, const call_cost &c) {
