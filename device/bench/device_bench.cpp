@@ -6,14 +6,18 @@
 // the same interpolation, 3 the full model in float, 4 the packed table of
 // the same grid (make_table's header), 5 the compressed table carried by
 // its rates to a date (decl_lookup_at), 6 the same with the rate table in
-// the packed form, 7 a minimal plain lookup written for the 16-bit grid
-// alone (minimal_plain.cpp), 8, 9 and 10 decl_check of the compressed and
-// the packed table and decl_check_rates of the packed table with its packed
-// rates (a handful of calls: a check is some 10^5 cycles or instructions),
-// 11 the packed table carried by its packed rates (decl_lookup_at).
-// Then, for the variants with a table, one lookup at the
-// centre of every cell of the grid, between the scan's marks: the harness
-// reports the slowest, the call a firmware must budget for.
+// the packed form, 7 today's packed table's uncertainty with its error
+// bounds and a table of H (decl_try_uncertainty), 8 the field check of a
+// measured F and I against today's tables of F and I (decl_field_check);
+// the flash of 7 and 8 holds their tables too; 9 a minimal plain lookup
+// written for the 16-bit grid alone (minimal_plain.cpp), 10, 11 and 12
+// decl_check of the compressed and the packed table and decl_check_rates
+// of the packed table with its packed rates (a handful of calls: a check
+// is some 10^5 cycles or instructions), 13 the packed table carried by its
+// packed rates (decl_try_lookup_at). Then, for the variants with
+// a table, one lookup at the centre of every cell of the grid, between the
+// scan's marks: the harness reports the slowest, the call a firmware must
+// budget for.
 #include <math.h>
 
 #include "device_data.h"
@@ -22,16 +26,22 @@
 #include "table_read.h"
 
 #ifndef BENCH_VARIANT
-#error "BENCH_VARIANT 0..11 must be defined"
+#error "BENCH_VARIANT 0..13 must be defined"
 #endif
 
-#if BENCH_VARIANT == 4 || BENCH_VARIANT >= 9
+#if BENCH_VARIANT == 4 || BENCH_VARIANT >= 11
 #include "builtin_packed.h"
+#elif BENCH_VARIANT == 7
+#include "bounds_declination.h"
+#include "bounds_horizontal.h"
+#elif BENCH_VARIANT == 8
+#include "bounds_inclination.h"
+#include "bounds_total.h"
 #endif
 #include "minimal_plain.h"
 
 // The checks are called a few times, not at every point.
-#define IS_CHECK (BENCH_VARIANT >= 8 && BENCH_VARIANT <= 10)
+#define IS_CHECK (BENCH_VARIANT >= 10 && BENCH_VARIANT <= 12)
 #if IS_CHECK
 static const int16_t CALLS = 8;
 #else
@@ -51,7 +61,7 @@ static volatile float sink;
 // The table variants call the status calls, as a firmware should; the
 // plain grids and the model return their float.
 #define TRY_CALL \
-    (BENCH_VARIANT == 1 || BENCH_VARIANT == 4 || BENCH_VARIANT == 5 || BENCH_VARIANT == 6 || BENCH_VARIANT == 11)
+    (BENCH_VARIANT == 1 || BENCH_VARIANT == 4 || BENCH_VARIANT == 5 || BENCH_VARIANT == 6 || BENCH_VARIANT == 13)
 __attribute__((noinline)) static float call(float latitude, float longitude)
 {
 #if TRY_CALL
@@ -70,16 +80,24 @@ __attribute__((noinline)) static float call(float latitude, float longitude)
 #elif BENCH_VARIANT == 6
     decl_try_lookup_at(&decl_builtin_table, &builtin_rates_packed, latitude, longitude, RATES_YEAR, &degrees);
 #elif BENCH_VARIANT == 7
+    float u;
+    decl_try_uncertainty(&bounds_declination, &bounds_declination_error, &bounds_horizontal, latitude, longitude,
+                         &u);
+    return u;
+#elif BENCH_VARIANT == 8
+    return static_cast<float>(decl_field_check(&bounds_total, &bounds_inclination, latitude, longitude, 50000.0f,
+                                               60.0f));
+#elif BENCH_VARIANT == 9
     return minimal_plain_lookup(latitude, longitude);
-#elif BENCH_VARIANT == 11
+#elif BENCH_VARIANT == 13
     decl_try_lookup_at(&builtin_packed, &builtin_rates_packed, latitude, longitude, RATES_YEAR, &degrees);
 #elif IS_CHECK
     // The code, which must be DECL_OK (0), as the result.
     sink = latitude;
     sink = longitude;
-#if BENCH_VARIANT == 8
+#if BENCH_VARIANT == 10
     return static_cast<float>(decl_check(&decl_builtin_table));
-#elif BENCH_VARIANT == 9
+#elif BENCH_VARIANT == 11
     return static_cast<float>(decl_check(&builtin_packed));
 #else
     return static_cast<float>(decl_check_rates(&builtin_packed, &builtin_rates_packed));

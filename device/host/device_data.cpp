@@ -88,14 +88,14 @@ static bool fail(const char *what, const char *why)
 }
 
 // A table's nodes as a grid.
-static void grid_of(const table_view &table, declination_grid *grid)
+static void grid_of(const table_view &table, node_grid *grid)
 {
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c)
             grid->value[r][c] = decl_node(&table, static_cast<int16_t>(r), static_cast<int16_t>(c));
 }
 
-static bool same_nodes(const table_view &table, const declination_grid &grid)
+static bool same_nodes(const table_view &table, const node_grid &grid)
 {
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c)
@@ -109,7 +109,7 @@ static bool same_nodes(const table_view &table, const declination_grid &grid)
 static bool packed_agrees(const char *what, const table_view &table, packed_table *packed,
                           const float (*points)[2], int count)
 {
-    static declination_grid grid;
+    static node_grid grid;
     grid_of(table, &grid);
     if (!pack_grid(grid, packed))
         return fail(what, "cannot be packed");
@@ -157,7 +157,7 @@ static void print_packed(FILE *out, const char *name, const packed_table &packed
 static bool packed_rates_agree(const char *what, const table_view &table, const table_view &rates,
                                packed_table *packed, const float (*points)[2], int count)
 {
-    static declination_grid grid;
+    static node_grid grid;
     grid_of(rates, &grid);
     if (!pack_values(grid, false, packed))
         return fail(what, "cannot be packed");
@@ -229,7 +229,7 @@ int main(int argc, char **argv)
     }
     char why[4400];
     static table_text today_text, rate_text, inclination_text, horizontal_text;
-    static declination_grid today_grid;
+    static node_grid today_grid;
     static field_model today_model;
     char rates_dir[4096];
     std::snprintf(rates_dir, sizeof rates_dir, "%s/rates", today_dir);

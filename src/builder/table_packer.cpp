@@ -60,15 +60,15 @@ static void pack_section(const int16_t *values, int first, int width, int half_t
     }
 }
 
-bool pack_grid(const declination_grid &grid, packed_table *packed) {
+bool pack_grid(const node_grid &grid, packed_table *packed) {
     return pack_design(grid, DEFAULT_DESIGN, true, packed);
 }
 
-bool pack_values(const declination_grid &grid, bool half_turn, packed_table *packed) {
+bool pack_values(const node_grid &grid, bool half_turn, packed_table *packed) {
     return pack_design(grid, DEFAULT_DESIGN, half_turn, packed);
 }
 
-bool pack_design(const declination_grid &grid, const table_design &design, bool half_turn,
+bool pack_design(const node_grid &grid, const table_design &design, bool half_turn,
                  packed_table *packed) {
     const int half = half_turn ? 180 * design.divisions : 0;
     const int limit = half_turn ? half : PACKED_MAX_NODE;
@@ -118,7 +118,7 @@ bool packed_holds(int least, int most) {
     return least >= -PACKED_MAX_NODE && most <= PACKED_MAX_NODE;
 }
 
-bool pack_quantity(const declination_grid &grid, int quantity, packed_table *packed, table_view *view,
+bool pack_quantity(const node_grid &grid, int quantity, packed_table *packed, table_view *view,
                    const table_design &design) {
     if (!pack_design(grid, design, quantity == DECL_QUANTITY_DECLINATION, packed))
         return false;

@@ -31,16 +31,16 @@ constexpr int packed_sections(const table_design &d) {
 // smaller) becomes one record for as many columns as it repeats, up to 8,
 // and any larger change a node of its own. False when a node lies beyond
 // +-180; packed is then unspecified.
-bool pack_grid(const declination_grid &grid, packed_table *packed);
+bool pack_grid(const node_grid &grid, packed_table *packed);
 
 // The same for a grid of another quantity (half_turn false: plain
 // changes, nodes within +-PACKED_MAX_NODE); pack_grid is half_turn true.
-bool pack_values(const declination_grid &grid, bool half_turn, packed_table *packed);
+bool pack_values(const node_grid &grid, bool half_turn, packed_table *packed);
 
 // The same for a grid of any design whose columns the form holds: with
 // half_turn, nodes within 180 degrees in the design's units, which wrap at
 // the half turn; without, nodes within +-PACKED_MAX_NODE.
-bool pack_design(const declination_grid &grid, const table_design &design, bool half_turn,
+bool pack_design(const node_grid &grid, const table_design &design, bool half_turn,
                  packed_table *packed);
 
 // Packs grid (of the design) as a table of quantity (enum decl_quantity):
@@ -48,7 +48,7 @@ bool pack_design(const declination_grid &grid, const table_design &design, bool 
 // node beyond what the form holds, as for the intensities); view is the
 // table for the core, of that quantity, its scale and the design's grid,
 // valid as long as packed is.
-bool pack_quantity(const declination_grid &grid, int quantity, packed_table *packed, table_view *view,
+bool pack_quantity(const node_grid &grid, int quantity, packed_table *packed, table_view *view,
                    const table_design &design = DEFAULT_DESIGN);
 
 // True when every node of quantity's range fits the packed form.

@@ -222,7 +222,7 @@ bool read_table_and_rates(const char *dir, const char *rates_dir, table_text *ta
     return ok;
 }
 
-bool read_full_grid_text(const char *dir, declination_grid *grid, char *why, int why_size) {
+bool read_full_grid_text(const char *dir, node_grid *grid, char *why, int why_size) {
     table_lock lock;
     if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size))
         return false;

@@ -52,7 +52,7 @@ static void write_compressed_row(FILE *const files[], const int16_t values[GRID_
     std::fprintf(files[FILE_ROW_LENGTHS], "%i,", count);
 }
 
-static bool grid_in_range(const declination_grid &grid, const quantity_info &q, char *why,
+static bool grid_in_range(const node_grid &grid, const quantity_info &q, char *why,
                           int why_size) {
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c) {
@@ -75,7 +75,7 @@ static bool grid_in_range(const declination_grid &grid, const quantity_info &q, 
 static char texts[TABLE_SET_FILES][TABLE_FILE_MAX_SIZE];
 
 // The six texts of grid into texts[first..first + 5].
-static bool render_texts(const declination_grid &grid, int quantity, int first,
+static bool render_texts(const node_grid &grid, int quantity, int first,
                          int lengths[TABLE_SET_FILES], char *why, int why_size) {
     if (!grid_in_range(grid, quantity_of(quantity), why, why_size))
         return false;
@@ -113,7 +113,7 @@ static bool render_texts(const declination_grid &grid, int quantity, int first,
 }
 
 // The table of grid, and its rates or none, replaced as one.
-static bool write_set(const declination_grid &grid, int quantity, const declination_grid *rates,
+static bool write_set(const node_grid &grid, int quantity, const node_grid *rates,
                       const char *dir, char *why, int why_size) {
     int lengths[TABLE_SET_FILES] = {};
     if (!render_texts(grid, quantity, 0, lengths, why, why_size) ||
@@ -132,12 +132,12 @@ static bool write_set(const declination_grid &grid, int quantity, const declinat
     return ok;
 }
 
-bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size,
+bool write_table_files(const node_grid &grid, const char *dir, char *why, int why_size,
                        int quantity) {
     return write_set(grid, quantity, nullptr, dir, why, why_size);
 }
 
-bool write_table_and_rates(const declination_grid &grid, const declination_grid *rates,
+bool write_table_and_rates(const node_grid &grid, const node_grid *rates,
                            const char *dir, char *why, int why_size) {
     return write_set(grid, DECL_QUANTITY_DECLINATION, rates, dir, why, why_size);
 }

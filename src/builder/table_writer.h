@@ -24,13 +24,13 @@ constexpr int MAX_DECLINATION = 180;
 // on failure (or when a node lies outside the range of the quantity, enum
 // decl_quantity: beyond +-MAX_DECLINATION for declination) why holds a
 // one-line reason and the old table stands.
-bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size,
+bool write_table_files(const node_grid &grid, const char *dir, char *why, int why_size,
                        int quantity = DECL_QUANTITY_DECLINATION);
 
 // The same with the rate table of the grid's nodes (whole arcminutes a
 // year, within +-DECL_RATE_LIMIT), its six files in dir/rates: the twelve
 // replaced as one.
-bool write_table_and_rates(const declination_grid &grid, const declination_grid *rates,
+bool write_table_and_rates(const node_grid &grid, const node_grid *rates,
                            const char *dir, char *why, int why_size);
 
 #endif

@@ -45,16 +45,20 @@ constexpr int ROW_ARRAY_SIZE = GRID_ROWS;
 // (magnitude, negative: 1 for a negative change, run: 0..MAX_RUN).
 typedef decl_record delta_run;
 
-// Whole-degree declinations of every node, in grid order.
-struct declination_grid {
+// The nodes of a table of any quantity, in grid order, in its stored units
+// (whole degrees of declination, units of 10 nT, arcminutes a year).
+struct node_grid {
     int16_t value[GRID_ROWS][GRID_COLS];
 };
+// The name it had while every grid was of declination; for code written
+// before, until it is renamed too.
+typedef node_grid declination_grid;
 
 // A table's design: the step between its nodes, every way, in degrees (5
 // and all of 180's divisors from 5 up), and how many stored units make the
 // quantity's unit over its scale (1 whole units, 2 halves, 4 quarters). A
 // grid of any design lies in the first rows() x columns() of a
-// declination_grid: none has more nodes than the 5-degree one.
+// node_grid: none has more nodes than the 5-degree one.
 struct table_design {
     int step;
     int divisions;

@@ -14,9 +14,9 @@ namespace {
 
 // A smooth field in the design's stored units, through the half turn near
 // one pole: nodes of every size and sign.
-declination_grid field_grid(const table_design &d)
+node_grid field_grid(const table_design &d)
 {
-    declination_grid grid{};
+    node_grid grid{};
     for (int r = 0; r < d.rows(); r++)
         for (int c = 0; c < d.columns(); c++) {
             double lat = -90 + d.step * r, lon = -180 + d.step * (c % (d.columns() - 1));
@@ -38,7 +38,7 @@ TEST(GridDesign, EveryDesignDecodesAndLooksUpInItsOwnGrid)
     for (const design_case &dc : DESIGNS) {
         table_design d{dc.step, dc.divisions};
         SCOPED_TRACE(testing::Message() << "step " << d.step << ", divisions " << d.divisions);
-        declination_grid grid = field_grid(d);
+        node_grid grid = field_grid(d);
         static packed_table packed;
         ASSERT_TRUE(pack_design(grid, d, true, &packed));
         table_view view = view_of(packed, 0.0f);
@@ -71,7 +71,7 @@ TEST(GridDesign, EveryDesignDecodesAndLooksUpInItsOwnGrid)
 TEST(GridDesign, QuarterDegreesTakeTheHalfTurnTheShortWay)
 {
     table_design d{5, 4};
-    declination_grid grid{};
+    node_grid grid{};
     for (int r = 0; r < d.rows(); r++)
         for (int c = 0; c < d.columns(); c++)
             grid.value[r][c] = static_cast<int16_t>(c % 2 ? -719 : 719);  // -179.75 and 179.75
@@ -91,7 +91,7 @@ TEST(GridDesign, FirstMeridianEastOfTheAntimeridian)
 {
     // The same 10-degree field stored from longitude 0: every lookup agrees.
     table_design d{10, 1};
-    declination_grid grid = field_grid(d), turned{};
+    node_grid grid = field_grid(d), turned{};
     const int turn = d.columns() - 1, half = turn / 2;
     for (int r = 0; r < d.rows(); r++)
         for (int c = 0; c < d.columns(); c++)
@@ -148,7 +148,7 @@ TEST(GridDesign, GridsTheCoreDoesNotReadAreRefusedAndReadNothing)
 TEST(GridDesign, RatesCarryAQuarterDegreeTableOnItsOwnGrid)
 {
     table_design d{6, 4};
-    declination_grid grid = field_grid(d), rate_grid{};
+    node_grid grid = field_grid(d), rate_grid{};
     for (int r = 0; r < d.rows(); r++)
         for (int c = 0; c < d.columns(); c++)
             rate_grid.value[r][c] = static_cast<int16_t>(r - c);

@@ -25,9 +25,9 @@ table_view view_as(const table_storage &table, int quantity)
 
 // Row 20 (latitude 10) from column 36 (longitude 0) eastward holds the
 // given values; every other node holds fill.
-declination_grid grid_with(int fill, std::initializer_list<int> row_20)
+node_grid grid_with(int fill, std::initializer_list<int> row_20)
 {
-    declination_grid grid;
+    node_grid grid;
     for (auto &row : grid.value)
         for (int16_t &v : row)
             v = static_cast<int16_t>(fill);
@@ -129,7 +129,7 @@ TEST(TableCheck, EachQuantitysRange)
             {20, 0, r.least - 1, DECL_ERROR_RANGE},    {20, 40, r.most + 1, DECL_ERROR_RANGE},
         };
         for (auto &c : cases) {
-            declination_grid grid = grid_with(r.least + 1, {});
+            node_grid grid = grid_with(r.least + 1, {});
             grid.value[c.row][c.column] = static_cast<int16_t>(c.value);
             table_storage table = compress_grid(grid);
             table_view view = view_as(table, r.quantity);

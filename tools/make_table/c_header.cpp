@@ -152,7 +152,7 @@ int table_bytes(const table_view &table) {
 }
 
 // The compressed arrays of grid, as the six files would hold them.
-static void compress_grid(const declination_grid &grid, table_text *out) {
+static void compress_grid(const node_grid &grid, table_text *out) {
     out->record_count = 0;
     for (int r = 0; r < GRID_ROWS; ++r) {
         if (is_exception_row(r)) {
@@ -504,7 +504,7 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
 }
 
 // The compressed form of grid as a table of quantity.
-static table_view compressed_view(const declination_grid &grid, int quantity, table_text *text) {
+static table_view compressed_view(const node_grid &grid, int quantity, table_text *text) {
     compress_grid(grid, text);
     return table_of(view_of(*text), quantity, 0.0f, 0.0f, 0.0f);
 }
@@ -552,7 +552,7 @@ static bool write_files(const char *path, const char *source_path, const char *n
 }
 
 bool write_c_header(const char *path, const char *source_path, const char *name, bool packed,
-                    const declination_grid &grid, int quantity, const header_rates *rates,
+                    const node_grid &grid, int quantity, const header_rates *rates,
                     header_bounds *bounds, const char *model_name, const char *date_text,
                     const field_at_date &field, header_facts *facts, int *bytes, char *why, int why_size,
                     const table_design &design) {

@@ -42,7 +42,7 @@ struct header_bounds {
 // A rate table to write beside the table: whole arcminutes a year at each
 // node, valid over the model's years.
 struct header_rates {
-    const declination_grid *grid;
+    const node_grid *grid;
     float valid_from, valid_until;
     int divisions;  // stored units per arcminute a year
 };
@@ -63,7 +63,7 @@ bool is_plain_file_name(const char *path);
 // defines them, including the header by its file name; the two are
 // replaced as a set.
 bool write_c_header(const char *path, const char *source_path, const char *name, bool packed,
-                    const declination_grid &grid, int quantity, const header_rates *rates,
+                    const node_grid &grid, int quantity, const header_rates *rates,
                     header_bounds *bounds, const char *model_name, const char *date_text,
                     const field_at_date &field, header_facts *facts, int *bytes, char *why, int why_size,
                     const table_design &design = DEFAULT_DESIGN);

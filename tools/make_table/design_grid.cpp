@@ -70,7 +70,7 @@ static int16_t quantised(double value, const quantity_info &q, int divisions) {
 }
 
 void sample_design(const field_at_date &field, int quantity, const table_design &design,
-                   declination_grid *grid) {
+                   node_grid *grid) {
     const quantity_info &q = quantity_of(quantity);
     for (int r = 0; r < design.rows(); ++r)
         for (int c = 0; c < design.columns(); ++c)
@@ -184,7 +184,7 @@ static double compass_weight(const field_elements &e) { return e.h >= DECL_UNREL
 
 // Every node of grid from the unknowns, quantised.
 static void store_nodes(const std::vector<double> &values, const quantity_info &q, const table_design &design,
-                        bool half_turn, declination_grid *grid) {
+                        bool half_turn, node_grid *grid) {
     for (int r = 0; r < design.rows(); ++r)
         for (int c = 0; c < design.columns(); ++c) {
             double v = values[unknown_of(design, r, c)];
@@ -193,7 +193,7 @@ static void store_nodes(const std::vector<double> &values, const quantity_info &
 }
 
 void fit_design(const field_at_date &field, int quantity, const table_design &design,
-                declination_grid *grid) {
+                node_grid *grid) {
     const bool half_turn = quantity == DECL_QUANTITY_DECLINATION;
     std::vector<double> base;
     node_values(field, quantity, design, &base);
@@ -213,7 +213,7 @@ void fit_design(const field_at_date &field, int quantity, const table_design &de
 }
 
 void sample_design_rates(const field_at_date &now, const field_at_date &rate, const table_design &design,
-                         declination_grid *rates) {
+                         node_grid *rates) {
     for (int r = 0; r < design.rows(); ++r)
         for (int c = 0; c < design.columns(); ++c) {
             double latitude = node_latitude(design, r), longitude = node_longitude(design, c);
@@ -223,8 +223,8 @@ void sample_design_rates(const field_at_date &now, const field_at_date &rate, co
         }
 }
 
-void fit_design_rates(const field_model &model, double date, double until, const declination_grid &table,
-                      const table_design &design, declination_grid *rates) {
+void fit_design_rates(const field_model &model, double date, double until, const node_grid &table,
+                      const table_design &design, node_grid *rates) {
     // The table's nodes as the core reads them, in degrees.
     std::vector<double> nodes(static_cast<size_t>(design.rows() * (design.columns() - 1)));
     for (int r = 0; r < design.rows(); ++r)

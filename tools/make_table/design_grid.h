@@ -19,7 +19,7 @@ constexpr double FIT_WEAK_WEIGHT = 0.1;
 // and held to the quantity's range. At a geographic pole a node takes the
 // model's limit along its meridian.
 void sample_design(const field_at_date &field, int quantity, const table_design &design,
-                   declination_grid *grid);
+                   node_grid *grid);
 
 // The nodes by least squares: those that make the bilinear lookup of the
 // design (declination's half-turn rule included) lie closest to the model
@@ -30,19 +30,19 @@ void sample_design(const field_at_date &field, int quantity, const table_design 
 // through the half turn. The points are a fixed lattice inside the cells:
 // none of them is a point the accuracy sample draws.
 void fit_design(const field_at_date &field, int quantity, const table_design &design,
-                declination_grid *grid);
+                node_grid *grid);
 
 // The yearly rate of declination at every node in whole arcminutes, the
 // model's own (rate: prepare_field_rate's at the date of now), held to
 // DECL_RATE_LIMIT: the rates of a sampled table.
 void sample_design_rates(const field_at_date &now, const field_at_date &rate, const table_design &design,
-                         declination_grid *rates);
+                         node_grid *rates);
 
 // The rates, whole arcminutes a year, that carry the table (declination in
 // the design's stored units, as it will be stored) closest to the model
 // over the years from date up to until, sampled at whole years after date:
 // fitted for that table, its own errors included.
-void fit_design_rates(const field_model &model, double date, double until, const declination_grid &table,
-                      const table_design &design, declination_grid *rates);
+void fit_design_rates(const field_model &model, double date, double until, const node_grid &table,
+                      const table_design &design, node_grid *rates);
 
 #endif

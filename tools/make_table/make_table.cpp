@@ -240,7 +240,7 @@ struct made_table {
     field_model model;
     field_at_date field;
     calculator_model answers;
-    declination_grid grid, rates;
+    node_grid grid, rates;
 };
 
 static int make(make_settings *s, made_table *t) {

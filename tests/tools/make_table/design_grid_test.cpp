@@ -33,7 +33,7 @@ const model_today &today() {
     return *m;
 }
 
-void measure(const declination_grid &grid, int quantity, const table_design &d, error_figures figures[LATITUDE_BANDS]) {
+void measure(const node_grid &grid, int quantity, const table_design &d, error_figures figures[LATITUDE_BANDS]) {
     static packed_table packed;
     table_view view;
     ASSERT_TRUE(pack_quantity(grid, quantity, &packed, &view, d));
@@ -45,7 +45,7 @@ TEST(DesignGrid, FittedNodesBeatSampledOnesInEveryBandOfADesign) {
     const table_design designs[] = {{5, 4}, {6, 1}, {10, 2}};
     for (const table_design &d : designs) {
         SCOPED_TRACE(testing::Message() << "step " << d.step << ", divisions " << d.divisions);
-        static declination_grid sampled, fitted;
+        static node_grid sampled, fitted;
         sample_design(today().field, DECL_QUANTITY_DECLINATION, d, &sampled);
         fit_design(today().field, DECL_QUANTITY_DECLINATION, d, &fitted);
         error_figures s[LATITUDE_BANDS], f[LATITUDE_BANDS];
@@ -63,7 +63,7 @@ TEST(DesignGrid, EveryQuantityFitsWithinItsRange) {
     const table_design d{6, 1};
     for (int quantity : {DECL_QUANTITY_INCLINATION, DECL_QUANTITY_HORIZONTAL, DECL_QUANTITY_TOTAL}) {
         SCOPED_TRACE(quantity);
-        static declination_grid sampled, fitted;
+        static node_grid sampled, fitted;
         sample_design(today().field, quantity, d, &sampled);
         fit_design(today().field, quantity, d, &fitted);
         const quantity_info &q = quantity_of(quantity);
@@ -81,7 +81,7 @@ TEST(DesignGrid, EveryQuantityFitsWithinItsRange) {
 
 TEST(DesignGrid, FittedRatesCarryTheirTableBetterToTheEndOfTheModelsYears) {
     const table_design d{5, 4};
-    static declination_grid table, sampled_rates, fitted_rates;
+    static node_grid table, sampled_rates, fitted_rates;
     fit_design(today().field, DECL_QUANTITY_DECLINATION, d, &table);
     static field_at_date rate, end;
     prepare_field_rate(today().model, DATE, &rate);
@@ -95,7 +95,7 @@ TEST(DesignGrid, FittedRatesCarryTheirTableBetterToTheEndOfTheModelsYears) {
     ASSERT_TRUE(pack_quantity(table, DECL_QUANTITY_DECLINATION, &table_packed, &view, d));
     view.date = static_cast<float>(DATE);
     error_figures figures[2][LATITUDE_BANDS];
-    const declination_grid *both[2] = {&sampled_rates, &fitted_rates};
+    const node_grid *both[2] = {&sampled_rates, &fitted_rates};
     for (int k = 0; k < 2; ++k) {
         ASSERT_TRUE(pack_quantity(*both[k], DECL_QUANTITY_DECLINATION_RATE, &rates_packed, &rates, table_design{5, 1}));
         rates.date = view.date;

@@ -40,7 +40,7 @@ const made_table &today() {
 TEST(TableHeader, EveryNodeIsTheGridOfTheSixFiles) {
     const made_table &m = today();
     ASSERT_EQ(m.result.status, 0) << m.result.err;
-    static declination_grid grid;
+    static node_grid grid;
     char why[512];
     ASSERT_TRUE(read_full_grid_text((m.dir + "/six").c_str(), &grid, why, sizeof why)) << why;
     for (const char *name : {"packed.h", "compressed.h"}) {
