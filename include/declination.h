@@ -79,7 +79,8 @@ extern "C" {
 enum decl_form {
     DECL_FORM_COMPRESSED = 1, /* struct decl_compressed */
     DECL_FORM_PACKED = 2,     /* struct decl_packed */
-    DECL_FORM_BOUNDS = 3      /* no nodes: struct decl_bounds alone */
+    DECL_FORM_BOUNDS = 3,     /* no nodes: struct decl_bounds alone */
+    DECL_FORM_DIFFERENCES = 4 /* second differences, in struct decl_packed */
 };
 
 /* What the nodes hold, and in what unit (scale: the quantity's unit per
@@ -208,7 +209,26 @@ struct decl_grid {
     int16_t first_longitude; /* a multiple of step in -180..180 - step; 0 when step is 0 (-180) */
 };
 
-/* A table: the member its form names holds the nodes; the other is unused
+/* The second-difference form, for nodes finer than whole degrees, in the
+ * arrays of struct decl_packed: every row is cut into sections of
+ * DECL_PACKED_SECTION_COLS columns as in the packed form, each a
+ * byte-aligned run of nibbles, high nibble first, the last byte padded with
+ * 0: three for its first node, a 12-bit two's complement number (nodes lie
+ * within +-2047), then one code a column for the rest:
+ *     n = 0..14    the second difference n - 7 (-7..7);
+ *     n = 15       followed by two nibbles, an 8-bit two's complement
+ *                  number: the second difference (-127..127), or for -128
+ *                  three nibbles more, the second difference as a 12-bit
+ *                  two's complement number (-2048..2047).
+ *
+ * A column's difference is the column before's plus its second difference
+ * (0 before the section's second column), and its node the node before
+ * plus its difference; in a declination table brought round by a turn (360
+ * degrees in stored units) when that lies beyond 180 degrees or below -180.
+ * The offsets are the packed form's. */
+
+/* A table: the member its form names holds the nodes (packed for the
+ * second differences too); the other is unused
  * (all zero). A table of any form may carry the bounds of its own lookup's
  * error in `bounds` (all zero: none); a table of the form DECL_FORM_BOUNDS
  * holds nothing else, for a table that carries no bounds itself. */
@@ -242,7 +262,7 @@ enum decl_error {
     DECL_ERROR_COLUMNS = 9,       /* a row's records do not cover exactly 73 columns */
     DECL_ERROR_EXTRA_RECORDS = 10, /* records beyond the last row */
     DECL_ERROR_RANGE = 11,         /* a compressed row's node, or a packed one of a quantity that does not wrap, outside the quantity's range */
-    DECL_ERROR_OFFSETS = 12,       /* packed: row or section offsets out of order or past the bytes */
+    DECL_ERROR_OFFSETS = 12,       /* packed or second differences: row or section offsets out of order or past the bytes */
     DECL_ERROR_LITERAL = 13,       /* packed: a section not opened by a node, or one outside the quantity's range, cut short or with reserved bits */
     DECL_ERROR_SECTION = 14,       /* packed: a section whose records do not cover exactly its columns */
     DECL_ERROR_RATES = 15,         /* not a rate table of this table: another quantity, date or grid, or no validity */
@@ -257,8 +277,10 @@ enum decl_error {
                                       with a block count, unit or model term outside its range */
     DECL_ERROR_NO_MODEL_ERROR = 22, /* a table of H given, but the bounds say nothing of the model's error */
     DECL_ERROR_NO_FIELD = 23,      /* a table of H that gives no H at the point */
-    DECL_ERROR_DESIGN = 24         /* a grid step, first node or node step this core does not read, or a grid
+    DECL_ERROR_DESIGN = 24,        /* a grid step, first node or node step this core does not read, or a grid
                                       the form cannot hold */
+    DECL_ERROR_DIFFERENCES = 25    /* second differences: a section cut short, with bytes past its columns or
+                                      padding not 0, or a node outside the quantity's range */
 };
 
 /* Checks what the table builder guarantees of every table it writes, its

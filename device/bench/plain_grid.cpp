@@ -2,6 +2,7 @@
 // in place of the whole core) reading its nodes from the host's 16-bit grid
 // of the built-in table. Only the node source differs.
 #include "device_data.h"
+#include "differences_read.h"
 #include "packed_read.h"
 
 extern const decl_table plain_table DECL_FLASH = {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {}, {}, {}, {}};
@@ -13,6 +14,14 @@ bool read_packed_arrays(const decl_table *, const grid_geometry &, packed_arrays
 }
 
 void packed_node_pair(const packed_arrays &, int16_t, int16_t, int16_t[2]) {}
+
+// Nor in second differences.
+bool read_difference_arrays(const decl_table *, const grid_geometry &, difference_arrays *)
+{
+    return false;
+}
+
+void difference_node_pair(const difference_arrays &, int16_t, int16_t, int16_t[2]) {}
 
 bool read_compressed_arrays(const decl_table *, compressed_arrays *)
 {

@@ -69,7 +69,7 @@ float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_tur
 static inline bool is_read_form(const decl_table *table)
 {
     uint8_t form = read_u8(&table->form);
-    return form == DECL_FORM_COMPRESSED || form == DECL_FORM_PACKED;
+    return form == DECL_FORM_COMPRESSED || form == DECL_FORM_PACKED || form == DECL_FORM_DIFFERENCES;
 }
 
 // The three steps together, in the quantity's units over its scale

@@ -1,5 +1,6 @@
 // decl_check: what the table builder guarantees of every table it writes.
 #include "bounds_read.h"
+#include "differences_read.h"
 #include "packed_read.h"
 #include "quantity_range.h"
 
@@ -99,12 +100,14 @@ static decl_error check_nodes(const decl_table *table)
 {
     uint8_t form = read_u8(&table->form);
     grid_geometry grid;
-    if (form != DECL_FORM_PACKED && form != DECL_FORM_COMPRESSED)
+    if (form != DECL_FORM_PACKED && form != DECL_FORM_COMPRESSED && form != DECL_FORM_DIFFERENCES)
         return DECL_ERROR_FORM;
     if (!check_grid(table, &grid))
         return DECL_ERROR_DESIGN;
     if (form == DECL_FORM_PACKED)
         return check_packed_table(table, grid);
+    if (form == DECL_FORM_DIFFERENCES)
+        return check_difference_table(table, grid);
     compressed_arrays a;
     quantity_range range;
     if (!read_compressed_arrays(table, &a) || !range_of(read_u8(&table->quantity), &range) ||

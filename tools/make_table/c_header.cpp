@@ -117,13 +117,15 @@ const char *header_name_problem(const char *name) {
 const char *form_name(int form) {
     return form == DECL_FORM_PACKED       ? "packed"
            : form == DECL_FORM_COMPRESSED ? "compressed"
+           : form == DECL_FORM_DIFFERENCES ? "second differences"
            : form == DECL_FORM_BOUNDS     ? "error bounds"
                                           : "?";
 }
 
 const char *form_enumerator(int form) {
-    return form == DECL_FORM_PACKED ? "DECL_FORM_PACKED"
-           : form == DECL_FORM_BOUNDS ? "DECL_FORM_BOUNDS"
+    return form == DECL_FORM_PACKED        ? "DECL_FORM_PACKED"
+           : form == DECL_FORM_DIFFERENCES ? "DECL_FORM_DIFFERENCES"
+           : form == DECL_FORM_BOUNDS      ? "DECL_FORM_BOUNDS"
                                       : "DECL_FORM_COMPRESSED";
 }
 
@@ -143,7 +145,7 @@ const char *quantity_enumerator(int quantity) {
 }
 
 int table_bytes(const table_view &table) {
-    if (table.form == DECL_FORM_PACKED)
+    if ((table.form == DECL_FORM_PACKED || table.form == DECL_FORM_DIFFERENCES))
         return table.packed.row_count * (2 + packed_sections(design_of(table.grid)) - 1) + 2 +
                table.packed.byte_count;
     const decl_compressed &c = table.compressed;
@@ -229,7 +231,7 @@ static void write_bounds_member(FILE *out, const char *codes_name, const decl_bo
 // grid end without it).
 static void write_table(FILE *out, const char *name, const table_view &table, const char *codes_name,
                         bool external, bool grid_line) {
-    if (table.form == DECL_FORM_PACKED) {
+    if ((table.form == DECL_FORM_PACKED || table.form == DECL_FORM_DIFFERENCES)) {
         const decl_packed &p = table.packed;
         write_array(out, "uint16_t", name, "row_offsets", p.row_offsets, p.row_count + 1, 16, write_number);
         write_array(out, "uint8_t", name, "section_offsets", p.section_offsets,
@@ -257,7 +259,7 @@ static void write_table(FILE *out, const char *name, const table_view &table, co
     std::fputs(",\n", out);
     // DECL_NULL, not 0, for the pointers of the forms it is not in: C++
     // callers warn of 0 as a null pointer constant.
-    if (table.form == DECL_FORM_PACKED) {
+    if ((table.form == DECL_FORM_PACKED || table.form == DECL_FORM_DIFFERENCES)) {
         std::fprintf(out, "    {" NO_COMPRESSED "},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d},\n",
                      name, name, name, table.packed.row_count, table.packed.byte_count);
     } else if (table.form == DECL_FORM_COMPRESSED) {
@@ -551,7 +553,7 @@ static bool write_files(const char *path, const char *source_path, const char *n
     return true;
 }
 
-bool write_c_header(const char *path, const char *source_path, const char *name, bool packed,
+bool write_c_header(const char *path, const char *source_path, const char *name, int form,
                     const node_grid &grid, int quantity, const header_rates *rates,
                     header_bounds *bounds, const char *model_name, const char *date_text,
                     const field_at_date &field, header_facts *facts, int *bytes, char *why, int why_size,
@@ -559,7 +561,13 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
     static packed_table packed_form, packed_rates;
     static table_text compressed_form, rate_form;
     table_view table, rate_table;
-    if (packed) {
+    const bool packed = form != DECL_FORM_COMPRESSED;
+    if (form == DECL_FORM_DIFFERENCES) {
+        if (!pack_differences(grid, quantity, &packed_form, &table, design)) {
+            std::snprintf(why, why_size, "a second difference lies beyond what the form holds");
+            return false;
+        }
+    } else if (packed) {
         if (!pack_quantity(grid, quantity, &packed_form, &table, design)) {
             std::snprintf(why, why_size, "a node lies beyond what the packed form holds");
             return false;
@@ -576,7 +584,8 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
         return false;
     }
     if (rates != nullptr) {
-        // The rates take the table's form.
+        // The rates take the table's form; beside second differences, the
+        // packed form (whole arcminutes).
         if (!packed)
             rate_table = compressed_view(*rates->grid, DECL_QUANTITY_DECLINATION_RATE, &rate_form);
         else if (!pack_quantity(*rates->grid, DECL_QUANTITY_DECLINATION_RATE, &packed_rates, &rate_table,
