@@ -285,8 +285,18 @@ enum decl_error {
 
 /* Checks what the table builder guarantees of every table it writes, its
  * error bounds included (DECL_ERROR_BOUNDS). 0 (DECL_OK) or the enum
- * decl_error of the first problem. Call it once, for
- * a table that did not come from this project's builder. */
+ * decl_error of the first problem. Call it once, at start-up, for a table
+ * that did not come from this project's builder: it reads every byte.
+ * Cost on the built-in grid (device benchmark; qemu counts instructions,
+ * not cycles), with the stack it takes, deeper than a lookup's on ARM:
+ *                 compressed                 packed
+ *   ATmega2560    291699 cycles, 130 bytes   215531 cycles, 151 bytes
+ *                 (18.2 ms at 16 MHz)        (13.5 ms at 16 MHz)
+ *   Cortex-M4F    56128 instructions, 148    68791 instructions, 252
+ *   Cortex-M0     71073 instructions, 172    84053 instructions, 272
+ * decl_check_rates checks both tables: a packed table with packed rates
+ * 443451 cycles (27.7 ms), 208 bytes; 142931 and 175927 instructions, 316
+ * and 336 bytes on the Cortex-M4F and M0. */
 enum decl_error decl_check(const struct decl_table *table);
 
 /* The node at grid row 0..36, column 0..72 (on a grid of another step,
@@ -299,8 +309,9 @@ enum decl_error decl_check(const struct decl_table *table);
 int16_t decl_node(const struct decl_table *table, int16_t row, int16_t column);
 
 /* decl_node with a status: DECL_OK and the node in *node, or
- * DECL_ERROR_GRID for a row or column outside the grid, DECL_ERROR_FORM for
- * a form this core does not read; *node is 0 then. */
+ * DECL_ERROR_FORM for a form this core does not read, DECL_ERROR_DESIGN
+ * for a grid it does not read in that form, DECL_ERROR_GRID for a row or
+ * column outside the table's grid; *node is 0 then. */
 enum decl_error decl_try_node(const struct decl_table *table, int16_t row, int16_t column, int16_t *node);
 
 /* The declination in degrees at a point, interpolated bilinearly between
@@ -353,6 +364,7 @@ float decl_lookup_at(const struct decl_table *table, const struct decl_table *ra
  *   DECL_ERROR_LATITUDE   a latitude outside -90..90, or not finite
  *   DECL_ERROR_LONGITUDE  a longitude that is not finite
  *   DECL_ERROR_FORM       a form this core does not read
+ *   DECL_ERROR_DESIGN     a grid this core does not read in the form
  * The answer is then NaN: exactly what the float calls return. Every code
  * is decided on the bits of the arguments, never by a float comparison or
  * NaN test, so a caller built with -ffast-math (where d != d and isnan(d)

@@ -400,6 +400,44 @@ static void write_bounds_comment(FILE *out, const char *name, const table_view &
         std::fputs(" *             The model's error is not known here and left out.\n", out);
 }
 
+// The slowest call over every cell of the grid and the stack it reached,
+// per target, from the device benchmark's scan of the built-in grid in
+// each form (docs/benchmarks.md, "On the devices", commit 9afce12): the
+// status lookup, and the lookup at a date with rates in the table's form.
+// A packed walk ends within a section whatever the nodes; a compressed one
+// walks its row from column 0, so a table with more records than the
+// built-in one's 1090 may take longer.
+struct call_cost {
+    long avr_cycles, m4f_instructions, m0_instructions;
+    int avr_stack, m4f_stack, m0_stack;
+};
+static const call_cost LOOKUP_COST[2] = {
+    {12099, 2104, 6449, 199, 272, 308},  // compressed
+    {7957, 1218, 4649, 165, 224, 252},   // packed
+};
+static const call_cost LOOKUP_AT_COST[2] = {
+    {21060, 3974, 10856, 284, 376, 404},  // compressed, with compressed rates
+    {12906, 2450, 7518, 250, 328, 348},   // packed, with packed rates
+};
+
+static void write_cost(FILE *out, const char *call, const call_cost &c) {
+    std::fprintf(out, " *             %s: ATmega2560 %ld cycles, stack %d bytes;\n"
+                      " *             Cortex-M4F %ld instructions, stack %d; Cortex-M0 %ld\n"
+                      " *             instructions, stack %d\n",
+                 call, c.avr_cycles, c.avr_stack, c.m4f_instructions, c.m4f_stack, c.m0_instructions,
+                 c.m0_stack);
+}
+
+static void write_cost_comment(FILE *out, const table_view &table, bool with_rates) {
+    int form = table.form == DECL_FORM_PACKED ? 1 : 0;
+    std::fputs(" *   cost      the slowest call over every cell of the built-in grid in\n"
+               " *             this form, and its stack (the device benchmark; qemu counts\n"
+               " *             instructions, not cycles):\n", out);
+    write_cost(out, "decl_try_lookup", LOOKUP_COST[form]);
+    if (with_rates)
+        write_cost(out, "decl_try_lookup_at", LOOKUP_AT_COST[form]);
+}
+
 // With source (the --c-source file), the header declares the tables that
 // the source defines.
 static void write_comment(FILE *out, const char *name, const table_view &table, const table_view *rates,
@@ -436,6 +474,8 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
                      static_cast<double>(rates->valid_until), form_name(rates->form), table_bytes(*rates));
     if (bounds != nullptr)
         write_bounds_comment(out, name, table, *bounds, q.unit);
+    if (table.form == DECL_FORM_PACKED || table.form == DECL_FORM_COMPRESSED)
+        write_cost_comment(out, table, rates != nullptr);
     std::fputs(" *\n", out);
     if (source != nullptr) {
         std::fprintf(out, " * Include it in any number of source files; %s defines the\n"
