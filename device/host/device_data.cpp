@@ -146,8 +146,8 @@ static void print_packed(FILE *out, const char *name, const packed_table &packed
         print_float(out, v);
         std::fputs(", ", out);
     }
-    std::fprintf(out, "{}, {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}, {}};\n\n", name, name, name,
-                 GRID_ROWS, packed.byte_count);
+    std::fprintf(out, "{}, {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}, {}, &decl_packed_code};\n\n",
+                 name, name, name, GRID_ROWS, packed.byte_count);
 }
 
 // A rate table in the packed form, which must give the same nodes and

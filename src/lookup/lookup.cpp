@@ -1,8 +1,8 @@
 // The bilinear lookup (the arithmetic: see interpolate.h).
 #include <math.h>
 
+#include "form_link.h"
 #include "interpolate.h"
-#include "packed_read.h"
 
 // |x| less whole turns, keeping its sign; exact, so every target wraps a
 // longitude to the same value. The C library's fmod is exact; on ARM,
@@ -113,13 +113,12 @@ bool locate_cell(float latitude, float longitude, grid_cell *cell)
     return true;
 }
 
+#if !DECL_FORMS_AT_LINK
 bool decode_table_cell(const decl_table *table, const grid_cell &cell, int16_t nodes[4])
 {
     packed_arrays packed;
     if (read_packed_arrays(table, &packed)) {
-        int16_t north_row = cell.row < DECL_GRID_ROWS - 1 ? static_cast<int16_t>(cell.row + 1) : cell.row;
-        packed_node_pair(packed, cell.row, cell.column, nodes);
-        packed_node_pair(packed, north_row, cell.column, nodes + 2);
+        packed_cell(packed, cell.row, cell.column, nodes);
         return true;
     }
     compressed_arrays arrays;
@@ -128,6 +127,7 @@ bool decode_table_cell(const decl_table *table, const grid_cell &cell, int16_t n
     decode_cell(arrays, cell.row, cell.column, nodes);
     return true;
 }
+#endif
 
 // Along longitude in both rows, each stored in single precision, then
 // along latitude.

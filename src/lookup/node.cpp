@@ -163,18 +163,12 @@ void decode_cell(const compressed_arrays &arrays, int16_t row, int16_t column, i
     row_pair(arrays, north, column, north_first, nodes + 2);
 }
 
-int16_t decl_node(const decl_table *table, int16_t row, int16_t column)
+// The form's cell for its decl_form_code, beside the decoder it calls.
+bool compressed_table_cell(const decl_table *table, int16_t row, int16_t column, int16_t nodes[4])
 {
     compressed_arrays arrays;
-    packed_arrays packed;
-    if (row < 0 || row >= DECL_GRID_ROWS || column < 0 || column >= DECL_GRID_COLS)
-        return 0;
-    int16_t pair[2];
-    if (read_packed_arrays(table, &packed))
-        packed_node_pair(packed, row, column, pair);
-    else if (read_compressed_arrays(table, &arrays))
-        decode_node_pair(arrays, row, column, pair);
-    else
-        return 0;
-    return pair[0];
+    if (!read_compressed_arrays(table, &arrays))
+        return false;
+    decode_cell(arrays, row, column, nodes);
+    return true;
 }

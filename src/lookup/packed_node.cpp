@@ -95,3 +95,13 @@ void packed_node_pair(const packed_arrays &a, int16_t row, int16_t column, int16
         pair[1] = packed_wrap(pair[1]);
     }
 }
+
+// The form's cell for its decl_form_code, beside the decoder it calls.
+bool packed_table_cell(const decl_table *table, int16_t row, int16_t column, int16_t nodes[4])
+{
+    packed_arrays arrays;
+    if (!read_packed_arrays(table, &arrays))
+        return false;
+    packed_cell(arrays, row, column, nodes);
+    return true;
+}

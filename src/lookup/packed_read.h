@@ -26,6 +26,19 @@ bool read_packed_arrays(const decl_table *table, packed_arrays *arrays);
 // missing gives 0, one cut short the value reached by then.
 void packed_node_pair(const packed_arrays &arrays, int16_t row, int16_t column, int16_t pair[2]);
 
+// The cell whose south-west corner is (row, column): the pair of row, then
+// the pair of row + 1 (of row itself on the last row).
+static inline void packed_cell(const packed_arrays &arrays, int16_t row, int16_t column, int16_t nodes[4])
+{
+    int16_t north = row < DECL_GRID_ROWS - 1 ? static_cast<int16_t>(row + 1) : row;
+    packed_node_pair(arrays, row, column, nodes);
+    packed_node_pair(arrays, north, column, nodes + 2);
+}
+
+// packed_cell of a table in the packed form, its arrays read out of it;
+// false for a table in another form.
+bool packed_table_cell(const decl_table *table, int16_t row, int16_t column, int16_t nodes[4]);
+
 // decl_check for a table in the packed form.
 decl_error check_packed_table(const decl_table *table);
 

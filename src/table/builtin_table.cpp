@@ -39,4 +39,5 @@ extern const decl_table decl_builtin_table DECL_FLASH = {
      sizeof wmm_ss_comp / sizeof wmm_ss_comp[0]},
     {},
     {},
+    &decl_compressed_code,
 };

@@ -214,7 +214,7 @@ static void write_float(FILE *out, float date) {
 // The struct's bounds member: the codes of codes_name, or none.
 static void write_bounds_member(FILE *out, const char *codes_name, const decl_bounds &b) {
     if (b.codes == nullptr) {
-        std::fputs("    {DECL_NULL, 0, 0, 0, 0, 0}\n", out);
+        std::fputs("    {DECL_NULL, 0, 0, 0, 0, 0}", out);
         return;
     }
     std::fprintf(out, "    {%s, ", codes_name);
@@ -223,7 +223,7 @@ static void write_bounds_member(FILE *out, const char *codes_name, const decl_bo
     write_float(out, b.model_error);
     std::fputs(", ", out);
     write_float(out, b.model_error_h);
-    std::fputs("}\n", out);
+    std::fputs("}", out);
 }
 
 // One table's arrays and its struct; its bounds member names the codes
@@ -273,7 +273,11 @@ static void write_table(FILE *out, const char *name, const table_view &table, co
         std::fputs("    {" NO_COMPRESSED "},\n    {" NO_PACKED "},\n", out);
     }
     write_bounds_member(out, codes_name, table.bounds);
-    std::fputs("};\n\n", out);
+    // The form's code, which a firmware links through its tables alone.
+    std::fprintf(out, ",\n    %s\n};\n\n",
+                 table.form == DECL_FORM_PACKED       ? "&decl_packed_code"
+                 : table.form == DECL_FORM_COMPRESSED ? "&decl_compressed_code"
+                                                      : "DECL_NULL");
 }
 
 static void write_guard(FILE *out, const char *name) {
