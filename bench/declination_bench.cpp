@@ -101,11 +101,11 @@ void BM_FieldModel(benchmark::State &state) {
         state.SkipWithError(why);
         return;
     }
-    prepare_field(model, 2012.5, &field);
+    prepare_field(model, BUILTIN_DATE, &field);
     unsigned i = 0;
     for (auto _ : state) {
         const sphere_point &q = points.p[i++ & (POINT_COUNT - 1)];
-        benchmark::DoNotOptimize(evaluate_geodetic(field, q.latitude, q.longitude, 0.1).d);
+        benchmark::DoNotOptimize(evaluate_geodetic(field, q.latitude, q.longitude, TABLE_HEIGHT_KM).d);
     }
 }
 BENCHMARK(BM_FieldModel);
@@ -132,7 +132,7 @@ bool write_calculator_output(const char *path) {
     char why[300];
     if (!load_field_model(MODEL_FILE, &model, why, sizeof why))
         return false;
-    prepare_calculator_model(model, 2012.5, &field);
+    prepare_calculator_model(model, BUILTIN_DATE, &field);
     FILE *out = std::fopen(path, "w");
     if (out == nullptr)
         return false;

@@ -15,6 +15,13 @@ install(TARGETS declination_table declination_core declination_builtin_table
   EXPORT declinationTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/declination.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "avr")
+  # The link-time check of where the tables lie (declination.h), for the
+  # installed core too.
+  install(FILES ${PROJECT_SOURCE_DIR}/src/lookup/avr_low_flash.ld DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  target_link_options(declination_core INTERFACE
+    $<INSTALL_INTERFACE:$<INSTALL_PREFIX>/${CMAKE_INSTALL_LIBDIR}/avr_low_flash.ld>)
+endif()
 
 set(DECLINATION_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/declination)
 install(EXPORT declinationTargets NAMESPACE declination:: DESTINATION ${DECLINATION_PACKAGE_DIR})

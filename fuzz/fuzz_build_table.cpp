@@ -38,9 +38,9 @@ static void check_refused(const char *dir, const char *why) {
 
 // The written files must read back, in the builder's exact syntax, as a
 // table that keeps every rule of the format and decodes to the grid.
-static void check_written(const char *dir, const declination_grid &grid) {
+static void check_written(const char *dir, const node_grid &grid) {
     static table_text table;  // large; kept off the stack
-    static declination_grid full;
+    static node_grid full;
     char why[512];
     if (!read_table_text(dir, &table, why, sizeof why) || !read_full_grid_text(dir, &full, why, sizeof why))
         fuzz_fail("written table", why);
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!write_whole_file(output, data, size))
         fuzz_fail("setup", "cannot write the calculator output");
 
-    static declination_grid grid;
+    static node_grid grid;
     char why[4096 + 200] = "";
     if (read_calculator_output(output.c_str(), &grid, why, sizeof why) &&
         write_table_files(grid, dir, why, sizeof why))

@@ -12,8 +12,26 @@
  * cannot test (d != d and isnan(d) are folded to false there).
  *
  * On AVR every table, the struct included, lives in program memory
- * (DECL_FLASH) and is read with the flash-read instructions; a table in
- * RAM cannot be passed there. Elsewhere DECL_FLASH is empty.
+ * (DECL_FLASH) and is read with the flash-read instruction LPM, which
+ * reaches the first 64 KiB of flash only; a table in RAM cannot be passed
+ * there. So that a table is read wherever the rest of the firmware puts
+ * its own data, DECL_FLASH places it in the section .progmem.gcc_declination,
+ * which the linker puts first in flash, right after the interrupt vectors
+ * and before any other program-memory data (PROGMEM): 64000 or 96000
+ * bytes of other flash data move behind the tables, not under them. The
+ * rule is then: all of a firmware's DECL_FLASH data together must end
+ * below 0x10000 (some 63 KiB, less the vectors). A firmware linked with
+ * the CMake target declination_core gets avr_low_flash.ld on its link
+ * line (src/lookup; another build adds that file to its own), and a
+ * firmware that breaks the rule is refused at link time with
+ * "declination: the tables (DECL_FLASH) end past the first 64 KiB of
+ * flash, beyond the core's reach". No call ever reads a table above it.
+ * Elsewhere DECL_FLASH is empty.
+ *
+ * decl_ (DECL_ for macros and enumerators) is the library's prefix for
+ * every name it defines, whatever quantity a table holds: declination,
+ * inclination, intensity or a rate. Names beginning decl_table_ are left
+ * to tables (make_table names its header's table decl_table_today).
  *
  * Usable from C99 and C++ (C++11 and later).
  */
@@ -24,7 +42,9 @@
 
 #if defined(__AVR__)
 #include <avr/pgmspace.h>
-#define DECL_FLASH PROGMEM
+/* Not PROGMEM, whose section (.progmem.data) lies wherever the link order
+ * puts it: a section of its own, which the linker places first. */
+#define DECL_FLASH __attribute__((__section__(".progmem.gcc_declination")))
 #else
 #define DECL_FLASH
 #endif
@@ -84,7 +104,11 @@ enum decl_quantity {
  * compass is unreliable. */
 #define DECL_CAUTION_NT 6000
 #define DECL_UNRELIABLE_NT 2000
-enum decl_zone {
+/* The tag differs from the function decl_zone, so that C++ can name the
+ * type (decl_heading_zone z = decl_zone(...)); it was decl_zone before
+ * 0.3. C callers that keep the zone in an int or compare it with the
+ * enumerators are unchanged. */
+enum decl_heading_zone {
     DECL_ZONE_OK = 0,        /* H at least DECL_CAUTION_NT */
     DECL_ZONE_CAUTION = 1,   /* H below DECL_CAUTION_NT */
     DECL_ZONE_UNRELIABLE = 2 /* H below DECL_UNRELIABLE_NT, or no H to tell */
@@ -110,32 +134,35 @@ struct decl_compressed {
 };
 
 /* The packed form: the same grid in bytes. Every row is cut into
- * DECL_PACKED_SECTIONS sections of DECL_PACKED_SECTION_COLS columns (the
- * last one shorter: 16, 16, 16, 16 and 9 columns), and each section is a
+ * sections of DECL_PACKED_SECTION_COLS columns, the last one shorter (on
+ * the 5-degree grid DECL_PACKED_SECTIONS of them: 16, 16, 16, 16 and 9
+ * columns; on a grid of C columns (C + 15) / 16), and each section is a
  * run of records, one byte each where it fits:
  *
  *   mmmm s rrr   a change of magnitude mmmm (0..14), negative when s is 1,
  *                handed to rrr + 1 columns;
  *   1111 s hhh   followed by one byte m: the node is hhh m (-hhh m when s is
  *                1), one column; every section begins with one. In a
- *                declination table hhh is reserved and 0 (nodes lie within
- *                180); in a table of another quantity it is the node's high
- *                bits, so nodes reach +-2047 (a rate table, +-1800).
+ *                declination table of whole degrees hhh is reserved and 0
+ *                (nodes lie within 180); in any other table it is the
+ *                node's high bits, so nodes reach +-2047 (a rate table,
+ *                +-1800; declination in quarter degrees, +-720).
  *
  * A node is the section's first node plus the changes up to it; in a
- * declination table brought round by a turn (360) when that lies beyond 180
- * or below -180: declination wraps at the half turn. Other quantities do
- * not wrap. Row r takes bytes row_offsets[r] up to
- * row_offsets[r + 1]; its section k > 0 begins section_offsets[4 r + k - 1]
- * bytes after the row's first (a row never takes more than 146 bytes). */
+ * declination table brought round by a turn (360 degrees) when that lies
+ * beyond 180 degrees or below -180: declination wraps at the half turn.
+ * Other quantities do not wrap. Row r takes bytes row_offsets[r] up to
+ * row_offsets[r + 1]; its section k > 0 begins section_offsets[(S - 1) r +
+ * k - 1] bytes after the row's first, S the sections of a row (a row never
+ * takes more than 146 bytes). A grid of more than 73 columns is not held. */
 #define DECL_PACKED_SECTIONS 5
 #define DECL_PACKED_SECTION_COLS 16
 
 struct decl_packed {
     const uint16_t *row_offsets;    /* [row_count + 1]; the last is byte_count */
-    const uint8_t *section_offsets; /* [row_count][DECL_PACKED_SECTIONS - 1] */
+    const uint8_t *section_offsets; /* [row_count][sections - 1] */
     const uint8_t *bytes;           /* [byte_count] */
-    int16_t row_count;              /* DECL_GRID_ROWS in a complete table */
+    int16_t row_count;              /* the grid's rows in a complete table */
     int16_t byte_count;
 };
 
@@ -165,6 +192,22 @@ struct decl_bounds {
     float model_error_h;  /* degrees times nT, at least 0 */
 };
 
+/* The grid a table says for itself. Row r is latitude first_latitude +
+ * step r, from pole to pole (180 / step + 1 rows); column c is longitude
+ * first_longitude + step c, round the whole turn (360 / step + 1 columns,
+ * the first meridian stored again last). A node holds the quantity's value
+ * in units of scale / node_divisions: 1 the quantity's whole units, 2
+ * halves, 4 quarters. All zero is DECL_GRID_STEP degrees from -90 and -180
+ * in whole units: every table written before tables said their grid. */
+#define DECL_MIN_GRID_STEP 5 /* step divides 180 and is at least this */
+#define DECL_MAX_NODE_DIVISIONS 4
+struct decl_grid {
+    uint8_t step;            /* degrees between rows and between columns; 0: DECL_GRID_STEP */
+    uint8_t node_divisions;  /* 1..DECL_MAX_NODE_DIVISIONS; 0 as 1 */
+    int16_t first_latitude;  /* -90; 0 when step is 0 */
+    int16_t first_longitude; /* a multiple of step in -180..180 - step; 0 when step is 0 (-180) */
+};
+
 /* A table: the member its form names holds the nodes; the other is unused
  * (all zero). A table of any form may carry the bounds of its own lookup's
  * error in `bounds` (all zero: none); a table of the form DECL_FORM_BOUNDS
@@ -181,6 +224,7 @@ struct decl_table {
     struct decl_compressed compressed;
     struct decl_packed packed;
     struct decl_bounds bounds;
+    struct decl_grid grid; /* all zero: the 5-degree grid of whole units */
     /* The code of the table's form: &decl_compressed_code or
      * &decl_packed_code (make_table's headers and the built-in table name
      * theirs). A firmware links the decoder and the check of the forms its
@@ -215,7 +259,7 @@ enum decl_error {
     DECL_ERROR_OFFSETS = 12,       /* packed: row or section offsets out of order or past the bytes */
     DECL_ERROR_LITERAL = 13,       /* packed: a section not opened by a node, or one outside the quantity's range, cut short or with reserved bits */
     DECL_ERROR_SECTION = 14,       /* packed: a section whose records do not cover exactly its columns */
-    DECL_ERROR_RATES = 15,         /* not a rate table of this table: another quantity or date, or no validity */
+    DECL_ERROR_RATES = 15,         /* not a rate table of this table: another quantity, date or grid, or no validity */
     /* What the status calls (decl_try_*) find wrong with their arguments. */
     DECL_ERROR_LATITUDE = 16,      /* a latitude outside -90..90, or not finite */
     DECL_ERROR_LONGITUDE = 17,     /* a longitude that is not finite */
@@ -226,7 +270,9 @@ enum decl_error {
     DECL_ERROR_BOUNDS = 21,        /* error bounds missing, not of this table (another quantity or date), or
                                       with a block count, unit or model term outside its range */
     DECL_ERROR_NO_MODEL_ERROR = 22, /* a table of H given, but the bounds say nothing of the model's error */
-    DECL_ERROR_NO_FIELD = 23       /* a table of H that gives no H at the point */
+    DECL_ERROR_NO_FIELD = 23,      /* a table of H that gives no H at the point */
+    DECL_ERROR_DESIGN = 24         /* a grid step, first node or node step this core does not read, or a grid
+                                      the form cannot hold */
 };
 
 /* Checks what the table builder guarantees of every table it writes, its
@@ -235,7 +281,8 @@ enum decl_error {
  * a table that did not come from this project's builder. */
 enum decl_error decl_check(const struct decl_table *table);
 
-/* The node at grid row 0..36, column 0..72, in stored units. A row or
+/* The node at grid row 0..36, column 0..72 (on a grid of another step,
+ * its own rows and columns), in stored units. A row or
  * column outside the grid gives 0, as does a form this core does not read
  * (decl_try_node tells those apart from a node of 0). On any table,
  * checked or not, no read leaves the counts it gives: missing data reads
@@ -267,7 +314,7 @@ float decl_value(const struct decl_table *table, float latitude, float longitude
  * DECL_ZONE_UNRELIABLE. A table of another quantity, or a point decl_value
  * gives NaN for, answers DECL_ZONE_UNRELIABLE: nothing vouches for the
  * heading there. */
-enum decl_zone decl_zone(const struct decl_table *table_of_H, float latitude, float longitude);
+enum decl_heading_zone decl_zone(const struct decl_table *table_of_H, float latitude, float longitude);
 
 /* A declination table and the rate table of its nodes (quantity
  * DECL_QUANTITY_DECLINATION_RATE, the same date, a validity): 0 when they

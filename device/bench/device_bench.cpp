@@ -48,9 +48,10 @@ __attribute__((noinline)) static float call(float latitude, float longitude)
 #elif BENCH_VARIANT == 6
     return decl_lookup_at(&decl_builtin_table, &builtin_rates_packed, latitude, longitude, RATES_YEAR);
 #else
-    (void)latitude;
-    (void)longitude;
-    return 0.0f;
+    // The baseline reads every point as the others do, so that it keeps
+    // the points' array too and the others' flash is their call's alone.
+    sink = latitude;
+    return longitude;
 #endif
 }
 

@@ -45,5 +45,6 @@ extern const decl_table TABLE_NAME DECL_FLASH = {
      DECL_COMPRESSED_ROWS, sizeof records / sizeof records[0]},
     {},
     {},
+    {},
     &decl_compressed_code,
 };

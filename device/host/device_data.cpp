@@ -43,7 +43,7 @@ static void print_float(FILE *out, float value)
 
 static void print_grid(FILE *out, const char *name, const table_view &table)
 {
-    std::fprintf(out, "extern const int16_t %s[DECL_GRID_ROWS][DECL_GRID_COLS] DECL_FLASH = {\n", name);
+    std::fprintf(out, "extern const int16_t %s[DECL_GRID_ROWS][DECL_GRID_COLS] DEVICE_FLASH(%s) = {\n", name, name);
     for (int r = 0; r < GRID_ROWS; ++r) {
         std::fputs("    {", out);
         for (int c = 0; c < GRID_COLS; ++c)
@@ -87,14 +87,14 @@ static bool fail(const char *what, const char *why)
 }
 
 // A table's nodes as a grid.
-static void grid_of(const table_view &table, declination_grid *grid)
+static void grid_of(const table_view &table, node_grid *grid)
 {
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c)
             grid->value[r][c] = decl_node(&table, static_cast<int16_t>(r), static_cast<int16_t>(c));
 }
 
-static bool same_nodes(const table_view &table, const declination_grid &grid)
+static bool same_nodes(const table_view &table, const node_grid &grid)
 {
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c)
@@ -108,7 +108,7 @@ static bool same_nodes(const table_view &table, const declination_grid &grid)
 static bool packed_agrees(const char *what, const table_view &table, packed_table *packed,
                           const float (*points)[2], int count)
 {
-    static declination_grid grid;
+    static node_grid grid;
     grid_of(table, &grid);
     if (!pack_grid(grid, packed))
         return fail(what, "cannot be packed");
@@ -130,24 +130,25 @@ static bool packed_agrees(const char *what, const table_view &table, packed_tabl
 // date and validity of table.
 static void print_packed(FILE *out, const char *name, const packed_table &packed, const table_view &table)
 {
-    std::fprintf(out, "static const uint16_t %s_row_offsets[] DECL_FLASH = {", name);
+    std::fprintf(out, "static const uint16_t %s_row_offsets[] DEVICE_FLASH(%s) = {", name, name);
     for (int r = 0; r <= GRID_ROWS; ++r)
         std::fprintf(out, "%s%u", r ? "," : "", packed.row_offsets[r]);
-    std::fprintf(out, "};\nstatic const uint8_t %s_section_offsets[] DECL_FLASH = {", name);
+    std::fprintf(out, "};\nstatic const uint8_t %s_section_offsets[] DEVICE_FLASH(%s) = {", name, name);
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int k = 0; k < DECL_PACKED_SECTIONS - 1; ++k)
             std::fprintf(out, "%s%u", r + k ? "," : "", packed.section_offsets[r][k]);
-    std::fprintf(out, "};\nstatic const uint8_t %s_bytes[] DECL_FLASH = {", name);
+    std::fprintf(out, "};\nstatic const uint8_t %s_bytes[] DEVICE_FLASH(%s) = {", name, name);
     for (int i = 0; i < packed.byte_count; ++i)
         std::fprintf(out, "%s%s%u", i ? "," : "", i % 32 == 0 ? "\n    " : "", packed.bytes[i]);
-    std::fprintf(out, "};\nextern const decl_table %s DECL_FLASH = {%d, %d, ", name, DECL_FORM_PACKED, table.quantity);
+    std::fprintf(out, "};\nextern const decl_table %s DEVICE_FLASH(%s) = {%d, %d, ", name, name, DECL_FORM_PACKED,
+                 table.quantity);
     const float values[] = {table.scale, table.date, table.valid_from, table.valid_until};
     for (float v : values) {
         print_float(out, v);
         std::fputs(", ", out);
     }
-    std::fprintf(out, "{}, {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}, {}, &decl_packed_code};\n\n",
-                 name, name, name, GRID_ROWS, packed.byte_count);
+    std::fprintf(out, "{}, {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}, {}, {}, &decl_packed_code};\n\n", name, name, name,
+                 GRID_ROWS, packed.byte_count);
 }
 
 // A rate table in the packed form, which must give the same nodes and
@@ -155,7 +156,7 @@ static void print_packed(FILE *out, const char *name, const packed_table &packed
 static bool packed_rates_agree(const char *what, const table_view &table, const table_view &rates,
                                packed_table *packed, const float (*points)[2], int count)
 {
-    static declination_grid grid;
+    static node_grid grid;
     grid_of(rates, &grid);
     if (!pack_values(grid, false, packed))
         return fail(what, "cannot be packed");
@@ -227,7 +228,7 @@ int main(int argc, char **argv)
     }
     char why[4400];
     static table_text today_text, rate_text, inclination_text, horizontal_text;
-    static declination_grid today_grid;
+    static node_grid today_grid;
     static field_model today_model;
     char rates_dir[4096];
     std::snprintf(rates_dir, sizeof rates_dir, "%s/rates", today_dir);
@@ -305,7 +306,7 @@ int main(int argc, char **argv)
     print_packed(out, "builtin_rates_packed", builtin_rates_packed, builtin_rates);
     print_packed(out, "today_rates_packed", today_rates_packed, rates);
 
-    std::fputs("extern const float check_points[CHECK_POINTS][CHECK_COLUMNS] DECL_FLASH = {\n", out);
+    std::fputs("extern const float check_points[CHECK_POINTS][CHECK_COLUMNS] DEVICE_FLASH(check_points) = {\n", out);
     for (int i = 0; i < CHECK_POINTS; ++i) {
         float lat = points[i][0], lon = points[i][1], year = check_year(i, rates);
         float columns[] = {lat,
@@ -325,7 +326,7 @@ int main(int argc, char **argv)
     }
     std::fputs("};\n\n", out);
 
-    std::fputs("extern const int16_t damaged_expected[DAMAGED_TABLE_COUNT + DAMAGED_PACKED_COUNT][2] DECL_FLASH = {\n", out);
+    std::fputs("extern const int16_t damaged_expected[DAMAGED_TABLE_COUNT + DAMAGED_PACKED_COUNT][2] DEVICE_FLASH(damaged) = {\n", out);
     for (int i = 0; i < DAMAGED_TABLES; ++i)
         std::fprintf(out, "    {%d, %d},\n", decl_check(&damaged_tables[i]),
                      static_cast<int16_t>(node_hash(&damaged_tables[i])));
@@ -338,7 +339,7 @@ int main(int argc, char **argv)
         std::fprintf(out, "    {%d, %d},\n", decl_check(&table), static_cast<int16_t>(node_hash(&table)));
     std::fputs("};\n\n", out);
 
-    std::fputs("extern const float bench_points[BENCH_POINTS][3] DECL_FLASH = {\n", out);
+    std::fputs("extern const float bench_points[BENCH_POINTS][3] DEVICE_FLASH(bench_points) = {\n", out);
     uint64_t state = SPHERE_POINTS_SEED;
     for (int i = 0; i < BENCH_POINTS; ++i) {
         double lat, lon;
@@ -349,7 +350,7 @@ int main(int argc, char **argv)
         std::fputs(", ", out);
         print_float(out, flon);
         std::fputs(", ", out);
-        print_float(out, static_cast<float>(evaluate_geodetic(field, flat, flon, 0.1).d));
+        print_float(out, static_cast<float>(evaluate_geodetic(field, flat, flon, TABLE_HEIGHT_KM).d));
         std::fputs("},\n", out);
     }
     std::fputs("};\n\n", out);
@@ -366,7 +367,7 @@ int main(int argc, char **argv)
     }
     const char *names[3] = {"model_g", "model_h", "model_k"};
     for (int a = 0; a < 3; ++a) {
-        std::fprintf(out, "extern const float %s[MODEL_TERMS] DECL_FLASH = {\n", names[a]);
+        std::fprintf(out, "extern const float %s[MODEL_TERMS] DEVICE_FLASH(%s) = {\n", names[a], names[a]);
         for (int n = 0; n <= device_degree; ++n) {
             std::fputs("   ", out);
             for (int m = 0; m <= n; ++m) {
@@ -379,7 +380,7 @@ int main(int argc, char **argv)
         }
         std::fputs("};\n\n", out);
     }
-    std::fprintf(out, "extern const int16_t model_degree DECL_FLASH = %d;\n", field.degree);
+    std::fprintf(out, "extern const int16_t model_degree DEVICE_FLASH(model_degree) = %d;\n", field.degree);
     if (std::fclose(out) != 0) {
         std::fprintf(stderr, "device_data: %s: cannot write\n", out_path);
         return 1;

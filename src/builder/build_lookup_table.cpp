@@ -8,7 +8,7 @@
 #include <cstdio>
 
 bool build_lookup_table() {
-    declination_grid grid;
+    node_grid grid;
     char why[ATOMIC_PATH_SIZE + 200];
     if (!read_calculator_output(CALCULATOR_OUTPUT_FILE, &grid, why, sizeof why) ||
         !write_table_files(grid, "", why, sizeof why)) {

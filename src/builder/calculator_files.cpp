@@ -1,5 +1,7 @@
 #include "calculator_files.h"
 
+#include "quantity.h"
+
 #include "atomic_file.h"
 #include "table_format.h"
 
@@ -11,7 +13,7 @@
 
 const char CALCULATOR_INPUT_FILE[] = "geomag70_input.txt";
 const char CALCULATOR_OUTPUT_FILE[] = "geomag70_output_1.txt";
-const char CALCULATOR_INPUT_DATE[] = "2012.5";
+const char CALCULATOR_INPUT_DATE[] = BUILTIN_DATE_TEXT;
 const char POLE_ROW_LATITUDE[] = "89.99";
 
 int format_input_line(char *out, int out_size, const char *date, short latitude, short longitude) {
@@ -21,31 +23,8 @@ int format_input_line(char *out, int out_size, const char *date, short latitude,
                       POLE_ROW_LATITUDE);
     else
         std::snprintf(latitude_text, sizeof latitude_text, "%hd", latitude);
-    int n = std::snprintf(out, out_size, "%s D M100 %s %hd\n", date, latitude_text, longitude);
+    int n = std::snprintf(out, out_size, "%s D " TABLE_HEIGHT_TEXT " %s %hd\n", date, latitude_text, longitude);
     return n >= 0 && n < out_size ? n : -1;
-}
-
-bool read_plain_decimal(const char *text, int length, double *value) {
-    constexpr int MOST = 31;
-    if (length <= 0 || length > MOST)
-        return false;
-    int i = text[0] == '-' || text[0] == '+' ? 1 : 0;
-    int digits = 0, points = 0;
-    for (int k = i; k < length; ++k) {
-        if (text[k] >= '0' && text[k] <= '9')
-            ++digits;
-        else if (text[k] == '.')
-            ++points;
-        else
-            return false;
-    }
-    if (digits == 0 || points > 1)
-        return false;
-    char copy[MOST + 1];
-    std::memcpy(copy, text, length);
-    copy[length] = '\0';
-    *value = std::strtod(copy, nullptr);
-    return true;
 }
 
 bool write_input_file(const char *path, char *why, int why_size) {
@@ -226,11 +205,11 @@ line_reading read_calculator_line(const char *line, int length, int quantity) {
         return r;
     }
 
-    // H, then X, Y and Z, then F.
-    const int wanted = quantity == DECL_QUANTITY_HORIZONTAL ? 1 : 5;
-    r.column = quantity == DECL_QUANTITY_HORIZONTAL ? "H" : "F";
+    // H, then X, Y and Z, then F: the quantity says how far after I.
+    const quantity_info &q = quantity_of(quantity);
+    r.column = q.column == 'H' ? "H" : "F";
     const char *field = p;
-    for (int k = 1; k <= wanted; ++k)
+    for (int k = 1; k <= q.column_after_i; ++k)
         if (!next_field(&p, end, &field))
             return r.problem = line_problem::no_column, r;
     r.problem = read_intensity(field, p, &r.value);

@@ -3,6 +3,7 @@
 #ifndef DECLINATION_CALCULATOR_FILES_H
 #define DECLINATION_CALCULATOR_FILES_H
 
+#include "decimal_text.h"
 #include "table_format.h"
 
 #include <cstdint>
@@ -23,11 +24,6 @@ extern const char POLE_ROW_LATITUDE[];  // "89.99"
 // rows at -89.99 and 89.99), into out; its length, or -1 when it does not
 // fit.
 int format_input_line(char *out, int out_size, const char *date, short latitude, short longitude);
-
-// True when [text, text + length) is a plain decimal number: an optional
-// sign, digits with at most one decimal point among or around them, and
-// nothing else (no exponent, no hexadecimal, no "inf"); its value in *value.
-bool read_plain_decimal(const char *text, int length, double *value);
 
 // Writes the 2701 grid points to path, replacing it whole. False on failure,
 // with a one-line reason in why; the old file is then untouched.

@@ -143,7 +143,7 @@ static bool blank(const char *line, int length) {
     return true;
 }
 
-bool read_calculator_stream(FILE *in, const char *name, declination_grid *grid, char *why,
+bool read_calculator_stream(FILE *in, const char *name, node_grid *grid, char *why,
                             int why_size, int quantity) {
     char line[CALCULATOR_LINE_KEEP];
     char reason[600];
@@ -193,7 +193,7 @@ bool read_calculator_stream(FILE *in, const char *name, declination_grid *grid, 
     }
 }
 
-bool read_calculator_output(const char *path, declination_grid *grid, char *why, int why_size,
+bool read_calculator_output(const char *path, node_grid *grid, char *why, int why_size,
                             int quantity) {
     // Opened without waiting (a FIFO with no writer would block the open),
     // then refused unless it is a plain file, whose reads always end.

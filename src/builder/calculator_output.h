@@ -46,12 +46,12 @@ bool take_point_line(calculator_reader *reader, const char *line, int length, in
 // point in grid order, then at most a few blank lines; grid takes the
 // quantity's column. False with a one-line reason in why (naming name and
 // the line) when anything is amiss.
-bool read_calculator_stream(FILE *in, const char *name, declination_grid *grid, char *why,
+bool read_calculator_stream(FILE *in, const char *name, node_grid *grid, char *why,
                             int why_size, int quantity = DECL_QUANTITY_DECLINATION);
 
 // The same for the file at path, which must be a regular file: a FIFO or a
 // device is refused, never waited on.
-bool read_calculator_output(const char *path, declination_grid *grid, char *why, int why_size,
+bool read_calculator_output(const char *path, node_grid *grid, char *why, int why_size,
                             int quantity = DECL_QUANTITY_DECLINATION);
 
 #endif

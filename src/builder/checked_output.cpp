@@ -47,18 +47,3 @@ bool out_finish(checked_output *out, const char *program, const char *name) {
     std::fprintf(stderr, "%s: %s: cannot write: %s\n", program, name, std::strerror(out->error));
     return false;
 }
-
-#ifndef DECLINATION_VERSION
-#define DECLINATION_VERSION "0"
-#endif
-
-int standard_option(const char *arg, const char *program, const char *usage, const char *help) {
-    checked_output out = {stdout, 0};
-    if (std::strcmp(arg, "--help") == 0)
-        out_printf(&out, "%s%s", usage, help);
-    else if (std::strcmp(arg, "--version") == 0)
-        out_printf(&out, "%s %s\n", program, DECLINATION_VERSION);
-    else
-        return -1;
-    return out_finish(&out, program, "standard output") ? 0 : 1;
-}

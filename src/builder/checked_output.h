@@ -27,9 +27,4 @@ int out_puts(checked_output *out, const char *text);
 // "PROGRAM: NAME: cannot write: ERROR" on standard error.
 bool out_finish(checked_output *out, const char *program, const char *name);
 
-// "--help" (usage and help on standard output) or "--version" ("PROGRAM
-// VERSION"), the options every program takes: the exit status, 0 or 1 when
-// standard output fails; -1 when arg is neither.
-int standard_option(const char *arg, const char *program, const char *usage, const char *help);
-
 #endif

@@ -15,7 +15,8 @@
 //
 //   no journal             the files are one table: nothing to do
 //   journal "open"         no file was changed yet: the journal is removed
-//                          (so is one torn before or in its mark)
+//                          where it can be (so is one torn before or in
+//                          its mark)
 //   sealed, checksum holds the files may be half replaced: those that did
 //                          not exist are removed, then each of the others
 //                          that does not hold its old text, mode and owner
@@ -50,14 +51,12 @@
 //    by the directory's owner or by this program's user; a file put back
 //    gets the mode, owner and group recorded for it, or the program refuses.
 #include "table_commit.h"
+#include "table_journal.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
-#include <initializer_list>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +64,10 @@ const char TABLE_COMMIT_FILE[] = "wmm_ss.commit";
 const char TABLE_RATES_DIR[] = "rates";
 
 int (*table_commit_hook)(const char *step, int file) = nullptr;
+
+int table_hook(const char *step, int file) {
+    return table_commit_hook != nullptr ? table_commit_hook(step, file) : 0;
+}
 
 constexpr int HEAD = 24, MARK_AT = 16;
 static const char OPEN_HEAD[HEAD + 1] = "wmm_ss journal3\nopen   \n";
@@ -86,9 +89,6 @@ struct journal {
     long offset[TABLE_SET_FILES];  // where each old text lies in the journal
 };
 
-static int hook(const char *step, int file) {
-    return table_commit_hook != nullptr ? table_commit_hook(step, file) : 0;
-}
 
 static uint64_t fnv1a(uint64_t sum, const void *data, size_t size) {
     const unsigned char *p = static_cast<const unsigned char *>(data);
@@ -98,7 +98,6 @@ static uint64_t fnv1a(uint64_t sum, const void *data, size_t size) {
 }
 constexpr uint64_t FNV_START = 14695981039346656037u;
 
-static const char *shown(const char *dir) { return dir[0] != '\0' ? dir : "."; }
 static const char *name_of(int file) { return TABLE_FILE_NAMES[file % TABLE_FILE_COUNT]; }
 
 // The reason why: "PATH: what" (and ": error" when error is not 0), PATH
@@ -168,27 +167,16 @@ static bool copy_bytes(int from, long offset, long length, int to, uint64_t *sum
     return true;
 }
 
-static bool same_file(const struct stat &a, const struct stat &b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Files are trusted when the directory's owner or this program's user made them.
-static bool trusted(const table_lock *lock, const struct stat &st) {
-    struct stat dir;
-    return st.st_uid == geteuid() || (fstat(lock->dir_fd, &dir) == 0 && st.st_uid == dir.st_uid);
-}
 
 static int dir_of(const table_lock *lock, int file) {
     return file < TABLE_FILE_COUNT ? lock->dir_fd : lock->rates_fd;
 }
 
-// Some file systems cannot flush a directory and say so with EINVAL.
-static bool flush_dir(int fd) { return fd < 0 || fsync(fd) == 0 || errno == EINVAL; }
 
 static bool flush_dirs(const table_lock *lock, char *why, int why_size) {
-    if (!flush_dir(lock->rates_fd))
+    if (!table_flush_dir(lock->rates_fd))
         return say(why, why_size, lock, TABLE_FILE_COUNT, "cannot flush its directory", errno);
-    if (!flush_dir(lock->dir_fd))
+    if (!table_flush_dir(lock->dir_fd))
         return say(why, why_size, lock, -1, "cannot flush its directory", errno);
     return true;
 }
@@ -207,14 +195,15 @@ static bool replace_file(const table_lock *lock, int file, const char *text, lon
     if (fd < 0)
         return say(why, why_size, lock, file, "cannot create", errno);
     const char *what = "cannot write";
-    int error = write_all(fd, text, static_cast<size_t>(length)) ? hook("written", file) : errno;
+    int error =
+        write_all(fd, text, static_cast<size_t>(length)) ? table_hook("written", file) : errno;
     if (error == 0 && fsync(fd) != 0)
         error = errno;
     if (close(fd) != 0 && error == 0)
         error = errno;
     if (error == 0) {
         what = "cannot replace";
-        error = hook("rename", file);
+        error = table_hook("rename", file);
         if (error == 0 && renameat(dir, temp, dir, name_of(file)) != 0)
             error = errno;
     }
@@ -222,7 +211,7 @@ static bool replace_file(const table_lock *lock, int file, const char *text, lon
         unlinkat(dir, temp, 0);
         return say(why, why_size, lock, file, what, error);
     }
-    error = hook("renamed", file);
+    error = table_hook("renamed", file);
     return error == 0 || say(why, why_size, lock, file, "cannot replace", error);
 }
 
@@ -232,17 +221,26 @@ static bool replace_file(const table_lock *lock, int file, const char *text, lon
 static bool put_back_file(const table_lock *lock, int file, int journal_fd, long offset,
                           const journal_entry &entry, char *why, int why_size) {
     int dir = dir_of(lock, file);
-    int fd = openat(dir, name_of(file), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT)
+    struct stat st;
+    // Only a regular file is opened: never a device or a FIFO planted there.
+    bool exists = fstatat(dir, name_of(file), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && !S_ISREG(st.st_mode))
+        return say(why, why_size, lock, file,
+                   "cannot put it back: not the file a replacement wrote (a link, or not a "
+                   "regular file)",
+                   0);
+    int fd = exists ? openat(dir, name_of(file), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                    : -1;
+    if (!exists || (fd < 0 && errno == ENOENT))
         fd = openat(dir, name_of(file), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return say(why, why_size, lock, file, "cannot put it back", errno);
-    struct stat st;
     const char *what = "cannot put it back";
     int error = 0;
     bool read_failed = false;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-        what = "cannot put it back: not the file a replacement wrote (a link or not a regular file)";
+        what = "cannot put it back: not the file a replacement wrote (a link, or not a "
+               "regular file)";
     } else if (((st.st_uid != entry.uid || st.st_gid != entry.gid) &&
                 fchown(fd, entry.uid, entry.gid) != 0) ||
                fchmod(fd, static_cast<mode_t>(entry.mode & 07777)) != 0) {
@@ -252,7 +250,7 @@ static bool put_back_file(const table_lock *lock, int file, int journal_fd, long
     } else if (ftruncate(fd, 0) != 0 ||
                !copy_bytes(journal_fd, offset, static_cast<long>(entry.length), fd, nullptr,
                            &read_failed) ||
-               (error = hook("put back", file)) != 0 || fsync(fd) != 0) {
+               (error = table_hook("put back", file)) != 0 || fsync(fd) != 0) {
         what = read_failed ? "cannot read the journal for" : "cannot write";
         error = error != 0 ? error : errno;
     } else {
@@ -421,37 +419,40 @@ static bool remove_journal(const table_lock *lock, char *why, int why_size) {
                 atomic_remove_stale_at(dir_of(lock, file), name);
     if (unlinkat(lock->dir_fd, TABLE_COMMIT_FILE, 0) != 0)
         return say(why, why_size, lock, -1, "cannot remove", errno);
-    return flush_dir(lock->dir_fd) || say(why, why_size, lock, -1, "cannot flush its directory", errno);
+    return table_flush_dir(lock->dir_fd) ||
+           say(why, why_size, lock, -1, "cannot flush its directory", errno);
 }
 
-// A journal a stopped run left: used only when it can be trusted, then
-// removed, or the old table put back from it first.
-static bool recover(table_lock *lock, char *why, int why_size) {
+bool table_journal_recover(table_lock *lock, char *why, int why_size) {
     struct stat named, st;
     if (fstatat(lock->dir_fd, TABLE_COMMIT_FILE, &named, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT || say(why, why_size, lock, -1, "cannot read", errno);
-    const char *distrust = S_ISLNK(named.st_mode)   ? "a symbolic link"
-                           : !S_ISREG(named.st_mode) ? "not a regular file"
-                           : named.st_nlink != 1     ? "a file with other links"
-                           : !trusted(lock, named)   ? "owned by another user than the directory"
-                                                     : nullptr;
+    const char *distrust =
+        S_ISLNK(named.st_mode)       ? "a symbolic link"
+        : !S_ISREG(named.st_mode)    ? "not a regular file"
+        : named.st_nlink != 1        ? "a file with other links"
+        : !table_trusted(lock, named) ? "owned by neither the directory's owner nor this user"
+                                      : nullptr;
     char text[200];
     if (distrust != nullptr) {
         std::snprintf(text, sizeof text, "refused as a journal (%s); nothing was changed",
                       distrust);
         return say(why, why_size, lock, -1, text, 0);
     }
-    int fd = openat(lock->dir_fd, TABLE_COMMIT_FILE, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = openat(lock->dir_fd, TABLE_COMMIT_FILE,
+                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return say(why, why_size, lock, -1, "cannot read", errno);
     char head[HEAD];
-    ssize_t got = fstat(fd, &st) == 0 && same_file(st, named) ? pread(fd, head, HEAD, 0) : -1;
+    ssize_t got = fstat(fd, &st) == 0 && table_same_file(st, named) ? pread(fd, head, HEAD, 0) : -1;
     journal j;
     bool ok;
     if (got < 0) {
         ok = say(why, why_size, lock, -1, "cannot read", errno != 0 ? errno : EAGAIN);
     } else if (std::memcmp(head, OPEN_HEAD, static_cast<size_t>(got)) == 0) {
-        ok = remove_journal(lock, why, why_size);  // never sealed: no file was changed
+        // Never sealed: no file was changed, and a reader reads the table
+        // even where the journal cannot be removed (a read-only file system).
+        ok = remove_journal(lock, why, why_size) || !lock->writing;
     } else if (got == HEAD && std::memcmp(head, SEALED_HEAD, HEAD) == 0 &&
                read_journal(fd, static_cast<long>(st.st_size), &j)) {
         ok = put_back(lock, fd, j, why, why_size) && remove_journal(lock, why, why_size);
@@ -479,218 +480,6 @@ static bool recover(table_lock *lock, char *why, int why_size) {
     return ok;
 }
 
-static double seconds_now() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-// Waits for fd's lock until deadline: 0, or the errno of the failure
-// (EWOULDBLOCK when the time ran out).
-static int flock_until(int fd, double deadline) {
-    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return errno;
-        if (seconds_now() > deadline)
-            return EWOULDBLOCK;
-        timespec pause = {0, 2000000};
-        nanosleep(&pause, nullptr);
-    }
-    return 0;
-}
-
-static bool lock_failed(char *why, int why_size, const char *name, int error, int wait_ms) {
-    if (error == EWOULDBLOCK)
-        std::snprintf(why, why_size,
-                      "%s: another program is writing or reading the table there; waited %d s, "
-                      "try again later",
-                      name, wait_ms / 1000);
-    else
-        std::snprintf(why, why_size, "%s: cannot lock: %s", name, std::strerror(error));
-    return false;
-}
-
-// Locks the open directories in the order of (device, inode), so that two
-// programs never wait for each other. False with the reason, holding none.
-static bool lock_dirs(const table_lock *lock, const char *const names[3], int wait_ms, char *why,
-                      int why_size) {
-    int fds[3] = {lock->dir_fd, lock->rates_fd, lock->foreign_fd};
-    struct stat st[3];
-    int order[3], count = 0;
-    for (int k = 0; k < 3; ++k)
-        if (fds[k] >= 0 && fstat(fds[k], &st[k]) == 0)
-            order[count++] = k;
-    for (int a = 0; a < count; ++a)
-        for (int b = a + 1; b < count; ++b) {
-            const struct stat &x = st[order[a]], &y = st[order[b]];
-            if (y.st_dev < x.st_dev || (y.st_dev == x.st_dev && y.st_ino < x.st_ino)) {
-                int t = order[a];
-                order[a] = order[b];
-                order[b] = t;
-            }
-        }
-    double deadline = seconds_now() + wait_ms / 1000.0;
-    for (int taken = 0; taken < count; ++taken)
-        if (int error = flock_until(fds[order[taken]], deadline)) {
-            for (int u = 0; u < taken; ++u)
-                flock(fds[order[u]], LOCK_UN);
-            return lock_failed(why, why_size, names[order[taken]], error, wait_ms);
-        }
-    return true;
-}
-
-// Opens "rates" in the table directory: a real directory (never a link)
-// made by the directory's owner or this program's user. -1 when there is
-// none, or when it is refused: lock->rates_why then says why.
-static int open_rates(table_lock *lock) {
-    int fd = openat(lock->dir_fd, TABLE_RATES_DIR, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st;
-    const char *refused = nullptr;
-    if (fd < 0 && errno != ENOENT)
-        refused = errno == ELOOP || errno == ENOTDIR ? "not a directory (a link or a file)"
-                                                     : std::strerror(errno);
-    else if (fd >= 0 && !(fstat(fd, &st) == 0 && trusted(lock, st)))
-        refused = "owned by another user than the table";
-    if (refused == nullptr)
-        return fd;
-    if (fd >= 0)
-        close(fd);
-    char path[ATOMIC_PATH_SIZE];
-    if (!join_path(path, sizeof path, lock->dir, TABLE_RATES_DIR))
-        std::snprintf(path, sizeof path, "%s", TABLE_RATES_DIR);
-    std::snprintf(lock->rates_why, sizeof lock->rates_why, "%.3900s: refused: %s", path, refused);
-    return -1;
-}
-
-// A rate table read from another directory must not be half way through a
-// replacement of its own, nor of the table whose "rates" it is.
-static bool foreign_rates_whole(const table_lock *lock, const char *rates_dir, char *why,
-                                int why_size) {
-    struct stat st, here, there;
-    const char *where = nullptr;
-    int parent = openat(lock->foreign_fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fstatat(lock->foreign_fd, TABLE_COMMIT_FILE, &st, AT_SYMLINK_NOFOLLOW) == 0)
-        where = "";
-    else if (parent >= 0 && fstat(lock->foreign_fd, &here) == 0 &&
-             fstatat(parent, TABLE_RATES_DIR, &there, AT_SYMLINK_NOFOLLOW) == 0 &&
-             same_file(here, there) &&
-             fstatat(parent, TABLE_COMMIT_FILE, &st, AT_SYMLINK_NOFOLLOW) == 0)
-        where = "/..";
-    if (parent >= 0)
-        close(parent);
-    if (where != nullptr)
-        std::snprintf(why, why_size,
-                      "%s%s: a replacement of the table there was left unfinished; run a table "
-                      "program on it first",
-                      rates_dir, where);
-    return where == nullptr;
-}
-
-static void close_fds(table_lock *lock) {
-    for (int *fd : {&lock->dir_fd, &lock->rates_fd, &lock->foreign_fd})
-        if (*fd >= 0) {
-            close(*fd);  // and with it its flock
-            *fd = -1;
-        }
-}
-
-bool table_lock_take(table_lock *lock, const char *dir, table_access access, int wait_ms,
-                     char *why, int why_size, const char *rates_dir) {
-    lock->dir_fd = lock->rates_fd = lock->foreign_fd = -1;
-    lock->rates_why[0] = '\0';
-    if (std::snprintf(lock->dir, sizeof lock->dir, "%s", dir) >= (int)sizeof lock->dir) {
-        std::snprintf(why, why_size, "%.200s...: %s", dir, std::strerror(ENAMETOOLONG));
-        return false;
-    }
-    lock->dir_fd = open(shown(dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lock->dir_fd < 0) {
-        int error = errno;
-        char journal_path[ATOMIC_PATH_SIZE];
-        struct stat st;
-        // No writer with this program's rights can be at work in a
-        // directory it may not open.
-        if (access == table_access::read && error == EACCES && rates_dir == nullptr &&
-            join_path(journal_path, sizeof journal_path, dir, TABLE_COMMIT_FILE) &&
-            lstat(journal_path, &st) != 0 && errno == ENOENT)
-            return true;
-        std::snprintf(why, why_size, "%s: cannot open: %s", shown(dir), std::strerror(error));
-        return false;
-    }
-    lock->rates_fd = open_rates(lock);
-    // A refused "rates" is not written, nor read as the table's rates.
-    char own_rates[ATOMIC_PATH_SIZE];
-    size_t given = rates_dir != nullptr ? std::strlen(rates_dir) : 0;
-    while (given > 1 && rates_dir[given - 1] == '/')
-        --given;
-    bool reads_own = rates_dir != nullptr &&
-                     join_path(own_rates, sizeof own_rates, dir, TABLE_RATES_DIR) &&
-                     std::strlen(own_rates) == given && std::strncmp(own_rates, rates_dir, given) == 0;
-    if ((access == table_access::write || reads_own) && lock->rates_why[0] != '\0') {
-        std::snprintf(why, why_size, "%s", lock->rates_why);
-        close_fds(lock);
-        return false;
-    }
-    if (rates_dir != nullptr) {
-        // One that cannot be opened is not read either: its reader says why.
-        lock->foreign_fd = open(rates_dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        struct stat a, b;
-        for (int own : {lock->dir_fd, lock->rates_fd})
-            if (lock->foreign_fd >= 0 && own >= 0 && fstat(lock->foreign_fd, &a) == 0 &&
-                fstat(own, &b) == 0 && same_file(a, b)) {
-                close(lock->foreign_fd);  // the table's own, locked with it
-                lock->foreign_fd = -1;
-            }
-    }
-    char rates_name[ATOMIC_PATH_SIZE];
-    if (!join_path(rates_name, sizeof rates_name, dir, TABLE_RATES_DIR))
-        std::snprintf(rates_name, sizeof rates_name, "%s", TABLE_RATES_DIR);
-    const char *names[3] = {shown(dir), rates_name, rates_dir};
-    if (!lock_dirs(lock, names, wait_ms, why, why_size)) {
-        close_fds(lock);
-        return false;
-    }
-    int injected = hook("locked", -1);
-    if (injected != 0)
-        say(why, why_size, lock, -1, "cannot lock", injected);
-    if (injected != 0 || !recover(lock, why, why_size) ||
-        (lock->foreign_fd >= 0 && !foreign_rates_whole(lock, rates_dir, why, why_size))) {
-        close_fds(lock);
-        return false;
-    }
-    return true;
-}
-
-void table_lock_release(table_lock *lock) { close_fds(lock); }
-
-bool table_recover(const char *dir, char *why, int why_size) {
-    char path[ATOMIC_PATH_SIZE];
-    struct stat st;
-    if (!join_path(path, sizeof path, dir, TABLE_COMMIT_FILE) || lstat(path, &st) != 0)
-        return true;
-    table_lock lock;
-    if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size))
-        return false;
-    table_lock_release(&lock);
-    return true;
-}
-
-// The rates directory, made and locked when a rates file is to be written.
-static bool make_rates_dir(table_lock *lock, char *why, int why_size) {
-    if (mkdirat(lock->dir_fd, TABLE_RATES_DIR, 0777) != 0 && errno != EEXIST)
-        return say(why, why_size, lock, TABLE_FILE_COUNT, "cannot create its directory", errno);
-    if (!flush_dir(lock->dir_fd))
-        return say(why, why_size, lock, -1, "cannot flush its directory", errno);
-    lock->rates_fd = open_rates(lock);
-    if (lock->rates_fd < 0)
-        return lock->rates_why[0] != '\0'
-                   ? std::snprintf(why, why_size, "%s", lock->rates_why) < 0
-                   : say(why, why_size, lock, TABLE_FILE_COUNT, "cannot open its directory", errno);
-    // A directory no one else knew of until now: locked after the table's.
-    int error = flock_until(lock->rates_fd, seconds_now() + TABLE_LOCK_WAIT_MS / 1000.0);
-    return error == 0 || say(why, why_size, lock, TABLE_FILE_COUNT, "cannot lock its directory",
-                             error);
-}
-
 // Writes and seals the journal of the old files (open in old, described
 // by j); its descriptor, or -1 with the reason and no journal left.
 static int write_journal(const table_lock *lock, const int old[TABLE_SET_FILES],
@@ -701,7 +490,7 @@ static int write_journal(const table_lock *lock, const int old[TABLE_SET_FILES],
         return say(why, why_size, lock, -1, "cannot create", errno), -1;
     uint64_t sum = fnv1a(fnv1a(FNV_START, OPEN_HEAD, MARK_AT), j.entry, sizeof j.entry);
     int error = write_all(fd, OPEN_HEAD, HEAD) && write_all(fd, j.entry, sizeof j.entry)
-                    ? hook("record begun", -1)
+                    ? table_hook("record begun", -1)
                     : errno;
     int failed = -1;  // the file that could not be read
     for (int file = 0; error == 0 && file < TABLE_SET_FILES; ++file) {
@@ -713,11 +502,11 @@ static int write_journal(const table_lock *lock, const int old[TABLE_SET_FILES],
         }
     }
     if (error == 0 &&
-        !(write_all(fd, &sum, sizeof sum) && fsync(fd) == 0 && flush_dir(lock->dir_fd) &&
+        !(write_all(fd, &sum, sizeof sum) && fsync(fd) == 0 && table_flush_dir(lock->dir_fd) &&
           pwrite(fd, SEALED_HEAD + MARK_AT, HEAD - MARK_AT, MARK_AT) == HEAD - MARK_AT &&
           fsync(fd) == 0))
         error = errno != 0 ? errno : EIO;
-    if (error == 0 && (error = hook("committed", -1)) == 0)
+    if (error == 0 && (error = table_hook("committed", -1)) == 0)
         return fd;
     close(fd);
     unlinkat(lock->dir_fd, TABLE_COMMIT_FILE, 0);  // not sealed: no file was changed
@@ -729,7 +518,7 @@ bool table_commit(table_lock *lock, const char *const texts[TABLE_SET_FILES],
                   const int lengths[TABLE_SET_FILES], char *why, int why_size) {
     for (int file = TABLE_FILE_COUNT; file < TABLE_SET_FILES; ++file)
         if (texts[file] != nullptr && lock->rates_fd < 0) {
-            if (!make_rates_dir(lock, why, why_size))
+            if (!table_lock_rates_dir(lock, why, why_size))
                 return false;
             break;
         }
@@ -762,13 +551,13 @@ bool table_commit(table_lock *lock, const char *const texts[TABLE_SET_FILES],
         done = texts[file] == nullptr ||
                replace_file(lock, file, texts[file], lengths[file], first, sizeof first);
     done = done && flush_dirs(lock, first, sizeof first);
-    int injected = done ? hook("replaced", -1) : 0;
+    int injected = done ? table_hook("replaced", -1) : 0;
     if (injected != 0)
         done = say(first, sizeof first, lock, -1, "cannot finish", injected);
     if (done) {
         close(fd);
         if (unlinkat(lock->dir_fd, TABLE_COMMIT_FILE, 0) == 0)  // committed
-            return flush_dir(lock->dir_fd) ||
+            return table_flush_dir(lock->dir_fd) ||
                    say(why, why_size, lock, -1,
                        "cannot flush its directory (the new table is in place)", errno);
         say(first, sizeof first, lock, -1, "cannot remove", errno);

@@ -13,7 +13,8 @@
 // table directory holds the old contents of the twelve files. The
 // replacement is committed when the journal is removed; until then the next
 // holder of the lock puts the old table back from it. See table_commit.cpp
-// for its format, the states of a directory and the invariants.
+// for its format, the states of a directory and the invariants, and
+// table_lock.cpp for the lock.
 //
 // Nothing outside the table is touched: every file is reached through the
 // directory's descriptor and never through a link, "rates" must be a real
@@ -39,6 +40,7 @@ struct table_lock {
     int dir_fd;      // the table directory; -1 when it is read without a lock
     int rates_fd;    // its "rates" directory, -1 when there is none
     int foreign_fd;  // a rate table read from another directory, -1 when none
+    bool writing;    // taken to write
     char dir[ATOMIC_PATH_SIZE];        // as given ("" for the current directory)
     char rates_why[ATOMIC_PATH_SIZE];  // why "rates" is refused ("" when it is not)
 };

@@ -7,13 +7,14 @@
 // so far) that the decoder turns into `to`: the plain difference, or one
 // that goes round the half turn, whichever is smallest. A change too large
 // for a record comes back as is, and the caller writes a node instead.
-static int change_between(int from, int to, bool half_turn) {
-    if (!half_turn)
+static int change_between(int from, int to, int half) {
+    if (half == 0)
         return to - from;
     int best = PACKED_MAX_CHANGE + 1;
-    for (int turn = -720; turn <= 720; turn += 360) {
+    for (int turn = -4 * half; turn <= 4 * half; turn += 2 * half) {
         int d = to - from + turn;
-        if (packed_wrap(static_cast<int16_t>(from + d)) == to && (d < 0 ? -d : d) < (best < 0 ? -best : best))
+        if (packed_wrap(static_cast<int16_t>(from + d), static_cast<int16_t>(half)) == to &&
+            (d < 0 ? -d : d) < (best < 0 ? -best : best))
             best = d;
     }
     return best;
@@ -24,19 +25,20 @@ static void put(packed_table *packed, int byte) {
 }
 
 // A node's magnitude beyond a byte goes into the escape's low bits (never
-// for declination, whose nodes lie within 180).
+// for declination in whole degrees, whose nodes lie within 180).
 static void put_node(packed_table *packed, int value) {
     int magnitude = value < 0 ? -value : value;
     put(packed, PACKED_LITERAL | (value < 0 ? PACKED_NEGATIVE : 0) | magnitude >> 8);
     put(packed, magnitude & 0xff);
 }
 
-static int settle(int value, bool half_turn) {
-    return half_turn ? packed_wrap(static_cast<int16_t>(value)) : value;
+// half: half a turn in stored units where the nodes wrap there, else 0.
+static int settle(int value, int half) {
+    return half != 0 ? packed_wrap(static_cast<int16_t>(value), static_cast<int16_t>(half)) : value;
 }
 
 // Columns first..first + width - 1 of one row.
-static void pack_section(const int16_t *values, int first, int width, bool half_turn, packed_table *packed) {
+static void pack_section(const int16_t *values, int first, int width, int half_turn, packed_table *packed) {
     put_node(packed, values[first]);
     int sum = values[first];
     for (int c = first + 1; c < first + width;) {
@@ -58,28 +60,39 @@ static void pack_section(const int16_t *values, int first, int width, bool half_
     }
 }
 
-bool pack_grid(const declination_grid &grid, packed_table *packed) {
-    return pack_values(grid, true, packed);
+bool pack_grid(const node_grid &grid, packed_table *packed) {
+    return pack_design(grid, DEFAULT_DESIGN, true, packed);
 }
 
-bool pack_values(const declination_grid &grid, bool half_turn, packed_table *packed) {
-    const int limit = half_turn ? 180 : PACKED_MAX_NODE;
+bool pack_values(const node_grid &grid, bool half_turn, packed_table *packed) {
+    return pack_design(grid, DEFAULT_DESIGN, half_turn, packed);
+}
+
+bool pack_design(const node_grid &grid, const table_design &design, bool half_turn,
+                 packed_table *packed) {
+    const int half = half_turn ? 180 * design.divisions : 0;
+    const int limit = half_turn ? half : PACKED_MAX_NODE;
+    const int rows = design.rows(), columns = design.columns(), sections = packed_sections(design);
+    if (columns > PACKED_MAX_COLUMNS || rows > GRID_ROWS)
+        return false;
+    packed->design = design;
     packed->byte_count = 0;
-    for (int r = 0; r < GRID_ROWS; ++r) {
-        for (int c = 0; c < GRID_COLS; ++c)
+    uint8_t *section_offsets = packed->section_offsets[0];
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
             if (grid.value[r][c] < -limit || grid.value[r][c] > limit)
                 return false;
         int row_start = packed->byte_count;
         packed->row_offsets[r] = static_cast<uint16_t>(row_start);
-        for (int k = 0; k < DECL_PACKED_SECTIONS; ++k) {
+        for (int k = 0; k < sections; ++k) {
             int first = k * DECL_PACKED_SECTION_COLS;
-            int width = k < DECL_PACKED_SECTIONS - 1 ? DECL_PACKED_SECTION_COLS : GRID_COLS - first;
+            int width = k < sections - 1 ? DECL_PACKED_SECTION_COLS : columns - first;
             if (k > 0)  // at most 146 bytes into the row: a node at every column
-                packed->section_offsets[r][k - 1] = static_cast<uint8_t>(packed->byte_count - row_start);
-            pack_section(grid.value[r], first, width, half_turn, packed);
+                section_offsets[r * (sections - 1) + k - 1] = static_cast<uint8_t>(packed->byte_count - row_start);
+            pack_section(grid.value[r], first, width, half, packed);
         }
     }
-    packed->row_offsets[GRID_ROWS] = static_cast<uint16_t>(packed->byte_count);
+    packed->row_offsets[rows] = static_cast<uint16_t>(packed->byte_count);
     return true;
 }
 
@@ -89,26 +102,26 @@ table_view view_of(const packed_table &packed, float date) {
     view.quantity = DECL_QUANTITY_DECLINATION;
     view.scale = 1.0f;
     view.date = date;
-    view.packed = decl_packed{packed.row_offsets, packed.section_offsets[0], packed.bytes, GRID_ROWS,
+    view.packed = decl_packed{packed.row_offsets, packed.section_offsets[0], packed.bytes,
+                              static_cast<int16_t>(packed.design.rows()),
                               static_cast<int16_t>(packed.byte_count)};
+    view.grid = grid_of(packed.design);
     return view;
 }
 
 int packed_size(const packed_table &packed) {
-    return static_cast<int>(sizeof packed.row_offsets + sizeof packed.section_offsets) + packed.byte_count;
+    int rows = packed.design.rows();
+    return (rows + 1) * 2 + rows * (packed_sections(packed.design) - 1) + packed.byte_count;
 }
 
 bool packed_holds(int least, int most) {
     return least >= -PACKED_MAX_NODE && most <= PACKED_MAX_NODE;
 }
 
-bool pack_quantity(const declination_grid &grid, int quantity, packed_table *packed, table_view *view) {
-    bool half_turn = quantity == DECL_QUANTITY_DECLINATION;
-    if (!(half_turn ? pack_grid(grid, packed) : pack_values(grid, false, packed)))
+bool pack_quantity(const node_grid &grid, int quantity, packed_table *packed, table_view *view,
+                   const table_design &design) {
+    if (!pack_design(grid, design, quantity == DECL_QUANTITY_DECLINATION, packed))
         return false;
-    const quantity_info &q = quantity_of(quantity);
-    *view = view_of(*packed, 0.0f);
-    view->quantity = static_cast<uint8_t>(q.quantity);
-    view->scale = q.scale;
+    *view = table_of(view_of(*packed, 0.0f), quantity, 0.0f, 0.0f, 0.0f);
     return true;
 }

@@ -1,6 +1,6 @@
-// Turning a declination grid into the packed form (declination.h, struct
-// decl_packed): the same nodes, losslessly, in about a third of the bytes
-// of the compressed arrays.
+// Turning a grid into the packed form (declination.h, struct decl_packed):
+// the same nodes, losslessly, in about a third of the bytes of the
+// compressed arrays.
 #ifndef DECLINATION_TABLE_PACKER_H
 #define DECLINATION_TABLE_PACKER_H
 
@@ -11,29 +11,45 @@
 // The most bytes a packed grid can take: a node of its own at every column.
 constexpr int PACKED_MAX_BYTES = GRID_NODES * 2;
 
+// The section offsets are row after row, (sections - 1) to a row, from
+// section_offsets[0][0] on.
 struct packed_table {
     uint16_t row_offsets[GRID_ROWS + 1];
     uint8_t section_offsets[GRID_ROWS][DECL_PACKED_SECTIONS - 1];
     uint8_t bytes[PACKED_MAX_BYTES];
     int byte_count;
+    table_design design;
 };
+
+// The sections of a packed row of the design's columns.
+constexpr int packed_sections(const table_design &d) {
+    return (d.columns() + DECL_PACKED_SECTION_COLS - 1) / DECL_PACKED_SECTION_COLS;
+}
 
 // Packs grid. Each section opens with its first node; then every change
 // of at most 14 (taken the short way round the half turn where that is the
 // smaller) becomes one record for as many columns as it repeats, up to 8,
 // and any larger change a node of its own. False when a node lies beyond
 // +-180; packed is then unspecified.
-bool pack_grid(const declination_grid &grid, packed_table *packed);
+bool pack_grid(const node_grid &grid, packed_table *packed);
 
 // The same for a grid of another quantity (half_turn false: plain
 // changes, nodes within +-PACKED_MAX_NODE); pack_grid is half_turn true.
-bool pack_values(const declination_grid &grid, bool half_turn, packed_table *packed);
+bool pack_values(const node_grid &grid, bool half_turn, packed_table *packed);
 
-// Packs grid as a table of quantity (enum decl_quantity): declination
-// with pack_grid, any other with pack_values (false for a node beyond what
-// the form holds, as for the intensities); view is the table for the core,
-// of that quantity and its scale, valid as long as packed is.
-bool pack_quantity(const declination_grid &grid, int quantity, packed_table *packed, table_view *view);
+// The same for a grid of any design whose columns the form holds: with
+// half_turn, nodes within 180 degrees in the design's units, which wrap at
+// the half turn; without, nodes within +-PACKED_MAX_NODE.
+bool pack_design(const node_grid &grid, const table_design &design, bool half_turn,
+                 packed_table *packed);
+
+// Packs grid (of the design) as a table of quantity (enum decl_quantity):
+// declination wrapping at the half turn, any other plainly (false for a
+// node beyond what the form holds, as for the intensities); view is the
+// table for the core, of that quantity, its scale and the design's grid,
+// valid as long as packed is.
+bool pack_quantity(const node_grid &grid, int quantity, packed_table *packed, table_view *view,
+                   const table_design &design = DEFAULT_DESIGN);
 
 // True when every node of quantity's range fits the packed form.
 bool packed_holds(int least, int most);

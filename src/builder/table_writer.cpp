@@ -17,7 +17,6 @@ const char *const TABLE_FILE_NAMES[TABLE_FILE_COUNT] = {
     "wmm_ss.txt",
 };
 
-enum { COMP, ROW_STARTS, ROW_LENGTHS, EXCEPTIONS, EXCEPTION_SIGNS, FULL_GRID };
 
 static void write_full_row(FILE *out, const int16_t values[GRID_COLS]) {
     std::fprintf(out, "{%-3i,", values[0]);
@@ -45,15 +44,15 @@ static void write_exception_row(FILE *magnitudes, FILE *sign_file, const int16_t
 static void write_compressed_row(FILE *const files[], const int16_t values[GRID_COLS]) {
     delta_run records[MAX_ROW_RECORDS];
     int count = compress_row(values, records);
-    std::fprintf(files[ROW_STARTS], "%i,", values[0]);
+    std::fprintf(files[FILE_ROW_STARTS], "%i,", values[0]);
     for (int k = 0; k < count; ++k)
-        std::fprintf(files[COMP], "{%i,%i,%i},", records[k].magnitude, records[k].negative,
+        std::fprintf(files[FILE_RECORDS], "{%i,%i,%i},", records[k].magnitude, records[k].negative,
                      records[k].run);
-    std::fputs(" \\\n", files[COMP]);
-    std::fprintf(files[ROW_LENGTHS], "%i,", count);
+    std::fputs(" \\\n", files[FILE_RECORDS]);
+    std::fprintf(files[FILE_ROW_LENGTHS], "%i,", count);
 }
 
-static bool grid_in_range(const declination_grid &grid, const quantity_info &q, char *why,
+static bool grid_in_range(const node_grid &grid, const quantity_info &q, char *why,
                           int why_size) {
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c) {
@@ -76,7 +75,7 @@ static bool grid_in_range(const declination_grid &grid, const quantity_info &q, 
 static char texts[TABLE_SET_FILES][TABLE_FILE_MAX_SIZE];
 
 // The six texts of grid into texts[first..first + 5].
-static bool render_texts(const declination_grid &grid, int quantity, int first,
+static bool render_texts(const node_grid &grid, int quantity, int first,
                          int lengths[TABLE_SET_FILES], char *why, int why_size) {
     if (!grid_in_range(grid, quantity_of(quantity), why, why_size))
         return false;
@@ -94,10 +93,10 @@ static bool render_texts(const declination_grid &grid, int quantity, int first,
     for (int r = 0; r < GRID_ROWS; ++r) {
         const int16_t *values = grid.value[r];
         if (is_exception_row(r))
-            write_exception_row(streams[EXCEPTIONS], streams[EXCEPTION_SIGNS], values);
+            write_exception_row(streams[FILE_EXCEPTIONS], streams[FILE_EXCEPTION_SIGNS], values);
         else
             write_compressed_row(streams, values);
-        write_full_row(streams[FULL_GRID], values);
+        write_full_row(streams[FILE_FULL_GRID], values);
     }
     bool ok = true;
     for (int i = 0; i < TABLE_FILE_COUNT; ++i) {
@@ -114,7 +113,7 @@ static bool render_texts(const declination_grid &grid, int quantity, int first,
 }
 
 // The table of grid, and its rates or none, replaced as one.
-static bool write_set(const declination_grid &grid, int quantity, const declination_grid *rates,
+static bool write_set(const node_grid &grid, int quantity, const node_grid *rates,
                       const char *dir, char *why, int why_size) {
     int lengths[TABLE_SET_FILES] = {};
     if (!render_texts(grid, quantity, 0, lengths, why, why_size) ||
@@ -133,12 +132,12 @@ static bool write_set(const declination_grid &grid, int quantity, const declinat
     return ok;
 }
 
-bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size,
+bool write_table_files(const node_grid &grid, const char *dir, char *why, int why_size,
                        int quantity) {
     return write_set(grid, quantity, nullptr, dir, why, why_size);
 }
 
-bool write_table_and_rates(const declination_grid &grid, const declination_grid *rates,
+bool write_table_and_rates(const node_grid &grid, const node_grid *rates,
                            const char *dir, char *why, int why_size) {
     return write_set(grid, DECL_QUANTITY_DECLINATION, rates, dir, why, why_size);
 }

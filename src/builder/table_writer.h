@@ -4,9 +4,12 @@
 
 #include "table_format.h"
 
-// The six table files, in the order they are written.
+// The six table files, in the order they are written: the one list of
+// their names, for the writer and the readers. (CMake's list is
+// DECLINATION_TABLE_FILES, in cmake/DeclinationTableText.cmake.)
 constexpr int TABLE_FILE_COUNT = 6;
 extern const char *const TABLE_FILE_NAMES[TABLE_FILE_COUNT];
+enum table_file { FILE_RECORDS, FILE_ROW_STARTS, FILE_ROW_LENGTHS, FILE_EXCEPTIONS, FILE_EXCEPTION_SIGNS, FILE_FULL_GRID };
 
 // No table file the writer makes comes near this size; readers refuse
 // anything larger.
@@ -21,13 +24,13 @@ constexpr int MAX_DECLINATION = 180;
 // on failure (or when a node lies outside the range of the quantity, enum
 // decl_quantity: beyond +-MAX_DECLINATION for declination) why holds a
 // one-line reason and the old table stands.
-bool write_table_files(const declination_grid &grid, const char *dir, char *why, int why_size,
+bool write_table_files(const node_grid &grid, const char *dir, char *why, int why_size,
                        int quantity = DECL_QUANTITY_DECLINATION);
 
 // The same with the rate table of the grid's nodes (whole arcminutes a
 // year, within +-DECL_RATE_LIMIT), its six files in dir/rates: the twelve
 // replaced as one.
-bool write_table_and_rates(const declination_grid &grid, const declination_grid *rates,
+bool write_table_and_rates(const node_grid &grid, const node_grid *rates,
                            const char *dir, char *why, int why_size);
 
 #endif

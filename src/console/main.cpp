@@ -1,12 +1,12 @@
 #include "checked_output.h"
+#include "command_line.h"
 #include "menu.h"
 
 static const char USAGE[] =
     "usage: declination\n"
     "       declination --help | --version\n";
 
-static const char HELP[] =
-    "\n"
+static const char ABOUT[] =
     "The menu tool: reads its choices from standard input, one character each,\n"
     "and works in the current directory.\n"
     "  1. Exit\n"
@@ -16,13 +16,9 @@ static const char HELP[] =
 
 int main(int argc, char **argv) {
     guard_standard_streams();
-    if (argc > 1) {
-        // No argument is the dialogue; only --help and --version are taken.
-        int status = argc == 2 ? standard_option(argv[1], "declination", USAGE, HELP) : -1;
-        if (status >= 0)
-            return status;
-        std::fputs(USAGE, stderr);
-        return 2;
-    }
+    // No argument is the dialogue; only --help and --version are taken.
+    const program_command command = {"declination", USAGE, ABOUT, nullptr, 0, nullptr, 0};
+    if (int status = parse_command_line(command, argc, argv, nullptr, nullptr); status >= 0)
+        return status;
     return run_menu();
 }

@@ -42,7 +42,9 @@ bool bound_block(const decl_bounds &bounds, float latitude, float longitude, uin
 {
     // The cell's test of the domain, and its wrap of the longitude.
     grid_cell cell;
-    if (!locate_cell(latitude, longitude, &cell))
+    grid_geometry grid;
+    set_default_grid(&grid);
+    if (!locate_cell(grid, latitude, longitude, &cell))
         return false;
     real lat = static_cast<real>(latitude) + 90;
     real lon = wrapped_degrees(longitude) + 180;

@@ -1,6 +1,6 @@
 // decl_check of a table in the compressed form.
+#include "form_code.h"
 #include "quantity_range.h"
-#include "table_read.h"
 
 static decl_error check_exceptions(const compressed_arrays &a, const quantity_range &range)
 {
@@ -62,13 +62,16 @@ static decl_error check_rows(const compressed_arrays &a, const quantity_range &r
     return first == a.record_count ? DECL_OK : DECL_ERROR_EXTRA_RECORDS;
 }
 
-decl_error check_compressed_table(const decl_table *table)
+decl_error check_compressed_table(const decl_table *table, const grid_geometry &grid)
 {
     compressed_arrays a;
     quantity_range range;
     if (!read_compressed_arrays(table, &a) || !range_of(read_u8(&table->quantity), &range) ||
         read_float(&table->scale) != range.scale)
         return DECL_ERROR_FORM;
+    // The compressed form holds the 5-degree grid in whole units alone.
+    if (!is_default_grid(grid) || grid.divisions != 1)
+        return DECL_ERROR_DESIGN;
     if (a.exception_slots != DECL_EXCEPTION_SLOTS || a.compressed_rows < DECL_COMPRESSED_ROWS ||
         a.record_count < 0)
         return DECL_ERROR_SHAPE;

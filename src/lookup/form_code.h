@@ -7,11 +7,21 @@
 
 struct decl_form_code {
     uint8_t form;  // enum decl_form
-    // The cell whose south-west corner is (row, column), as decode_cell
-    // gives it (decl_node takes its first node); false for a table not in
-    // the form.
-    bool (*cell)(const decl_table *table, int16_t row, int16_t column, int16_t nodes[4]);
+    // The cell whose south-west corner is (row, column) of the table's grid
+    // as read_grid took it, as decode_table_cell gives it (decl_node takes
+    // its first node); false for a table not in the form or of a grid the
+    // form does not hold.
+    bool (*cell)(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
+                 int16_t nodes[4]);
 };
+
+// The forms' entry points (node.cpp, packed_node.cpp) and checks
+// (compressed_check.cpp, packed_check.cpp).
+bool compressed_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
+                           int16_t nodes[4]);
+bool packed_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
+                       int16_t nodes[4]);
+decl_error check_compressed_table(const decl_table *table, const grid_geometry &grid);
 
 // The form's check is not named here, so that a firmware that never calls
 // decl_check does not hold it. Each form's code file names its check in a
@@ -20,7 +30,7 @@ struct decl_form_code {
 // or link-time optimisation) then drops the pointer and keeps the check
 // only where decl_check reaches it, by a weak reference (table_check.cpp).
 #define FORM_CHECK_LINK(check) \
-    extern decl_error (*const decl_##check##_link)(const decl_table *) DECL_FLASH = check
+    extern decl_error (*const decl_##check##_link)(const decl_table *, const grid_geometry &) DECL_FLASH = check
 
 // An entry point out of a decl_form_code, through the flash read on AVR.
 #if defined(__AVR__)

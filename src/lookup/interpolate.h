@@ -9,14 +9,6 @@
 
 #include "form_link.h"
 
-#if defined(DECL_REAL)
-typedef DECL_REAL real;
-#elif defined(__AVR__) || (defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 8)))
-typedef float real;
-#else
-typedef double real;
-#endif
-
 // The bits of a float. For IEEE single precision the order of the
 // magnitude's bits as integers is the order of the values, infinity lies
 // above every finite value and NaN above infinity: on AVR a few byte
@@ -50,7 +42,7 @@ struct grid_cell {
 
 // False, finding nothing, for a latitude outside -90..90 or a value that
 // is not finite; longitude wraps.
-bool locate_cell(float latitude, float longitude, grid_cell *cell);
+bool locate_cell(const grid_geometry &grid, float latitude, float longitude, grid_cell *cell);
 
 // What locate_cell refuses, by its code: DECL_ERROR_LATITUDE,
 // DECL_ERROR_LONGITUDE, or DECL_OK for a point it takes.
@@ -66,13 +58,15 @@ real wrapped_degrees(real degrees);
 // nothing outside the grid is read.
 #if DECL_FORMS_AT_LINK
 // On a device, through the code the table names: inline, a call fewer.
-static inline bool decode_table_cell(const decl_table *table, const grid_cell &cell, int16_t nodes[4])
+static inline bool decode_table_cell(const decl_table *table, const grid_geometry &grid, const grid_cell &cell,
+                                     int16_t nodes[4])
 {
     const decl_form_code *code = code_of(table);
-    return code != nullptr && read_entry(&code->cell)(table, cell.row, cell.column, nodes);
+    return code != nullptr && read_entry(&code->cell)(table, grid, cell.row, cell.column, nodes);
 }
 #else
-bool decode_table_cell(const decl_table *table, const grid_cell &cell, int16_t nodes[4]);
+bool decode_table_cell(const decl_table *table, const grid_geometry &grid, const grid_cell &cell,
+                       int16_t nodes[4]);
 #endif
 
 // The value between the cell's nodes (in decode_table_cell's order): along
@@ -93,9 +87,10 @@ static inline bool is_read_form(const decl_table *table)
 #endif
 }
 
-// The three steps together, in stored units, whatever the table's quantity.
-// NaN for a point locate_cell refuses and for a table in a form the core
-// does not read.
+// The three steps together, in the quantity's units over its scale
+// (degrees; tens of nT), whatever the table's quantity. NaN for a point
+// locate_cell refuses and for a table whose grid or form the core does not
+// read.
 float interpolate_nodes(const decl_table *table, float latitude, float longitude, bool half_turn);
 
 #endif

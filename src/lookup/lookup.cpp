@@ -1,8 +1,8 @@
 // The bilinear lookup (the arithmetic: see interpolate.h).
 #include <math.h>
 
-#include "form_link.h"
 #include "interpolate.h"
+#include "packed_read.h"
 
 // |x| less whole turns, keeping its sign; exact, so every target wraps a
 // longitude to the same value. The C library's fmod is exact; on ARM,
@@ -41,16 +41,44 @@ __attribute__((noinline)) static real wrapped_longitude(real longitude)
 }
 
 // The number of grid steps at or below a coordinate within the grid: its
-// multiple of DECL_GRID_STEP is the cell's corner. The quotient and its
-// floor are single-precision values: that rounding decides the cell of a
-// point just below a grid line.
-__attribute__((noinline)) static int16_t cell_steps(real degrees)
+// multiple of the step is the cell's corner. The quotient and its floor are
+// single-precision values: that rounding decides the cell of a point just
+// below a grid line.
+__attribute__((noinline)) static int16_t cell_steps(real degrees, real step)
 {
-    float quotient = static_cast<float>(degrees / DECL_GRID_STEP);
+    float quotient = static_cast<float>(degrees / step);
     int16_t whole = static_cast<int16_t>(quotient);  // |quotient| <= 36
     if (whole > quotient)
         whole--;
     return whole;
+}
+
+bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, grid_geometry *g)
+{
+    if (divisions == 0)
+        divisions = 1;
+    if (divisions != 1 && divisions != 2 && divisions != 4)
+        return false;
+    g->divisions = divisions;
+    g->unit = divisions == 1 ? real(1) : divisions == 2 ? real(0.5) : real(0.25);
+    if (step == 0) {
+        set_default_grid(g);
+        g->divisions = divisions;
+        g->unit = divisions == 1 ? real(1) : divisions == 2 ? real(0.5) : real(0.25);
+        return true;
+    }
+    int16_t first_latitude = read_i16(&table->grid.first_latitude);
+    int16_t first_longitude = read_i16(&table->grid.first_longitude);
+    if (step < DECL_MIN_GRID_STEP || 180 % step != 0 || first_latitude != -90 || first_longitude % step != 0 ||
+        first_longitude < -180 || first_longitude > 180 - step)
+        return false;
+    g->south_rows = static_cast<int16_t>(90 / step);
+    g->rows = static_cast<int16_t>(2 * g->south_rows + 1);
+    g->columns = static_cast<int16_t>(4 * g->south_rows + 1);
+    g->west_columns = static_cast<int16_t>(-first_longitude / step);
+    g->whole_step = step;
+    g->step = step;
+    return true;
 }
 
 // Declination is an angle: nodes of 175 and -175 lie 10 degrees apart
@@ -97,32 +125,40 @@ decl_error point_error(float latitude, float longitude)
                                                         : DECL_OK;
 }
 
-bool locate_cell(float latitude, float longitude, grid_cell *cell)
+bool locate_cell(const grid_geometry &grid, float latitude, float longitude, grid_cell *cell)
 {
     uint32_t longitude_bits = magnitude_bits(longitude);
     if (magnitude_bits(latitude) > NINETY_BITS || longitude_bits >= INFINITY_BITS)
         return false;
     real lat = latitude;
     real lon = longitude_bits <= HALF_TURN_BITS ? real(longitude) : wrapped_longitude(longitude);
-    int16_t lat_steps = cell_steps(lat);
-    int16_t lon_steps = cell_steps(lon);
-    cell->row = static_cast<int16_t>(lat_steps + 90 / DECL_GRID_STEP);
-    cell->column = static_cast<int16_t>(lon_steps + 180 / DECL_GRID_STEP);
-    cell->t = (lon - static_cast<int16_t>(lon_steps * DECL_GRID_STEP)) / DECL_GRID_STEP;
-    cell->s = (lat - static_cast<int16_t>(lat_steps * DECL_GRID_STEP)) / DECL_GRID_STEP;
+    const real step = grid.step;
+    int16_t lat_steps = cell_steps(lat, step);
+    int16_t lon_steps = cell_steps(lon, step);
+    cell->row = static_cast<int16_t>(lat_steps + grid.south_rows);
+    int16_t column = static_cast<int16_t>(lon_steps + grid.west_columns);
+    // A grid whose first meridian lies east of -180 goes on round the turn.
+    if (column < 0)
+        column = static_cast<int16_t>(column + grid.columns - 1);
+    cell->column = column;
+    cell->t = (lon - static_cast<int16_t>(lon_steps * grid.whole_step)) / step;
+    cell->s = (lat - static_cast<int16_t>(lat_steps * grid.whole_step)) / step;
     return true;
 }
 
 #if !DECL_FORMS_AT_LINK
-bool decode_table_cell(const decl_table *table, const grid_cell &cell, int16_t nodes[4])
+bool decode_table_cell(const decl_table *table, const grid_geometry &grid, const grid_cell &cell,
+                       int16_t nodes[4])
 {
     packed_arrays packed;
-    if (read_packed_arrays(table, &packed)) {
-        packed_cell(packed, cell.row, cell.column, nodes);
+    if (read_packed_arrays(table, grid, &packed)) {
+        int16_t north_row = cell.row < grid.rows - 1 ? static_cast<int16_t>(cell.row + 1) : cell.row;
+        packed_node_pair(packed, cell.row, cell.column, nodes);
+        packed_node_pair(packed, north_row, cell.column, nodes + 2);
         return true;
     }
     compressed_arrays arrays;
-    if (!read_compressed_arrays(table, &arrays))
+    if (!is_default_grid(grid) || !read_compressed_arrays(table, &arrays))
         return false;
     decode_cell(arrays, cell.row, cell.column, nodes);
     return true;
@@ -142,11 +178,16 @@ float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_tur
 
 float interpolate_nodes(const decl_table *table, float latitude, float longitude, bool half_turn)
 {
+    grid_geometry grid;
     grid_cell cell;
     int16_t stored[4];
-    if (!locate_cell(latitude, longitude, &cell) || !decode_table_cell(table, cell, stored))
+    if (!read_grid(table, &grid) || !locate_cell(grid, latitude, longitude, &cell) ||
+        !decode_table_cell(table, grid, cell, stored))
         return NAN;
     real nodes[4] = {real(stored[0]), real(stored[1]), real(stored[2]), real(stored[3])};
+    if (grid.divisions != 1)
+        for (int16_t i = 0; i < 4; i++)
+            nodes[i] *= grid.unit;
     return interpolate_cell(nodes, cell, half_turn);
 }
 

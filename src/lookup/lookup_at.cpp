@@ -26,20 +26,26 @@ enum decl_error decl_check_rates(const decl_table *table, const decl_table *rate
 float decl_lookup_at(const decl_table *table, const decl_table *rates, float latitude,
                      float longitude, float year)
 {
+    grid_geometry table_grid, rate_grid;
     grid_cell cell;
     int16_t stored[4], rate[4];
     // A year within the validity also says that the validity is one.
-    if (!pair_matches(table, rates) ||
+    if (!pair_matches(table, rates, &table_grid, &rate_grid) ||
         !within_years(year, read_float(&rates->valid_from), read_float(&rates->valid_until)) ||
-        !locate_cell(latitude, longitude, &cell) || !decode_table_cell(table, cell, stored) ||
-        !decode_table_cell(rates, cell, rate))
+        !locate_cell(table_grid, latitude, longitude, &cell) || !decode_table_cell(table, table_grid, cell, stored) ||
+        !decode_table_cell(rates, rate_grid, cell, rate))
         return NAN;
 
-    // Degrees the nodes move, per arcminute a year of rate.
+    // Degrees the nodes move, per stored unit of rate.
     real per_rate = (static_cast<real>(year) - read_float(&table->date)) / MINUTES_A_DEGREE;
+    if (rate_grid.divisions != 1)
+        per_rate *= rate_grid.unit;
     real nodes[4];
     for (int16_t i = 0; i < 4; i++) {
-        real moved = stored[i] + rate[i] * per_rate;
+        real node = stored[i];
+        if (table_grid.divisions != 1)
+            node *= table_grid.unit;
+        real moved = node + rate[i] * per_rate;
         if (!is_finite(moved))
             return NAN;  // in float, dates some 1e34 years apart: nothing to wrap
         nodes[i] = wrapped_degrees(moved);

@@ -3,7 +3,7 @@
 // alike: 16-bit arithmetic wherever values stay small, 32 bits only for the
 // sum of row lengths, and sums of changes in unsigned 16 bits, which wrap
 // the same way on every target (a checked table never comes near the wrap).
-#include "packed_read.h"
+#include "form_code.h"
 
 static const int16_t FIRST_COMPRESSED_ROW = 7;
 static const int16_t LAST_COMPRESSED_ROW = 33;
@@ -164,10 +164,11 @@ void decode_cell(const compressed_arrays &arrays, int16_t row, int16_t column, i
 }
 
 // The form's cell for its decl_form_code, beside the decoder it calls.
-bool compressed_table_cell(const decl_table *table, int16_t row, int16_t column, int16_t nodes[4])
+bool compressed_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
+                           int16_t nodes[4])
 {
     compressed_arrays arrays;
-    if (!read_compressed_arrays(table, &arrays))
+    if (!is_default_grid(grid) || !read_compressed_arrays(table, &arrays))
         return false;
     decode_cell(arrays, row, column, nodes);
     return true;

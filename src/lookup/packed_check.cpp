@@ -12,18 +12,17 @@
 static decl_error check_section(const packed_arrays &a, const quantity_range &range, int16_t k, uint16_t p,
                          uint16_t end)
 {
-    int16_t width = k < DECL_PACKED_SECTIONS - 1
-                        ? DECL_PACKED_SECTION_COLS
-                        : static_cast<int16_t>(DECL_GRID_COLS - k * DECL_PACKED_SECTION_COLS);
-    const bool half_turn = a.high_bits == 0;  // declination
+    int16_t width = k < a.sections - 1 ? DECL_PACKED_SECTION_COLS
+                                       : static_cast<int16_t>(a.columns - k * DECL_PACKED_SECTION_COLS);
+    const bool half_turn = a.half_turn != 0;  // declination
     int16_t columns = 0;
     int32_t value = 0;
     while (p < end) {
         uint8_t b = read_u8(a.bytes + p++);
         if ((b & PACKED_LITERAL) == PACKED_LITERAL) {
-            if ((half_turn && (b & PACKED_RUN_MASK) != 0) || p == end)
+            if ((b & PACKED_RUN_MASK & ~a.high_bits) != 0 || p == end)
                 return DECL_ERROR_LITERAL;
-            int32_t node = half_turn ? read_u8(a.bytes + p) : (b & PACKED_RUN_MASK) << 8 | read_u8(a.bytes + p);
+            int32_t node = (b & a.high_bits) << 8 | read_u8(a.bytes + p);
             value = (b & PACKED_NEGATIVE) ? -node : node;
             if (!in_range(value, range))
                 return DECL_ERROR_LITERAL;
@@ -47,36 +46,40 @@ static decl_error check_section(const packed_arrays &a, const quantity_range &ra
     return columns == width ? DECL_OK : DECL_ERROR_SECTION;
 }
 
-// Where section k of row r begins, or, for k == DECL_PACKED_SECTIONS, where
+// Where section k of row r begins, or, for k == the row's sections, where
 // the row ends.
 static uint16_t section_start(const packed_arrays &a, int16_t r, int16_t k)
 {
     uint16_t row_start = read_u16(a.row_offsets + r);
     if (k == 0)
         return row_start;
-    if (k == DECL_PACKED_SECTIONS)
+    if (k == a.sections)
         return read_u16(a.row_offsets + r + 1);
-    return static_cast<uint16_t>(row_start + read_u8(a.section_offsets + r * (DECL_PACKED_SECTIONS - 1) + k - 1));
+    return static_cast<uint16_t>(row_start + read_u8(a.section_offsets + r * (a.sections - 1) + k - 1));
 }
 
-decl_error check_packed_table(const decl_table *table)
+decl_error check_packed_table(const decl_table *table, const grid_geometry &grid)
 {
     packed_arrays a;
     quantity_range range;
-    if (!read_packed_arrays(table, &a) || !range_of(read_u8(&table->quantity), &range) ||
-        read_float(&table->scale) != range.scale)
+    if (!range_of(read_u8(&table->quantity), &range) || read_float(&table->scale) != range.scale)
         return DECL_ERROR_FORM;
-    if (a.row_count != DECL_GRID_ROWS || a.byte_count < 0)
+    if (!read_packed_arrays(table, grid, &a))
+        return DECL_ERROR_DESIGN;
+    // The range in stored units.
+    range.least = static_cast<int16_t>(range.least * grid.divisions);
+    range.most = static_cast<int16_t>(range.most * grid.divisions);
+    if (a.row_count != grid.rows || a.byte_count < 0)
         return DECL_ERROR_SHAPE;
     if (read_u16(a.row_offsets) != 0 ||
-        read_u16(a.row_offsets + DECL_GRID_ROWS) != static_cast<uint16_t>(a.byte_count))
+        read_u16(a.row_offsets + grid.rows) != static_cast<uint16_t>(a.byte_count))
         return DECL_ERROR_OFFSETS;
-    for (int16_t r = 0; r < DECL_GRID_ROWS; r++)
-        for (int16_t k = 0; k < DECL_PACKED_SECTIONS; k++)
+    for (int16_t r = 0; r < grid.rows; r++)
+        for (int16_t k = 0; k < a.sections; k++)
             if (section_start(a, r, k + 1) < section_start(a, r, k))
                 return DECL_ERROR_OFFSETS;
-    for (int16_t r = 0; r < DECL_GRID_ROWS; r++)
-        for (int16_t k = 0; k < DECL_PACKED_SECTIONS; k++) {
+    for (int16_t r = 0; r < grid.rows; r++)
+        for (int16_t k = 0; k < a.sections; k++) {
             decl_error error = check_section(a, range, k, section_start(a, r, k), section_start(a, r, k + 1));
             if (error != DECL_OK)
                 return error;

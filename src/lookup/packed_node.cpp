@@ -3,11 +3,11 @@
 // next section). Written for 8-bit devices: counts and changes in 8 bits,
 // the sum in 16, and it stays small: a walk takes at most 17 records of at
 // most 8 * 14 after a node of at most 2047.
-#include "packed_read.h"
+#include "form_code.h"
 
-bool read_packed_arrays(const decl_table *table, packed_arrays *arrays)
+bool read_packed_arrays(const decl_table *table, const grid_geometry &grid, packed_arrays *arrays)
 {
-    if (read_u8(&table->form) != DECL_FORM_PACKED)
+    if (read_u8(&table->form) != DECL_FORM_PACKED || grid.columns > PACKED_MAX_COLUMNS)
         return false;
     const decl_packed *p = &table->packed;
     arrays->row_offsets = read_pointer(&p->row_offsets);
@@ -15,7 +15,11 @@ bool read_packed_arrays(const decl_table *table, packed_arrays *arrays)
     arrays->bytes = read_pointer(&p->bytes);
     arrays->row_count = read_i16(&p->row_count);
     arrays->byte_count = read_i16(&p->byte_count);
-    arrays->high_bits = read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION ? 0 : PACKED_RUN_MASK;
+    arrays->columns = grid.columns;
+    arrays->sections = static_cast<uint8_t>((grid.columns + DECL_PACKED_SECTION_COLS - 1) / DECL_PACKED_SECTION_COLS);
+    bool declination = read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION;
+    arrays->high_bits = declination && grid.divisions == 1 ? 0 : PACKED_RUN_MASK;
+    arrays->half_turn = declination ? static_cast<int16_t>(180 * grid.divisions) : 0;
     return true;
 }
 
@@ -32,7 +36,7 @@ static inline __attribute__((always_inline)) void walk_pair(const packed_arrays 
     uint16_t p = read_u16(a.row_offsets + row);
     uint16_t end = read_u16(a.row_offsets + row + 1);
     if (section > 0)
-        p = static_cast<uint16_t>(p + read_u8(a.section_offsets + row * (DECL_PACKED_SECTIONS - 1) + section - 1));
+        p = static_cast<uint16_t>(p + read_u8(a.section_offsets + row * (a.sections - 1) + section - 1));
     if (end > static_cast<uint16_t>(a.byte_count))
         end = static_cast<uint16_t>(a.byte_count);
     if (p >= end)
@@ -43,7 +47,7 @@ static inline __attribute__((always_inline)) void walk_pair(const packed_arrays 
     // Counts are 8-bit: the walk ends once a record reaches `east` (at most
     // 17), so `done` stays below 17 and `last` below 25.
     uint8_t west = static_cast<uint8_t>(column - section * DECL_PACKED_SECTION_COLS + 1);
-    uint8_t east = column < DECL_GRID_COLS - 1 ? static_cast<uint8_t>(west + 1) : west;
+    uint8_t east = column < a.columns - 1 ? static_cast<uint8_t>(west + 1) : west;
     int16_t value = 0;  // the section's first node plus the changes up to column `done`
     const uint8_t high_bits = a.high_bits;
     uint8_t done = 0;
@@ -90,18 +94,21 @@ static inline __attribute__((always_inline)) void walk_pair(const packed_arrays 
 void packed_node_pair(const packed_arrays &a, int16_t row, int16_t column, int16_t pair[2])
 {
     walk_pair(a, row, column, pair);
-    if (a.high_bits == 0) {  // declination: wrapped at the half turn
-        pair[0] = packed_wrap(pair[0]);
-        pair[1] = packed_wrap(pair[1]);
+    if (a.half_turn != 0) {  // declination: wrapped at the half turn
+        pair[0] = packed_wrap(pair[0], a.half_turn);
+        pair[1] = packed_wrap(pair[1], a.half_turn);
     }
 }
 
 // The form's cell for its decl_form_code, beside the decoder it calls.
-bool packed_table_cell(const decl_table *table, int16_t row, int16_t column, int16_t nodes[4])
+bool packed_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
+                       int16_t nodes[4])
 {
-    packed_arrays arrays;
-    if (!read_packed_arrays(table, &arrays))
+    packed_arrays packed;
+    if (!read_packed_arrays(table, grid, &packed))
         return false;
-    packed_cell(arrays, row, column, nodes);
+    int16_t north_row = row < grid.rows - 1 ? static_cast<int16_t>(row + 1) : row;
+    packed_node_pair(packed, row, column, nodes);
+    packed_node_pair(packed, north_row, column, nodes + 2);
     return true;
 }

@@ -2,7 +2,7 @@
 #ifndef DECLINATION_PACKED_READ_H
 #define DECLINATION_PACKED_READ_H
 
-#include "table_read.h"
+#include "grid_read.h"
 
 // The packed form's pointers and counts, read out of the table once.
 struct packed_arrays {
@@ -11,14 +11,20 @@ struct packed_arrays {
     const uint8_t *bytes;
     int16_t row_count;
     int16_t byte_count;
+    int16_t columns;        // the grid's
+    uint8_t sections;       // of a row: (columns + 15) / 16
     // The bits of a node byte that are the node's high bits: 0 for
-    // declination, whose nodes lie within 180 and wrap at the half turn;
-    // PACKED_RUN_MASK for the other quantities, which do not wrap.
+    // declination in whole degrees, whose nodes lie within 180;
+    // PACKED_RUN_MASK for every other table.
     uint8_t high_bits;
+    // Half a turn in stored units where the nodes wrap there (declination:
+    // 180 times the grid's divisions), 0 for the quantities that do not wrap.
+    int16_t half_turn;
 };
 
-// False when the table is not in the packed form.
-bool read_packed_arrays(const decl_table *table, packed_arrays *arrays);
+// False when the table is not in the packed form or its grid has more
+// columns than the form holds.
+bool read_packed_arrays(const decl_table *table, const grid_geometry &grid, packed_arrays *arrays);
 
 // Nodes (row, column) and (row, column + 1) of one row in one walk; for the
 // last column, column + 1 is column itself. Row and column must lie within
@@ -26,21 +32,8 @@ bool read_packed_arrays(const decl_table *table, packed_arrays *arrays);
 // missing gives 0, one cut short the value reached by then.
 void packed_node_pair(const packed_arrays &arrays, int16_t row, int16_t column, int16_t pair[2]);
 
-// The cell whose south-west corner is (row, column): the pair of row, then
-// the pair of row + 1 (of row itself on the last row).
-static inline void packed_cell(const packed_arrays &arrays, int16_t row, int16_t column, int16_t nodes[4])
-{
-    int16_t north = row < DECL_GRID_ROWS - 1 ? static_cast<int16_t>(row + 1) : row;
-    packed_node_pair(arrays, row, column, nodes);
-    packed_node_pair(arrays, north, column, nodes + 2);
-}
-
-// packed_cell of a table in the packed form, its arrays read out of it;
-// false for a table in another form.
-bool packed_table_cell(const decl_table *table, int16_t row, int16_t column, int16_t nodes[4]);
-
-// decl_check for a table in the packed form.
-decl_error check_packed_table(const decl_table *table);
+// decl_check for a table in the packed form, of a grid read_grid took.
+decl_error check_packed_table(const decl_table *table, const grid_geometry &grid);
 
 // Offsets through the same flash read as every 16-bit value (int16_t and
 // uint16_t may alias).
@@ -72,14 +65,18 @@ static inline uint8_t high_nibble(uint8_t b)
 
 // Declination wraps at the half turn: a node is its section's first node
 // plus the changes since, brought round by a turn when that lies beyond
-// 180 or below -180 (a section's changes sum to at most 24 * 14, so one
-// turn is enough). Values within -180..180 are left as they are.
-static inline int16_t packed_wrap(int16_t value)
+// half (180 degrees in stored units) or below -half (a section's changes
+// sum to at most 24 * 14, so one turn is enough). Values within -half..half
+// are left as they are.
+static inline int16_t packed_wrap(int16_t value, int16_t half)
 {
-    return value > 180 ? static_cast<int16_t>(value - 360)
-           : value < -180 ? static_cast<int16_t>(value + 360) : value;
+    return value > half ? static_cast<int16_t>(value - 2 * half)
+           : value < -half ? static_cast<int16_t>(value + 2 * half) : value;
 }
 
+// The most columns a packed row holds: a section offset is one byte, and a
+// row of this many columns never takes more than 146 bytes.
+static const int16_t PACKED_MAX_COLUMNS = DECL_GRID_COLS;
 
 // The section of a column.
 static inline uint8_t packed_section_of(int16_t column)

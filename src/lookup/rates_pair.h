@@ -9,15 +9,25 @@
 // x == 1.0f, on the bits (1.0f has one pattern): a call fewer on AVR.
 static inline bool is_one(float x) { return float_bits(x) == 0x3f800000u; }
 
-// The table is a declination table and the rates are its own (the same
-// date).
-static inline bool pair_matches(const decl_table *table, const decl_table *rates)
+// The table is a declination table and the rates are its own: the same
+// date and the same grid (each may have its own node step), both grids
+// read into *table_grid and *rate_grid.
+static inline bool pair_matches(const decl_table *table, const decl_table *rates, grid_geometry *table_grid,
+                                grid_geometry *rate_grid)
 {
     return read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION &&
            is_one(read_float(&table->scale)) &&
            read_u8(&rates->quantity) == DECL_QUANTITY_DECLINATION_RATE &&
            is_one(read_float(&rates->scale)) &&
-           read_float(&rates->date) == read_float(&table->date);
+           read_float(&rates->date) == read_float(&table->date) && read_grid(table, table_grid) &&
+           read_grid(rates, rate_grid) && table_grid->rows == rate_grid->rows &&
+           table_grid->west_columns == rate_grid->west_columns;
+}
+
+static inline bool pair_matches(const decl_table *table, const decl_table *rates)
+{
+    grid_geometry table_grid, rate_grid;
+    return pair_matches(table, rates, &table_grid, &rate_grid);
 }
 
 // year within [from, until), on the bits (interpolate.h). With from and

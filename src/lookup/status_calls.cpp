@@ -11,8 +11,11 @@
 static decl_error refusal(const decl_table *table, float latitude, float longitude, float *out)
 {
     decl_error error = point_error(latitude, longitude);
+    grid_geometry grid;
     if (error == DECL_OK && !is_read_form(table))
         error = DECL_ERROR_FORM;
+    if (error == DECL_OK && !read_grid(table, &grid))
+        error = DECL_ERROR_DESIGN;
     if (error != DECL_OK)
         *out = NAN;
     return error;
@@ -51,7 +54,10 @@ decl_error decl_try_value(const decl_table *table, float latitude, float longitu
 decl_error decl_try_node(const decl_table *table, int16_t row, int16_t column, int16_t *node)
 {
     *node = 0;
-    if (row < 0 || row >= DECL_GRID_ROWS || column < 0 || column >= DECL_GRID_COLS)
+    grid_geometry grid;
+    if (!read_grid(table, &grid))
+        return DECL_ERROR_DESIGN;
+    if (row < 0 || row >= grid.rows || column < 0 || column >= grid.columns)
         return DECL_ERROR_GRID;
     if (!is_read_form(table))
         return DECL_ERROR_FORM;

@@ -24,12 +24,22 @@ bool range_of(uint8_t quantity, quantity_range *range)
     }
 }
 
+// The grid's members as read_grid takes them, and those it does not read
+// when the step is 0 held to 0.
+static bool check_grid(const decl_table *table, grid_geometry *grid)
+{
+    if (!read_grid(table, grid))
+        return false;
+    return read_u8(&table->grid.step) != 0 ||
+           (read_i16(&table->grid.first_latitude) == 0 && read_i16(&table->grid.first_longitude) == 0);
+}
+
 // The nodes as their form holds them, by the form's own check. On a device
 // the table must name its form's code, and the check is reached by a weak
 // reference: it is there where a table brought the form in (form_code.h).
 #if DECL_FORMS_AT_LINK
-decl_error check_compressed_table(const decl_table *table) __attribute__((weak));
-decl_error check_packed_table(const decl_table *table) __attribute__((weak));
+decl_error check_compressed_table(const decl_table *table, const grid_geometry &grid) __attribute__((weak));
+decl_error check_packed_table(const decl_table *table, const grid_geometry &grid) __attribute__((weak));
 #define LINKED(function) (&(function) != nullptr)
 #else
 #define LINKED(function) true
@@ -37,18 +47,19 @@ decl_error check_packed_table(const decl_table *table) __attribute__((weak));
 
 static decl_error check_nodes(const decl_table *table)
 {
+    uint8_t form = read_u8(&table->form);
+    grid_geometry grid;
+    if (form != DECL_FORM_PACKED && form != DECL_FORM_COMPRESSED)
+        return DECL_ERROR_FORM;
 #if DECL_FORMS_AT_LINK
     if (code_of_form(table) == nullptr)
         return DECL_ERROR_FORM;
 #endif
-    switch (read_u8(&table->form)) {
-    case DECL_FORM_PACKED:
-        return LINKED(check_packed_table) ? check_packed_table(table) : DECL_ERROR_FORM;
-    case DECL_FORM_COMPRESSED:
-        return LINKED(check_compressed_table) ? check_compressed_table(table) : DECL_ERROR_FORM;
-    default:
-        return DECL_ERROR_FORM;
-    }
+    if (!check_grid(table, &grid))
+        return DECL_ERROR_DESIGN;
+    if (form == DECL_FORM_PACKED)
+        return LINKED(check_packed_table) ? check_packed_table(table, grid) : DECL_ERROR_FORM;
+    return LINKED(check_compressed_table) ? check_compressed_table(table, grid) : DECL_ERROR_FORM;
 }
 
 decl_error decl_check(const decl_table *table)

@@ -64,11 +64,5 @@ void decode_node_pair(const compressed_arrays &arrays, int16_t row, int16_t colu
 // the pair of row + 1 (of row itself on the last row).
 void decode_cell(const compressed_arrays &arrays, int16_t row, int16_t column, int16_t nodes[4]);
 
-// decode_cell of a table in the compressed form, its arrays read out of it;
-// false for a table in another form.
-bool compressed_table_cell(const decl_table *table, int16_t row, int16_t column, int16_t nodes[4]);
-
-// decl_check for a table in the compressed form.
-decl_error check_compressed_table(const decl_table *table);
 
 #endif

@@ -9,6 +9,16 @@
 
 #include "declination.h"
 
+// What the tool's tables stand for unless told otherwise: the built-in
+// table's date, which is also the date of the lines "Build Input File"
+// writes, and the height of every point, 100 m above mean sea level (the
+// field calculator's "M100", 0.1 km for the field model). CMake's
+// DECLINATION_BUILTIN_DATE is the same date.
+#define BUILTIN_DATE_TEXT "2012.5"
+constexpr float BUILTIN_DATE = 2012.5f;
+#define TABLE_HEIGHT_TEXT "M100"
+constexpr double TABLE_HEIGHT_KM = 0.1;
+
 // Grid geometry: row r is latitude -90 + 5 r, column c is longitude -180 + 5 c.
 // Columns 0 and 72 are the same meridian and both are stored.
 constexpr int16_t GRID_STEP = 5;
@@ -35,10 +45,46 @@ constexpr int ROW_ARRAY_SIZE = GRID_ROWS;
 // (magnitude, negative: 1 for a negative change, run: 0..MAX_RUN).
 typedef decl_record delta_run;
 
-// Whole-degree declinations of every node, in grid order.
-struct declination_grid {
+// The nodes of a table of any quantity, in grid order, in its stored units
+// (whole degrees of declination, units of 10 nT, arcminutes a year).
+struct node_grid {
     int16_t value[GRID_ROWS][GRID_COLS];
 };
+// The name it had while every grid was of declination; for code written
+// before, until it is renamed too.
+typedef node_grid declination_grid;
+
+// A table's design: the step between its nodes, every way, in degrees (5
+// and all of 180's divisors from 5 up), and how many stored units make the
+// quantity's unit over its scale (1 whole units, 2 halves, 4 quarters). A
+// grid of any design lies in the first rows() x columns() of a
+// node_grid: none has more nodes than the 5-degree one.
+struct table_design {
+    int step;
+    int divisions;
+    constexpr int rows() const { return 180 / step + 1; }
+    constexpr int columns() const { return 360 / step + 1; }
+    constexpr bool is_default() const { return step == GRID_STEP && divisions == 1; }
+};
+constexpr table_design DEFAULT_DESIGN = {GRID_STEP, 1};
+
+// The grid a table of the design says for itself: all zero for the 5-degree
+// grid in whole units, as every table before designs said it.
+inline decl_grid grid_of(const table_design &d) {
+    decl_grid g = {};
+    g.node_divisions = static_cast<uint8_t>(d.divisions == 1 ? 0 : d.divisions);
+    if (d.step != GRID_STEP) {
+        g.step = static_cast<uint8_t>(d.step);
+        g.first_latitude = -90;
+        g.first_longitude = -180;
+    }
+    return g;
+}
+
+// The design a table's grid says (the caller has checked the table).
+inline table_design design_of(const decl_grid &g) {
+    return table_design{g.step == 0 ? GRID_STEP : g.step, g.node_divisions == 0 ? 1 : g.node_divisions};
+}
 
 // A table as the core reads it: the arrays and how many elements each
 // really holds. The decoder never reads past these counts.

@@ -49,7 +49,7 @@ TEST(QuantityColumns, RealOutputsReadIntoTheGridTheyStandFor) {
             std::getline(lines, l);
         for (int quantity : {DECL_QUANTITY_INCLINATION, DECL_QUANTITY_HORIZONTAL, DECL_QUANTITY_TOTAL}) {
             SCOPED_TRACE(path + " " + quantity_of(quantity).name);
-            static declination_grid grid;
+            static node_grid grid;
             char why[600];
             // The pole lines asked at +-90 have no D, and the others still read.
             ASSERT_TRUE(read_calculator_output(path.c_str(), &grid, why, sizeof why, quantity)) << why;
@@ -59,7 +59,7 @@ TEST(QuantityColumns, RealOutputsReadIntoTheGridTheyStandFor) {
         }
     }
     // The first line, by hand: -72d 25m, 16654.3 nT, 55108.2 nT.
-    static declination_grid grid;
+    static node_grid grid;
     char why[600];
     ASSERT_TRUE(read_calculator_output(REAL_89_99.c_str(), &grid, why, sizeof why, DECL_QUANTITY_INCLINATION));
     EXPECT_EQ(grid.value[0][0], -72);
@@ -124,7 +124,7 @@ TEST(QuantityColumns, WriterTakesEachQuantitysRangeOnly) {
     };
     for (auto &c : cases) {
         SCOPED_TRACE(std::string(quantity_of(c.quantity).name) + " " + std::to_string(c.value));
-        static declination_grid grid;
+        static node_grid grid;
         grid = {};
         grid.value[20][40] = static_cast<int16_t>(c.value);
         std::string dir = make_temp_dir();

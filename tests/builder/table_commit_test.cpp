@@ -27,14 +27,14 @@ using namespace test_support;
 
 namespace {
 
-declination_grid grid_a() {
-    declination_grid grid{};
+node_grid grid_a() {
+    node_grid grid{};
     return grid;
 }
 
 // Differs from grid_a in every one of the six files.
-declination_grid grid_b() {
-    declination_grid grid{};
+node_grid grid_b() {
+    node_grid grid{};
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c)
             grid.value[r][c] = static_cast<int16_t>((r * 7 + c * 3) % 50 - 25);
@@ -42,8 +42,8 @@ declination_grid grid_b() {
 }
 
 // Rates of a grid's nodes, as large as a rate table's may be.
-declination_grid rates_of(const declination_grid &grid) {
-    declination_grid rates{};
+node_grid rates_of(const node_grid &grid) {
+    node_grid rates{};
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c)
             rates.value[r][c] = static_cast<int16_t>((grid.value[r][c] * 73 + r * 11 + c) % 1800);
@@ -65,8 +65,8 @@ table_texts texts_in(const std::string &dir) {
 
 // A grid's table, alone or with its rates ("A" or "A+rates").
 std::string write_set(const std::string &dir, const std::string &set) {
-    declination_grid grid = set[0] == 'A' ? grid_a() : grid_b();
-    declination_grid rates = rates_of(grid);
+    node_grid grid = set[0] == 'A' ? grid_a() : grid_b();
+    node_grid rates = rates_of(grid);
     bool with_rates = set.find("+rates") != std::string::npos;
     char why[512];
     EXPECT_TRUE(write_table_and_rates(grid, with_rates ? &rates : nullptr, dir.c_str(), why,
@@ -75,7 +75,7 @@ std::string write_set(const std::string &dir, const std::string &set) {
     return dir;
 }
 
-std::string write_grid(const std::string &dir, const declination_grid &grid) {
+std::string write_grid(const std::string &dir, const node_grid &grid) {
     char why[512];
     EXPECT_TRUE(write_table_files(grid, dir.c_str(), why, sizeof why)) << why;
     return dir;
@@ -187,7 +187,7 @@ TEST(TableCommit, RecoveryKilledAtEveryStepStillEndsWhole) {
         ASSERT_TRUE(killed_in_child([&] {
             steps_to_kill = half_way;
             table_commit_hook = kill_at_step;
-            declination_grid b = grid_b();
+            node_grid b = grid_b();
             char why[512];
             write_table_files(b, dir.c_str(), why, sizeof why);
         }));
@@ -228,7 +228,7 @@ TEST(TableCommit, FailedRenameKeepsTheOldTable) {
         renames_seen = 0;
         undo_fails = false;
         table_commit_hook = fail_rename;
-        declination_grid b = grid_b(), rates = rates_of(b);
+        node_grid b = grid_b(), rates = rates_of(b);
         char why[512];
         bool ok = write_table_and_rates(b, &rates, dir.c_str(), why, sizeof why);
         table_commit_hook = nullptr;
@@ -248,7 +248,7 @@ TEST(TableCommit, WhenPuttingBackFailsTooTheNextRunPutsItBack) {
     undo_fails = true;
     table_commit_hook = fail_rename;
     char why[512];
-    declination_grid b = grid_b();
+    node_grid b = grid_b();
     bool ok = write_table_files(b, dir.c_str(), why, sizeof why);
     table_commit_hook = nullptr;
     EXPECT_FALSE(ok);
@@ -282,7 +282,7 @@ TEST(TableCommit, TargetThatCannotBeReplaced) {
     if (!set_immutable(target, true))
         GTEST_SKIP() << "this file system or user cannot make a file immutable";
     char why[512];
-    declination_grid b = grid_b();
+    node_grid b = grid_b();
     // Found at its rename, the first three files put back.
     EXPECT_FALSE(write_table_files(b, dir.c_str(), why, sizeof why));
     EXPECT_NE(std::string(why).find(target + ": cannot replace: Operation not permitted"),
@@ -311,7 +311,7 @@ TEST(TableCommit, TwoWritersRacingNeverMix) {
         fflush(nullptr);
         writers[w] = fork();
         if (writers[w] == 0) {
-            declination_grid grid = w == 0 ? grid_a() : grid_b();
+            node_grid grid = w == 0 ? grid_a() : grid_b();
             char why[512];
             int failures = 0;
             for (int i = 0; i < rounds; ++i)
@@ -403,7 +403,7 @@ TEST(TableCommit, WriteErrorIsToldAsItIs) {
             rlimit limit = {static_cast<rlim_t>(c.limit), static_cast<rlim_t>(c.limit)};
             setrlimit(RLIMIT_FSIZE, &limit);
             char why[512] = "ok";
-            declination_grid b = grid_b();
+            node_grid b = grid_b();
             write_table_files(b, dir.c_str(), why, sizeof why);
             if (write(report[1], why, std::strlen(why)) < 0)
                 _exit(1);
@@ -547,8 +547,9 @@ std::string killed_half_way(const std::string &dir) {
     return dir;
 }
 
-bool take_lock(const std::string &dir, char *why, int why_size, table_access access = table_access::read,
-               const char *rates_dir = nullptr, int wait_ms = TABLE_LOCK_WAIT_MS) {
+bool take_lock(const std::string &dir, char *why, int why_size,
+               table_access access = table_access::read, const char *rates_dir = nullptr,
+               int wait_ms = TABLE_LOCK_WAIT_MS) {
     table_lock lock;
     if (!table_lock_take(&lock, dir.c_str(), access, wait_ms, why, why_size, rates_dir))
         return false;
@@ -564,7 +565,7 @@ TEST(TableDirectory, PlantedJournalIsRefused) {
     const struct {
         const char *planted, *message;
     } cases[] = {
-        {"another user's", "owned by another user"},
+        {"another user's", "owned by neither the directory's owner nor this user"},
         {"link", "a symbolic link"},
         {"hard link", "a file with other links"},
         {"fifo", "not a regular file"},
@@ -636,7 +637,7 @@ TEST(TableDirectory, RatesThatAreNotTheTablesOwn) {
     std::string foreign = write_set(make_temp_dir(), "B+rates");
     ASSERT_EQ(chown((foreign + "/rates").c_str(), NOBODY, NOBODY), 0);
     EXPECT_FALSE(write_table_files(grid_a(), foreign.c_str(), why, sizeof why));
-    EXPECT_NE(std::string(why).find("/rates: refused: owned by another user"), std::string::npos)
+    EXPECT_NE(std::string(why).find("/rates: refused: owned by neither"), std::string::npos)
         << why;
     EXPECT_EQ(table_in(foreign), "B+rates");
 }
@@ -744,8 +745,9 @@ struct small_fs {
     }
 };
 
-// With no inode left, an intact table is still read: readers create nothing.
-TEST(TableDirectory, ReadWithNoInodeLeft) {
+// An intact table is read where nothing can be written: with no inode
+// left, and on a read-only file system that holds a journal never sealed.
+TEST(TableDirectory, ReadWhereNothingCanBeWritten) {
     small_fs fs("size=1m,nr_inodes=16");
     if (!fs.mounted)
         GTEST_SKIP() << "cannot mount a small file system here (needs root)";
@@ -758,6 +760,13 @@ TEST(TableDirectory, ReadWithNoInodeLeft) {
     char why[600];
     EXPECT_TRUE(take_lock(dir, why, sizeof why)) << why;
     EXPECT_EQ(table_in(dir), "A");
+
+    ASSERT_EQ(unlink((fs.dir + "/fill0").c_str()), 0);
+    write_file(dir + "/" + TABLE_COMMIT_FILE, "wmm_ss journal3\nopen   \n");
+    ASSERT_EQ(mount(nullptr, fs.dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    EXPECT_TRUE(take_lock(dir, why, sizeof why)) << why;
+    EXPECT_FALSE(write_table_files(grid_b(), dir.c_str(), why, sizeof why));
+    EXPECT_NE(std::string(why).find("Read-only file system"), std::string::npos) << why;
 }
 
 // A replacement on a disk that fills up at any point: the old table or the
@@ -786,7 +795,7 @@ TEST(TableDirectory, FullDiskLeavesOneWholeTable) {
                                "truncate -s -" + std::to_string(free_kib) + "K '" + fs.dir +
                                "/fill'";
             ASSERT_EQ(std::system(fill.c_str()), 0);
-            declination_grid b = grid_b(), rates = rates_of(b);
+            node_grid b = grid_b(), rates = rates_of(b);
             bool with_rates = std::string(to).find("+rates") != std::string::npos;
             char why[600];
             bool ok = write_table_and_rates(b, with_rates ? &rates : nullptr, dir.c_str(), why,

@@ -21,13 +21,13 @@ std::vector<std::string> lines_of(const std::string &text) {
     return lines;
 }
 
-declination_grid zero_grid() {
-    declination_grid grid{};
+node_grid zero_grid() {
+    node_grid grid{};
     return grid;
 }
 
 // Writes grid into a fresh directory and returns that directory.
-std::string write_grid(const declination_grid &grid) {
+std::string write_grid(const node_grid &grid) {
     std::string dir = make_temp_dir();
     char why[256];
     EXPECT_TRUE(write_table_files(grid, dir.c_str(), why, sizeof why)) << why;
@@ -36,7 +36,7 @@ std::string write_grid(const declination_grid &grid) {
 
 // A grid of zeros but for one row, written into a fresh directory.
 std::string write_row(int row, const std::vector<int> &values) {
-    declination_grid grid = zero_grid();
+    node_grid grid = zero_grid();
     for (int col = 0; col < GRID_COLS; ++col)
         grid.value[row][col] = static_cast<int16_t>(values[col]);
     return write_grid(grid);
@@ -125,7 +125,7 @@ TEST(TableWriter, ExceptionRowSignsAndMagnitudes) {
 }
 
 TEST(TableWriter, RefusesValuesBeyondTheRangeAndWritesNothing) {
-    declination_grid grid = zero_grid();
+    node_grid grid = zero_grid();
     grid.value[20][5] = 181;
     std::string dir = make_temp_dir();
     char why[256];
@@ -134,7 +134,7 @@ TEST(TableWriter, RefusesValuesBeyondTheRangeAndWritesNothing) {
     EXPECT_TRUE(list_dir(dir).empty());
 
     // Rates have a range of their own: 181 is a rate, 1801 is not.
-    declination_grid table = zero_grid(), rates = grid;
+    node_grid table = zero_grid(), rates = grid;
     EXPECT_TRUE(write_table_and_rates(table, &rates, dir.c_str(), why, sizeof why)) << why;
     rates.value[3][72] = -(DECL_RATE_LIMIT + 1);
     std::string old_rates = read_file(dir + "/rates/wmm_ss.txt");

@@ -16,7 +16,7 @@ struct flat_table {
     table_view view;
     flat_table(int quantity, int value)
     {
-        declination_grid grid;
+        node_grid grid;
         for (auto &row : grid.value)
             for (int16_t &v : row)
                 v = static_cast<int16_t>(value);

@@ -271,7 +271,7 @@ TEST(GridNode, DamagedViewsStayInBounds)
 
 TEST(GridNode, RoundTripOfEveryNode)
 {
-    declination_grid grid = varied_grid();
+    node_grid grid = varied_grid();
     table_storage table = compress_grid(grid);
     EXPECT_EQ(table.row_lengths[0], 10);  // the flat row: runs split at eight columns
     table_view view = view_of(table);

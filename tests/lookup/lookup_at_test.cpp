@@ -17,7 +17,7 @@ struct pair_of_tables {
     table_view table, rates;
 };
 
-pair_of_tables make_pair_of(const declination_grid &values, const declination_grid &rates)
+pair_of_tables make_pair_of(const node_grid &values, const node_grid &rates)
 {
     pair_of_tables p;
     p.table_storage_ = compress_grid(values);
@@ -32,9 +32,9 @@ pair_of_tables make_pair_of(const declination_grid &values, const declination_gr
     return p;
 }
 
-declination_grid rates_grid()
+node_grid rates_grid()
 {
-    declination_grid grid{};
+    node_grid grid{};
     for (int r = 0; r < GRID_ROWS; r++)
         for (int c = 0; c < GRID_COLS; c++)
             grid.value[r][c] = static_cast<int16_t>((r * 131 + c * 71) % 2001 - 1000 + (r == 0 ? 800 : 0));
@@ -55,7 +55,7 @@ TEST(LookupAt, AtTheTablesDateItIsTheLookup)
 // with rates of 60, -120, 30 and 0 arcminutes a year.
 TEST(LookupAt, NodesMoveLinearlyBetween)
 {
-    declination_grid values{}, rates{};
+    node_grid values{}, rates{};
     values.value[20][40] = 10, values.value[20][41] = 20, values.value[21][40] = 30, values.value[21][41] = 40;
     rates.value[20][40] = 60, rates.value[20][41] = -120, rates.value[21][40] = 30;
     pair_of_tables p = make_pair_of(values, rates);
@@ -79,7 +79,7 @@ TEST(LookupAt, NodesMoveLinearlyBetween)
 // 180 stands on the other side.
 TEST(LookupAt, HalfTurnRuleAfterMoving)
 {
-    declination_grid values{}, rates{};
+    node_grid values{}, rates{};
     for (int r = 15; r <= 16; r++) {
         values.value[r][10] = 178, values.value[r][11] = -178;
         rates.value[r][10] = 60, rates.value[r][11] = 60;
@@ -127,7 +127,7 @@ TEST(LookupAt, NaNOutsideTheValidityAndForAPairThatDoesNotBelong)
 // The rate quantity's range: nodes up to 1800, changes up to 3600.
 TEST(LookupAt, RateTablesHaveTheirOwnRange)
 {
-    declination_grid rates{};
+    node_grid rates{};
     rates.value[0][5] = -DECL_RATE_LIMIT;
     rates.value[20][5] = DECL_RATE_LIMIT, rates.value[20][6] = -DECL_RATE_LIMIT;
     table_storage storage = compress_grid(rates);

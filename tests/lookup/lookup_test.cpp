@@ -33,7 +33,7 @@ TEST(Lookup, WorkedCells)
         {-80.67f, 14.49f, 1, 38, 30, 26, -6, 13, "0.020970", 0.020969556644558907f},
     };
     for (auto &t : cases) {
-        declination_grid grid{};
+        node_grid grid{};
         grid.value[t.row][t.column] = static_cast<int16_t>(t.a);
         grid.value[t.row][t.column + 1] = static_cast<int16_t>(t.b);
         grid.value[t.row + 1][t.column + 1] = static_cast<int16_t>(t.c);
@@ -63,7 +63,7 @@ TEST(Lookup, AcrossTheHalfTurn)
         {0.5f, 0.5f, -178, 178, 179, -179, -180.0f},
     };
     for (auto &t : cases) {
-        declination_grid grid{};
+        node_grid grid{};
         grid.value[18][36] = static_cast<int16_t>(t.a);
         grid.value[18][37] = static_cast<int16_t>(t.b);
         grid.value[19][37] = static_cast<int16_t>(t.c);
@@ -76,7 +76,7 @@ TEST(Lookup, AcrossTheHalfTurn)
 
 TEST(Lookup, NodesAndEdges)
 {
-    declination_grid grid = varied_grid();
+    node_grid grid = varied_grid();
     table_storage table = compress_grid(grid);
     table_view view = view_of(table);
 

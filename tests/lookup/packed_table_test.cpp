@@ -15,9 +15,9 @@
 
 namespace {
 
-declination_grid builtin_grid()
+node_grid builtin_grid()
 {
-    declination_grid grid;
+    node_grid grid;
     for (int16_t r = 0; r < GRID_ROWS; r++)
         for (int16_t c = 0; c < GRID_COLS; c++)
             grid.value[r][c] = static_cast<int16_t>(grid_node_declination(r, c));
@@ -25,9 +25,9 @@ declination_grid builtin_grid()
 }
 
 // Grids at the edges of what a node may hold.
-declination_grid extreme_grid(int kind)
+node_grid extreme_grid(int kind)
 {
-    declination_grid grid{};
+    node_grid grid{};
     uint32_t state = 12345;
     for (int r = 0; r < GRID_ROWS; r++)
         for (int c = 0; c < GRID_COLS; c++) {
@@ -47,7 +47,7 @@ declination_grid extreme_grid(int kind)
     return grid;
 }
 
-void expect_lossless(const declination_grid &grid, const char *what)
+void expect_lossless(const node_grid &grid, const char *what)
 {
     static packed_table packed;
     ASSERT_TRUE(pack_grid(grid, &packed)) << what;
@@ -87,15 +87,15 @@ TEST(PackedTable, BuiltInGridFitsItsBudget)
 TEST(PackedTable, NodeBeyondAHalfTurnIsRefused)
 {
     static packed_table packed;
-    declination_grid grid = extreme_grid(0);
+    node_grid grid = extreme_grid(0);
     grid.value[20][30] = 181;
     EXPECT_FALSE(pack_grid(grid, &packed));
 }
 
 TEST(PackedTable, LookupAnswersAsTheCompressedArrays)
 {
-    declination_grid grids[] = {builtin_grid(), varied_grid(), extreme_grid(4)};
-    for (const declination_grid &grid : grids) {
+    node_grid grids[] = {builtin_grid(), varied_grid(), extreme_grid(4)};
+    for (const node_grid &grid : grids) {
         static packed_table packed;
         ASSERT_TRUE(pack_grid(grid, &packed));
         table_view packed_view = view_of(packed, 0.0f);
@@ -133,7 +133,7 @@ struct packed_copy {
     }
 };
 
-packed_copy copy_of(const declination_grid &grid)
+packed_copy copy_of(const node_grid &grid)
 {
     static packed_table packed;
     EXPECT_TRUE(pack_grid(grid, &packed));
@@ -228,7 +228,7 @@ TEST(PackedTable, NoWalkLeavesTheCounts)
 // to the rates' range.
 TEST(PackedTable, RateGridPacksLosslesslyWithinItsRange)
 {
-    declination_grid grid{};
+    node_grid grid{};
     for (int r = 0; r < GRID_ROWS; r++)
         for (int c = 0; c < GRID_COLS; c++)
             grid.value[r][c] = static_cast<int16_t>(c % 9 == 0 ? (r % 2 ? -1800 : 1800) : (r * 7 + c * 5) % 400 - 200);

@@ -42,7 +42,7 @@ static void compress_row(table_storage &table, const int16_t *values)
     table.row_lengths.push_back(static_cast<int16_t>(table.records.size() - before));
 }
 
-table_storage compress_grid(const declination_grid &grid)
+table_storage compress_grid(const node_grid &grid)
 {
     table_storage table = empty_table(EXCEPTION_SLOTS);
     for (int row = 0; row < GRID_ROWS; row++) {
@@ -80,9 +80,9 @@ table_view view_of(const table_storage &table)
     return view;
 }
 
-declination_grid varied_grid()
+node_grid varied_grid()
 {
-    declination_grid grid{};
+    node_grid grid{};
     for (int row = 0; row < GRID_ROWS; row++) {
         for (int c = 0; c < GRID_COLS; c++) {
             int v = 0;

@@ -22,7 +22,7 @@ struct table_storage {
 table_storage empty_table(int slots);
 
 // The grid compressed the way the table builder writes it.
-table_storage compress_grid(const declination_grid &grid);
+table_storage compress_grid(const node_grid &grid);
 
 // The storage as a table for the core, with counts taken from what it holds.
 table_view view_of(const table_storage &table);
@@ -30,6 +30,6 @@ table_view view_of(const table_storage &table);
 // A grid with something of everything: negative values, magnitudes up to 180
 // in the exception rows, changes larger than 15, flat rows, long runs of one
 // change, and a change at column 72 alone.
-declination_grid varied_grid();
+node_grid varied_grid();
 
 #endif

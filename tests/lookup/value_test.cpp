@@ -25,9 +25,9 @@ table_view view_as(const table_storage &table, int quantity)
 
 // Row 20 (latitude 10) from column 36 (longitude 0) eastward holds the
 // given values; every other node holds fill.
-declination_grid grid_with(int fill, std::initializer_list<int> row_20)
+node_grid grid_with(int fill, std::initializer_list<int> row_20)
 {
-    declination_grid grid;
+    node_grid grid;
     for (auto &row : grid.value)
         for (int16_t &v : row)
             v = static_cast<int16_t>(fill);
@@ -91,7 +91,8 @@ TEST(Zone, ThresholdsAndTablesOfAnotherQuantity)
     };
     for (auto &c : cases)
         EXPECT_EQ(decl_zone(&h, 10.0f, c.longitude), c.zone) << c.longitude;
-    EXPECT_EQ(decl_zone(&h, NAN, 0.0f), DECL_ZONE_UNRELIABLE);
+    decl_heading_zone at_nan = decl_zone(&h, NAN, 0.0f);  // the type has a name of its own in C++
+    EXPECT_EQ(at_nan, DECL_ZONE_UNRELIABLE);
 
     // The same nodes as another quantity vouch for nothing.
     for (int quantity : {DECL_QUANTITY_TOTAL, DECL_QUANTITY_INCLINATION, DECL_QUANTITY_DECLINATION}) {
@@ -128,7 +129,7 @@ TEST(TableCheck, EachQuantitysRange)
             {20, 0, r.least - 1, DECL_ERROR_RANGE},    {20, 40, r.most + 1, DECL_ERROR_RANGE},
         };
         for (auto &c : cases) {
-            declination_grid grid = grid_with(r.least + 1, {});
+            node_grid grid = grid_with(r.least + 1, {});
             grid.value[c.row][c.column] = static_cast<int16_t>(c.value);
             table_storage table = compress_grid(grid);
             table_view view = view_as(table, r.quantity);

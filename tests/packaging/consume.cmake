@@ -1,12 +1,15 @@
-# cmake -DMODE=install|subdirectory|no_test_packages -DSOURCE=... -DBUILD=... -DWORK=...
-#       [-DLINK_FLAGS=...] [-DTOOLCHAIN=FILE] -P consume.cmake
+# cmake -DMODE=install|subdirectory|no_test_packages|missing_test_packages -DSOURCE=... -DBUILD=...
+#       -DWORK=... [-DLINK_FLAGS=...] [-DTOOLCHAIN=FILE] -P consume.cmake
 #
-# install: installs the build into WORK/prefix, then configures, builds and
-# runs the consumer against it with find_package. subdirectory: the same
-# with the repository added by add_subdirectory (with TOOLCHAIN, built for
-# that device and not run). no_test_packages:
-# configures the repository with GoogleTest and Google Benchmark out of
-# reach and BUILD_TESTING off, and builds the core and the built-in table.
+# install: installs the build into WORK/prefix, checks that the installed
+# programs run from a moved prefix on the model installed beside them and
+# name nothing of the source tree's data, then configures, builds and runs
+# the consumer against it with find_package. subdirectory: the same with
+# the repository added by add_subdirectory (with TOOLCHAIN, built for that
+# device and not run). no_test_packages: configures the repository with
+# GoogleTest and Google Benchmark out of reach and BUILD_TESTING off, and
+# builds the core and the built-in table. missing_test_packages: the same
+# with BUILD_TESTING on is refused, naming the packages and the way round.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(consumer ${SOURCE}/tests/packaging/consumer)
@@ -18,6 +21,17 @@ function(run)
   endif()
   set(run_output "${out}" PARENT_SCOPE)
 endfunction()
+
+if(MODE STREQUAL "missing_test_packages")
+  # The tests asked for without their packages: refused, naming the way round.
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build
+                  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(status EQUAL 0 OR NOT err MATCHES "GoogleTest .* and Google Benchmark .*-DBUILD_TESTING=OFF")
+    message(FATAL_ERROR "configured without the test packages (${status}):\n${out}\n${err}")
+  endif()
+  return()
+endif()
 
 if(MODE STREQUAL "no_test_packages")
   run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -DBUILD_TESTING=OFF
@@ -33,6 +47,24 @@ if(TOOLCHAIN)
 endif()
 if(MODE STREQUAL "install")
   run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/prefix)
+  # The installed programs stand alone: their default model is the one
+  # installed beside them, found where the prefix is moved to, and nothing
+  # in them names the source tree's data.
+  file(RENAME ${WORK}/prefix ${WORK}/moved)
+  foreach(program make_table table_accuracy table_lookup)
+    file(STRINGS ${WORK}/moved/bin/${program} texts)
+    foreach(text IN LISTS texts)
+      string(FIND "${text}" "${SOURCE}/data" at)
+      if(NOT at EQUAL -1)
+        message(FATAL_ERROR "${program} names the source tree's data: ${text}")
+      endif()
+    endforeach()
+  endforeach()
+  run(${WORK}/moved/bin/table_accuracy --points 50)
+  if(NOT run_output MATCHES "^table built-in against WMM-2025 at 2025.00, 50 points")
+    message(FATAL_ERROR "the installed table_accuracy said: ${run_output}")
+  endif()
+  file(RENAME ${WORK}/moved ${WORK}/prefix)
   list(APPEND args -DCMAKE_PREFIX_PATH=${WORK}/prefix "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
 else()
   list(APPEND args -DDECLINATION_SOURCE=${SOURCE})

@@ -41,7 +41,9 @@ struct calculator_point {
 };
 
 // The model as the calculator uses it for one date: prepared at the date
-// and a year later, whose difference gives the yearly rates.
+// and a year later, whose difference gives the yearly rates. The year later
+// is taken from the same model, or pair of models, as the date (for a date
+// in the last year of an interpolated pair, on the line through that pair).
 struct calculator_model {
     double year;
     field_at_date now;

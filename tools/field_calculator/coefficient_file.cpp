@@ -87,6 +87,8 @@ static bool read_header(const char *line, field_block *block, char *why, int why
         return fail(why, why_size, "line 1: expected EPOCH NAME RELEASE-DATE");
     block->first_year = block->epoch;
     block->last_year = block->epoch + FIELD_VALID_YEARS;
+    if (!(block->last_year > block->first_year))  // an epoch so large that five years vanish
+        return fail(why, why_size, "line 1: the epoch %g is not a year", block->epoch);
     return true;
 }
 

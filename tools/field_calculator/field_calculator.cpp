@@ -7,6 +7,7 @@
 #include "calculator_output.h"
 #include "calculator_format.h"
 #include "checked_output.h"
+#include "command_line.h"
 #include "field_model.h"
 
 #include <cerrno>
@@ -25,20 +26,19 @@ struct calculator_state {
     int dates_outside;  // points whose date lies in the year after the validity
 };
 
+static const char PROGRAM[] = "field_calculator";
+
 static const char USAGE[] =
     "usage: field_calculator MODEL_FILE f INPUT_FILE OUTPUT_FILE\n"
     "       field_calculator MODEL_FILE DATE COORD ALT LAT LON\n"
     "       field_calculator --help | --version\n";
 
-static const char HELP[] =
-    "\n"
+static const char ABOUT[] =
     "Evaluates the main-field model (a .COF file or the calculator's coefficient\n"
     "format) for every \"DATE COORD ALT LAT LON\" line of INPUT_FILE into\n"
     "OUTPUT_FILE, or for one point onto standard output, in the field\n"
     "calculator's output layout. COORD is D (geodetic) or C (geocentric); ALT\n"
     "is K, M or F and a number (km, metres, feet).\n";
-
-static void usage() { std::fputs(USAGE, stderr); }
 
 // An altitude outside the header's limits is refused; so is a date before
 // the validity or more than a year past its end, and one in the year after
@@ -158,7 +158,7 @@ static int run_file(calculator_state *state, const char *input_path, const char 
 }
 
 // The five arguments are read as one input line would be.
-static int run_point(calculator_state *state, char **fields) {
+static int run_point(calculator_state *state, const char *const *fields) {
     char line[INPUT_LINE_SIZE];
     int length = std::snprintf(line, sizeof line, "%s %s %s %s %s", fields[0], fields[1], fields[2], fields[3],
                                fields[4]);
@@ -187,21 +187,20 @@ static int run_point(calculator_state *state, char **fields) {
 
 int main(int argc, char **argv) {
     guard_standard_streams();
-    if (argc == 2)
-        if (int status = standard_option(argv[1], "field_calculator", USAGE, HELP); status >= 0)
-            return status;
-    bool file_mode = argc == 5 && std::strcmp(argv[2], "f") == 0;
-    if (!file_mode && argc != 7) {
-        usage();
-        return 2;
-    }
+    const char *operands[6];
+    int count;
+    const program_command command = {PROGRAM, USAGE, ABOUT, nullptr, 0, nullptr, 6};
+    if (int status = parse_command_line(command, argc, argv, operands, &count); status >= 0)
+        return status;
+    bool file_mode = count == 4 && std::strcmp(operands[1], "f") == 0;
+    if (!file_mode && count != 6)
+        return usage_error(PROGRAM, "MODEL_FILE f INPUT_FILE OUTPUT_FILE or MODEL_FILE DATE COORD ALT LAT "
+                                    "LON expected");
     static calculator_state state;
     char why[WHY_SIZE];
-    if (!load_field_model(argv[1], &state.model, why, sizeof why)) {
-        std::fprintf(stderr, "field_calculator: %s: %s\n", argv[1], why);
-        return 1;
-    }
+    if (!load_field_model(operands[0], &state.model, why, sizeof why))
+        return data_error(PROGRAM, "%s: %s", operands[0], why);
     if (file_mode)
-        return run_file(&state, argv[3], argv[4]);
-    return run_point(&state, argv + 2);
+        return run_file(&state, operands[2], operands[3]);
+    return run_point(&state, operands + 1);
 }

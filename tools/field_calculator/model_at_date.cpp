@@ -8,11 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 
-bool read_decimal_year(const char *text, double *year) {
-    size_t length = std::strlen(text);
-    return length < 32 && read_plain_decimal(text, (int)length, year);
-}
-
 int prepare_model_at_date(const char *program, const char *model_path, const char *date_text,
                           field_model *model, field_at_date *field, bool calculator_dates) {
     double year;

@@ -3,12 +3,8 @@
 #ifndef FIELD_MODEL_AT_DATE_H
 #define FIELD_MODEL_AT_DATE_H
 
+#include "decimal_text.h"
 #include "field_model.h"
-
-// A date as a program takes it on its command line: one plain decimal
-// number ("2012.5"; no exponent or hexadecimal) and nothing else, short
-// enough to stand in a calculator input line.
-bool read_decimal_year(const char *text, double *year);
 
 // Reads model_path into *model and prepares it at the date date_text into
 // *field.

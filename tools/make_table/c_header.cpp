@@ -137,27 +137,22 @@ table_view bounds_table(const table_view &table) {
     return bounds;
 }
 
-static const char *const QUANTITY_ENUMERATORS[] = {
-    nullptr, "DECL_QUANTITY_DECLINATION", "DECL_QUANTITY_INCLINATION", "DECL_QUANTITY_HORIZONTAL",
-    "DECL_QUANTITY_TOTAL", "DECL_QUANTITY_DECLINATION_RATE",
-};
-
 const char *quantity_enumerator(int quantity) {
-    return quantity > 0 && quantity < static_cast<int>(sizeof QUANTITY_ENUMERATORS / sizeof *QUANTITY_ENUMERATORS)
-               ? QUANTITY_ENUMERATORS[quantity]
-               : nullptr;
+    const quantity_info *q = quantity_known(quantity);
+    return q != nullptr ? q->enumerator : nullptr;
 }
 
 int table_bytes(const table_view &table) {
     if (table.form == DECL_FORM_PACKED)
-        return table.packed.row_count * (2 + DECL_PACKED_SECTIONS - 1) + 2 + table.packed.byte_count;
+        return table.packed.row_count * (2 + packed_sections(design_of(table.grid)) - 1) + 2 +
+               table.packed.byte_count;
     const decl_compressed &c = table.compressed;
     return c.exception_slots * (GRID_COLS * 2 + SIGN_BYTES) + c.compressed_rows * 2 * 2 +
            c.record_count * static_cast<int>(sizeof(decl_record));
 }
 
 // The compressed arrays of grid, as the six files would hold them.
-static void compress_grid(const declination_grid &grid, table_text *out) {
+static void compress_grid(const node_grid &grid, table_text *out) {
     out->record_count = 0;
     for (int r = 0; r < GRID_ROWS; ++r) {
         if (is_exception_row(r)) {
@@ -223,20 +218,22 @@ static void write_bounds_member(FILE *out, const char *codes_name, const decl_bo
     write_float(out, b.model_error);
     std::fputs(", ", out);
     write_float(out, b.model_error_h);
-    std::fputs("}", out);
+    std::fputc('}', out);
 }
 
 // One table's arrays and its struct; its bounds member names the codes
 // codes_name (NAME_error_codes). The struct is static in the
 // self-contained header, and has external linkage (external) in the
-// source beside a header that declares it.
+// source beside a header that declares it. With grid_line the struct's
+// last member, its grid, follows (headers written before tables said their
+// grid end without it).
 static void write_table(FILE *out, const char *name, const table_view &table, const char *codes_name,
-                        bool external) {
+                        bool external, bool grid_line) {
     if (table.form == DECL_FORM_PACKED) {
         const decl_packed &p = table.packed;
         write_array(out, "uint16_t", name, "row_offsets", p.row_offsets, p.row_count + 1, 16, write_number);
         write_array(out, "uint8_t", name, "section_offsets", p.section_offsets,
-                    p.row_count * (DECL_PACKED_SECTIONS - 1), 16, write_number);
+                    p.row_count * (packed_sections(design_of(table.grid)) - 1), 16, write_number);
         write_array(out, "uint8_t", name, "bytes", p.bytes, p.byte_count, 16, write_number);
     } else if (table.form == DECL_FORM_COMPRESSED) {
         const decl_compressed &c = table.compressed;
@@ -273,11 +270,16 @@ static void write_table(FILE *out, const char *name, const table_view &table, co
         std::fputs("    {" NO_COMPRESSED "},\n    {" NO_PACKED "},\n", out);
     }
     write_bounds_member(out, codes_name, table.bounds);
-    // The form's code, which a firmware links through its tables alone.
-    std::fprintf(out, ",\n    %s\n};\n\n",
-                 table.form == DECL_FORM_PACKED       ? "&decl_packed_code"
-                 : table.form == DECL_FORM_COMPRESSED ? "&decl_compressed_code"
-                                                      : "DECL_NULL");
+    if (grid_line) {
+        // The grid, then the form's code, which a firmware links through
+        // its tables alone.
+        std::fprintf(out, ",\n    {%d, %d, %d, %d},\n    %s", table.grid.step, table.grid.node_divisions,
+                     table.grid.first_latitude, table.grid.first_longitude,
+                     table.form == DECL_FORM_PACKED       ? "&decl_packed_code"
+                     : table.form == DECL_FORM_COMPRESSED ? "&decl_compressed_code"
+                                                          : "DECL_NULL");
+    }
+    std::fputs("\n};\n\n", out);
 }
 
 static void write_guard(FILE *out, const char *name) {
@@ -304,21 +306,22 @@ static table_names names_of(const char *name) {
 
 // The tables, their arrays and their structs: everything but the guard.
 static void write_tables(FILE *out, const char *name, const table_view &table, const table_view *rates,
-                         bool external) {
+                         bool external, bool grid_line) {
     table_names n = names_of(name);
     const decl_bounds &b = table.bounds;
     if (b.codes != nullptr)
         write_array(out, "uint8_t", n.error, "codes", b.codes, b.rows * b.columns, 24, write_number);
-    write_table(out, name, table, n.codes, external);
+    write_table(out, name, table, n.codes, external, grid_line);
     if (rates != nullptr)
-        write_table(out, n.rates, *rates, n.codes, external);
+        write_table(out, n.rates, *rates, n.codes, external, grid_line);
     if (b.codes != nullptr)
-        write_table(out, n.error, bounds_table(table), n.codes, external);
+        write_table(out, n.error, bounds_table(table), n.codes, external, grid_line);
 }
 
-void write_header_body(FILE *out, const char *name, const table_view &table, const table_view *rates) {
+void write_header_body(FILE *out, const char *name, const table_view &table, const table_view *rates,
+                       bool grid_line) {
     write_guard(out, name);
-    write_tables(out, name, table, rates, false);
+    write_tables(out, name, table, rates, false, grid_line);
     std::fputs("#endif\n", out);
 }
 
@@ -356,7 +359,7 @@ void write_source_body(FILE *out, const char *header, const char *name, const ta
     // The header first: its extern declarations give the definitions
     // external linkage in C++ too.
     std::fprintf(out, "#include \"%s\"\n\n", file_name_of(header));
-    write_tables(out, name, table, rates, true);
+    write_tables(out, name, table, rates, true, true);
 }
 
 // Model names come from the model file: only plain characters reach the
@@ -366,22 +369,20 @@ static void write_plain(FILE *out, const char *text) {
         std::fputc(std::isalnum(static_cast<unsigned char>(*text)) || std::strchr(".-_", *text) ? *text : '?', out);
 }
 
-// What a table of each quantity is, and what its nodes hold.
-static const char *quantity_title(int quantity) {
+// What the nodes of a table of each quantity hold, by its divisions of the
+// grid step.
+static const char *node_unit(int quantity, int divisions) {
+    static const char *const units[3][3] = {
+        {"whole degrees down positive", "half degrees down positive", "quarter degrees down positive"},
+        {"units of 10 nT", "units of 5 nT", "units of 2.5 nT"},
+        {"whole degrees east positive", "half degrees east positive", "quarter degrees east positive"},
+    };
+    int step = divisions == 4 ? 2 : divisions == 2 ? 1 : 0;
     switch (quantity) {
-    case DECL_QUANTITY_INCLINATION: return "magnetic inclination";
-    case DECL_QUANTITY_HORIZONTAL: return "horizontal intensity";
-    case DECL_QUANTITY_TOTAL: return "total intensity";
-    default: return "magnetic declination";
-    }
-}
-
-static const char *node_unit(int quantity) {
-    switch (quantity) {
-    case DECL_QUANTITY_INCLINATION: return "whole degrees down positive";
+    case DECL_QUANTITY_INCLINATION: return units[0][step];
     case DECL_QUANTITY_HORIZONTAL:
-    case DECL_QUANTITY_TOTAL: return "units of 10 nT";
-    default: return "whole degrees east positive";
+    case DECL_QUANTITY_TOTAL: return units[1][step];
+    default: return units[2][step];
     }
 }
 
@@ -409,18 +410,22 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
                           const header_bounds *bounds, const header_facts &f, const char *source) {
     const quantity_info &q = quantity_of(table.quantity);
     std::fprintf(out, "/* %s: a %s table for declination.h, written by make_table.\n *\n"
-                      " *   model     ", name, quantity_title(table.quantity));
+                      " *   model     ", name, quantity_of(table.quantity).title);
     write_plain(out, f.model_name);
     std::fputs(" at ", out);
     write_plain(out, f.date_text);
+    const table_design design = design_of(table.grid);
     std::fprintf(out, " (decimal year)\n"
-                      " *   grid      every 5 degrees, latitude -90..90 (37 rows), longitude -180..180\n"
-                      " *             (73 columns), %s\n"
+                      " *   grid      every %d degrees, latitude -90..90 (%d rows), longitude -180..180\n"
+                      " *             (%d columns), %s\n"
                       " *   form      %s, %d bytes\n"
                       " *   accuracy  against the model at %ld points, |latitude| <= 60: median %.3f,\n"
                       " *             p95 %.3f, max %.3f %s\n",
-                 node_unit(table.quantity), form_name(table.form), table_bytes(table), f.points, f.median,
-                 f.p95, f.max, q.unit);
+                 design.step, design.rows(), design.columns(), node_unit(table.quantity, design.divisions),
+                 form_name(table.form), table_bytes(table), f.points, f.median, f.p95, f.max, q.unit);
+    if (f.fitted)
+        std::fputs(" *   nodes     fitted by least squares: the lookup lies closest to the model\n"
+                   " *             over the sphere, not the model's value at each node\n", out);
     if (rates != nullptr)
         std::fprintf(out, " *   rates     %s%s: the yearly change of each node from the\n"
                           " *             model at the table's date, whole arcminutes a year east\n"
@@ -465,13 +470,9 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
 }
 
 // The compressed form of grid as a table of quantity.
-static table_view compressed_view(const declination_grid &grid, int quantity, table_text *text) {
+static table_view compressed_view(const node_grid &grid, int quantity, table_text *text) {
     compress_grid(grid, text);
-    table_view table = view_of(*text);
-    const quantity_info &q = quantity_of(quantity);
-    table.quantity = static_cast<uint8_t>(q.quantity);
-    table.scale = q.scale;
-    return table;
+    return table_of(view_of(*text), quantity, 0.0f, 0.0f, 0.0f);
 }
 
 // The files of one run, replaced as a set: every byte of both is written
@@ -517,21 +518,25 @@ static bool write_files(const char *path, const char *source_path, const char *n
 }
 
 bool write_c_header(const char *path, const char *source_path, const char *name, bool packed,
-                    const declination_grid &grid, int quantity, const header_rates *rates,
+                    const node_grid &grid, int quantity, const header_rates *rates,
                     header_bounds *bounds, const char *model_name, const char *date_text,
-                    const field_at_date &field, header_facts *facts, int *bytes, char *why, int why_size) {
+                    const field_at_date &field, header_facts *facts, int *bytes, char *why, int why_size,
+                    const table_design &design) {
     static packed_table packed_form, packed_rates;
     static table_text compressed_form, rate_form;
     table_view table, rate_table;
     if (packed) {
-        if (!pack_quantity(grid, quantity, &packed_form, &table)) {
+        if (!pack_quantity(grid, quantity, &packed_form, &table, design)) {
             std::snprintf(why, why_size, "a node lies beyond what the packed form holds");
             return false;
         }
-    } else {
+    } else if (design.is_default()) {
         table = compressed_view(grid, quantity, &compressed_form);
+    } else {
+        std::snprintf(why, why_size, "the compressed form holds the 5-degree grid of whole units alone");
+        return false;
     }
-    table.date = static_cast<float>(std::strtod(date_text, nullptr));
+    table = table_of(table, quantity, static_cast<float>(std::strtod(date_text, nullptr)), 0.0f, 0.0f);
     if (int error = decl_check(&table)) {
         std::snprintf(why, why_size, "the table is not valid: %s", table_error_text(error));
         return false;
@@ -540,13 +545,13 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
         // The rates take the table's form.
         if (!packed)
             rate_table = compressed_view(*rates->grid, DECL_QUANTITY_DECLINATION_RATE, &rate_form);
-        else if (!pack_quantity(*rates->grid, DECL_QUANTITY_DECLINATION_RATE, &packed_rates, &rate_table)) {
+        else if (!pack_quantity(*rates->grid, DECL_QUANTITY_DECLINATION_RATE, &packed_rates, &rate_table,
+                                table_design{design.step, rates->divisions})) {
             std::snprintf(why, why_size, "a rate lies beyond what the packed form holds");
             return false;
         }
-        rate_table.date = table.date;
-        rate_table.valid_from = rates->valid_from;
-        rate_table.valid_until = rates->valid_until;
+        rate_table = table_of(rate_table, DECL_QUANTITY_DECLINATION_RATE, table.date, rates->valid_from,
+                              rates->valid_until);
         if (int error = decl_check_rates(&table, &rate_table)) {
             std::snprintf(why, why_size, "the rate table is not valid: %s", table_error_text(error));
             return false;
@@ -572,7 +577,7 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
     error_figures figures[LATITUDE_BANDS];
     measure_accuracy(table, field, DEFAULT_ACCURACY_POINTS, figures);
     *facts = header_facts{model_name, date_text, DEFAULT_ACCURACY_POINTS, figures[0].median,
-                          figures[0].p95, figures[0].max};
+                          figures[0].p95, figures[0].max, facts->fitted};
     *bytes = table_bytes(table);
 
     return write_files(path, source_path, name, table, rates != nullptr ? &rate_table : nullptr, bounds, *facts,

@@ -28,6 +28,7 @@ struct header_facts {
     const char *date_text;
     long points;                      // the accuracy sample
     double median, p95, max;          // |latitude| <= 60, in the quantity's unit
+    bool fitted;                      // nodes fitted to the lookup, not the model's at the node
 };
 
 // Error bounds to write beside the table, NAME_error, with the model's
@@ -41,8 +42,9 @@ struct header_bounds {
 // A rate table to write beside the table: whole arcminutes a year at each
 // node, valid over the model's years.
 struct header_rates {
-    const declination_grid *grid;
+    const node_grid *grid;
     float valid_from, valid_until;
+    int divisions;  // stored units per arcminute a year
 };
 
 // True when the file name in path (after its last '/') is plain enough to
@@ -61,15 +63,18 @@ bool is_plain_file_name(const char *path);
 // defines them, including the header by its file name; the two are
 // replaced as a set.
 bool write_c_header(const char *path, const char *source_path, const char *name, bool packed,
-                    const declination_grid &grid, int quantity, const header_rates *rates,
+                    const node_grid &grid, int quantity, const header_rates *rates,
                     header_bounds *bounds, const char *model_name, const char *date_text,
-                    const field_at_date &field, header_facts *facts, int *bytes, char *why, int why_size);
+                    const field_at_date &field, header_facts *facts, int *bytes, char *why, int why_size,
+                    const table_design &design = DEFAULT_DESIGN);
 
 // The header from its "#ifndef" line to the end: everything but the
 // comment, which only make_table can write. A reader of the header writes
 // this again from what it read and takes the header only if it matches.
-// rates may be null.
-void write_header_body(FILE *out, const char *name, const table_view &table, const table_view *rates);
+// rates may be null. Without grid_line the structs end before their grid,
+// as in headers written before tables said their grid.
+void write_header_body(FILE *out, const char *name, const table_view &table, const table_view *rates,
+                       bool grid_line = true);
 
 // The header of --c-source: the extern declarations of NAME, NAME_rates
 // and NAME_error (those it has), in C and C++.

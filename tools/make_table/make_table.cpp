@@ -3,7 +3,8 @@
 //   make_table --model FILE --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]
 //              [--quantity declination|inclination|horizontal|total]
 //              [--c-header FILE [--c-source FILE] [--name NAME] [--packed]
-//               [--error-bounds [--model-error E [--model-error-h B]]]]
+//               [--error-bounds [--model-error E [--model-error-h B]]]
+//               [--grid-step DEGREES] [--node-step STEP] [--fit]]
 //
 // Evaluates the model at the 2701 grid points exactly as the field calculator
 // answers the tool's input file, reads the answers as "Build Lookup Table"
@@ -25,9 +26,14 @@
 // With --c-source, the header only declares the tables (extern) and the
 // source defines them, so that any number of files include the header and
 // the tables are in flash once; the two files are replaced as a set.
+// --grid-step, --node-step and --fit choose another design for a header,
+// packed: its nodes come from the model itself, sampled at the nodes or
+// fitted.
 #include "atomic_file.h"
 #include "c_header.h"
 #include "checked_output.h"
+#include "command_line.h"
+#include "design_grid.h"
 #include "model_at_date.h"
 #include "error_model.h"
 #include "model_grid.h"
@@ -43,211 +49,292 @@
 #include <cstring>
 #include <sys/stat.h>
 
+static const char PROGRAM[] = "make_table";
+
 static const char USAGE[] =
-    "usage: make_table --model FILE --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]\n"
+    "usage: make_table [--model FILE] --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]\n"
     "                  [--quantity declination|inclination|horizontal|total]\n"
     "                  [--c-header FILE [--c-source FILE] [--name NAME] [--packed]\n"
-    "                   [--error-bounds [--model-error E [--model-error-h B]]]]\n"
+    "                   [--error-bounds [--model-error E [--model-error-h B]]]\n"
+    "                   [--grid-step DEGREES] [--node-step STEP] [--fit]]\n"
     "       (--out, --c-header or both)\n"
     "       make_table --help | --version\n";
 
-static const char HELP[] =
-    "\n"
+static const char ABOUT[] =
     "Makes a table of the field model at the date on the 5-degree grid, as the\n"
-    "tool's \"Build Lookup Table\" does from the field calculator's answers:\n"
-    "  --out DIR          the six table files into DIR (created if missing)\n"
-    "  --c-header FILE    one C header holding the table, for a firmware build\n"
-    "  --c-source FILE    with --c-header: the table defined in this C source,\n"
-    "                     the header declaring it for any number of files\n"
-    "  --name NAME        the header's table (default decl_table_today)\n"
-    "  --packed           the header in the packed form (not for the intensities)\n"
-    "  --quantity Q       declination (default), inclination in whole degrees,\n"
-    "                     horizontal or total intensity in units of 10 nT\n"
-    "  --rates            also the rate table, whole arcminutes a year: into\n"
-    "                     DIR/rates, and into the header as NAME_rates\n"
-    "  --reference-nodes FILE  nodes fixed to listed values\n"
-    "  --error-bounds     also NAME_error in the header: a bound on the lookup's\n"
-    "                     error in each block of 10 by 15 degrees (432 bytes), and\n"
-    "                     the model's own error, known for WMM2015, WMM2020, WMM2025\n"
-    "  --model-error E    the model's error in the quantity's unit (degrees or nT),\n"
-    "                     for another model; for declination the constant term\n"
-    "  --model-error-h B  declination's term in 1/H: sqrt(E^2 + (B / H)^2) degrees\n"
+    "tool's \"Build Lookup Table\" does from the field calculator's answers:\n";
+
+static const char NOTES[] =
+    "--grid-step, --node-step and --fit make a header alone, packed, its nodes\n"
+    "from the model: --fit weighs declination 1 where H >= 2000 nT, 0.1 below.\n"
     "A date before the model's first year or more than a year past its last is\n"
     "refused.\n";
 
-static int usage() {
-    std::fputs(USAGE, stderr);
-    return 2;
+// What the command line says, as given and then as checked.
+struct make_settings {
+    const char *model_path, *date_text, *out_dir, *nodes_path, *quantity_text;
+    const char *header_path, *source_path, *header_name, *error_text, *error_h_text;
+    const char *grid_step_text, *node_step_text;
+    bool packed, with_rates, with_bounds, fit;
+    const quantity_info *quantity;
+    double year;
+    header_bounds bounds;
+    table_design design;
+    bool model_nodes;  // nodes from the model itself, not the calculator's lines
+};
+
+static int parse(int argc, char **argv, make_settings *s) {
+    const program_option options[] = {
+        {"--model", "FILE", "the model (default " DEFAULT_MODEL_NAME ", the newest built in)", &s->model_path,
+         nullptr, nullptr},
+        {"--date", "YEAR", "the date of the table, a decimal year", &s->date_text, nullptr, nullptr},
+        {"--out", "DIR", "the six table files into DIR (created if missing)", &s->out_dir, nullptr, nullptr},
+        {"--c-header", "FILE", "one C header holding the table, for a firmware build", &s->header_path,
+         nullptr, nullptr},
+        {"--c-source", "FILE", "with --c-header: the table defined in this C source,\n"
+         "the header declaring it for any number of files", &s->source_path, nullptr, nullptr},
+        {"--name", "NAME", "the header's table (default decl_table_today)", &s->header_name, nullptr, nullptr},
+        {"--packed", nullptr, "the header in the packed form (not for the intensities)", nullptr, &s->packed,
+         nullptr},
+        {"--quantity", "Q",
+         "declination (default), inclination in whole degrees,\n"
+         "horizontal or total intensity in units of 10 nT",
+         &s->quantity_text, nullptr, nullptr},
+        {"--rates", nullptr,
+         "also the rate table, whole arcminutes a year: into\nDIR/rates, and into the header as NAME_rates",
+         nullptr, &s->with_rates, nullptr},
+        {"--reference-nodes", "FILE", "nodes fixed to listed values", &s->nodes_path, nullptr, nullptr},
+        {"--error-bounds", nullptr,
+         "also NAME_error in the header: a bound on the lookup's\n"
+         "error in each block of 10 by 15 degrees (432 bytes), and\n"
+         "the model's own error, known for WMM2015, WMM2020, WMM2025",
+         nullptr, &s->with_bounds, nullptr},
+        {"--model-error", "E",
+         "the model's error in the quantity's unit (degrees or nT),\n"
+         "for another model; for declination the constant term",
+         &s->error_text, nullptr, nullptr},
+        {"--model-error-h", "B", "declination's term in 1/H: sqrt(E^2 + (B / H)^2) degrees", &s->error_h_text,
+         nullptr, nullptr},
+        {"--grid-step", "DEGREES", "degrees between nodes (5 default; 6, 10 and every\n"
+         "divisor of 180 from 5 to 90)", &s->grid_step_text, nullptr, nullptr},
+        {"--node-step", "STEP", "the stored unit: the quantity's unit (1 degree, 10 nT),\n"
+         "its half or its quarter", &s->node_step_text, nullptr, nullptr},
+        {"--fit", nullptr, "nodes fitted by least squares so that the lookup lies\n"
+         "closest to the model over the sphere; rates fitted for\nthe table they carry", nullptr, &s->fit,
+         nullptr},
+    };
+    const program_command command = {PROGRAM, USAGE, ABOUT, options,
+                                     sizeof options / sizeof *options, NOTES, 0};
+    return parse_command_line(command, argc, argv, nullptr, nullptr);
 }
 
-// A term of an error model: a finite number at least 0; else a message.
+// A term of an error model: a finite number at least 0; else a usage error.
 static bool read_error_term(const char *option, const char *text, float *value) {
+    if (text == nullptr)
+        return true;
     char *end;
     double v = std::strtod(text, &end);
     *value = static_cast<float>(v);
     if (end != text && *end == '\0' && v >= 0 && v < 1e30)
         return true;
-    std::fprintf(stderr, "make_table: %s %s: a number of at least 0 expected\n", option, text);
+    usage_error(PROGRAM, "%s %s: a number of at least 0 expected", option, text);
     return false;
+}
+
+// A grid step the core reads: a whole number of degrees dividing 180, from
+// DECL_MIN_GRID_STEP to 90.
+static bool read_grid_step(const char *text, int *step) {
+    char *end;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < DECL_MIN_GRID_STEP || value > 90 || 180 % value != 0)
+        return false;
+    *step = static_cast<int>(value);
+    return true;
+}
+
+// A node step in the quantity's unit: its whole unit (the scale), its half
+// or its quarter, as divisions of the unit.
+static bool read_node_step(const char *text, const quantity_info &q, int *divisions) {
+    char *end;
+    double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(value > 0))
+        return false;
+    for (int d = 1; d <= DECL_MAX_NODE_DIVISIONS; d *= 2)
+        if (value == static_cast<double>(q.scale) / d) {
+            *divisions = d;
+            return true;
+        }
+    return false;
+}
+
+// The design the options choose; another than the 5-degree grid of whole
+// units, or fitted nodes, make a header alone, and one not of whole units
+// on the 5-degree grid is packed.
+static int check_design(make_settings *s) {
+    const quantity_info &q = *s->quantity;
+    s->design = DEFAULT_DESIGN;
+    if (s->grid_step_text != nullptr && !read_grid_step(s->grid_step_text, &s->design.step))
+        return usage_error(PROGRAM, "--grid-step %s: a whole number of degrees that divides 180, from %d to 90, "
+                                    "expected", s->grid_step_text, DECL_MIN_GRID_STEP);
+    if (s->node_step_text != nullptr && !read_node_step(s->node_step_text, q, &s->design.divisions))
+        return usage_error(PROGRAM, "--node-step %s: %g %s, its half or its quarter expected", s->node_step_text,
+                           static_cast<double>(q.scale), q.unit);
+    s->model_nodes = s->fit || !s->design.is_default();
+    if (s->model_nodes && (s->header_path == nullptr || s->out_dir != nullptr || s->nodes_path != nullptr))
+        return usage_error(PROGRAM, "--grid-step, --node-step and --fit make a header (--c-header) alone: the "
+                                    "six files and --reference-nodes are the 5-degree table of whole units");
+    if (!s->design.is_default())
+        s->packed = true;
+    if (s->packed && !packed_holds(q.least * s->design.divisions, q.most * s->design.divisions))
+        return usage_error(PROGRAM, "--packed holds nodes within +-2047, short of --quantity %s in steps of %g; "
+                                    "it takes the compressed form (--c-header without --packed or a design)",
+                           q.name, static_cast<double>(q.scale) / s->design.divisions);
+    return 0;
+}
+
+// The rules between the options, and their values read.
+static int check(make_settings *s) {
+    const make_settings &c = *s;
+    if (c.date_text == nullptr)
+        return usage_error(PROGRAM, "--date YEAR missing");
+    if (c.out_dir == nullptr && c.header_path == nullptr)
+        return usage_error(PROGRAM, "--out DIR, --c-header FILE or both expected");
+    if (c.header_path == nullptr && (c.header_name != nullptr || c.packed || c.with_bounds || c.source_path != nullptr))
+        return usage_error(PROGRAM, "--c-source, --name, --packed and --error-bounds go with --c-header");
+    if (c.source_path != nullptr && std::strcmp(c.source_path, c.header_path) == 0)
+        return usage_error(PROGRAM, "--c-source %s: the header's own path", c.source_path);
+    if (c.source_path != nullptr && !is_plain_file_name(c.header_path))
+        return usage_error(PROGRAM, "--c-header %s: the source includes it by its file name, which must "
+                                    "be letters, digits and ._-+", c.header_path);
+    if (!c.with_bounds && (c.error_text != nullptr || c.error_h_text != nullptr))
+        return usage_error(PROGRAM, "--model-error and --model-error-h go with --error-bounds");
+    if (c.error_h_text != nullptr && c.error_text == nullptr)
+        return usage_error(PROGRAM, "--model-error-h goes with --model-error");
+    s->quantity = quantity_named("declination");
+    if (!option_year(PROGRAM, "--date", c.date_text, &s->year) ||
+        !option_quantity(PROGRAM, "--quantity", c.quantity_text, &s->quantity) ||
+        !read_error_term("--model-error", c.error_text, &s->bounds.model_error) ||
+        !read_error_term("--model-error-h", c.error_h_text, &s->bounds.model_error_h))
+        return STATUS_USAGE_ERROR;
+    const quantity_info &q = *s->quantity;
+    if (c.error_h_text != nullptr && q.quantity != DECL_QUANTITY_DECLINATION)
+        return usage_error(PROGRAM, "--model-error-h is declination's term, not --quantity %s's", q.name);
+    if (c.header_name == nullptr)
+        s->header_name = DEFAULT_HEADER_NAME;
+    if (const char *problem = header_name_problem(s->header_name))
+        return usage_error(PROGRAM, "--name %s: %s", s->header_name, problem);
+    // Rates are the declination's; the packed form holds nodes within
+    // +-2047, short of the intensities' range.
+    if (c.with_rates && q.quantity != DECL_QUANTITY_DECLINATION)
+        return usage_error(PROGRAM, "--rates takes declination tables only, not --quantity %s", q.name);
+    if (c.packed && !packed_holds(q.least, q.most))
+        return usage_error(PROGRAM, "--packed holds nodes within +-2047, short of --quantity %s; "
+                                    "it takes the compressed form (--c-header without --packed)", q.name);
+    if (c.model_path == nullptr)
+        s->model_path = default_model_path();
+    return check_design(s);
+}
+
+// The table and its rates, made from the model.
+struct made_table {
+    field_model model;
+    field_at_date field;
+    calculator_model answers;
+    node_grid grid, rates;
+};
+
+static int make(make_settings *s, made_table *t) {
+    const quantity_info &q = *s->quantity;
+    if (prepare_model_at_date(PROGRAM, s->model_path, s->date_text, &t->model, &t->field, true) != 0)
+        return STATUS_DATA_ERROR;
+    prepare_calculator_model(t->model, s->year, &t->answers);
+    // The model's error: the options', else its publisher's, else left out.
+    model_error_terms published;
+    if (s->with_bounds && s->error_text == nullptr) {
+        if (published_model_error(t->model.name, q.quantity, &published)) {
+            s->bounds.model_error = published.error;
+            s->bounds.model_error_h = published.error_h;
+        } else {
+            std::fprintf(stderr, "make_table: note: the error model of %s is not known (only %s): "
+                                 "the error bounds leave the model's error out; --model-error gives it\n",
+                         t->model.name, PUBLISHED_MODELS);
+        }
+    }
+    char why[4400];
+    if (s->model_nodes) {
+        if (s->fit)
+            fit_design(t->field, q.quantity, s->design, &t->grid);
+        else
+            sample_design(t->field, q.quantity, s->design, &t->grid);
+        const field_block &block = t->model.block[field_block_for(t->model, s->year)];
+        if (s->with_rates && s->fit) {
+            fit_design_rates(t->model, s->year, block.last_year, t->grid, s->design, &t->rates);
+        } else if (s->with_rates) {
+            static field_at_date rate;
+            prepare_field_rate(t->model, s->year, &rate);
+            sample_design_rates(t->field, rate, s->design, &t->rates);
+        }
+        return 0;
+    }
+    if (!model_grid(t->answers, s->date_text, &t->grid, stderr, why, sizeof why, q.quantity) ||
+        (s->nodes_path != nullptr &&
+         !apply_reference_nodes(s->nodes_path, &t->grid, why, sizeof why, q.least, q.most)) ||
+        (s->with_rates && !rate_grid(t->answers, s->date_text, &t->rates, stderr, why, sizeof why)))
+        return data_error(PROGRAM, "%s", why);
+    return 0;
+}
+
+static int write_outputs(make_settings *s, made_table *t) {
+    const quantity_info &q = *s->quantity;
+    char why[4400];
+    struct stat st;
+    if (s->out_dir != nullptr && stat(s->out_dir, &st) != 0 &&
+        (mkdir(s->out_dir, 0777) != 0 || !sync_parent_dir(s->out_dir)))
+        return data_error(PROGRAM, "%s: cannot create: %s", s->out_dir, std::strerror(errno));
+    if (s->out_dir != nullptr &&
+        !(s->with_rates ? write_table_and_rates(t->grid, &t->rates, s->out_dir, why, sizeof why)
+                        : write_table_files(t->grid, s->out_dir, why, sizeof why, q.quantity)))
+        return data_error(PROGRAM, "%s", why);
+    if (s->header_path == nullptr)
+        return 0;
+    header_facts facts = {};
+    facts.fitted = s->fit;
+    int bytes;
+    // The rates hold over the years of the model that answers for the
+    // date: a file of many models has a slope for each.
+    const field_block &block = t->model.block[field_block_for(t->model, s->year)];
+    header_rates rate_header = {&t->rates, static_cast<float>(block.first_year),
+                                static_cast<float>(block.last_year), 1};
+    if (!write_c_header(s->header_path, s->source_path, s->header_name, s->packed, t->grid, q.quantity,
+                        s->with_rates ? &rate_header : nullptr, s->with_bounds ? &s->bounds : nullptr,
+                        t->model.name, s->date_text, t->field, &facts, &bytes, why, sizeof why, s->design))
+        return data_error(PROGRAM, "%s", why);
+    checked_output out = {stdout, 0};
+    char design_text[80] = "";
+    if (s->model_nodes)
+        std::snprintf(design_text, sizeof design_text, "%d-degree grid, %s%g-%s nodes, ", s->design.step,
+                      s->fit ? "fitted " : "", static_cast<double>(q.scale) / s->design.divisions,
+                      q.quantity == DECL_QUANTITY_DECLINATION || q.quantity == DECL_QUANTITY_INCLINATION ? "degree"
+                                                                                                         : q.unit);
+    out_printf(&out, "%s: %s%s%s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
+               s->header_path, design_text, s->with_rates ? "with rates, " : "", s->packed ? "packed" : "compressed",
+               bytes, facts.median, facts.p95, facts.max, q.unit);
+    if (s->with_bounds)
+        out_printf(&out, "%s%s: error bounds, %d bytes; median bound %.3f %s%s\n", s->header_name,
+                   ERROR_SUFFIX, s->bounds.bytes, s->bounds.median, q.unit,
+                   s->bounds.model_error > 0 ? "" : "; the model's error left out");
+    return out_finish(&out, PROGRAM, "standard output") ? 0 : STATUS_DATA_ERROR;
 }
 
 int main(int argc, char **argv) {
     guard_standard_streams();
-    const char *model_path = nullptr, *date_text = nullptr, *out_dir = nullptr, *nodes_path = nullptr;
-    const quantity_info *quantity = quantity_named("declination");
-    const char *header_path = nullptr, *header_name = nullptr, *source_path = nullptr;
-    bool packed = false, with_rates = false, with_bounds = false;
-    const char *error_text = nullptr, *error_h_text = nullptr;
-    for (int i = 1; i < argc; i += 2) {
-        if (int status = standard_option(argv[i], "make_table", USAGE, HELP); status >= 0)
-            return status;
-        // Flags, without a value.
-        bool *flag = std::strcmp(argv[i], "--packed") == 0         ? &packed
-                     : std::strcmp(argv[i], "--rates") == 0        ? &with_rates
-                     : std::strcmp(argv[i], "--error-bounds") == 0 ? &with_bounds
-                                                                   : nullptr;
-        if (flag != nullptr) {
-            *flag = true;
-            --i;
-            continue;
-        }
-        if (i + 1 >= argc)
-            return usage();
-        if (std::strcmp(argv[i], "--model") == 0)
-            model_path = argv[i + 1];
-        else if (std::strcmp(argv[i], "--date") == 0)
-            date_text = argv[i + 1];
-        else if (std::strcmp(argv[i], "--out") == 0)
-            out_dir = argv[i + 1];
-        else if (std::strcmp(argv[i], "--reference-nodes") == 0)
-            nodes_path = argv[i + 1];
-        else if (std::strcmp(argv[i], "--quantity") == 0) {
-            if ((quantity = quantity_named(argv[i + 1])) == nullptr) {
-                std::fprintf(stderr, "make_table: --quantity %s: one of %s expected\n", argv[i + 1],
-                             QUANTITY_NAMES);
-                return usage();
-            }
-        } else if (std::strcmp(argv[i], "--c-header") == 0)
-            header_path = argv[i + 1];
-        else if (std::strcmp(argv[i], "--c-source") == 0)
-            source_path = argv[i + 1];
-        else if (std::strcmp(argv[i], "--name") == 0)
-            header_name = argv[i + 1];
-        else if (std::strcmp(argv[i], "--model-error") == 0)
-            error_text = argv[i + 1];
-        else if (std::strcmp(argv[i], "--model-error-h") == 0)
-            error_h_text = argv[i + 1];
-        else
-            return usage();
-    }
-    if (model_path == nullptr || date_text == nullptr || (out_dir == nullptr && header_path == nullptr) ||
-        (header_path == nullptr && (header_name != nullptr || packed || with_bounds || source_path != nullptr)) ||
-        (!with_bounds && (error_text != nullptr || error_h_text != nullptr)) ||
-        (error_h_text != nullptr && error_text == nullptr))
-        return usage();
-    if (source_path != nullptr && std::strcmp(source_path, header_path) == 0) {
-        std::fprintf(stderr, "make_table: --c-source %s: the header's own path\n", source_path);
-        return usage();
-    }
-    if (source_path != nullptr && !is_plain_file_name(header_path)) {
-        std::fprintf(stderr, "make_table: --c-header %s: the source includes it by its file name, which must "
-                             "be letters, digits and ._-+\n", header_path);
-        return usage();
-    }
-    header_bounds bounds = {};
-    if ((error_text != nullptr && !read_error_term("--model-error", error_text, &bounds.model_error)) ||
-        (error_h_text != nullptr && !read_error_term("--model-error-h", error_h_text, &bounds.model_error_h)))
-        return usage();
-    if (error_h_text != nullptr && quantity->quantity != DECL_QUANTITY_DECLINATION) {
-        std::fprintf(stderr, "make_table: --model-error-h is declination's term, not --quantity %s's\n",
-                     quantity->name);
-        return usage();
-    }
-    if (header_name == nullptr)
-        header_name = DEFAULT_HEADER_NAME;
-    if (const char *problem = header_name_problem(header_name)) {
-        std::fprintf(stderr, "make_table: --name %s: %s\n", header_name, problem);
-        return usage();
-    }
-    // Rates are the declination's; the packed form holds nodes within
-    // +-2047, short of the intensities' range.
-    if (with_rates && quantity->quantity != DECL_QUANTITY_DECLINATION) {
-        std::fprintf(stderr, "make_table: --rates takes declination tables only, not --quantity %s\n",
-                     quantity->name);
-        return usage();
-    }
-    if (packed && !packed_holds(quantity->least, quantity->most)) {
-        std::fprintf(stderr, "make_table: --packed holds nodes within +-2047, short of --quantity %s; "
-                             "it takes the compressed form (--c-header without --packed)\n", quantity->name);
-        return usage();
-    }
-    static field_model model;
-    static field_at_date field;
-    if (int status = prepare_model_at_date("make_table", model_path, date_text, &model, &field, true))
+    make_settings settings = {};
+    if (int status = parse(argc, argv, &settings); status >= 0)
         return status;
-    double year;
-    static calculator_model answers;
-    read_decimal_year(date_text, &year);
-    prepare_calculator_model(model, year, &answers);
-    // The model's error: the options', else its publisher's, else left out.
-    model_error_terms published;
-    if (with_bounds && error_text == nullptr) {
-        if (published_model_error(model.name, quantity->quantity, &published)) {
-            bounds.model_error = published.error;
-            bounds.model_error_h = published.error_h;
-        } else {
-            std::fprintf(stderr, "make_table: note: the error model of %s is not known (only %s): "
-                                 "the error bounds leave the model's error out; --model-error gives it\n",
-                         model.name, PUBLISHED_MODELS);
-        }
-    }
-    char why[4400];
-    static declination_grid grid, rates;
-    if (!model_grid(answers, date_text, &grid, stderr, why, sizeof why, quantity->quantity) ||
-        (nodes_path != nullptr && !apply_reference_nodes(nodes_path, &grid, why, sizeof why,
-                                                         quantity->least, quantity->most)) ||
-        (with_rates && !rate_grid(answers, date_text, &rates, stderr, why, sizeof why))) {
-        std::fprintf(stderr, "make_table: %s\n", why);
-        return 1;
-    }
-
-    struct stat st;
-    if (out_dir != nullptr && stat(out_dir, &st) != 0 &&
-        (mkdir(out_dir, 0777) != 0 || !sync_parent_dir(out_dir))) {
-        std::fprintf(stderr, "make_table: %s: cannot create: %s\n", out_dir, std::strerror(errno));
-        return 1;
-    }
-    if (out_dir != nullptr &&
-        !(with_rates ? write_table_and_rates(grid, &rates, out_dir, why, sizeof why)
-                     : write_table_files(grid, out_dir, why, sizeof why, quantity->quantity))) {
-        std::fprintf(stderr, "make_table: %s\n", why);
-        return 1;
-    }
-    if (header_path != nullptr) {
-        header_facts facts;
-        int bytes;
-        // The rates hold over the years of the model that answers for the
-        // date: a file of many models has a slope for each.
-        const field_block &block = model.block[field_block_for(model, year)];
-        header_rates rate_header = {&rates, static_cast<float>(block.first_year),
-                                     static_cast<float>(block.last_year)};
-        if (!write_c_header(header_path, source_path, header_name, packed, grid, quantity->quantity,
-                            with_rates ? &rate_header : nullptr, with_bounds ? &bounds : nullptr, model.name,
-                            date_text, field, &facts,
-                            &bytes, why, sizeof why)) {
-            std::fprintf(stderr, "make_table: %s\n", why);
-            return 1;
-        }
-        checked_output out = {stdout, 0};
-        out_printf(&out, "%s: %s%s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
-                   header_path, with_rates ? "with rates, " : "", packed ? "packed" : "compressed", bytes,
-                   facts.median, facts.p95, facts.max, quantity->unit);
-        if (with_bounds)
-            out_printf(&out, "%s%s: error bounds, %d bytes; median bound %.3f %s%s\n", header_name, ERROR_SUFFIX,
-                       bounds.bytes, bounds.median, quantity->unit,
-                       bounds.model_error > 0 ? "" : "; the model's error left out");
-        if (!out_finish(&out, "make_table", "standard output"))
-            return 1;
-    }
-    return 0;
+    if (int status = check(&settings))
+        return status;
+    static made_table table;
+    if (int status = make(&settings, &table))
+        return status;
+    return write_outputs(&settings, &table);
 }

@@ -19,7 +19,7 @@ bool grid_point(int row, int column, const char *date_text, calculator_point *po
     return parse_input_line(input, length, point, why, why_size);
 }
 
-bool model_grid(const calculator_model &field, const char *date_text, declination_grid *grid,
+bool model_grid(const calculator_model &field, const char *date_text, node_grid *grid,
                 FILE *warnings, char *why, int why_size, int quantity) {
     char output[CALCULATOR_LINE_MAX + 2];
     char reason[600];

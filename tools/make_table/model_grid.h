@@ -15,7 +15,7 @@
 // magnetic pole, where the calculator gives no declination, takes the
 // model's, with a warning line on warnings. False with a reason in why when
 // a line cannot be formed or read back.
-bool model_grid(const calculator_model &field, const char *date_text, declination_grid *grid,
+bool model_grid(const calculator_model &field, const char *date_text, node_grid *grid,
                 FILE *warnings, char *why, int why_size,
                 int quantity = DECL_QUANTITY_DECLINATION);
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-bool rate_grid(const calculator_model &field, const char *date_text, declination_grid *rates,
+bool rate_grid(const calculator_model &field, const char *date_text, node_grid *rates,
                FILE *warnings, char *why, int why_size) {
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c) {

@@ -31,14 +31,14 @@ static int line_numbers(const char *line, int length, long numbers[], int most) 
     }
 }
 
-bool apply_reference_nodes(const char *path, declination_grid *grid, char *why, int why_size,
+bool apply_reference_nodes(const char *path, node_grid *grid, char *why, int why_size,
                            int least, int most) {
     FILE *in = std::fopen(path, "r");
     if (in == nullptr) {
         std::snprintf(why, why_size, "%s: cannot open: %s", path, std::strerror(errno));
         return false;
     }
-    declination_grid fixed = *grid;
+    node_grid fixed = *grid;
     char line[CALCULATOR_LINE_KEEP];
     bool truncated;
     bool ok = true;

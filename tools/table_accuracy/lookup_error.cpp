@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lookup.h"
+#include "quantity.h"
 
 double wrap_degrees(double angle) {
     double wrapped = std::fmod(angle + 180.0, 360.0);
@@ -11,11 +12,12 @@ double wrap_degrees(double angle) {
     return wrapped - 180.0;
 }
 
+// The model's element of the quantity's column.
 double model_value(const field_elements &e, int quantity) {
-    switch (quantity) {
-    case DECL_QUANTITY_INCLINATION: return e.i;
-    case DECL_QUANTITY_HORIZONTAL: return e.h;
-    case DECL_QUANTITY_TOTAL: return e.f;
+    switch (quantity_of(quantity).column) {
+    case 'I': return e.i;
+    case 'H': return e.h;
+    case 'F': return e.f;
     default: return e.d;
     }
 }

@@ -6,7 +6,7 @@
 #include "table_format.h"
 
 // The height the tool's tables stand for: 100 m above the ellipsoid.
-constexpr double ACCURACY_HEIGHT_KM = 0.1;
+constexpr double ACCURACY_HEIGHT_KM = TABLE_HEIGHT_KM;
 
 // An angle in degrees brought into -180..180.
 double wrap_degrees(double angle);

@@ -38,6 +38,7 @@
 #include "bound_coverage.h"
 #include "atomic_file.h"
 #include "checked_output.h"
+#include "command_line.h"
 #include "error_figures.h"
 #include "header_table.h"
 #include "model_at_date.h"
@@ -53,9 +54,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifndef DEFAULT_MODEL_PATH
-#define DEFAULT_MODEL_PATH "data/WMM2010.COF"
-#endif
+static const char PROGRAM[] = "table_accuracy";
 
 static const char USAGE[] =
     "usage: table_accuracy [--points N] [--model FILE] [--date YEAR] [--table DIR] [--svg FILE]\n"
@@ -66,40 +65,87 @@ static const char USAGE[] =
     "                      [--points N] [--model FILE] [--date YEAR] [--svg FILE]\n"
     "       table_accuracy --help | --version\n";
 
-static const char HELP[] =
-    "\n"
+static const char ABOUT[] =
     "Compares a table's bilinear lookup with the field model at N points spread\n"
     "over the sphere (default 100000) and prints the absolute error by latitude\n"
-    "band, ending with a summary for |latitude| <= 60.\n"
-    "  --table DIR      the six files make_table wrote (default the built-in table)\n"
-    "  --model FILE     the model (default the repository's WMM2010.COF)\n"
-    "  --date YEAR      the model's date (default 2012.5, or the table's with --rates)\n"
-    "  --svg FILE       also draws the table and its error as a world map\n"
-    "  --quantity Q     the quantity the six files hold; for horizontal also the\n"
-    "                   share of points where the heading zone is the model's\n"
-    "  --rates DIR      the table carried to --date by its rate table\n"
-    "  --table-date Y   the date the table was made for (default the model's epoch)\n"
-    "  --years          with --rates: a row a year over the model's validity\n"
-    "  --header FILE    a header make_table wrote (its quantity; --date its date);\n"
-    "                   with error bounds, how often they cover the real error\n"
-    "  --h-header FILE  a header of H: whether the uncertainty is the bound and\n"
-    "                   the model's error combined\n"
-    "  --f-header FILE, --i-header FILE  headers of F and I with error bounds:\n"
-    "                   how the field check judges the model's field and one off\n";
+    "band, ending with a summary for |latitude| <= 60.\n";
 
 // The errors are held in memory, 8 bytes a point.
 constexpr long MAX_POINTS = 10000000;
 
-static int usage() {
-    std::fputs(USAGE, stderr);
-    return 2;
+// What the command line says, as given and then as checked.
+struct accuracy_settings {
+    const char *points_text, *model_path, *date_text, *table_dir, *svg_path, *rates_dir;
+    const char *table_date_text, *quantity_text;
+    const char *header_path, *h_path, *f_path, *i_path;
+    bool years;
+    long points;
+    const quantity_info *quantity;
+    double year, table_year;
+};
+
+static int parse(int argc, char **argv, accuracy_settings *s) {
+    const program_option options[] = {
+        {"--points", "N", "the number of points (default 100000)", &s->points_text, nullptr, nullptr},
+        {"--table", "DIR", "the six files make_table wrote (default the built-in table)", &s->table_dir,
+         nullptr, nullptr},
+        {"--model", "FILE", "the model (default " DEFAULT_MODEL_NAME ", the newest built in)", &s->model_path,
+         nullptr, nullptr},
+        {"--date", "YEAR", "the model's date (default the table's, --table-date)", &s->date_text, nullptr,
+         nullptr},
+        {"--svg", "FILE", "also draws the table and its error as a world map", &s->svg_path, nullptr, nullptr},
+        {"--quantity", "Q",
+         "the quantity the six files hold; for horizontal also the\n"
+         "share of points where the heading zone is the model's",
+         &s->quantity_text, nullptr, nullptr},
+        {"--rates", "DIR", "the table carried to --date by its rate table", &s->rates_dir, nullptr, nullptr},
+        {"--table-date", "YEAR", "the date the table was made for (default the model's epoch)",
+         &s->table_date_text, nullptr, nullptr},
+        {"--years", nullptr, "with --rates: a row a year over the model's validity", nullptr, &s->years,
+         nullptr},
+        {"--header", "FILE",
+         "a header make_table wrote (its quantity; --date its date);\n"
+         "with error bounds, how often they cover the real error",
+         &s->header_path, nullptr, nullptr},
+        {"--h-header", "FILE", "a header of H: whether the uncertainty is the bound and\nthe model's error combined",
+         &s->h_path, nullptr, nullptr},
+        {"--f-header", "FILE", "a header of F with error bounds, and with --i-header:\n"
+         "how the field check judges the model's field and one off", &s->f_path, nullptr, nullptr},
+        {"--i-header", "FILE", "a header of I with error bounds", &s->i_path, nullptr, nullptr},
+    };
+    const program_command command = {PROGRAM, USAGE, ABOUT, options,
+                                     sizeof options / sizeof *options, nullptr, 0};
+    return parse_command_line(command, argc, argv, nullptr, nullptr);
 }
 
-static bool read_points(const char *text, long *points) {
-    char *end;
-    errno = 0;
-    *points = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && errno == 0 && *points >= 1 && *points <= MAX_POINTS;
+// The rules between the options, and their values read.
+static int check(accuracy_settings *s) {
+    const accuracy_settings &c = *s;
+    s->points = DEFAULT_ACCURACY_POINTS;
+    s->quantity = quantity_named("declination");
+    if (!option_count(PROGRAM, "--points", c.points_text, 1, MAX_POINTS, &s->points) ||
+        !option_quantity(PROGRAM, "--quantity", c.quantity_text, &s->quantity) ||
+        !option_year(PROGRAM, "--date", c.date_text, &s->year) ||
+        !option_year(PROGRAM, "--table-date", c.table_date_text, &s->table_year))
+        return STATUS_USAGE_ERROR;
+    if (c.header_path != nullptr && (c.table_dir != nullptr || c.rates_dir != nullptr || c.quantity_text != nullptr))
+        return usage_error(PROGRAM, "--header says its table and quantity itself: not with --table, "
+                                    "--rates or --quantity");
+    if ((c.f_path == nullptr) != (c.i_path == nullptr) || (c.h_path != nullptr && c.header_path == nullptr))
+        return usage_error(PROGRAM, "--f-header and --i-header go together, --h-header with --header");
+    const quantity_info &q = *s->quantity;
+    if (q.quantity != DECL_QUANTITY_DECLINATION && c.table_dir == nullptr)
+        return usage_error(PROGRAM, "--quantity %s needs --table DIR: the built-in table holds declination",
+                           q.name);
+    if (c.rates_dir != nullptr && q.quantity != DECL_QUANTITY_DECLINATION)
+        return usage_error(PROGRAM, "--rates carries a declination table");
+    if (c.rates_dir == nullptr && c.years)
+        return usage_error(PROGRAM, "--years goes with --rates");
+    if (c.rates_dir != nullptr && (c.table_dir == nullptr || c.svg_path != nullptr))
+        return usage_error(PROGRAM, "--rates goes with --table, and the map is of a table alone");
+    if (c.model_path == nullptr)
+        s->model_path = default_model_path();
+    return 0;
 }
 
 // A figure with three decimals, or "-" for an empty band.
@@ -129,6 +175,76 @@ static bool print_years(checked_output *out, const field_model &model, const tab
                    alone[0].p95, alone[0].max, carried[0].median, carried[0].p95, carried[0].max);
     }
     return true;
+}
+
+// The model at the date, and the table (with its rates) it is measured against.
+struct accuracy_inputs {
+    field_model model;
+    field_at_date field;
+    table_text text, rate_text;
+    header_table header, h_header, f_header, i_header;
+    table_view table, rates;
+    char date_text[32], table_date_text[32];  // as the report names them
+};
+
+static int load(accuracy_settings *s, accuracy_inputs *in) {
+    char why[4400];
+    struct {
+        const char *path;
+        header_table *table;
+    } const headers[] = {{s->header_path, &in->header}, {s->h_path, &in->h_header},
+                         {s->f_path, &in->f_header}, {s->i_path, &in->i_header}};
+    for (const auto &h : headers)
+        if (h.path != nullptr && !read_header_table(h.path, h.table, why, sizeof why))
+            return data_error(PROGRAM, "%s", why);
+    // A header says its quantity and date, the table's date.
+    if (s->header_path != nullptr) {
+        s->quantity = &quantity_of(in->header.view.quantity);
+        if (s->table_date_text == nullptr) {
+            s->table_year = in->header.view.date;
+            std::snprintf(in->table_date_text, sizeof in->table_date_text, "%.7g", s->table_year);
+            s->table_date_text = in->table_date_text;
+        }
+    }
+    // The dates: the table's is --table-date or the model's epoch, and the
+    // model is measured at --date or the table's date.
+    if (!load_field_model(s->model_path, &in->model, why, sizeof why))
+        return data_error(PROGRAM, "%s: %s", s->model_path, why);
+    const field_model &m = in->model;
+    if (s->table_date_text == nullptr) {
+        s->table_year = m.epoch;
+        std::snprintf(in->table_date_text, sizeof in->table_date_text, "%.2f", m.epoch);
+    } else if (s->table_date_text != in->table_date_text) {
+        std::snprintf(in->table_date_text, sizeof in->table_date_text, "%s", s->table_date_text);
+    }
+    if (s->date_text == nullptr) {
+        s->year = s->table_year;
+        std::snprintf(in->date_text, sizeof in->date_text, "%s", in->table_date_text);
+    } else {
+        std::snprintf(in->date_text, sizeof in->date_text, "%s", s->date_text);
+    }
+    if (prepare_model_at_date(PROGRAM, s->model_path, in->date_text, &in->model, &in->field) != 0)
+        return STATUS_DATA_ERROR;
+    in->table = decl_builtin_table;
+    if (s->rates_dir != nullptr) {
+        // The rates hold over the years of the model that answers for the
+        // table's date: a file of many models has a slope for each.
+        const field_block &block = m.block[field_block_for(m, s->table_year)];
+        if (!read_rate_pair(s->table_dir, s->rates_dir, static_cast<float>(s->table_year),
+                            static_cast<float>(block.first_year), static_cast<float>(block.last_year),
+                            &in->text, &in->rate_text, &in->table, &in->rates, why, sizeof why))
+            return data_error(PROGRAM, "%s", why);
+        if (!s->years && !(s->year >= block.first_year && s->year < block.last_year))
+            return data_error(PROGRAM, "--date %s: the rates hold only within %s's years (%.1f to %.1f)",
+                              in->date_text, block.name, block.first_year, block.last_year);
+    } else if (s->table_dir != nullptr &&
+               !read_quantity_table(s->table_dir, s->quantity->quantity, &in->text, &in->table, why,
+                                    sizeof why)) {
+        return data_error(PROGRAM, "%s", why);
+    } else if (s->header_path != nullptr) {
+        in->table = in->header.view;
+    }
+    return 0;
 }
 
 // How often the header's bounds cover the real error, how tight they are,
@@ -162,196 +278,35 @@ static void print_field_check(checked_output *out, const header_table &f, const 
                s.passed / n, s.flagged_f[0] / n, s.flagged_f[1] / n, s.flagged_i[0] / n, s.flagged_i[1] / n);
 }
 
-int main(int argc, char **argv) {
-    guard_standard_streams();
-    const char *model_path = DEFAULT_MODEL_PATH, *date_text = nullptr;
-    const char *table_dir = nullptr, *svg_path = nullptr, *rates_dir = nullptr;
-    const char *table_date_text = nullptr;
-    const char *header_path = nullptr, *h_path = nullptr, *f_path = nullptr, *i_path = nullptr;
-    bool years = false;
-    long points = DEFAULT_ACCURACY_POINTS;
-    const quantity_info *quantity = quantity_named("declination");
-    bool quantity_given = false;
-    char why[4400];
-    for (int i = 1; i < argc; i += 2) {
-        if (int status = standard_option(argv[i], "table_accuracy", USAGE, HELP); status >= 0)
-            return status;
-        if (std::strcmp(argv[i], "--years") == 0) {
-            years = true;
-            --i;
-            continue;
-        }
-        if (i + 1 >= argc)
-            return usage();
-        const char *option = argv[i], *value = argv[i + 1];
-        if (std::strcmp(option, "--points") == 0) {
-            if (!read_points(value, &points)) {
-                std::fprintf(stderr, "table_accuracy: --points %s: a whole number 1..%ld expected\n",
-                             value, MAX_POINTS);
-                return usage();
-            }
-        } else if (std::strcmp(option, "--model") == 0) {
-            model_path = value;
-        } else if (std::strcmp(option, "--date") == 0) {
-            date_text = value;
-        } else if (std::strcmp(option, "--table") == 0) {
-            table_dir = value;
-        } else if (std::strcmp(option, "--svg") == 0) {
-            svg_path = value;
-        } else if (std::strcmp(option, "--rates") == 0) {
-            rates_dir = value;
-        } else if (std::strcmp(option, "--table-date") == 0) {
-            table_date_text = value;
-        } else if (std::strcmp(option, "--header") == 0) {
-            header_path = value;
-        } else if (std::strcmp(option, "--h-header") == 0) {
-            h_path = value;
-        } else if (std::strcmp(option, "--f-header") == 0) {
-            f_path = value;
-        } else if (std::strcmp(option, "--i-header") == 0) {
-            i_path = value;
-        } else if (std::strcmp(option, "--quantity") == 0) {
-            quantity_given = true;
-            if ((quantity = quantity_named(value)) == nullptr) {
-                std::fprintf(stderr, "table_accuracy: --quantity %s: one of %s expected\n", value,
-                             QUANTITY_NAMES);
-                return usage();
-            }
-        } else {
-            return usage();
-        }
-    }
-    if (header_path != nullptr && (table_dir != nullptr || rates_dir != nullptr || quantity_given)) {
-        std::fputs("table_accuracy: --header says its table and quantity itself: not with --table, "
-                   "--rates or --quantity\n", stderr);
-        return usage();
-    }
-    if ((f_path == nullptr) != (i_path == nullptr) || (h_path != nullptr && header_path == nullptr)) {
-        std::fputs("table_accuracy: --f-header and --i-header go together, --h-header with --header\n", stderr);
-        return usage();
-    }
-    static header_table header, h_header, f_header, i_header;
-    struct {
-        const char *path;
-        header_table *table;
-    } const headers[] = {{header_path, &header}, {h_path, &h_header}, {f_path, &f_header}, {i_path, &i_header}};
-    for (const auto &h : headers) {
-        if (h.path != nullptr && !read_header_table(h.path, h.table, why, sizeof why)) {
-            std::fprintf(stderr, "table_accuracy: %s\n", why);
-            return 1;
-        }
-    }
-    char header_date[32];
-    if (header_path != nullptr) {
-        quantity = &quantity_of(header.view.quantity);
-        std::snprintf(header_date, sizeof header_date, "%.7g", static_cast<double>(header.view.date));
-        if (date_text == nullptr)
-            date_text = header_date;
-    }
-    if (quantity->quantity != DECL_QUANTITY_DECLINATION && table_dir == nullptr && header_path == nullptr) {
-        std::fprintf(stderr, "table_accuracy: --quantity %s needs --table DIR: the built-in table "
-                             "holds declination\n", quantity->name);
-        return usage();
-    }
-    if (rates_dir != nullptr && quantity->quantity != DECL_QUANTITY_DECLINATION) {
-        std::fputs("table_accuracy: --rates carries a declination table\n", stderr);
-        return usage();
-    }
-    if (rates_dir == nullptr && (years || table_date_text != nullptr)) {
-        std::fputs("table_accuracy: --years and --table-date go with --rates\n", stderr);
-        return usage();
-    }
-    if (rates_dir != nullptr && (table_dir == nullptr || svg_path != nullptr)) {
-        std::fputs("table_accuracy: --rates goes with --table, and the map is of a table alone\n",
-                   stderr);
-        return usage();
-    }
-    static field_model model;
-    static field_at_date field;
-    char epoch_text[32];
-    double table_year = 0.0;
-    if (rates_dir != nullptr) {
-        // The model's epoch, the default of both dates.
-        if (!load_field_model(model_path, &model, why, sizeof why)) {
-            std::fprintf(stderr, "table_accuracy: %s: %s\n", model_path, why);
-            return 1;
-        }
-        std::snprintf(epoch_text, sizeof epoch_text, "%.2f", model.epoch);
-        if (table_date_text == nullptr)
-            table_date_text = epoch_text;
-        if (!read_decimal_year(table_date_text, &table_year)) {
-            std::fprintf(stderr, "table_accuracy: --table-date %s: not a decimal year\n",
-                         table_date_text);
-            return usage();
-        }
-        if (date_text == nullptr)
-            date_text = table_date_text;
-    }
-    if (date_text == nullptr)
-        date_text = "2012.5";
-    if (int status = prepare_model_at_date("table_accuracy", model_path, date_text, &model, &field))
-        return status == 2 ? usage() : status;
-
-    static table_text text, rate_text;
-    table_view table = decl_builtin_table;
-    table_view rates = {};
-    if (rates_dir != nullptr) {
-        if (!read_table_and_rates(table_dir, rates_dir, &text, &rate_text, why, sizeof why)) {
-            std::fprintf(stderr, "table_accuracy: %s\n", why);
-            return 1;
-        }
-        table = view_of(text);
-        table.date = static_cast<float>(table_year);
-        // The rates hold over the years of the model that answers for the
-        // table's date: a file of many models has a slope for each.
-        const field_block &block = model.block[field_block_for(model, table_year)];
-        rates = rates_view_of(rate_text, table.date, static_cast<float>(block.first_year),
-                              static_cast<float>(block.last_year));
-        if (int error = decl_check_rates(&table, &rates)) {
-            std::fprintf(stderr, "table_accuracy: %s and %s: %s\n", table_dir, rates_dir,
-                         table_error_text(error));
-            return 1;
-        }
-        double year;
-        read_decimal_year(date_text, &year);
-        if (!years && !(year >= block.first_year && year < block.last_year)) {
-            std::fprintf(stderr,
-                         "table_accuracy: --date %s: the rates hold only within %s's years "
-                         "(%.1f to %.1f)\n",
-                         date_text, block.name, block.first_year, block.last_year);
-            return 1;
-        }
-    } else if (table_dir != nullptr &&
-               !read_quantity_table(table_dir, quantity->quantity, &text, &table, why, sizeof why)) {
-        std::fprintf(stderr, "table_accuracy: %s\n", why);
-        return 1;
-    } else if (header_path != nullptr) {
-        table = header.view;
-    }
+// The figures, the report and the map.
+static int run(const accuracy_settings &s, accuracy_inputs &inputs) {
+    const quantity_info *quantity = s.quantity;
+    const field_model &model = inputs.model;
+    const field_at_date &field = inputs.field;
+    const table_view &table = inputs.table, &rates = inputs.rates;
+    const char *table_dir = s.table_dir, *rates_dir = s.rates_dir, *svg_path = s.svg_path;
+    const char *date_text = inputs.date_text, *table_date_text = inputs.table_date_text;
+    long points = s.points;
 
     // Opened before the work so that a map that cannot be written costs nothing.
     atomic_file map;
-    if (svg_path != nullptr && !atomic_file_open(&map, svg_path)) {
-        std::fprintf(stderr, "table_accuracy: %s: cannot write: %s\n", svg_path, std::strerror(errno));
-        return 1;
-    }
+    if (svg_path != nullptr && !atomic_file_open(&map, svg_path))
+        return data_error(PROGRAM, "%s: cannot write: %s", svg_path, std::strerror(errno));
 
-    const char *table_name = table_dir != nullptr ? table_dir : header_path != nullptr ? header_path : "built-in";
+    const char *table_name = table_dir != nullptr ? table_dir : s.header_path != nullptr ? s.header_path : "built-in";
     checked_output out = {stdout, 0};
-    if (years) {
+    if (s.years) {
         out_printf(&out,
                    "table %s of %s with rates %s against %s, %ld points, |latitude| <= 60, "
                    "absolute error in degrees\n\n",
                    table_name, table_date_text, rates_dir, model.name, points);
         print_years(&out, model, table, rates, points);
-        return out_finish(&out, "table_accuracy", "standard output") ? 0 : 1;
+        return out_finish(&out, PROGRAM, "standard output") ? 0 : 1;
     }
 
     error_figures figures[LATITUDE_BANDS];
     if (rates_dir != nullptr) {
-        double year;
-        read_decimal_year(date_text, &year);
-        measure_accuracy_at(table, rates, static_cast<float>(year), field, points, figures);
+        measure_accuracy_at(table, rates, static_cast<float>(s.year), field, points, figures);
     } else {
         measure_accuracy(table, field, points, figures);
     }
@@ -392,11 +347,11 @@ int main(int argc, char **argv) {
         out_printf(&out, "zone agreement: n=%ld agree=%ld share=%.3f%%\n", z.points, z.agree,
                    100.0 * z.agree / z.points);
     }
-    if (header_path != nullptr && header.has_bounds)
-        print_coverage(&out, header, h_path != nullptr ? &h_header.view : nullptr, h_path, field, points,
-                       quantity->unit);
-    if (f_path != nullptr)
-        print_field_check(&out, f_header, i_header, field, points);
+    if (s.header_path != nullptr && inputs.header.has_bounds)
+        print_coverage(&out, inputs.header, s.h_path != nullptr ? &inputs.h_header.view : nullptr, s.h_path,
+                       field, points, quantity->unit);
+    if (s.f_path != nullptr)
+        print_field_check(&out, inputs.f_header, inputs.i_header, field, points);
     out_printf(&out, "\n%s\n", summary);
 
     if (svg_path != nullptr) {
@@ -417,5 +372,18 @@ int main(int argc, char **argv) {
             return 1;
         }
     }
-    return out_finish(&out, "table_accuracy", "standard output") ? 0 : 1;
+    return out_finish(&out, PROGRAM, "standard output") ? 0 : 1;
+}
+
+int main(int argc, char **argv) {
+    guard_standard_streams();
+    accuracy_settings settings = {};
+    if (int status = parse(argc, argv, &settings); status >= 0)
+        return status;
+    if (int status = check(&settings))
+        return status;
+    static accuracy_inputs inputs;
+    if (int status = load(&settings, &inputs))
+        return status;
+    return run(settings, inputs);
 }

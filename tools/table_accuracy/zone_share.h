@@ -6,7 +6,7 @@
 #include "field_model.h"
 #include "table_format.h"
 
-// The zone (enum decl_zone) of a horizontal intensity in nT, by the same
+// The zone (enum decl_heading_zone) of a horizontal intensity in nT, by the same
 // thresholds as decl_zone.
 int zone_of_intensity(double h_nt);
 

@@ -80,15 +80,18 @@ static bool array_values(header_cursor *t, T *values, long count, long low, long
     return true;
 }
 
-static bool read_packed(header_cursor *t, const char *name, packed_table *packed) {
+static bool read_packed(header_cursor *t, const char *name, const table_design &design, packed_table *packed) {
     long rows, sections, bytes;
-    if (!array_head(t, "uint16_t", name, "row_offsets", GRID_ROWS + 1, &rows) ||
+    const long grid_rows = design.rows(), grid_sections = grid_rows * (packed_sections(design) - 1);
+    if (!array_head(t, "uint16_t", name, "row_offsets", grid_rows + 1, &rows) ||
         !array_values(t, packed->row_offsets, rows, 0, 65535) ||
-        !array_head(t, "uint8_t", name, "section_offsets", GRID_ROWS * (DECL_PACKED_SECTIONS - 1), &sections) ||
-        !array_values(t, packed->section_offsets[0], sections, 0, 255))
+        (grid_sections > 0 &&
+         (!array_head(t, "uint8_t", name, "section_offsets", grid_sections, &sections) ||
+          !array_values(t, packed->section_offsets[0], sections, 0, 255))))
         return false;
-    if (rows != GRID_ROWS + 1 || sections != GRID_ROWS * (DECL_PACKED_SECTIONS - 1))
+    if (rows != grid_rows + 1 || (grid_sections > 0 && sections != grid_sections))
         return fail(t, "the packed table does not hold every row");
+    packed->design = design;
     if (!array_head(t, "uint8_t", name, "bytes", PACKED_MAX_BYTES, &bytes) ||
         !array_values(t, packed->bytes, bytes, 0, 255))
         return false;
@@ -177,10 +180,53 @@ static bool struct_head(header_cursor *t, const char *name, bool *packed, table_
     return true;
 }
 
+// The struct's grid line, "    {STEP, DIVISIONS, LATITUDE, LONGITUDE}",
+// last but for the form's code, into *grid; false when the struct ends
+// without one, as headers written before tables said their grid do. A grid
+// no table of this program's has fails.
+static bool grid_line(header_cursor *t, decl_grid *grid, bool *has_grid) {
+    *has_grid = false;
+    const char *end = t->failed ? nullptr : std::strstr(t->p, "\n};\n");
+    if (end == nullptr)
+        return fail(t, "the table's struct is not closed");
+    const char *line = end;
+    while (line > t->p && line[-1] != '\n')
+        --line;
+    // After the grid the form's code (what the writer gives the table's
+    // form; the body is compared with the writer's in the end).
+    static const char *const codes[] = {"    &decl_packed_code", "    &decl_compressed_code", "    DECL_NULL"};
+    for (const char *code : codes) {
+        size_t length = std::strlen(code);
+        if (static_cast<size_t>(end - line) == length && std::strncmp(line, code, length) == 0 && line - 2 > t->p &&
+            line[-2] == ',') {
+            end = line - 2;
+            line = end;
+            while (line > t->p && line[-1] != '\n')
+                --line;
+            break;
+        }
+    }
+    int step, divisions, latitude, longitude, n = -1;
+    if (std::sscanf(line, "    {%d, %d, %d, %d}%n", &step, &divisions, &latitude, &longitude, &n) != 4 ||
+        line + n != end)
+        return true;
+    *has_grid = true;
+    bool sound = (step == 0 || (step >= DECL_MIN_GRID_STEP && step <= 180 && 180 % step == 0)) &&
+                 (divisions == 0 || divisions == 2 || divisions == 4) && latitude >= -90 && latitude <= 0 &&
+                 longitude >= -180 && longitude <= 0;
+    if (!sound) {
+        t->p = line;
+        return fail(t, "a grid this program does not read");
+    }
+    *grid = decl_grid{static_cast<uint8_t>(step), static_cast<uint8_t>(divisions), static_cast<int16_t>(latitude),
+                      static_cast<int16_t>(longitude)};
+    return true;
+}
+
 // The arrays of NAME in the form its struct names, from the cursor on; the
 // cursor then lies past the struct.
 static bool read_one_table(header_cursor *t, const char *name, table_text *compressed,
-                           packed_table *packed_form, table_view *view) {
+                           packed_table *packed_form, table_view *view, bool *has_grid) {
     char head[200];
     std::snprintf(head, sizeof head, "static const struct decl_table %s DECL_FLASH = {", name);
     const char *arrays = t->p;
@@ -190,13 +236,14 @@ static bool read_one_table(header_cursor *t, const char *name, table_text *compr
     t->p = at;
     bool packed;
     table_view fields = {};
-    if (!struct_head(t, name, &packed, &fields))
+    if (!struct_head(t, name, &packed, &fields) || !grid_line(t, &fields.grid, has_grid))
         return false;
     const char *after = t->p;
     t->p = arrays;
-    if (packed ? !read_packed(t, name, packed_form) : !read_compressed(t, name, compressed))
+    if (packed ? !read_packed(t, name, design_of(fields.grid), packed_form) : !read_compressed(t, name, compressed))
         return false;
     *view = packed ? view_of(*packed_form, fields.date) : view_of(*compressed);
+    view->grid = fields.grid;
     view->quantity = fields.quantity;
     view->scale = fields.scale;
     view->date = fields.date;
@@ -268,7 +315,8 @@ bool read_header_table(const char *path, header_table *table, char *why, int why
     table->name[n] = '\0';
 
     t.p = body;
-    if (!read_one_table(&t, table->name, &table->compressed, &table->packed, &table->view))
+    bool has_grid, rates_grid = false;
+    if (!read_one_table(&t, table->name, &table->compressed, &table->packed, &table->view, &has_grid))
         return false;
     // A rate table, when one follows, in the table's form.
     char rates_name[HEADER_NAME_MAX + 8];
@@ -277,7 +325,7 @@ bool read_header_table(const char *path, header_table *table, char *why, int why
     std::snprintf(rates_head, sizeof rates_head, "static const struct decl_table %s DECL_FLASH", rates_name);
     table->has_rates = std::strstr(t.p, rates_head) != nullptr;
     if (table->has_rates &&
-        !read_one_table(&t, rates_name, &table->rate_text, &table->rate_packed, &table->rates))
+        !read_one_table(&t, rates_name, &table->rate_text, &table->rate_packed, &table->rates, &rates_grid))
         return false;
 
     // Error bounds, when the header holds them.
@@ -298,7 +346,7 @@ bool read_header_table(const char *path, header_table *table, char *why, int why
         std::snprintf(why, why_size, "%s: out of memory", path);
         return false;
     }
-    write_header_body(out, table->name, table->view, table->has_rates ? &table->rates : nullptr);
+    write_header_body(out, table->name, table->view, table->has_rates ? &table->rates : nullptr, has_grid);
     std::fclose(out);
     size_t k = 0;
     const char *rest = body;

@@ -210,3 +210,21 @@ TEST(CalculatorFormat, LinesThatCannotBePrinted) {
     char small[20];
     EXPECT_EQ(format_output_line(small, sizeof small, point, answer), -1);
 }
+
+// A field pointing south along the equator, a micro-nT east of it at
+// longitude 0: atan2 gives 180 degrees less 6e-8, printed "179d 60m"; the
+// calculator's half-angle form finds H + X below 1e-4 nT and takes exactly
+// half a turn.
+TEST(CalculatorFormat, DeclinationOfAFieldPointingSouthIsHalfATurn) {
+    field_model model;
+    char why[256] = "";
+    ASSERT_TRUE(load_field_model(FIELD_TEST_DATA "/south_dipole.COF", &model, why, sizeof why)) << why;
+    calculator_model prepared;
+    prepare_calculator_model(model, 2000.0, &prepared);
+    calculator_answer answer = evaluate_calculator_point(prepared, parse("2000.0 C K6371.2 0 0"));
+    ASSERT_GT(answer.now.y, 0.0);
+    ASSERT_LT(answer.now.x, 0.0);
+    EXPECT_LT(std::atan2(answer.now.y, answer.now.x) * 180.0 / M_PI, 180.0);
+    EXPECT_EQ(answer.now.d, 180.0);
+    EXPECT_EQ(angle(answer.now.d), " 180d  0m");
+}

@@ -62,7 +62,8 @@ TEST_F(FieldCalculatorProgram, WrongArgumentsGetUsage) {
     for (const std::string &args : cases) {
         SCOPED_TRACE(args);
         EXPECT_EQ(run(args), 2);
-        EXPECT_NE(err_text.find("usage: field_calculator MODEL_FILE"), std::string::npos) << err_text;
+        EXPECT_NE(err_text.find("field_calculator: "), std::string::npos) << err_text;
+        EXPECT_NE(err_text.find("\nTry 'field_calculator --help'.\n"), std::string::npos) << err_text;
         EXPECT_EQ(out_text, "");
     }
 }

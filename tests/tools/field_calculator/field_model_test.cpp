@@ -280,6 +280,7 @@ TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
     } cases[] = {
         {"", "empty"},
         {"    2000.0\n" + dipole + END_LINE, "model name"},
+        {"    6e101 TEST 01/01/2000\n" + dipole + END_LINE, "line 1: the epoch 6e+101 is not a year"},
         {"2000.0 TEST 01/01/2000 extra\n" + dipole + END_LINE, "EPOCH NAME RELEASE-DATE"},
         {dipole + END_LINE, "EPOCH NAME RELEASE-DATE"},
         {"WMM 2000.0 01/01/2000\n" + dipole + END_LINE, "line 1: expected \"NAME EPOCH DEGREE"},

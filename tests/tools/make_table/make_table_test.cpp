@@ -56,11 +56,11 @@ TEST(MakeTable, Refusals) {
         int status;
         const char *message;
     } cases[] = {
-        {"", 2, "usage"},
-        {"--model M --date 2012.5", 2, "usage"},
-        {"--model M --date 2012.5 --out", 2, "usage"},
-        {"--model M --date 2012.5 --out o --colour red", 2, "usage"},
-        {"--model M --date 2012.5 --rates --out", 2, "usage"},
+        {"", 2, "--date YEAR missing"},
+        {"--model M --date 2012.5", 2, "--out DIR, --c-header FILE or both expected"},
+        {"--model M --date 2012.5 --out", 2, "--out: DIR missing"},
+        {"--model M --date 2012.5 --out o --colour red", 2, "--colour: no such option"},
+        {"--model M --date 2012.5 --rates --out", 2, "--out: DIR missing"},
         {"--model M --date soon --out o", 2, "--date soon"},
         {"--model M --date 0x7dc --out o", 2, "--date 0x7dc: not a decimal year"},
         {"--model M --date 2.0125e3 --out o", 2, "--date 2.0125e3"},

@@ -29,7 +29,7 @@ TEST(MakeTableQuantity, SixFilesDecodeToTheRealCalculatorsGrid) {
         ASSERT_EQ(list_dir(dir + "/t").size(), 6u);
 
         static table_text text;
-        static declination_grid full, real;
+        static node_grid full, real;
         table_view table;
         char why[600];
         std::string t = dir + "/t";
@@ -67,7 +67,7 @@ TEST(MakeTableQuantity, HistoricalTableIsTheRoadThroughTheCalculator) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
 
-    static declination_grid made, road;
+    static node_grid made, road;
     char why[600];
     ASSERT_TRUE(read_full_grid_text((dir + "/t").c_str(), &made, why, sizeof why)) << why;
     ASSERT_TRUE(read_calculator_output((dir + "/out.txt").c_str(), &road, why, sizeof why)) << why;

@@ -38,7 +38,7 @@ TEST(TableAccuracyQuantity, EachQuantityInItsUnitAndTheZoneShare) {
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
         run_result r = run_program(dir, TABLE_ACCURACY_PROGRAM, "",
-                                   std::string("--points 3000 --table ") + c.name + " --quantity " +
+                                   "--model " + MODEL_2010 + " --date 2012.5 --points 3000 --table " + c.name + " --quantity " +
                                        c.name + " --svg map.svg");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find(std::string("absolute error in ") + c.unit + "\n"), std::string::npos) << r.out;

@@ -54,10 +54,16 @@ bool is_summary(const std::string &line) {
     return read_summary(line, &s);
 }
 
-// Run from a directory of its own: the default model is found from anywhere.
-TEST(TableAccuracy, BuiltInTableAgainstTheDefaultModel) {
+// Run from a directory of its own: the default model, the newest built
+// in, is found from anywhere, and measured at its epoch.
+TEST(TableAccuracy, BuiltInTableAgainstItsModel) {
     std::string dir = make_temp_dir();
-    run_result r = table_accuracy(dir, "--points 2000");
+    run_result newest = table_accuracy(dir, "--points 100");
+    ASSERT_EQ(newest.status, 0) << newest.err;
+    EXPECT_EQ(newest.out.find("table built-in against WMM-2025 at 2025.00, 100 points"), 0u) << newest.out;
+
+    const std::string own = "--model " + MODEL_2010 + " --date 2012.5";
+    run_result r = table_accuracy(dir, "--points 2000 " + own);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     summary s;
@@ -84,8 +90,8 @@ TEST(TableAccuracy, BuiltInTableAgainstTheDefaultModel) {
     EXPECT_EQ(total, 2000) << r.out;
 
     // The same points every run; a date outside the model's years is measured with a warning.
-    EXPECT_EQ(table_accuracy(dir, "--points 2000").out, r.out);
-    r = table_accuracy(dir, "--points 2000 --date 2026.97");
+    EXPECT_EQ(table_accuracy(dir, "--points 2000 " + own).out, r.out);
+    r = table_accuracy(dir, "--points 2000 --model " + MODEL_2010 + " --date 2026.97");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("warning"), std::string::npos) << r.err;
     EXPECT_TRUE(is_summary(last_line(r.out))) << r.out;
@@ -114,12 +120,12 @@ TEST(TableAccuracy, Refusals) {
         {"--table damaged", 1, "damaged"},
         {"--model missing.COF", 1, "missing.COF"},
         {"--svg no/such/dir/map.svg", 1, "map.svg"},
-        {"--points", 2, "usage"},
-        {"--points 0", 2, "usage"},
+        {"--points", 2, "--points: N missing"},
+        {"--points 0", 2, "--points 0: a whole number 1..10000000 expected"},
         {"--points 12x", 2, "--points 12x"},
         {"--date soon", 2, "--date soon"},
-        {"--colour red", 2, "usage"},
-        {"extra", 2, "usage"},
+        {"--colour red", 2, "--colour: no such option"},
+        {"extra", 2, "takes no arguments, given extra"},
     };
     for (const refusal &c : cases) {
         SCOPED_TRACE(c.args);
@@ -269,7 +275,7 @@ TEST(TableAccuracy, RatesRefusals) {
     } cases[] = {
         {"--rates t/rates", 2, "--rates goes with --table"},
         {"--table t --rates t/rates --svg m.svg", 2, "the map is of a table alone"},
-        {"--table t --years", 2, "--years and --table-date go with --rates"},
+        {"--table t --years", 2, "--years goes with --rates"},
         {"--table t --rates t/rates --table-date soon", 2, "--table-date soon: not a decimal year"},
         {"--table t --rates t/rates --date 2030.0", 1, "the rates hold only within WMM-2025's years"},
         {"--table t --rates t/rates --date 2024.5", 1, "the rates hold only within"},

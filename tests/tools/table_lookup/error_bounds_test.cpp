@@ -209,9 +209,9 @@ TEST(ErrorBoundsHeader, AnotherModelsErrorFromOptionsOrLeftOut) {
         const char *args;
         const char *message;
     } cases[] = {
-        {"--out o --error-bounds", "usage"},
-        {"--c-header h.h --model-error 1", "usage"},
-        {"--c-header h.h --error-bounds --model-error-h 1", "usage"},
+        {"--out o --error-bounds", "--error-bounds go with --c-header"},
+        {"--c-header h.h --model-error 1", "go with --error-bounds"},
+        {"--c-header h.h --error-bounds --model-error-h 1", "--model-error-h goes with --model-error"},
         {"--c-header h.h --error-bounds --model-error -1", "--model-error -1: a number of at least 0"},
         {"--c-header h.h --error-bounds --model-error 1 --model-error-h x", "--model-error-h x: a number"},
         {"--c-header h.h --error-bounds --quantity total --model-error 1 --model-error-h 1", "declination's term"},

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 using namespace test_support;
@@ -39,7 +40,7 @@ const made_table &today() {
 TEST(TableHeader, EveryNodeIsTheGridOfTheSixFiles) {
     const made_table &m = today();
     ASSERT_EQ(m.result.status, 0) << m.result.err;
-    static declination_grid grid;
+    static node_grid grid;
     char why[512];
     ASSERT_TRUE(read_full_grid_text((m.dir + "/six").c_str(), &grid, why, sizeof why)) << why;
     for (const char *name : {"packed.h", "compressed.h"}) {
@@ -74,6 +75,49 @@ TEST(TableHeader, SaysWhatItHolds) {
         << m.packed_report;
 }
 
+TEST(TableHeader, AnotherDesignSaysItselfAndReadsBack) {
+    std::string dir = make_temp_dir();
+    run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                               "--model " + MODEL_2025 +
+                                   " --date 2026.97 --c-header six.h --grid-step 6 --node-step 0.25 --fit --rates");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("six.h: 6-degree grid, fitted 0.25-degree nodes, with rates, packed, "), 0u) << r.out;
+    std::string text = read_file(dir + "/six.h");
+    for (const char *part : {"every 6 degrees, latitude -90..90 (31 rows)", "(61 columns), quarter degrees east positive",
+                             "nodes     fitted by least squares", ",\n    {6, 4, -90, -180},\n    &decl_packed_code\n};",
+                             ",\n    {6, 0, -90, -180},\n    &decl_packed_code\n};"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    static header_table table;
+    char why[512];
+    ASSERT_TRUE(read_header_table((dir + "/six.h").c_str(), &table, why, sizeof why)) << why;
+    ASSERT_TRUE(table.has_rates);
+    EXPECT_EQ(table.view.grid.step, 6);
+    EXPECT_EQ(table.view.grid.node_divisions, 4);
+    // Near Washington it answers as the 5-degree table of the model's values.
+    static header_table five;
+    ASSERT_TRUE(read_header_table((today().dir + "/packed.h").c_str(), &five, why, sizeof why)) << why;
+    EXPECT_NEAR(decl_lookup(&table.view, 38.9f, -77.0f), decl_lookup(&five.view, 38.9f, -77.0f), 0.5f);
+    EXPECT_NEAR(decl_lookup_at(&table.view, &table.rates, 38.9f, -77.0f, 2029.0f),
+                decl_lookup(&table.view, 38.9f, -77.0f), 0.2f);
+}
+
+TEST(TableHeader, HeadersWrittenBeforeTablesSaidTheirGridReadBack) {
+    const made_table &m = today();
+    ASSERT_EQ(m.result.status, 0) << m.result.err;
+    for (const char *name : {"packed.h", "compressed.h"}) {
+        std::string text = read_file(m.dir + "/" + name);
+        // Such headers end the struct at its bounds: no grid, no form's code.
+        size_t at = text.find(",\n    {0, 0, 0, 0},\n    &decl_");
+        ASSERT_NE(at, std::string::npos) << name;
+        text.erase(at, text.find("\n};", at) - at);
+        std::string path = m.dir + "/old.h";
+        write_file(path, text);
+        static header_table table;
+        char why[512];
+        EXPECT_TRUE(read_header_table(path.c_str(), &table, why, sizeof why)) << name << ": " << why;
+    }
+}
+
 TEST(TableHeader, AnythingMakeTableWouldNotWriteIsRefused) {
     const made_table &m = today();
     ASSERT_EQ(m.result.status, 0) << m.result.err;
@@ -96,6 +140,9 @@ TEST(TableHeader, AnythingMakeTableWouldNotWriteIsRefused) {
         {"a value spaced otherwise", &compressed, "{0, 0, ", "{0,0, ", "line"},
         {"no comment", &packed, "/* ", "// ", "not a table header"},
         {"a line added", &packed, "#endif\n", "#endif\nint x;\n", "not a table header"},
+        {"a grid step the core does not read", &packed, "{0, 0, 0, 0},\n", "{7, 0, -90, -180},\n", "a grid this program"},
+        {"a grid that does not match the arrays", &packed, "{0, 0, 0, 0},\n", "{10, 0, -90, -180},\n", "line"},
+        {"another form's code", &packed, "&decl_packed_code\n};", "&decl_compressed_code\n};", "not a table header"},
     };
     for (const damage &c : cases) {
         std::string text = *c.text;

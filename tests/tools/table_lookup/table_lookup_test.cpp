@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace test_support;
 
@@ -152,15 +153,16 @@ TEST(TableLookup, RatesAndZoneRefusals) {
         {"--quantity total 0 0", 2, "--quantity goes with --table"},
         {"--table t --quantity speed 0 0", 2, "--quantity speed: one of"},
         {"--table h --quantity total --rates t/rates --year 2027 0 0", 2, "--quantity goes with --table"},
-        {"--table t --rates t/rates --year 2030 0 0", 2, "within WMM-2025's years"},
-        {"--table t --rates t/rates --year 2024.9 0 0", 2, "within WMM-2025's years"},
-        {"--table t --rates t/rates --year 2027 --table-date 2031 0 0", 2, "--table-date 2031"},
+        // A year the model does not cover is a data error, as in table_accuracy.
+        {"--table t --rates t/rates --year 2030 0 0", 1, "within WMM-2025's years"},
+        {"--table t --rates t/rates --year 2024.9 0 0", 1, "within WMM-2025's years"},
+        {"--table t --rates t/rates --year 2027 --table-date 2031 0 0", 1, "--table-date 2031"},
         {"--table t --rates t/rates --year soon 0 0", 2, "not a decimal year"},
         {"--table t --rates t/rates --year 2027 --model missing.COF 0 0", 1, "missing.COF"},
         {"--table t --rates missing --year 2027 0 0", 1, "missing"},
         {"--zone-table t 0 0", 1, "read as a table of horizontal"},
         {"--zone-table missing 0 0", 1, "missing"},
-        {"--zone-table h --zone-table h 0 0", 2, "usage"},
+        {"--zone-table h --zone-table h 0 0", 2, "--zone-table: given twice"},
     };
     for (const call &c : cases) {
         SCOPED_TRACE(c.args);
@@ -169,6 +171,50 @@ TEST(TableLookup, RatesAndZoneRefusals) {
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
+}
+
+// Root's table in a directory everyone may write: what another user plants
+// there (a journal, a rates link to a directory only root may write) is
+// refused by name, and no file of the table or beyond the link changes.
+TEST(TableLookup, WhatAnotherUserPlantsIsRefused) {
+    if (geteuid() != 0 || shell(make_temp_dir(), "command -v setpriv").status != 0)
+        GTEST_SKIP() << "needs root and setpriv, to act as another user (nobody)";
+    std::string dir = make_temp_dir();
+    chmod(dir.c_str(), 0755);
+    run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                               "--model " + MODEL_2025 + " --date 2025.0 --rates --out shared");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + MODEL_2025 +
+                                                          " --date 2026.0 --out private")
+                  .status,
+              0);
+    chmod((dir + "/shared").c_str(), 01777);
+    chmod((dir + "/private").c_str(), 0700);
+    std::string before = shell(dir, "cat shared/*.txt shared/rates/*.txt private/*.txt").out;
+    ASSERT_EQ(shell(dir, "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c \""
+                         "printf \\\"wmm_ss journal3\\nsealed \\n\\\" > shared/wmm_ss.commit\"")
+                  .status,
+              0);
+    r = table_lookup(dir, "--table shared 45 -122");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("shared/wmm_ss.commit: refused as a journal (owned by neither"),
+              std::string::npos)
+        << r.err;
+
+    ASSERT_EQ(std::remove((dir + "/shared/wmm_ss.commit").c_str()), 0);
+    ASSERT_EQ(shell(dir, "mv shared/rates rates.kept && setpriv --reuid=65534 --regid=65534 "
+                         "--clear-groups ln -s ../private shared/rates")
+                  .status,
+              0);
+    r = table_lookup(dir, "--table shared --rates shared/rates --year 2027 45 -122");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("shared/rates: refused: not a directory"), std::string::npos) << r.err;
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + MODEL_2025 + " --date 2025.0 --out shared");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("shared/rates: refused: not a directory"), std::string::npos) << r.err;
+    ASSERT_EQ(shell(dir, "rm shared/rates && mv rates.kept shared/rates").status, 0);
+    EXPECT_EQ(shell(dir, "cat shared/*.txt shared/rates/*.txt private/*.txt").out, before);
 }
 
 // Every other kind of header: a quantity of its own, or a table with its
@@ -257,7 +303,7 @@ TEST(TableLookup, HeaderKindsSayWhatTheyHold) {
     run_result no_rates = table_lookup(dir, "--header f.h --year 2027 0 0");
     EXPECT_EQ(no_rates.status, 1);
     EXPECT_NE(no_rates.err.find("no rate table"), std::string::npos) << no_rates.err;
-    EXPECT_EQ(table_lookup(dir, "--header r.h --year 2031 0 0").status, 2);
+    EXPECT_EQ(table_lookup(dir, "--header r.h --year 2031 0 0").status, 1);
 }
 
 TEST(TableLookup, HeaderCompilesForTheDevices) {
@@ -334,12 +380,12 @@ TEST(TableLookup, Dialogue) {
         {"--version", "", 0, nullptr, ""},
         {"95 0", "", 2, "", "latitude outside -90..90"},
         {"north 0", "", 2, "", "expected LAT LON"},
-        {"1", "", 2, "", "usage"},
-        {"1 2 3", "", 2, "", "usage"},
-        {"--which 1 2", "", 2, "", "usage"},
-        {"--colour red", "", 2, "", "usage"},
-        {"--table", "", 2, "", "usage"},
-        {"--table a --header b 0 0", "", 2, "", "usage"},
+        {"1", "", 2, "", "1: a point is LAT LON"},
+        {"1 2 3", "", 2, "", "3: one argument too many"},
+        {"--which 1 2", "", 2, "", "--which looks nothing up"},
+        {"--colour red", "", 2, "", "--colour: no such option"},
+        {"--table", "", 2, "", "--table: DIR missing"},
+        {"--table a --header b 0 0", "", 2, "", "one table at a time"},
         {"--table missing 0 0", "", 1, "", "missing"},
         {"--header missing.h 0 0", "", 1, "", "missing.h"},
     };

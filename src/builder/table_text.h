@@ -34,7 +34,7 @@ bool read_table_and_rates(const char *dir, const char *rates_dir, table_text *ta
                           table_text *rates, char *why, int why_size);
 
 // Reads dir's "wmm_ss.txt", the full grid, the same way.
-bool read_full_grid_text(const char *dir, declination_grid *grid, char *why, int why_size);
+bool read_full_grid_text(const char *dir, node_grid *grid, char *why, int why_size);
 
 // The table for the core (declination.h), valid as long as table is; check
 // it with decl_check.

@@ -19,4 +19,12 @@ bool read_quantity_table(const char *dir, int quantity, table_text *text, table_
 // rates is. Check the pair with decl_check_rates.
 table_view rates_view_of(const table_text &rates, float date, float valid_from, float valid_until);
 
+// A declination table and its rate table as make_table --rates wrote them
+// (read_table_and_rates): *table of date, *rates of the same date and valid
+// over [valid_from, valid_until), checked as a pair with decl_check_rates.
+// Valid as long as *text and *rate_text are. False with a one-line reason.
+bool read_rate_pair(const char *dir, const char *rates_dir, float date, float valid_from,
+                    float valid_until, table_text *text, table_text *rate_text, table_view *table,
+                    table_view *rates, char *why, int why_size);
+
 #endif

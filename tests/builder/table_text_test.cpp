@@ -14,8 +14,8 @@ namespace {
 
 // A grid with every kind of row content: large changes, long flat runs,
 // negative and three-digit values.
-declination_grid varied_grid() {
-    declination_grid grid;
+node_grid varied_grid() {
+    node_grid grid;
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c)
             grid.value[r][c] = static_cast<int16_t>(((r * 37 + c * c * 11) % 361) - 180);
@@ -24,7 +24,7 @@ declination_grid varied_grid() {
     return grid;
 }
 
-std::string written_table(const declination_grid &grid) {
+std::string written_table(const node_grid &grid) {
     std::string dir = make_temp_dir();
     char why[300];
     EXPECT_TRUE(write_table_files(grid, dir.c_str(), why, sizeof why)) << why;
@@ -34,13 +34,13 @@ std::string written_table(const declination_grid &grid) {
 static table_text table;  // large: kept off the stack
 
 TEST(TableText, ReadsBackWhatTheBuilderWrites) {
-    declination_grid grid = varied_grid();
+    node_grid grid = varied_grid();
     std::string dir = written_table(grid);
     char why[300];
     ASSERT_TRUE(read_table_text(dir.c_str(), &table, why, sizeof why)) << why;
     table_view view = view_of(table);
     ASSERT_EQ(decl_check(&view), DECL_OK);
-    declination_grid full;
+    node_grid full;
     ASSERT_TRUE(read_full_grid_text(dir.c_str(), &full, why, sizeof why)) << why;
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c) {
@@ -69,7 +69,7 @@ TEST(TableText, RefusesAnythingElse) {
         {"wmm_ss_comp_exception_signs.txt", [](std::string s) { return "{256" + s.substr(s.find(',')); }, "sign byte 1 is 256"},
         {"wmm_ss.txt", [](std::string s) { return s.replace(s.find(' '), 1, ""); }, "wmm_ss.txt: line 1"},
     };
-    declination_grid grid = varied_grid();
+    node_grid grid = varied_grid();
     for (const damage &d : cases) {
         SCOPED_TRACE(std::string(d.file) + " " + d.message);
         std::string dir = written_table(grid);
@@ -79,7 +79,7 @@ TEST(TableText, RefusesAnythingElse) {
         bool ok = read_table_text(dir.c_str(), &table, why, sizeof why);
         if (std::string(d.file) == "wmm_ss.txt") {
             EXPECT_TRUE(ok) << why;
-            declination_grid full;
+            node_grid full;
             ok = read_full_grid_text(dir.c_str(), &full, why, sizeof why);
         }
         EXPECT_FALSE(ok);

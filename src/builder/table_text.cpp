@@ -139,9 +139,9 @@ static bool read_value_rows(const char *dir, const char *name, int16_t (*rows)[N
 // The five compressed-table files, read while dir's table lock is held.
 static bool read_compressed_files(const char *dir, table_text *table, char *why, int why_size) {
     int16_t signs[EXCEPTION_SLOTS][SIGN_BYTES];
-    if (!read_value_rows(dir, "wmm_ss_comp_exceptions.txt", table->exceptions, EXCEPTION_SLOTS, 0,
+    if (!read_value_rows(dir, TABLE_FILE_NAMES[FILE_EXCEPTIONS], table->exceptions, EXCEPTION_SLOTS, 0,
                          why, why_size) ||
-        !read_value_rows(dir, "wmm_ss_comp_exception_signs.txt", signs, EXCEPTION_SLOTS, 0, why,
+        !read_value_rows(dir, TABLE_FILE_NAMES[FILE_EXCEPTION_SIGNS], signs, EXCEPTION_SLOTS, 0, why,
                          why_size))
         return false;
     // Sign bytes are 8-bit in the table the core reads.
@@ -159,7 +159,7 @@ static bool read_compressed_files(const char *dir, table_text *table, char *why,
 
     // One line without a line end: "v," for each compressed row.
     int16_t *lists[2] = {table->row_starts, table->row_lengths};
-    const char *list_names[2] = {"wmm_ss_comp_row_starts.txt", "wmm_ss_comp_row_lengths.txt"};
+    const char *list_names[2] = {TABLE_FILE_NAMES[FILE_ROW_STARTS], TABLE_FILE_NAMES[FILE_ROW_LENGTHS]};
     for (int k = 0; k < 2; ++k) {
         if (!open_text(dir, list_names[k], file_text, file_path, &t, why, why_size))
             return false;
@@ -170,7 +170,7 @@ static bool read_compressed_files(const char *dir, table_text *table, char *why,
             return false;
     }
 
-    if (!open_text(dir, "wmm_ss_comp.txt", file_text, file_path, &t, why, why_size))
+    if (!open_text(dir, TABLE_FILE_NAMES[FILE_RECORDS], file_text, file_path, &t, why, why_size))
         return false;
     table->record_count = 0;
     for (int i = 0; i < COMPRESSED_ROWS && !t.failed; ++i) {
@@ -222,11 +222,11 @@ bool read_table_and_rates(const char *dir, const char *rates_dir, table_text *ta
     return ok;
 }
 
-bool read_full_grid_text(const char *dir, declination_grid *grid, char *why, int why_size) {
+bool read_full_grid_text(const char *dir, node_grid *grid, char *why, int why_size) {
     table_lock lock;
     if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size))
         return false;
-    bool ok = read_value_rows(dir, "wmm_ss.txt", grid->value, GRID_ROWS, 3, why, why_size);
+    bool ok = read_value_rows(dir, TABLE_FILE_NAMES[FILE_FULL_GRID], grid->value, GRID_ROWS, 3, why, why_size);
     table_lock_release(&lock);
     return ok;
 }
@@ -241,6 +241,7 @@ table_view view_of(const table_text &table) {
                       {table.exceptions[0], table.exception_signs[0], table.row_starts,
                        table.row_lengths, table.records, EXCEPTION_SLOTS, COMPRESSED_ROWS,
                        static_cast<int16_t>(table.record_count)},
+                      {},
                       {},
                       {},
                       &decl_compressed_code};
@@ -263,7 +264,7 @@ const char *table_error_text(int error) {
     case DECL_ERROR_OFFSETS: return "packed section offsets out of order or past the bytes";
     case DECL_ERROR_LITERAL: return "a packed section not opened by a node, or a node beyond 180";
     case DECL_ERROR_SECTION: return "a packed section whose records do not cover its columns";
-    case DECL_ERROR_RATES: return "not a rate table of this table (quantity, date or validity)";
+    case DECL_ERROR_RATES: return "not a rate table of this table (quantity, date, grid or validity)";
     case DECL_ERROR_LATITUDE: return "a latitude outside -90..90, or not finite";
     case DECL_ERROR_LONGITUDE: return "a longitude that is not finite";
     case DECL_ERROR_YEAR: return "a year outside the rate table's validity, or not finite";
@@ -272,6 +273,7 @@ const char *table_error_text(int error) {
     case DECL_ERROR_BOUNDS: return "error bounds missing, not of this table, or with a count, unit or model term out of range";
     case DECL_ERROR_NO_MODEL_ERROR: return "error bounds that say nothing of the model's error";
     case DECL_ERROR_NO_FIELD: return "no horizontal intensity at the point";
+    case DECL_ERROR_DESIGN: return "a grid or node step this core does not read, or one the form cannot hold";
     default: return "an unknown problem";
     }
 }

@@ -1,0 +1,64 @@
+// The grid a table says for itself (declination.h, struct decl_grid), read
+// out of the table once.
+#ifndef DECLINATION_GRID_READ_H
+#define DECLINATION_GRID_READ_H
+
+#include "table_read.h"
+
+#if defined(DECL_REAL)
+typedef DECL_REAL real;
+#elif defined(__AVR__) || (defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 8)))
+typedef float real;
+#else
+typedef double real;
+#endif
+
+struct grid_geometry {
+    int16_t rows, columns;
+    int16_t south_rows;    // the row of latitude 0: 90 / step
+    int16_t west_columns;  // the column of longitude 0: -first_longitude / step
+    uint8_t divisions;     // stored units per the quantity's unit over its scale: 1, 2 or 4
+    uint8_t whole_step;    // degrees between nodes
+    real step;             // the same
+    real unit;             // 1 / divisions, exactly
+};
+
+// The 5-degree grid from -90 and -180 in whole units.
+static inline void set_default_grid(grid_geometry *g)
+{
+    g->rows = DECL_GRID_ROWS;
+    g->columns = DECL_GRID_COLS;
+    g->south_rows = 90 / DECL_GRID_STEP;
+    g->west_columns = 180 / DECL_GRID_STEP;
+    g->divisions = 1;
+    g->whole_step = DECL_GRID_STEP;
+    g->step = DECL_GRID_STEP;
+    g->unit = 1;
+}
+
+// read_grid for a table whose step or divisions are not 0.
+bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, grid_geometry *grid);
+
+// False for a grid no lookup can read: a step below DECL_MIN_GRID_STEP or
+// not dividing 180, a first node off the grid, a node step other than 1, 2
+// or 4 divisions. A step of 0 is the 5-degree grid; its other members are
+// not read (decl_check holds them to 0). The 5-degree grid of whole units,
+// every table before tables said their grid, is read inline.
+static inline bool read_grid(const decl_table *table, grid_geometry *grid)
+{
+    uint8_t step = read_u8(&table->grid.step);
+    uint8_t divisions = read_u8(&table->grid.node_divisions);
+    if ((step | divisions) != 0)
+        return read_other_grid(table, step, divisions, grid);
+    set_default_grid(grid);
+    return true;
+}
+
+// True for the 5-degree grid from -90 and -180, the only one the compressed
+// form holds.
+static inline bool is_default_grid(const grid_geometry &g)
+{
+    return g.rows == DECL_GRID_ROWS && g.columns == DECL_GRID_COLS && g.west_columns == 180 / DECL_GRID_STEP;
+}
+
+#endif
