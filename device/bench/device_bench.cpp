@@ -5,9 +5,13 @@
 // the same interpolation, 3 the full model in float, 4 the packed table of
 // the same grid (make_table's header), 5 the compressed table carried by
 // its rates to a date (decl_lookup_at), 6 the same with the rate table in
-// the packed form. Then, for the variants with a table, one lookup at the
-// centre of every cell of the grid, between the scan's marks: the harness
-// reports the slowest, the call a firmware must budget for.
+// the packed form, 7 today's packed table's uncertainty with its error
+// bounds and a table of H (decl_try_uncertainty), 8 the field check of a
+// measured F and I against today's tables of F and I (decl_field_check);
+// the flash of 7 and 8 holds their tables too. Then, for the variants with
+// a table, one lookup at the centre of every cell of the grid, between the
+// scan's marks: the harness reports the slowest, the call a firmware must
+// budget for.
 #include <math.h>
 
 #include "device_data.h"
@@ -16,11 +20,17 @@
 #include "table_read.h"
 
 #ifndef BENCH_VARIANT
-#error "BENCH_VARIANT 0..6 must be defined"
+#error "BENCH_VARIANT 0..8 must be defined"
 #endif
 
 #if BENCH_VARIANT == 4
 #include "builtin_packed.h"
+#elif BENCH_VARIANT == 7
+#include "bounds_declination.h"
+#include "bounds_horizontal.h"
+#elif BENCH_VARIANT == 8
+#include "bounds_inclination.h"
+#include "bounds_total.h"
 #endif
 
 // The date decl_lookup_at carries the built-in table to: within the 2010
@@ -47,6 +57,14 @@ __attribute__((noinline)) static float call(float latitude, float longitude)
     return decl_lookup_at(&decl_builtin_table, &builtin_rates, latitude, longitude, RATES_YEAR);
 #elif BENCH_VARIANT == 6
     return decl_lookup_at(&decl_builtin_table, &builtin_rates_packed, latitude, longitude, RATES_YEAR);
+#elif BENCH_VARIANT == 7
+    float u;
+    decl_try_uncertainty(&bounds_declination, &bounds_declination_error, &bounds_horizontal, latitude, longitude,
+                         &u);
+    return u;
+#elif BENCH_VARIANT == 8
+    return static_cast<float>(decl_field_check(&bounds_total, &bounds_inclination, latitude, longitude, 50000.0f,
+                                               60.0f));
 #else
     // The baseline reads every point as the others do, so that it keeps
     // the points' array too and the others' flash is their call's alone.

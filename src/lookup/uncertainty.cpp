@@ -4,6 +4,35 @@
 #include "bounds_read.h"
 #include "interpolate.h"
 
+// The square root of a sum of squares, at least 0. On ARM not the C
+// library's: newlib's sqrtf sets errno and brings a kilobyte of RAM with
+// it. With a single-precision unit, its instruction; without, Newton's
+// steps from a guess on the float's bits (three give a float's digits).
+#if defined(__arm__) && defined(__ARM_FP) && (__ARM_FP & 4)
+static inline float root(float x)
+{
+    float r;
+    __asm__("vsqrt.f32 %0, %1" : "=t"(r) : "t"(x));
+    return r;
+}
+#elif defined(__arm__)
+static float root(float x)
+{
+    if (!(x > 0) || !(x < 3.4e38f))
+        return x;
+    uint32_t bits;
+    __builtin_memcpy(&bits, &x, sizeof bits);
+    bits = (bits >> 1) + 0x1fbb4000u;
+    float r;
+    __builtin_memcpy(&r, &bits, sizeof r);
+    for (int16_t k = 0; k < 3; k++)
+        r = 0.5f * (r + x / r);
+    return r;
+}
+#else
+static inline float root(float x) { return sqrtf(x); }
+#endif
+
 // The largest error a declination can have: the half turn.
 static const float HALF_TURN = 180.0f;
 
@@ -54,7 +83,7 @@ enum decl_error decl_try_uncertainty(const decl_table *table, const decl_table *
         float h_term = b.model_error_h / h;
         sum += h_term * h_term;
     }
-    float u = sqrtf(sum);
+    float u = root(sum);
     *degrees = declination && u > HALF_TURN ? HALF_TURN : u;
     return DECL_OK;
 }

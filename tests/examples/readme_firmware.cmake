@@ -1,11 +1,17 @@
-# cmake -DSOURCE=... -DBUILD=... -DWORK=... [-DLINK_FLAGS=...] -P readme_firmware.cmake
+# cmake -DSOURCE=... -DBUILD=... -DWORK=... [-DLINK_FLAGS=...] [-DDOC=... -DSECTION=...]
+#       -P readme_firmware.cmake
 #
-# The README's "A table into firmware" as a reader follows it: its main.c
+# The README's "A table into firmware" (or the section SECTION of the
+# document DOC) as a reader follows it: its main.c
 # and its command lines, taken from the README as they stand, run in a
 # directory that looks like the repository after the quick start (its
 # sources linked in, build/ the build under test). The AVR lines run only
 # where avr-gcc is installed; the host program must print what main.c's
-# comment says.
+# comment says ("degrees east: 14.6", or "prints: LINE").
+if(NOT DOC)
+  set(DOC README.md)
+  set(SECTION "A table into firmware")
+endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(GLOB entries RELATIVE ${SOURCE} ${SOURCE}/*)
@@ -16,17 +22,25 @@ foreach(entry ${entries})
 endforeach()
 file(CREATE_LINK ${BUILD} ${WORK}/build SYMBOLIC)
 
-file(READ ${SOURCE}/README.md readme)
-string(REGEX MATCH "\n## A table into firmware\n.*" section "${readme}")
-string(REGEX REPLACE "\n## The menu\n.*" "" section "${section}")
+file(READ ${SOURCE}/${DOC} readme)
+string(REGEX MATCH "\n## ${SECTION}\n.*" section "${readme}")
+string(REPLACE "\n## ${SECTION}\n" "" section "${section}")
+string(FIND "${section}" "\n## " end)
+if(end GREATER -1)
+  string(SUBSTRING "${section}" 0 ${end} section)
+endif()
 if(NOT section MATCHES "<!-- main.c begins -->\n```c\n(.*)```\n<!-- main.c ends -->")
-  message(FATAL_ERROR "README: no main.c between its markers")
+  message(FATAL_ERROR "${DOC}: no main.c between its markers")
 endif()
-file(WRITE ${WORK}/main.c "${CMAKE_MATCH_1}")
-if(NOT CMAKE_MATCH_1 MATCHES "degrees east: ([-0-9.]+)")
-  message(FATAL_ERROR "README: main.c does not say the answer it prints")
+set(main "${CMAKE_MATCH_1}")
+file(WRITE ${WORK}/main.c "${main}")
+if(main MATCHES "prints: ([^*]*[^ *]) \\*/")
+  set(expected "${CMAKE_MATCH_1}\n")
+elseif(main MATCHES "degrees east: ([-0-9.]+)")
+  set(expected "declination ${CMAKE_MATCH_1}\n")
+else()
+  message(FATAL_ERROR "${DOC}: main.c does not say the answer it prints")
 endif()
-set(expected "declination ${CMAKE_MATCH_1}\n")
 
 # Every line of the section's sh blocks, in order.
 string(REGEX MATCHALL "```sh\n[^`]*```" blocks "${section}")
@@ -40,7 +54,7 @@ foreach(block ${blocks})
 endforeach()
 list(LENGTH commands count)
 if(count LESS 4)
-  message(FATAL_ERROR "README: ${count} command lines in \"A table into firmware\", 4 expected")
+  message(FATAL_ERROR "${DOC}: ${count} command lines in \"${SECTION}\", 4 expected")
 endif()
 
 find_program(AVR_GCC avr-gcc)
@@ -66,8 +80,8 @@ foreach(command ${commands})
   endif()
 endforeach()
 if(NOT ran_host)
-  message(FATAL_ERROR "README: no host command line (cc ...) in \"A table into firmware\"")
+  message(FATAL_ERROR "${DOC}: no host command line (cc ...) in \"${SECTION}\"")
 endif()
 if(AVR_GCC AND NOT EXISTS ${WORK}/firmware.elf)
-  message(FATAL_ERROR "README: the AVR lines made no firmware.elf")
+  message(FATAL_ERROR "${DOC}: the AVR lines made no firmware.elf")
 endif()
