@@ -1,5 +1,6 @@
 // The on-target checks of the error bounds: make_table's headers of
-// today's tables with their bounds pass decl_check, decl_try_uncertainty
+// today's tables with their bounds pass decl_check (and damaged bounds
+// fail it), decl_try_uncertainty
 // answers as the host does with the bound alone and with the table of H,
 // and decl_field_check judges the model's own field, F 15 % low and I 5
 // degrees high as the host does. One line per failure and a summary;
@@ -11,6 +12,18 @@
 #include "bounds_horizontal.h"
 #include "bounds_inclination.h"
 #include "bounds_total.h"
+
+// Bounds that break one rule each: no codes, no rows, a unit of 0, a
+// model error below 0. decl_check names each DECL_ERROR_BOUNDS.
+#define DAMAGED_BOUNDS(codes, unit, rows, model_error)                                                     \
+    {DECL_FORM_BOUNDS, DECL_QUANTITY_DECLINATION, 1.0f, 2026.97f, 0.0f, 0.0f, {}, {},                     \
+     {codes, unit, rows, 24, model_error, 0.0f}, {}}
+static const decl_table damaged_bounds[] DECL_FLASH = {
+    DAMAGED_BOUNDS(0, 0.25f, 18, 0.26f),
+    DAMAGED_BOUNDS(bounds_declination_error_codes, 0.25f, 0, 0.26f),
+    DAMAGED_BOUNDS(bounds_declination_error_codes, 0.0f, 18, 0.26f),
+    DAMAGED_BOUNDS(bounds_declination_error_codes, 0.25f, 18, -0.26f),
+};
 
 static float column(int16_t i, int16_t k) { return read_float(&bounds_points[i][k]); }
 
@@ -55,6 +68,8 @@ int main()
                                         &bounds_total, &bounds_total_error};
     for (int16_t t = 0; t < 8; t++)
         check_table("bounds check", tables[t], DECL_OK);
+    for (int16_t t = 0; t < static_cast<int16_t>(sizeof damaged_bounds / sizeof damaged_bounds[0]); t++)
+        check_table("damaged bounds", &damaged_bounds[t], DECL_ERROR_BOUNDS);
     // Bounds of another table, and a table of H that is not one.
     float u;
     if (decl_try_uncertainty(&bounds_declination, &bounds_total_error, 0, 0, 0, &u) != DECL_ERROR_BOUNDS)
