@@ -79,7 +79,8 @@ extern "C" {
 enum decl_form {
     DECL_FORM_COMPRESSED = 1, /* struct decl_compressed */
     DECL_FORM_PACKED = 2,     /* struct decl_packed */
-    DECL_FORM_BOUNDS = 3      /* no nodes: struct decl_bounds alone */
+    DECL_FORM_BOUNDS = 3,     /* no nodes: struct decl_bounds alone */
+    DECL_FORM_DIFFERENCES = 4 /* second differences, in struct decl_packed */
 };
 
 /* What the nodes hold, and in what unit (scale: the quantity's unit per
@@ -208,7 +209,26 @@ struct decl_grid {
     int16_t first_longitude; /* a multiple of step in -180..180 - step; 0 when step is 0 (-180) */
 };
 
-/* A table: the member its form names holds the nodes; the other is unused
+/* The second-difference form, for nodes finer than whole degrees, in the
+ * arrays of struct decl_packed: every row is cut into sections of
+ * DECL_PACKED_SECTION_COLS columns as in the packed form, each a
+ * byte-aligned run of nibbles, high nibble first, the last byte padded with
+ * 0: three for its first node, a 12-bit two's complement number (nodes lie
+ * within +-2047), then one code a column for the rest:
+ *     n = 0..14    the second difference n - 7 (-7..7);
+ *     n = 15       followed by two nibbles, an 8-bit two's complement
+ *                  number: the second difference (-127..127), or for -128
+ *                  three nibbles more, the second difference as a 12-bit
+ *                  two's complement number (-2048..2047).
+ *
+ * A column's difference is the column before's plus its second difference
+ * (0 before the section's second column), and its node the node before
+ * plus its difference; in a declination table brought round by a turn (360
+ * degrees in stored units) when that lies beyond 180 degrees or below -180.
+ * The offsets are the packed form's. */
+
+/* A table: the member its form names holds the nodes (packed for the
+ * second differences too); the other is unused
  * (all zero). A table of any form may carry the bounds of its own lookup's
  * error in `bounds` (all zero: none); a table of the form DECL_FORM_BOUNDS
  * holds nothing else, for a table that carries no bounds itself. */
@@ -225,8 +245,9 @@ struct decl_table {
     struct decl_packed packed;
     struct decl_bounds bounds;
     struct decl_grid grid; /* all zero: the 5-degree grid of whole units */
-    /* The code of the table's form: &decl_compressed_code or
-     * &decl_packed_code (make_table's headers and the built-in table name
+    /* The code of the table's form: &decl_compressed_code,
+     * &decl_packed_code or &decl_differences_code (make_table's headers and
+     * the built-in table name
      * theirs). A firmware links the decoder and the check of the forms its
      * tables name and no other; on a device (AVR, or ARM without an
      * operating system) the calls read a table through the code it names,
@@ -240,6 +261,7 @@ struct decl_table {
 struct decl_form_code;
 extern const struct decl_form_code decl_compressed_code DECL_FLASH;
 extern const struct decl_form_code decl_packed_code DECL_FLASH;
+extern const struct decl_form_code decl_differences_code DECL_FLASH;
 
 /* What decl_check finds wrong, the first problem only. */
 enum decl_error {
@@ -256,7 +278,7 @@ enum decl_error {
     DECL_ERROR_COLUMNS = 9,       /* a row's records do not cover exactly 73 columns */
     DECL_ERROR_EXTRA_RECORDS = 10, /* records beyond the last row */
     DECL_ERROR_RANGE = 11,         /* a compressed row's node, or a packed one of a quantity that does not wrap, outside the quantity's range */
-    DECL_ERROR_OFFSETS = 12,       /* packed: row or section offsets out of order or past the bytes */
+    DECL_ERROR_OFFSETS = 12,       /* packed or second differences: row or section offsets out of order or past the bytes */
     DECL_ERROR_LITERAL = 13,       /* packed: a section not opened by a node, or one outside the quantity's range, cut short or with reserved bits */
     DECL_ERROR_SECTION = 14,       /* packed: a section whose records do not cover exactly its columns */
     DECL_ERROR_RATES = 15,         /* not a rate table of this table: another quantity, date or grid, or no validity */
@@ -271,14 +293,26 @@ enum decl_error {
                                       with a block count, unit or model term outside its range */
     DECL_ERROR_NO_MODEL_ERROR = 22, /* a table of H given, but the bounds say nothing of the model's error */
     DECL_ERROR_NO_FIELD = 23,      /* a table of H that gives no H at the point */
-    DECL_ERROR_DESIGN = 24         /* a grid step, first node or node step this core does not read, or a grid
+    DECL_ERROR_DESIGN = 24,        /* a grid step, first node or node step this core does not read, or a grid
                                       the form cannot hold */
+    DECL_ERROR_DIFFERENCES = 25    /* second differences: a section cut short, with bytes past its columns or
+                                      padding not 0, or a node outside the quantity's range */
 };
 
 /* Checks what the table builder guarantees of every table it writes, its
  * error bounds included (DECL_ERROR_BOUNDS). 0 (DECL_OK) or the enum
- * decl_error of the first problem. Call it once, for
- * a table that did not come from this project's builder. */
+ * decl_error of the first problem. Call it once, at start-up, for a table
+ * that did not come from this project's builder: it reads every byte.
+ * Cost on the built-in grid (device benchmark; qemu counts instructions,
+ * not cycles), with the stack it takes, deeper than a lookup's on ARM:
+ *                 compressed                 packed
+ *   ATmega2560    291699 cycles, 130 bytes   215531 cycles, 151 bytes
+ *                 (18.2 ms at 16 MHz)        (13.5 ms at 16 MHz)
+ *   Cortex-M4F    56128 instructions, 148    68791 instructions, 252
+ *   Cortex-M0     71073 instructions, 172    84053 instructions, 272
+ * decl_check_rates checks both tables: a packed table with packed rates
+ * 443451 cycles (27.7 ms), 208 bytes; 142931 and 175927 instructions, 316
+ * and 336 bytes on the Cortex-M4F and M0. */
 enum decl_error decl_check(const struct decl_table *table);
 
 /* The node at grid row 0..36, column 0..72 (on a grid of another step,
@@ -291,8 +325,9 @@ enum decl_error decl_check(const struct decl_table *table);
 int16_t decl_node(const struct decl_table *table, int16_t row, int16_t column);
 
 /* decl_node with a status: DECL_OK and the node in *node, or
- * DECL_ERROR_GRID for a row or column outside the grid, DECL_ERROR_FORM for
- * a form this core does not read; *node is 0 then. */
+ * DECL_ERROR_FORM for a form this core does not read, DECL_ERROR_DESIGN
+ * for a grid it does not read in that form, DECL_ERROR_GRID for a row or
+ * column outside the table's grid; *node is 0 then. */
 enum decl_error decl_try_node(const struct decl_table *table, int16_t row, int16_t column, int16_t *node);
 
 /* The declination in degrees at a point, interpolated bilinearly between
@@ -345,6 +380,7 @@ float decl_lookup_at(const struct decl_table *table, const struct decl_table *ra
  *   DECL_ERROR_LATITUDE   a latitude outside -90..90, or not finite
  *   DECL_ERROR_LONGITUDE  a longitude that is not finite
  *   DECL_ERROR_FORM       a form this core does not read
+ *   DECL_ERROR_DESIGN     a grid this core does not read in the form
  * The answer is then NaN: exactly what the float calls return. Every code
  * is decided on the bits of the arguments, never by a float comparison or
  * NaN test, so a caller built with -ffast-math (where d != d and isnan(d)

@@ -1,14 +1,20 @@
 // The on-target benchmark: one lookup at each of the 64 points between two
 // marks, the stack painted before and measured after. BENCH_VARIANT picks
 // what is called: 0 nothing (the firmware that the others' flash and RAM
-// are measured against), 1 the compressed table, 2 a plain 16-bit grid with
+// are measured against), 1 the compressed table (decl_try_lookup, as the
+// other table variants call the status calls), 2 a plain 16-bit grid with
 // the same interpolation, 3 the full model in float, 4 the packed table of
 // the same grid (make_table's header), 5 the compressed table carried by
 // its rates to a date (decl_lookup_at), 6 the same with the rate table in
 // the packed form, 7 today's packed table's uncertainty with its error
 // bounds and a table of H (decl_try_uncertainty), 8 the field check of a
 // measured F and I against today's tables of F and I (decl_field_check);
-// the flash of 7 and 8 holds their tables too. Then, for the variants with
+// the flash of 7 and 8 holds their tables too; 9 a minimal plain lookup
+// written for the 16-bit grid alone (minimal_plain.cpp), 10, 11 and 12
+// decl_check of the compressed and the packed table and decl_check_rates
+// of the packed table with its packed rates (a handful of calls: a check
+// is some 10^5 cycles or instructions), 13 the packed table carried by its
+// packed rates (decl_try_lookup_at). Then, for the variants with
 // a table, one lookup at the centre of every cell of the grid, between the
 // scan's marks: the harness reports the slowest, the call a firmware must
 // budget for.
@@ -20,10 +26,10 @@
 #include "table_read.h"
 
 #ifndef BENCH_VARIANT
-#error "BENCH_VARIANT 0..8 must be defined"
+#error "BENCH_VARIANT 0..13 must be defined"
 #endif
 
-#if BENCH_VARIANT == 4
+#if BENCH_VARIANT == 4 || BENCH_VARIANT >= 11
 #include "builtin_packed.h"
 #elif BENCH_VARIANT == 7
 #include "bounds_declination.h"
@@ -31,6 +37,15 @@
 #elif BENCH_VARIANT == 8
 #include "bounds_inclination.h"
 #include "bounds_total.h"
+#endif
+#include "minimal_plain.h"
+
+// The checks are called a few times, not at every point.
+#define IS_CHECK (BENCH_VARIANT >= 10 && BENCH_VARIANT <= 12)
+#if IS_CHECK
+static const int16_t CALLS = 8;
+#else
+static const int16_t CALLS = BENCH_POINTS;
 #endif
 
 // The date decl_lookup_at carries the built-in table to: within the 2010
@@ -43,20 +58,27 @@ extern const decl_table plain_table DECL_FLASH;
 // A volatile sink keeps each result without any work on it.
 static volatile float sink;
 
+// The table variants call the status calls, as a firmware should; the
+// plain grids and the model return their float.
+#define TRY_CALL \
+    (BENCH_VARIANT == 1 || BENCH_VARIANT == 4 || BENCH_VARIANT == 5 || BENCH_VARIANT == 6 || BENCH_VARIANT == 13)
 __attribute__((noinline)) static float call(float latitude, float longitude)
 {
+#if TRY_CALL
+    float degrees;
+#endif
 #if BENCH_VARIANT == 1
-    return decl_lookup(&decl_builtin_table, latitude, longitude);
+    decl_try_lookup(&decl_builtin_table, latitude, longitude, &degrees);
 #elif BENCH_VARIANT == 2
     return decl_lookup(&plain_table, latitude, longitude);
 #elif BENCH_VARIANT == 3
     return field_declination(latitude, longitude);
 #elif BENCH_VARIANT == 4
-    return decl_lookup(&builtin_packed, latitude, longitude);
+    decl_try_lookup(&builtin_packed, latitude, longitude, &degrees);
 #elif BENCH_VARIANT == 5
-    return decl_lookup_at(&decl_builtin_table, &builtin_rates, latitude, longitude, RATES_YEAR);
+    decl_try_lookup_at(&decl_builtin_table, &builtin_rates, latitude, longitude, RATES_YEAR, &degrees);
 #elif BENCH_VARIANT == 6
-    return decl_lookup_at(&decl_builtin_table, &builtin_rates_packed, latitude, longitude, RATES_YEAR);
+    decl_try_lookup_at(&decl_builtin_table, &builtin_rates_packed, latitude, longitude, RATES_YEAR, &degrees);
 #elif BENCH_VARIANT == 7
     float u;
     decl_try_uncertainty(&bounds_declination, &bounds_declination_error, &bounds_horizontal, latitude, longitude,
@@ -65,11 +87,29 @@ __attribute__((noinline)) static float call(float latitude, float longitude)
 #elif BENCH_VARIANT == 8
     return static_cast<float>(decl_field_check(&bounds_total, &bounds_inclination, latitude, longitude, 50000.0f,
                                                60.0f));
+#elif BENCH_VARIANT == 9
+    return minimal_plain_lookup(latitude, longitude);
+#elif BENCH_VARIANT == 13
+    decl_try_lookup_at(&builtin_packed, &builtin_rates_packed, latitude, longitude, RATES_YEAR, &degrees);
+#elif IS_CHECK
+    // The code, which must be DECL_OK (0), as the result.
+    sink = latitude;
+    sink = longitude;
+#if BENCH_VARIANT == 10
+    return static_cast<float>(decl_check(&decl_builtin_table));
+#elif BENCH_VARIANT == 11
+    return static_cast<float>(decl_check(&builtin_packed));
+#else
+    return static_cast<float>(decl_check_rates(&builtin_packed, &builtin_rates_packed));
+#endif
 #else
     // The baseline reads every point as the others do, so that it keeps
     // the points' array too and the others' flash is their call's alone.
     sink = latitude;
     return longitude;
+#endif
+#if TRY_CALL
+    return degrees;
 #endif
 }
 
@@ -88,7 +128,7 @@ static const float cell_longitudes[DECL_GRID_COLS - 1] DECL_FLASH = {CENTRES_36(
 // The coordinates are also written here, so that the firmware without the
 // call keeps the arrays too.
 static volatile float scanned;
-#if BENCH_VARIANT == 3
+#if BENCH_VARIANT == 3 || IS_CHECK
 static volatile int16_t scan_rows = 0;
 #else
 static volatile int16_t scan_rows = DECL_GRID_ROWS - 1;
@@ -114,13 +154,16 @@ int main()
 {
     float worst = 0;
     paint_stack();
-    for (int16_t i = 0; i < BENCH_POINTS; i++) {
+    bool checked = true;
+    for (int16_t i = 0; i < CALLS; i++) {
         float latitude = read_float(&bench_points[i][0]);
         float longitude = read_float(&bench_points[i][1]);
         mark_begin();
         float result = call(latitude, longitude);
         mark_end();
         sink = result;
+        if (IS_CHECK && result != 0.0f)
+            checked = false;
 #if BENCH_VARIANT == 3
         float error = fabsf(result - read_float(&bench_points[i][2]));
         if (error > worst)
@@ -135,6 +178,7 @@ int main()
 #if BENCH_VARIANT == 3
     // The evaluator must be the model: within a hundredth of a degree of
     // the host's double-precision one.
+    (void)checked;
     out_text("model error ");
     out_float(worst);
     out_char('\n');
@@ -142,6 +186,6 @@ int main()
 #else
     (void)worst;
     (void)RATES_YEAR;
-    finish(0);
+    finish(checked ? 0 : 1);
 #endif
 }

@@ -21,11 +21,16 @@ static float tolerance(float expected)
     return fabsf(expected) >= 128.0f ? 1.0f / 65536.0f : 1e-5f;
 }
 
-// Intensities in nT are the stored units' value times 10, where the float
-// step is some 0.002 nT to 0.008 nT: within four steps of the host's.
-static float intensity_tolerance(float expected)
+// Intensities in nT are the stored units' value times 10. The target
+// interpolates the stored units (up to 7000) in float, where a step is up
+// to 2^-10 of a unit, whatever the value the nodes interpolate to; so the
+// error is absolute, not relative to the intensity (at 84.9 N 129.9 E,
+// where H is 88 nT, four steps of 88 nT would be 4e-5 nT): within four
+// steps of the largest stored value, 4 * 2^-10 * 10 nT = 0.039 nT. The
+// worst difference measured is printed beside the degrees'.
+static float intensity_tolerance(float)
 {
-    return fabsf(expected) * (4.0f / 8388608.0f);
+    return 4.0f * DECL_INTENSITY_SCALE / 1024.0f;
 }
 
 static int16_t failures;
@@ -58,7 +63,7 @@ static inline void check_table(const char *what, const decl_table *table, int ex
         fail(what, code, expected);
 }
 
-static float worst_difference;
+static float worst_difference, worst_intensity_difference;
 static int16_t lookups;
 
 // What a call gives at check point i.
@@ -91,8 +96,9 @@ static inline void check_column(const char *what, enum call call, const decl_tab
         float difference = fabsf(got - expected);
         if (!(difference <= (intensity ? intensity_tolerance(expected) : tolerance(expected))))
             fail(what, i, static_cast<int32_t>(difference * 1e6f));
-        if (!intensity && difference > worst_difference)
-            worst_difference = difference;
+        float *worst = intensity ? &worst_intensity_difference : &worst_difference;
+        if (difference > *worst)
+            *worst = difference;
     }
 }
 
@@ -104,6 +110,10 @@ static inline void check_column(const char *what, enum call call, const decl_tab
     out_int(lookups);
     out_text(" lookups (worst difference from the host in degrees ");
     out_float(worst_difference);
+    if (worst_intensity_difference > 0) {
+        out_text(", in nT ");
+        out_float(worst_intensity_difference);
+    }
     out_text("): ");
     out_int(failures);
     out_text(" failures\n");

@@ -63,6 +63,7 @@ static int check_points(float points[][2])
         {-89.99999f, -179.99998f}, {10.0f, 200.0f}, {10.0f, -185.0f}, {0.0f, 540.0f}, {-47.5f, -520.0f},
         {33.3f, 1e30f}, {-1e-45f, 0.0f}, {90.5f, 0.0f}, {-95.0f, 10.0f}, {INFINITY, 0.0f}, {0.0f, -INFINITY},
         {NAN, 0.0f}, {0.0f, NAN}, {75.0f, 172.5f}, {80.0f, -2.5f}, {-60.0f, 60.0f}, {-62.5f, 0.0f},
+        {84.9f, 129.9f},  // near the pole: H some 90 nT
     };
     int n = 0;
     for (const auto &e : edges) {

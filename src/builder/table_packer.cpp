@@ -1,6 +1,9 @@
 #include "table_packer.h"
 
+#include "differences_read.h"
 #include "packed_read.h"
+
+#include <cstdlib>
 #include "quantity.h"
 
 // The change from the sum `from` (the section's first node plus the changes
@@ -70,6 +73,7 @@ bool pack_values(const node_grid &grid, bool half_turn, packed_table *packed) {
 
 bool pack_design(const node_grid &grid, const table_design &design, bool half_turn,
                  packed_table *packed) {
+    packed->form = DECL_FORM_PACKED;
     const int half = half_turn ? 180 * design.divisions : 0;
     const int limit = half_turn ? half : PACKED_MAX_NODE;
     const int rows = design.rows(), columns = design.columns(), sections = packed_sections(design);
@@ -98,7 +102,7 @@ bool pack_design(const node_grid &grid, const table_design &design, bool half_tu
 
 table_view view_of(const packed_table &packed, float date) {
     table_view view{};
-    view.form = DECL_FORM_PACKED;
+    view.form = static_cast<uint8_t>(packed.form == DECL_FORM_DIFFERENCES ? DECL_FORM_DIFFERENCES : DECL_FORM_PACKED);
     view.quantity = DECL_QUANTITY_DECLINATION;
     view.scale = 1.0f;
     view.date = date;
@@ -123,5 +127,102 @@ bool pack_quantity(const node_grid &grid, int quantity, packed_table *packed, ta
     if (!pack_design(grid, design, quantity == DECL_QUANTITY_DECLINATION, packed))
         return false;
     *view = table_of(view_of(*packed, 0.0f), quantity, 0.0f, 0.0f, 0.0f);
+    return true;
+}
+
+// The second differences of one section, columns first..first + width - 1,
+// in nibbles after its first node; false for one beyond 12 bits.
+struct nibble_writer {
+    packed_table *packed;
+    bool low;
+};
+
+static void put_nibble(nibble_writer *w, int n) {
+    if (w->low) {
+        w->packed->bytes[w->packed->byte_count - 1] |= static_cast<uint8_t>(n);
+    } else {
+        put(w->packed, n << 4);
+    }
+    w->low = !w->low;
+}
+
+static bool difference_section(const int16_t *values, int first, int width, int half, packed_table *packed) {
+    int v = values[first];
+    nibble_writer w = {packed, false};
+    put_nibble(&w, (v >> 8) & 0xf);
+    put_nibble(&w, (v >> 4) & 0xf);
+    put_nibble(&w, v & 0xf);
+    int difference = 0;
+    for (int c = first + 1; c < first + width; ++c) {
+        // The difference the decoder turns into the node, nearest the one
+        // before: the plain one, or one round the half turn.
+        int best = 0;
+        bool found = false;
+        for (int turn = -2; turn <= 2; ++turn) {
+            if (half == 0 && turn != 0)
+                continue;
+            int d = values[c] - v + turn * 2 * half;
+            if (settle(v + d, half) != values[c])
+                continue;
+            if (!found || std::abs(d - difference) < std::abs(best - difference))
+                best = d;
+            found = true;
+        }
+        int second = best - difference;
+        if (!found || second < -DIFFERENCE_MAX_ESCAPED - 1 || second > DIFFERENCE_MAX_ESCAPED)
+            return false;
+        if (second >= -DIFFERENCE_BIAS && second <= DIFFERENCE_BIAS) {
+            put_nibble(&w, second + DIFFERENCE_BIAS);
+        } else if (second >= -127 && second <= 127) {
+            put_nibble(&w, DIFFERENCE_ESCAPE);
+            put_nibble(&w, (second >> 4) & 0xf);
+            put_nibble(&w, second & 0xf);
+        } else {
+            int bits = second & 0xfff;
+            put_nibble(&w, DIFFERENCE_ESCAPE);
+            put_nibble(&w, 8);
+            put_nibble(&w, 0);
+            put_nibble(&w, bits >> 8);
+            put_nibble(&w, (bits >> 4) & 0xf);
+            put_nibble(&w, bits & 0xf);
+        }
+        difference = best;
+        v = values[c];
+    }
+    return true;
+}
+
+bool pack_differences(const declination_grid &grid, int quantity, packed_table *packed, table_view *view,
+                      const table_design &design) {
+    const quantity_info &q = quantity_of(quantity);
+    const bool half_turn = quantity == DECL_QUANTITY_DECLINATION;
+    const int half = half_turn ? 180 * design.divisions : 0;
+    const int rows = design.rows(), columns = design.columns(), sections = packed_sections(design);
+    if (columns > PACKED_MAX_COLUMNS || rows > GRID_ROWS)
+        return false;
+    packed->design = design;
+    packed->form = DECL_FORM_DIFFERENCES;
+    packed->byte_count = 0;
+    uint8_t *section_offsets = packed->section_offsets[0];
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            if (grid.value[r][c] < q.least * design.divisions || grid.value[r][c] > q.most * design.divisions ||
+                grid.value[r][c] < -PACKED_MAX_NODE || grid.value[r][c] > PACKED_MAX_NODE)
+                return false;
+        int row_start = packed->byte_count;
+        packed->row_offsets[r] = static_cast<uint16_t>(row_start);
+        for (int k = 0; k < sections; ++k) {
+            int first = k * DECL_PACKED_SECTION_COLS;
+            int width = k < sections - 1 ? DECL_PACKED_SECTION_COLS : columns - first;
+            if (k > 0)  // at most 4 sections of 32 bytes before the last
+                section_offsets[r * (sections - 1) + k - 1] = static_cast<uint8_t>(packed->byte_count - row_start);
+            if (!difference_section(grid.value[r], first, width, half, packed))
+                return false;
+        }
+    }
+    packed->row_offsets[rows] = static_cast<uint16_t>(packed->byte_count);
+    *view = view_of(*packed, 0.0f);
+    view->quantity = static_cast<uint8_t>(q.quantity);
+    view->scale = q.scale;
     return true;
 }

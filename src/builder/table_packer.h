@@ -8,8 +8,9 @@
 
 #include <cstdint>
 
-// The most bytes a packed grid can take: a node of its own at every column.
-constexpr int PACKED_MAX_BYTES = GRID_NODES * 2;
+// The most bytes a packed grid can take: a node of its own at every column
+// (2 bytes); in second differences, a 12-bit escape at every column (3.5).
+constexpr int PACKED_MAX_BYTES = GRID_NODES * 4;
 
 // The section offsets are row after row, (sections - 1) to a row, from
 // section_offsets[0][0] on.
@@ -19,6 +20,7 @@ struct packed_table {
     uint8_t bytes[PACKED_MAX_BYTES];
     int byte_count;
     table_design design;
+    int form;  // DECL_FORM_PACKED (or 0), or DECL_FORM_DIFFERENCES: the same arrays
 };
 
 // The sections of a packed row of the design's columns.
@@ -50,6 +52,13 @@ bool pack_design(const node_grid &grid, const table_design &design, bool half_tu
 // valid as long as packed is.
 bool pack_quantity(const node_grid &grid, int quantity, packed_table *packed, table_view *view,
                    const table_design &design = DEFAULT_DESIGN);
+
+// The same in the second-difference form (declination.h): false for a
+// grid whose columns the form does not hold, a node beyond the quantity's
+// range in the design's units (declination's wrapping at the half turn) or
+// a second difference beyond what the form holds.
+bool pack_differences(const declination_grid &grid, int quantity, packed_table *packed, table_view *view,
+                      const table_design &design);
 
 // True when every node of quantity's range fits the packed form.
 bool packed_holds(int least, int most);

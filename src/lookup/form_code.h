@@ -3,6 +3,7 @@
 #ifndef DECLINATION_FORM_CODE_H
 #define DECLINATION_FORM_CODE_H
 
+#include "differences_read.h"
 #include "packed_read.h"
 
 struct decl_form_code {
@@ -15,12 +16,14 @@ struct decl_form_code {
                  int16_t nodes[4]);
 };
 
-// The forms' entry points (node.cpp, packed_node.cpp) and checks
-// (compressed_check.cpp, packed_check.cpp).
+// The forms' entry points (node.cpp, packed_node.cpp, differences_node.cpp)
+// and the compressed form's check (compressed_check.cpp).
 bool compressed_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
                            int16_t nodes[4]);
 bool packed_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
                        int16_t nodes[4]);
+bool difference_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
+                           int16_t nodes[4]);
 decl_error check_compressed_table(const decl_table *table, const grid_geometry &grid);
 
 // The form's check is not named here, so that a firmware that never calls

@@ -13,6 +13,13 @@ typedef float real;
 typedef double real;
 #endif
 
+// Offsets through the same flash read as every 16-bit value (int16_t and
+// uint16_t may alias).
+static inline uint16_t read_u16(const uint16_t *p)
+{
+    return static_cast<uint16_t>(read_i16(reinterpret_cast<const int16_t *>(p)));
+}
+
 struct grid_geometry {
     int16_t rows, columns;
     int16_t south_rows;    // the row of latitude 0: 90 / step

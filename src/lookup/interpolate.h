@@ -75,15 +75,15 @@ bool decode_table_cell(const decl_table *table, const grid_geometry &grid, const
 // result lies within -180..180; without, the arithmetic is plain.
 float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_turn);
 
-// A form the core reads: compressed or packed; on a device, through the
-// code the table names (form_link.h).
+// A form the core reads; on a device, through the code the table names
+// (form_link.h).
 static inline bool is_read_form(const decl_table *table)
 {
 #if DECL_FORMS_AT_LINK
     return code_of_form(table) != nullptr;
 #else
     uint8_t form = read_u8(&table->form);
-    return form == DECL_FORM_COMPRESSED || form == DECL_FORM_PACKED;
+    return form == DECL_FORM_COMPRESSED || form == DECL_FORM_PACKED || form == DECL_FORM_DIFFERENCES;
 #endif
 }
 

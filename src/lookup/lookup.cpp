@@ -2,6 +2,7 @@
 #include <math.h>
 
 #include "interpolate.h"
+#include "differences_read.h"
 #include "packed_read.h"
 
 // |x| less whole turns, keeping its sign; exact, so every target wraps a
@@ -151,10 +152,16 @@ bool decode_table_cell(const decl_table *table, const grid_geometry &grid, const
                        int16_t nodes[4])
 {
     packed_arrays packed;
+    int16_t north_row = cell.row < grid.rows - 1 ? static_cast<int16_t>(cell.row + 1) : cell.row;
     if (read_packed_arrays(table, grid, &packed)) {
-        int16_t north_row = cell.row < grid.rows - 1 ? static_cast<int16_t>(cell.row + 1) : cell.row;
         packed_node_pair(packed, cell.row, cell.column, nodes);
         packed_node_pair(packed, north_row, cell.column, nodes + 2);
+        return true;
+    }
+    difference_arrays differences;
+    if (read_difference_arrays(table, grid, &differences)) {
+        difference_node_pair(differences, cell.row, cell.column, nodes);
+        difference_node_pair(differences, north_row, cell.column, nodes + 2);
         return true;
     }
     compressed_arrays arrays;

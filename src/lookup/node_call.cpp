@@ -17,8 +17,11 @@ int16_t decl_node(const decl_table *table, int16_t row, int16_t column)
     int16_t pair[2];
     compressed_arrays arrays;
     packed_arrays packed;
+    difference_arrays differences;
     if (read_packed_arrays(table, grid, &packed))
         packed_node_pair(packed, row, column, pair);
+    else if (read_difference_arrays(table, grid, &differences))
+        difference_node_pair(differences, row, column, pair);
     else if (is_default_grid(grid) && read_compressed_arrays(table, &arrays))
         decode_node_pair(arrays, row, column, pair);
     else

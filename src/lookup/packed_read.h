@@ -35,12 +35,6 @@ void packed_node_pair(const packed_arrays &arrays, int16_t row, int16_t column, 
 // decl_check for a table in the packed form, of a grid read_grid took.
 decl_error check_packed_table(const decl_table *table, const grid_geometry &grid);
 
-// Offsets through the same flash read as every 16-bit value (int16_t and
-// uint16_t may alias).
-static inline uint16_t read_u16(const uint16_t *p)
-{
-    return static_cast<uint16_t>(read_i16(reinterpret_cast<const int16_t *>(p)));
-}
 
 // The record byte: magnitude in the high nibble, sign, run in the low bits.
 static const uint8_t PACKED_LITERAL = 0xf0;  // high nibble 15: a node value follows

@@ -40,6 +40,7 @@ static bool check_grid(const decl_table *table, grid_geometry *grid)
 #if DECL_FORMS_AT_LINK
 decl_error check_compressed_table(const decl_table *table, const grid_geometry &grid) __attribute__((weak));
 decl_error check_packed_table(const decl_table *table, const grid_geometry &grid) __attribute__((weak));
+decl_error check_difference_table(const decl_table *table, const grid_geometry &grid) __attribute__((weak));
 #define LINKED(function) (&(function) != nullptr)
 #else
 #define LINKED(function) true
@@ -49,7 +50,7 @@ static decl_error check_nodes(const decl_table *table)
 {
     uint8_t form = read_u8(&table->form);
     grid_geometry grid;
-    if (form != DECL_FORM_PACKED && form != DECL_FORM_COMPRESSED)
+    if (form != DECL_FORM_PACKED && form != DECL_FORM_COMPRESSED && form != DECL_FORM_DIFFERENCES)
         return DECL_ERROR_FORM;
 #if DECL_FORMS_AT_LINK
     if (code_of_form(table) == nullptr)
@@ -59,6 +60,8 @@ static decl_error check_nodes(const decl_table *table)
         return DECL_ERROR_DESIGN;
     if (form == DECL_FORM_PACKED)
         return LINKED(check_packed_table) ? check_packed_table(table, grid) : DECL_ERROR_FORM;
+    if (form == DECL_FORM_DIFFERENCES)
+        return LINKED(check_difference_table) ? check_difference_table(table, grid) : DECL_ERROR_FORM;
     return LINKED(check_compressed_table) ? check_compressed_table(table, grid) : DECL_ERROR_FORM;
 }
 

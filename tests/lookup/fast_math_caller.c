@@ -50,6 +50,10 @@ static const struct decl_table unknown_quantity DECL_FLASH = {
 static const struct decl_table zero_rates DECL_FLASH = {
     DECL_FORM_PACKED, DECL_QUANTITY_DECLINATION_RATE, 1.0f, 2012.5f, 2010.0f, 2015.0f,
     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, &decl_packed_code};
+/* A grid of 7 degrees, which does not divide 180: no call reads it. */
+static const struct decl_table odd_grid DECL_FLASH = {
+    DECL_FORM_PACKED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {7, 1, -90, -180}, &decl_packed_code};
 static const struct decl_table other_date_rates DECL_FLASH = {
     DECL_FORM_PACKED, DECL_QUANTITY_DECLINATION_RATE, 1.0f, 2013.5f, 2010.0f, 2015.0f,
     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, &decl_packed_code};
@@ -114,6 +118,8 @@ static void table_and_year_cases(void)
     float latitude = through(45.5f), longitude = through(-122.7f);
     expect(decl_try_lookup(&unknown_form, latitude, longitude, &answer), &answer, DECL_ERROR_FORM, 0);
     expect(decl_try_lookup(&inclination, latitude, longitude, &answer), &answer, DECL_ERROR_QUANTITY, 0);
+    expect(decl_try_lookup(&odd_grid, latitude, longitude, &answer), &answer, DECL_ERROR_DESIGN, 0);
+    expect(decl_try_value(&odd_grid, latitude, longitude, &answer), &answer, DECL_ERROR_DESIGN, 0);
     expect(decl_try_value(&inclination, latitude, longitude, &answer), &answer, DECL_OK, 0.0f);
     expect(decl_try_value(&unknown_quantity, latitude, longitude, &answer), &answer, DECL_ERROR_QUANTITY, 0);
     expect(decl_try_value(&zero_rates, latitude, longitude, &answer), &answer, DECL_ERROR_QUANTITY, 0);
@@ -167,6 +173,9 @@ static void node_cases(void)
     int16_t node = 99;
     calls++;
     if (decl_try_node(&unknown_form, 0, 0, &node) != DECL_ERROR_FORM || node != 0)
+        failures++;
+    calls++;
+    if (decl_try_node(&odd_grid, 0, 0, &node) != DECL_ERROR_DESIGN || node != 0)
         failures++;
 }
 

@@ -117,13 +117,15 @@ const char *header_name_problem(const char *name) {
 const char *form_name(int form) {
     return form == DECL_FORM_PACKED       ? "packed"
            : form == DECL_FORM_COMPRESSED ? "compressed"
+           : form == DECL_FORM_DIFFERENCES ? "second differences"
            : form == DECL_FORM_BOUNDS     ? "error bounds"
                                           : "?";
 }
 
 const char *form_enumerator(int form) {
-    return form == DECL_FORM_PACKED ? "DECL_FORM_PACKED"
-           : form == DECL_FORM_BOUNDS ? "DECL_FORM_BOUNDS"
+    return form == DECL_FORM_PACKED        ? "DECL_FORM_PACKED"
+           : form == DECL_FORM_DIFFERENCES ? "DECL_FORM_DIFFERENCES"
+           : form == DECL_FORM_BOUNDS      ? "DECL_FORM_BOUNDS"
                                       : "DECL_FORM_COMPRESSED";
 }
 
@@ -143,7 +145,7 @@ const char *quantity_enumerator(int quantity) {
 }
 
 int table_bytes(const table_view &table) {
-    if (table.form == DECL_FORM_PACKED)
+    if ((table.form == DECL_FORM_PACKED || table.form == DECL_FORM_DIFFERENCES))
         return table.packed.row_count * (2 + packed_sections(design_of(table.grid)) - 1) + 2 +
                table.packed.byte_count;
     const decl_compressed &c = table.compressed;
@@ -229,7 +231,7 @@ static void write_bounds_member(FILE *out, const char *codes_name, const decl_bo
 // grid end without it).
 static void write_table(FILE *out, const char *name, const table_view &table, const char *codes_name,
                         bool external, bool grid_line) {
-    if (table.form == DECL_FORM_PACKED) {
+    if ((table.form == DECL_FORM_PACKED || table.form == DECL_FORM_DIFFERENCES)) {
         const decl_packed &p = table.packed;
         write_array(out, "uint16_t", name, "row_offsets", p.row_offsets, p.row_count + 1, 16, write_number);
         write_array(out, "uint8_t", name, "section_offsets", p.section_offsets,
@@ -257,7 +259,7 @@ static void write_table(FILE *out, const char *name, const table_view &table, co
     std::fputs(",\n", out);
     // DECL_NULL, not 0, for the pointers of the forms it is not in: C++
     // callers warn of 0 as a null pointer constant.
-    if (table.form == DECL_FORM_PACKED) {
+    if ((table.form == DECL_FORM_PACKED || table.form == DECL_FORM_DIFFERENCES)) {
         std::fprintf(out, "    {" NO_COMPRESSED "},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d},\n",
                      name, name, name, table.packed.row_count, table.packed.byte_count);
     } else if (table.form == DECL_FORM_COMPRESSED) {
@@ -275,9 +277,10 @@ static void write_table(FILE *out, const char *name, const table_view &table, co
         // its tables alone.
         std::fprintf(out, ",\n    {%d, %d, %d, %d},\n    %s", table.grid.step, table.grid.node_divisions,
                      table.grid.first_latitude, table.grid.first_longitude,
-                     table.form == DECL_FORM_PACKED       ? "&decl_packed_code"
-                     : table.form == DECL_FORM_COMPRESSED ? "&decl_compressed_code"
-                                                          : "DECL_NULL");
+                     table.form == DECL_FORM_PACKED        ? "&decl_packed_code"
+                     : table.form == DECL_FORM_COMPRESSED  ? "&decl_compressed_code"
+                     : table.form == DECL_FORM_DIFFERENCES ? "&decl_differences_code"
+                                                           : "DECL_NULL");
     }
     std::fputs("\n};\n\n", out);
 }
@@ -404,6 +407,44 @@ static void write_bounds_comment(FILE *out, const char *name, const table_view &
         std::fputs(" *             The model's error is not known here and left out.\n", out);
 }
 
+// The slowest call over every cell of the grid and the stack it reached,
+// per target, from the device benchmark's scan of the built-in grid in
+// each form (docs/benchmarks.md, "On the devices", commit 9afce12): the
+// status lookup, and the lookup at a date with rates in the table's form.
+// A packed walk ends within a section whatever the nodes; a compressed one
+// walks its row from column 0, so a table with more records than the
+// built-in one's 1090 may take longer.
+struct call_cost {
+    long avr_cycles, m4f_instructions, m0_instructions;
+    int avr_stack, m4f_stack, m0_stack;
+};
+static const call_cost LOOKUP_COST[2] = {
+    {12099, 2104, 6449, 199, 272, 308},  // compressed
+    {7957, 1218, 4649, 165, 224, 252},   // packed
+};
+static const call_cost LOOKUP_AT_COST[2] = {
+    {21060, 3974, 10856, 284, 376, 404},  // compressed, with compressed rates
+    {12906, 2450, 7518, 250, 328, 348},   // packed, with packed rates
+};
+
+static void write_cost(FILE *out, const char *call, const call_cost &c) {
+    std::fprintf(out, " *             %s: ATmega2560 %ld cycles, stack %d bytes;\n"
+                      " *             Cortex-M4F %ld instructions, stack %d; Cortex-M0 %ld\n"
+                      " *             instructions, stack %d\n",
+                 call, c.avr_cycles, c.avr_stack, c.m4f_instructions, c.m4f_stack, c.m0_instructions,
+                 c.m0_stack);
+}
+
+static void write_cost_comment(FILE *out, const table_view &table, bool with_rates) {
+    int form = table.form == DECL_FORM_PACKED ? 1 : 0;
+    std::fputs(" *   cost      the slowest call over every cell of the built-in grid in\n"
+               " *             this form, and its stack (the device benchmark; qemu counts\n"
+               " *             instructions, not cycles):\n", out);
+    write_cost(out, "decl_try_lookup", LOOKUP_COST[form]);
+    if (with_rates)
+        write_cost(out, "decl_try_lookup_at", LOOKUP_AT_COST[form]);
+}
+
 // With source (the --c-source file), the header declares the tables that
 // the source defines.
 static void write_comment(FILE *out, const char *name, const table_view &table, const table_view *rates,
@@ -435,6 +476,8 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
                      static_cast<double>(rates->valid_until), form_name(rates->form), table_bytes(*rates));
     if (bounds != nullptr)
         write_bounds_comment(out, name, table, *bounds, q.unit);
+    if (table.form == DECL_FORM_PACKED || table.form == DECL_FORM_COMPRESSED)
+        write_cost_comment(out, table, rates != nullptr);
     std::fputs(" *\n", out);
     if (source != nullptr) {
         std::fprintf(out, " * Include it in any number of source files; %s defines the\n"
@@ -517,7 +560,7 @@ static bool write_files(const char *path, const char *source_path, const char *n
     return true;
 }
 
-bool write_c_header(const char *path, const char *source_path, const char *name, bool packed,
+bool write_c_header(const char *path, const char *source_path, const char *name, int form,
                     const node_grid &grid, int quantity, const header_rates *rates,
                     header_bounds *bounds, const char *model_name, const char *date_text,
                     const field_at_date &field, header_facts *facts, int *bytes, char *why, int why_size,
@@ -525,7 +568,13 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
     static packed_table packed_form, packed_rates;
     static table_text compressed_form, rate_form;
     table_view table, rate_table;
-    if (packed) {
+    const bool packed = form != DECL_FORM_COMPRESSED;
+    if (form == DECL_FORM_DIFFERENCES) {
+        if (!pack_differences(grid, quantity, &packed_form, &table, design)) {
+            std::snprintf(why, why_size, "a second difference lies beyond what the form holds");
+            return false;
+        }
+    } else if (packed) {
         if (!pack_quantity(grid, quantity, &packed_form, &table, design)) {
             std::snprintf(why, why_size, "a node lies beyond what the packed form holds");
             return false;
@@ -542,7 +591,8 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
         return false;
     }
     if (rates != nullptr) {
-        // The rates take the table's form.
+        // The rates take the table's form; beside second differences, the
+        // packed form (whole arcminutes).
         if (!packed)
             rate_table = compressed_view(*rates->grid, DECL_QUANTITY_DECLINATION_RATE, &rate_form);
         else if (!pack_quantity(*rates->grid, DECL_QUANTITY_DECLINATION_RATE, &packed_rates, &rate_table,

@@ -62,7 +62,7 @@ bool is_plain_file_name(const char *path);
 // the header at path only declares the tables (extern), and the source
 // defines them, including the header by its file name; the two are
 // replaced as a set.
-bool write_c_header(const char *path, const char *source_path, const char *name, bool packed,
+bool write_c_header(const char *path, const char *source_path, const char *name, int form,
                     const node_grid &grid, int quantity, const header_rates *rates,
                     header_bounds *bounds, const char *model_name, const char *date_text,
                     const field_at_date &field, header_facts *facts, int *bytes, char *why, int why_size,

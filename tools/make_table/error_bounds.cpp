@@ -5,16 +5,13 @@
 #include "bounds_read.h"
 #include "lookup_error.h"
 
-// The largest error a value of the quantity can have: a declination's is
-// the half turn, for the others the width of the range. It stands for an
-// error the model cannot say (at a pole).
+// The largest error a value of the quantity can have: an angle's is the
+// half turn (inclination's range is as wide), an intensity's its range. It
+// stands for an error the model cannot say (a declination at a pole).
 static double widest_error(int quantity) {
-    switch (quantity) {
-    case DECL_QUANTITY_INCLINATION: return 180.0;
-    case DECL_QUANTITY_HORIZONTAL:
-    case DECL_QUANTITY_TOTAL: return DECL_INTENSITY_LIMIT * DECL_INTENSITY_SCALE;
-    default: return 180.0;
-    }
+    return quantity == DECL_QUANTITY_HORIZONTAL || quantity == DECL_QUANTITY_TOTAL
+               ? DECL_INTENSITY_LIMIT * DECL_INTENSITY_SCALE
+               : 180.0;
 }
 
 static double largest_in_block(const table_view &table, const field_at_date &field, int r, int c,

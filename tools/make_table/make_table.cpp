@@ -4,7 +4,7 @@
 //              [--quantity declination|inclination|horizontal|total]
 //              [--c-header FILE [--c-source FILE] [--name NAME] [--packed]
 //               [--error-bounds [--model-error E [--model-error-h B]]]
-//               [--grid-step DEGREES] [--node-step STEP] [--fit]]
+//               [--grid-step DEGREES] [--node-step STEP] [--fit] [--differences]]
 //
 // Evaluates the model at the 2701 grid points exactly as the field calculator
 // answers the tool's input file, reads the answers as "Build Lookup Table"
@@ -56,7 +56,7 @@ static const char USAGE[] =
     "                  [--quantity declination|inclination|horizontal|total]\n"
     "                  [--c-header FILE [--c-source FILE] [--name NAME] [--packed]\n"
     "                   [--error-bounds [--model-error E [--model-error-h B]]]\n"
-    "                   [--grid-step DEGREES] [--node-step STEP] [--fit]]\n"
+    "                   [--grid-step DEGREES] [--node-step STEP] [--fit] [--differences]]\n"
     "       (--out, --c-header or both)\n"
     "       make_table --help | --version\n";
 
@@ -75,7 +75,7 @@ struct make_settings {
     const char *model_path, *date_text, *out_dir, *nodes_path, *quantity_text;
     const char *header_path, *source_path, *header_name, *error_text, *error_h_text;
     const char *grid_step_text, *node_step_text;
-    bool packed, with_rates, with_bounds, fit;
+    bool packed, with_rates, with_bounds, fit, differences;
     const quantity_info *quantity;
     double year;
     header_bounds bounds;
@@ -119,6 +119,8 @@ static int parse(int argc, char **argv, make_settings *s) {
          "divisor of 180 from 5 to 90)", &s->grid_step_text, nullptr, nullptr},
         {"--node-step", "STEP", "the stored unit: the quantity's unit (1 degree, 10 nT),\n"
          "its half or its quarter", &s->node_step_text, nullptr, nullptr},
+        {"--differences", nullptr, "the header in the second-difference form, for nodes\n"
+         "finer than the unit", nullptr, &s->differences, nullptr},
         {"--fit", nullptr, "nodes fitted by least squares so that the lookup lies\n"
          "closest to the model over the sphere; rates fitted for\nthe table they carry", nullptr, &s->fit,
          nullptr},
@@ -179,16 +181,19 @@ static int check_design(make_settings *s) {
     if (s->node_step_text != nullptr && !read_node_step(s->node_step_text, q, &s->design.divisions))
         return usage_error(PROGRAM, "--node-step %s: %g %s, its half or its quarter expected", s->node_step_text,
                            static_cast<double>(q.scale), q.unit);
-    s->model_nodes = s->fit || !s->design.is_default();
+    s->model_nodes = s->fit || s->differences || !s->design.is_default();
+    if (s->differences && s->packed)
+        return usage_error(PROGRAM, "--differences and --packed are two forms: one of them");
     if (s->model_nodes && (s->header_path == nullptr || s->out_dir != nullptr || s->nodes_path != nullptr))
         return usage_error(PROGRAM, "--grid-step, --node-step and --fit make a header (--c-header) alone: the "
                                     "six files and --reference-nodes are the 5-degree table of whole units");
-    if (!s->design.is_default())
+    if (!s->design.is_default() && !s->differences)
         s->packed = true;
-    if (s->packed && !packed_holds(q.least * s->design.divisions, q.most * s->design.divisions))
-        return usage_error(PROGRAM, "--packed holds nodes within +-2047, short of --quantity %s in steps of %g; "
+    if ((s->packed || s->differences) && !packed_holds(q.least * s->design.divisions, q.most * s->design.divisions))
+        return usage_error(PROGRAM, "--%s holds nodes within +-2047, short of --quantity %s in steps of %g; "
                                     "it takes the compressed form (--c-header without --packed or a design)",
-                           q.name, static_cast<double>(q.scale) / s->design.divisions);
+                           s->differences ? "differences" : "packed", q.name,
+                           static_cast<double>(q.scale) / s->design.divisions);
     return 0;
 }
 
@@ -305,7 +310,8 @@ static int write_outputs(make_settings *s, made_table *t) {
     const field_block &block = t->model.block[field_block_for(t->model, s->year)];
     header_rates rate_header = {&t->rates, static_cast<float>(block.first_year),
                                 static_cast<float>(block.last_year), 1};
-    if (!write_c_header(s->header_path, s->source_path, s->header_name, s->packed, t->grid, q.quantity,
+    const int form = s->differences ? DECL_FORM_DIFFERENCES : s->packed ? DECL_FORM_PACKED : DECL_FORM_COMPRESSED;
+    if (!write_c_header(s->header_path, s->source_path, s->header_name, form, t->grid, q.quantity,
                         s->with_rates ? &rate_header : nullptr, s->with_bounds ? &s->bounds : nullptr,
                         t->model.name, s->date_text, t->field, &facts, &bytes, why, sizeof why, s->design))
         return data_error(PROGRAM, "%s", why);
@@ -317,7 +323,7 @@ static int write_outputs(make_settings *s, made_table *t) {
                       q.quantity == DECL_QUANTITY_DECLINATION || q.quantity == DECL_QUANTITY_INCLINATION ? "degree"
                                                                                                          : q.unit);
     out_printf(&out, "%s: %s%s%s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
-               s->header_path, design_text, s->with_rates ? "with rates, " : "", s->packed ? "packed" : "compressed",
+               s->header_path, design_text, s->with_rates ? "with rates, " : "", form_name(form),
                bytes, facts.median, facts.p95, facts.max, q.unit);
     if (s->with_bounds)
         out_printf(&out, "%s%s: error bounds, %d bytes; median bound %.3f %s%s\n", s->header_name,

@@ -3,6 +3,7 @@
 #include "bounded_file.h"
 
 #include <cerrno>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -145,14 +146,21 @@ static bool read_file(const char *path, long *size, char *why, int why_size) {
 // SCALE, DATE, FROM, UNTIL," from its first line on: the struct's fields
 // that are not arrays into *view; the cursor then lies at the arrays' line.
 static bool struct_head(header_cursor *t, const char *name, bool *packed, table_view *view) {
+    // The packed form's arrays hold second differences too.
     char head[200];
     std::snprintf(head, sizeof head, "static const struct decl_table %s DECL_FLASH = {\n    ", name);
     if (!expect(t, head))
         return false;
-    *packed = std::strncmp(t->p, "DECL_FORM_PACKED,", 17) == 0;
-    if (!*packed && std::strncmp(t->p, "DECL_FORM_COMPRESSED,", 21) != 0)
+    view->form = 0;
+    for (int form : {DECL_FORM_COMPRESSED, DECL_FORM_PACKED, DECL_FORM_DIFFERENCES}) {
+        size_t n = std::strlen(form_enumerator(form));
+        if (std::strncmp(t->p, form_enumerator(form), n) == 0 && t->p[n] == ',')
+            view->form = static_cast<uint8_t>(form);
+    }
+    if (view->form == 0)
         return fail(t, "a form this program does not read");
-    t->p += *packed ? std::strlen("DECL_FORM_PACKED, ") : std::strlen("DECL_FORM_COMPRESSED, ");
+    *packed = view->form != DECL_FORM_COMPRESSED;
+    t->p += std::strlen(form_enumerator(view->form)) + 2;
     int quantity = 0;
     for (int q = 1; quantity_enumerator(q) != nullptr; ++q) {
         size_t n = std::strlen(quantity_enumerator(q));
@@ -194,7 +202,8 @@ static bool grid_line(header_cursor *t, decl_grid *grid, bool *has_grid) {
         --line;
     // After the grid the form's code (what the writer gives the table's
     // form; the body is compared with the writer's in the end).
-    static const char *const codes[] = {"    &decl_packed_code", "    &decl_compressed_code", "    DECL_NULL"};
+    static const char *const codes[] = {"    &decl_packed_code", "    &decl_compressed_code",
+                                        "    &decl_differences_code", "    DECL_NULL"};
     for (const char *code : codes) {
         size_t length = std::strlen(code);
         if (static_cast<size_t>(end - line) == length && std::strncmp(line, code, length) == 0 && line - 2 > t->p &&
@@ -234,7 +243,7 @@ static bool read_one_table(header_cursor *t, const char *name, table_text *compr
     if (at == nullptr)
         return fail(t, "the table's struct is missing");
     t->p = at;
-    bool packed;
+    bool packed = false;
     table_view fields = {};
     if (!struct_head(t, name, &packed, &fields) || !grid_line(t, &fields.grid, has_grid))
         return false;
@@ -242,6 +251,7 @@ static bool read_one_table(header_cursor *t, const char *name, table_text *compr
     t->p = arrays;
     if (packed ? !read_packed(t, name, design_of(fields.grid), packed_form) : !read_compressed(t, name, compressed))
         return false;
+    packed_form->form = fields.form;
     *view = packed ? view_of(*packed_form, fields.date) : view_of(*compressed);
     view->grid = fields.grid;
     view->quantity = fields.quantity;

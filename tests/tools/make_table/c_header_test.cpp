@@ -127,6 +127,8 @@ TEST(MakeTableHeader, Refusals) {
         {"--c-header h.h --node-step 0.3", 2, "--node-step 0.3: 1 degrees, its half or its quarter"},
         {"--c-header h.h --quantity total --node-step 2.5 --grid-step 6", 2, "--packed holds"},
         {"--out o --fit", 2, "alone"},
+        {"--c-header h.h --differences --packed", 2, "two forms"},
+        {"--c-header h.h --differences --quantity horizontal", 2, "--differences holds nodes within +-2047"},
         {"--out o --c-header h.h --grid-step 6", 2, "alone"},
         {"--c-header h.h --fit --reference-nodes nodes.txt", 2, "alone"},
     };

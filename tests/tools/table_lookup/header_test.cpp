@@ -101,6 +101,27 @@ TEST(TableHeader, AnotherDesignSaysItselfAndReadsBack) {
                 decl_lookup(&table.view, 38.9f, -77.0f), 0.2f);
 }
 
+TEST(TableHeader, SecondDifferencesReadBackWithTheirRatesPacked) {
+    std::string dir = make_temp_dir();
+    run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                               "--model " + MODEL_2025 +
+                                   " --date 2026.97 --c-header d.h --node-step 0.25 --fit --differences --rates");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("d.h: 5-degree grid, fitted 0.25-degree nodes, with rates, second differences, "), 0u)
+        << r.out;
+    std::string text = read_file(dir + "/d.h");
+    EXPECT_NE(text.find("form      second differences, "), std::string::npos);
+    static header_table table;
+    char why[512];
+    ASSERT_TRUE(read_header_table((dir + "/d.h").c_str(), &table, why, sizeof why)) << why;
+    EXPECT_EQ(table.view.form, DECL_FORM_DIFFERENCES);
+    EXPECT_EQ(table.rates.form, DECL_FORM_PACKED);
+    EXPECT_LE(table_bytes(table.view), 2048);
+    static header_table five;
+    ASSERT_TRUE(read_header_table((today().dir + "/packed.h").c_str(), &five, why, sizeof why)) << why;
+    EXPECT_NEAR(decl_lookup(&table.view, 38.9f, -77.0f), decl_lookup(&five.view, 38.9f, -77.0f), 0.5f);
+}
+
 TEST(TableHeader, HeadersWrittenBeforeTablesSaidTheirGridReadBack) {
     const made_table &m = today();
     ASSERT_EQ(m.result.status, 0) << m.result.err;

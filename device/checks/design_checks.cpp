@@ -1,0 +1,76 @@
+// The on-target checks of table designs: fitted quarter-degree tables on
+// the 5-degree and the 10-degree grid, each made by make_table in the
+// packed and the second-difference form. On this target both forms of a
+// design pass decl_check, hold the same nodes and answer every check point
+// with the same bits; damaged tables of the second-difference form are
+// refused with the codes the host gives them. One line per failure and a
+// summary; status 0 when all hold.
+#include <string.h>
+
+#include "check_support.h"
+#include "coarse_differences.h"
+#include "coarse_packed.h"
+#include "fine_differences.h"
+#include "fine_packed.h"
+
+static void check_pair(const char *what, const decl_table *packed, const decl_table *differences)
+{
+    check_table(what, packed, DECL_OK);
+    check_table(what, differences, DECL_OK);
+    // Rows and columns beyond a coarser grid give 0 in both.
+    for (int16_t r = 0; r < DECL_GRID_ROWS; r++)
+        for (int16_t c = 0; c < DECL_GRID_COLS; c++)
+            if (decl_node(packed, r, c) != decl_node(differences, r, c))
+                fail(what, r, c);
+    for (int16_t i = 0; i < CHECK_POINTS; i++) {
+        float latitude = read_float(&check_points[i][CHECK_LATITUDE]);
+        float longitude = read_float(&check_points[i][CHECK_LONGITUDE]);
+        float a = decl_lookup(packed, latitude, longitude), b = decl_lookup(differences, latitude, longitude);
+        lookups++;
+        if (memcmp(&a, &b, sizeof a) != 0)
+            fail(what, i, static_cast<int32_t>((a - b) * 1e6f));
+    }
+}
+
+// The fine table's arrays with one thing changed, and the code decl_check
+// gives that on the host (tests/lookup/differences_test.cpp has more).
+#define FINE_WITH(form, rows, bytes, count, step, divisions, latitude, longitude)                             \
+    {form, DECL_QUANTITY_DECLINATION, 1.0f, 2026.97f, 0.0f, 0.0f, {},                                       \
+     {fine_differences_row_offsets, fine_differences_section_offsets, bytes, rows, count}, {},              \
+     {step, divisions, latitude, longitude},                                                                \
+     (form) == DECL_FORM_PACKED ? &decl_packed_code : &decl_differences_code}
+static const decl_table damaged[] DECL_FLASH = {
+    FINE_WITH(DECL_FORM_DIFFERENCES, 37, fine_differences_bytes, sizeof fine_differences_bytes - 1, 0, 4, 0, 0),
+    FINE_WITH(DECL_FORM_DIFFERENCES, 36, fine_differences_bytes, sizeof fine_differences_bytes, 0, 4, 0, 0),
+    FINE_WITH(DECL_FORM_DIFFERENCES, 37, fine_differences_bytes, sizeof fine_differences_bytes, 0, 2, 0, 0),
+    FINE_WITH(DECL_FORM_DIFFERENCES, 37, fine_differences_bytes, sizeof fine_differences_bytes, 0, 8, 0, 0),
+    FINE_WITH(DECL_FORM_DIFFERENCES, 37, fine_differences_bytes, sizeof fine_differences_bytes, 6, 4, -90, -180),
+    FINE_WITH(DECL_FORM_PACKED, 37, fine_differences_bytes, sizeof fine_differences_bytes, 0, 4, 0, 0),
+};
+static const int16_t damaged_codes[] DECL_FLASH = {
+    DECL_ERROR_OFFSETS, DECL_ERROR_SHAPE, DECL_ERROR_DIFFERENCES, DECL_ERROR_DESIGN, DECL_ERROR_SHAPE,
+    DECL_ERROR_LITERAL,
+};
+static_assert(sizeof damaged / sizeof damaged[0] == sizeof damaged_codes / sizeof damaged_codes[0], "a code each");
+
+int main()
+{
+    check_pair("fine", &fine_packed, &fine_differences);
+    check_pair("coarse", &coarse_packed, &coarse_differences);
+    const int16_t count = sizeof damaged / sizeof damaged[0];
+    for (int16_t i = 0; i < count; i++) {
+        int code = decl_check(&damaged[i]);
+        if (code != read_i16(&damaged_codes[i]))
+            fail("damaged", i, code);
+        // Every node and a lookup in every cell: no read leaves the counts.
+        for (int16_t r = 0; r < DECL_GRID_ROWS; r++)
+            for (int16_t c = 0; c < DECL_GRID_COLS; c++) {
+                decl_node(&damaged[i], r, c);
+                decl_lookup(&damaged[i], -87.5f + 5 * r, -177.5f + 5 * c);
+            }
+    }
+    out_text("design checks: two designs in two forms, ");
+    out_int(count);
+    out_text(" damaged tables");
+    finish_checks("");
+}
