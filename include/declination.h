@@ -247,7 +247,23 @@ struct decl_table {
     struct decl_packed packed;
     struct decl_bounds bounds;
     struct decl_grid grid; /* all zero: the 5-degree grid of whole units */
+    /* The code of the table's form: &decl_compressed_code,
+     * &decl_packed_code or &decl_differences_code (make_table's headers and
+     * the built-in table name
+     * theirs). A firmware links the decoder and the check of the forms its
+     * tables name and no other; on a device (AVR, or ARM without an
+     * operating system) the calls read a table through the code it names,
+     * and a table that names none, or another form's, is of a form they do
+     * not read: DECL_ERROR_FORM from decl_check, NaN from the lookups.
+     * Hosts read every form whatever it names. */
+    const struct decl_form_code *form_code;
 };
+
+/* The code of each form (see form_code above). */
+struct decl_form_code;
+extern const struct decl_form_code decl_compressed_code DECL_FLASH;
+extern const struct decl_form_code decl_packed_code DECL_FLASH;
+extern const struct decl_form_code decl_differences_code DECL_FLASH;
 
 /* What decl_check finds wrong, the first problem only. */
 enum decl_error {
