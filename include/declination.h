@@ -25,8 +25,10 @@
  * line (src/lookup; another build adds that file to its own), and a
  * firmware that breaks the rule is refused at link time with
  * "declination: the tables (DECL_FLASH) end past the first 64 KiB of
- * flash, beyond the core's reach". No call ever reads a table above it.
- * Elsewhere DECL_FLASH is empty.
+ * flash, beyond the core's reach". With that check on the link line no
+ * call reads a table it cannot reach. Define tables with DECL_FLASH, not
+ * PROGMEM: PROGMEM data lies where the link order puts it, and nothing
+ * checks it. Elsewhere DECL_FLASH is empty.
  *
  * decl_ (DECL_ for macros and enumerators) is the library's prefix for
  * every name it defines, whatever quantity a table holds: declination,
@@ -245,7 +247,23 @@ struct decl_table {
     struct decl_packed packed;
     struct decl_bounds bounds;
     struct decl_grid grid; /* all zero: the 5-degree grid of whole units */
+    /* The code of the table's form: &decl_compressed_code,
+     * &decl_packed_code or &decl_differences_code (make_table's headers and
+     * the built-in table name
+     * theirs). A firmware links the decoder and the check of the forms its
+     * tables name and no other; on a device (AVR, or ARM without an
+     * operating system) the calls read a table through the code it names,
+     * and a table that names none, or another form's, is of a form they do
+     * not read: DECL_ERROR_FORM from decl_check, NaN from the lookups.
+     * Hosts read every form whatever it names. */
+    const struct decl_form_code *form_code;
 };
+
+/* The code of each form (see form_code above). */
+struct decl_form_code;
+extern const struct decl_form_code decl_compressed_code DECL_FLASH;
+extern const struct decl_form_code decl_packed_code DECL_FLASH;
+extern const struct decl_form_code decl_differences_code DECL_FLASH;
 
 /* What decl_check finds wrong, the first problem only. */
 enum decl_error {

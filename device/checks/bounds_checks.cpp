@@ -17,7 +17,7 @@
 // model error below 0. decl_check names each DECL_ERROR_BOUNDS.
 #define DAMAGED_BOUNDS(codes, unit, rows, model_error)                                                     \
     {DECL_FORM_BOUNDS, DECL_QUANTITY_DECLINATION, 1.0f, 2026.97f, 0.0f, 0.0f, {}, {},                     \
-     {codes, unit, rows, 24, model_error, 0.0f}, {}}
+     {codes, unit, rows, 24, model_error, 0.0f}, {}, 0}
 static const decl_table damaged_bounds[] DECL_FLASH = {
     DAMAGED_BOUNDS(0, 0.25f, 18, 0.26f),
     DAMAGED_BOUNDS(bounds_declination_error_codes, 0.25f, 0, 0.26f),

@@ -28,23 +28,23 @@ static const delta_run wild_records[12] DECL_FLASH = {
 #define BUILTIN_RECORDS 1000
 
 static const decl_table damaged_tables[] DECL_FLASH = {
-    {9, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}, {}, {}, {}},
-    {DECL_FORM_COMPRESSED, 200, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}, {}, {}, {}},
-    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 9, 27, BUILTIN_RECORDS}, {}, {}, {}},
-    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 20, BUILTIN_RECORDS}, {}, {}, {}},
-    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS - 5}, {}, {}, {}},
-    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp + 1, 10, 27, BUILTIN_RECORDS - 1}, {}, {}, {}},
+    {9, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}, {}, {}, {}, &decl_compressed_code},
+    {DECL_FORM_COMPRESSED, 200, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}, {}, {}, {}, &decl_compressed_code},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 9, 27, BUILTIN_RECORDS}, {}, {}, {}, &decl_compressed_code},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 20, BUILTIN_RECORDS}, {}, {}, {}, &decl_compressed_code},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp, 10, 27, BUILTIN_RECORDS - 5}, {}, {}, {}, &decl_compressed_code},
+    {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {BUILTIN_ARRAYS, wmm_ss_comp + 1, 10, 27, BUILTIN_RECORDS - 1}, {}, {}, {}, &decl_compressed_code},
     {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f,
      {wmm_ss_comp_exceptions[0], wmm_ss_comp_exception_signs[0], wmm_ss_comp_row_starts, wmm_ss_comp_row_lengths + 1,
-      wmm_ss_comp, 10, 27, BUILTIN_RECORDS}, {}, {}, {}},
+      wmm_ss_comp, 10, 27, BUILTIN_RECORDS}, {}, {}, {}, &decl_compressed_code},
     {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f,
      {wmm_ss_comp_exceptions[0], reinterpret_cast<const uint8_t *>(wmm_ss_comp_exceptions[0]), wmm_ss_comp_row_starts,
-      wmm_ss_comp_row_lengths, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}, {}, {}, {}},
+      wmm_ss_comp_row_lengths, wmm_ss_comp, 10, 27, BUILTIN_RECORDS}, {}, {}, {}, &decl_compressed_code},
     {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f,
      {bad_magnitudes, wmm_ss_comp_exception_signs[0], wmm_ss_comp_row_starts, wmm_ss_comp_row_lengths, wmm_ss_comp,
-      10, 27, BUILTIN_RECORDS}, {}, {}, {}},
+      10, 27, BUILTIN_RECORDS}, {}, {}, {}, &decl_compressed_code},
     {DECL_FORM_COMPRESSED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f,
-     {wmm_ss_comp_exceptions[0], wmm_ss_comp_exception_signs[0], wild_starts, wild_lengths, wild_records, 10, 27, 12}, {}, {}, {}},
+     {wmm_ss_comp_exceptions[0], wmm_ss_comp_exception_signs[0], wild_starts, wild_lengths, wild_records, 10, 27, 12}, {}, {}, {}, &decl_compressed_code},
 };
 
 static const int16_t DAMAGED_TABLES = sizeof damaged_tables / sizeof damaged_tables[0];
@@ -70,7 +70,7 @@ static const uint8_t wild_bytes[40] DECL_FLASH = {
     0x7f, 0x7f, 0x7f, 0x7f, 0xf8, 179, 0x01, 0xf0};
 
 #define DAMAGED_PACKED_TABLE(quantity, row_offsets, section_offsets, bytes, rows, byte_count) \
-    {DECL_FORM_PACKED, quantity, 1.0f, 2012.5f, 0.0f, 0.0f, {}, {row_offsets, section_offsets, bytes, rows, byte_count}, {}, {}}
+    {DECL_FORM_PACKED, quantity, 1.0f, 2012.5f, 0.0f, 0.0f, {}, {row_offsets, section_offsets, bytes, rows, byte_count}, {}, {}, &decl_packed_code}
 #define DAMAGED_PACKED_TABLES(P, BYTES)                                                                   \
     DAMAGED_PACKED_TABLE(DECL_QUANTITY_INCLINATION, P##_row_offsets, P##_section_offsets, P##_bytes, 37, BYTES), \
     DAMAGED_PACKED_TABLE(DECL_QUANTITY_DECLINATION, P##_row_offsets, P##_section_offsets, P##_bytes, 36, BYTES), \

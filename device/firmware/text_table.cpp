@@ -46,4 +46,5 @@ extern const decl_table TABLE_NAME DECL_FLASH = {
     {},
     {},
     {},
+    &decl_compressed_code,
 };

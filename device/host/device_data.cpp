@@ -148,7 +148,7 @@ static void print_packed(FILE *out, const char *name, const packed_table &packed
         print_float(out, v);
         std::fputs(", ", out);
     }
-    std::fprintf(out, "{}, {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}, {}, {}};\n\n", name, name, name,
+    std::fprintf(out, "{}, {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}, {}, {}, &decl_packed_code};\n\n", name, name, name,
                  GRID_ROWS, packed.byte_count);
 }
 

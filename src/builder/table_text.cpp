@@ -243,7 +243,8 @@ table_view view_of(const table_text &table) {
                        static_cast<int16_t>(table.record_count)},
                       {},
                       {},
-                      {}};
+                      {},
+                      &decl_compressed_code};
 }
 
 const char *table_error_text(int error) {

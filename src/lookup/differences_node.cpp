@@ -2,7 +2,7 @@
 // column, one walk over its codes gives the node and the one east of it
 // (which may open the next section). Sums in 16 bits, unsigned, so that a
 // damaged table wraps the same way on every target.
-#include "differences_read.h"
+#include "form_code.h"
 
 static_assert(DECL_PACKED_SECTION_COLS == 16, "a column's section is its high bits");
 
@@ -99,4 +99,17 @@ void difference_node_pair(const difference_arrays &a, int16_t row, int16_t colum
         section_bytes(a, row, static_cast<int16_t>(section + 1), &r);
         pair[1] = static_cast<int16_t>(wrapped(first_node(&r), a.half_turn));
     }
+}
+
+// The form's cell for its decl_form_code, beside the decoder it calls.
+bool difference_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
+                           int16_t nodes[4])
+{
+    difference_arrays differences;
+    if (!read_difference_arrays(table, grid, &differences))
+        return false;
+    int16_t north_row = row < grid.rows - 1 ? static_cast<int16_t>(row + 1) : row;
+    difference_node_pair(differences, row, column, nodes);
+    difference_node_pair(differences, north_row, column, nodes + 2);
+    return true;
 }

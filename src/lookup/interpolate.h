@@ -7,7 +7,7 @@
 #ifndef DECLINATION_INTERPOLATE_H
 #define DECLINATION_INTERPOLATE_H
 
-#include "grid_read.h"
+#include "form_link.h"
 
 // The bits of a float. For IEEE single precision the order of the
 // magnitude's bits as integers is the order of the values, infinity lies
@@ -56,8 +56,18 @@ real wrapped_degrees(real degrees);
 // form. On the last row or column the far side of the cell lies outside the
 // grid; its weight is zero there, so the edge nodes stand in for it and
 // nothing outside the grid is read.
+#if DECL_FORMS_AT_LINK
+// On a device, through the code the table names: inline, a call fewer.
+static inline bool decode_table_cell(const decl_table *table, const grid_geometry &grid, const grid_cell &cell,
+                                     int16_t nodes[4])
+{
+    const decl_form_code *code = code_of(table);
+    return code != nullptr && read_entry(&code->cell)(table, grid, cell.row, cell.column, nodes);
+}
+#else
 bool decode_table_cell(const decl_table *table, const grid_geometry &grid, const grid_cell &cell,
                        int16_t nodes[4]);
+#endif
 
 // The value between the cell's nodes (in decode_table_cell's order): along
 // longitude in both rows, then along latitude. With half_turn (declination),
@@ -65,11 +75,16 @@ bool decode_table_cell(const decl_table *table, const grid_geometry &grid, const
 // result lies within -180..180; without, the arithmetic is plain.
 float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_turn);
 
-// A form the core reads: compressed or packed.
+// A form the core reads; on a device, through the code the table names
+// (form_link.h).
 static inline bool is_read_form(const decl_table *table)
 {
+#if DECL_FORMS_AT_LINK
+    return code_of_form(table) != nullptr;
+#else
     uint8_t form = read_u8(&table->form);
     return form == DECL_FORM_COMPRESSED || form == DECL_FORM_PACKED || form == DECL_FORM_DIFFERENCES;
+#endif
 }
 
 // The three steps together, in the quantity's units over its scale

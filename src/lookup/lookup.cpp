@@ -147,6 +147,7 @@ bool locate_cell(const grid_geometry &grid, float latitude, float longitude, gri
     return true;
 }
 
+#if !DECL_FORMS_AT_LINK
 bool decode_table_cell(const decl_table *table, const grid_geometry &grid, const grid_cell &cell,
                        int16_t nodes[4])
 {
@@ -169,6 +170,7 @@ bool decode_table_cell(const decl_table *table, const grid_geometry &grid, const
     decode_cell(arrays, cell.row, cell.column, nodes);
     return true;
 }
+#endif
 
 // Along longitude in both rows, each stored in single precision, then
 // along latitude.

@@ -3,8 +3,7 @@
 // alike: 16-bit arithmetic wherever values stay small, 32 bits only for the
 // sum of row lengths, and sums of changes in unsigned 16 bits, which wrap
 // the same way on every target (a checked table never comes near the wrap).
-#include "differences_read.h"
-#include "packed_read.h"
+#include "form_code.h"
 
 static const int16_t FIRST_COMPRESSED_ROW = 7;
 static const int16_t LAST_COMPRESSED_ROW = 33;
@@ -164,22 +163,13 @@ void decode_cell(const compressed_arrays &arrays, int16_t row, int16_t column, i
     row_pair(arrays, north, column, north_first, nodes + 2);
 }
 
-int16_t decl_node(const decl_table *table, int16_t row, int16_t column)
+// The form's cell for its decl_form_code, beside the decoder it calls.
+bool compressed_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
+                           int16_t nodes[4])
 {
-    grid_geometry grid;
     compressed_arrays arrays;
-    packed_arrays packed;
-    if (!read_grid(table, &grid) || row < 0 || row >= grid.rows || column < 0 || column >= grid.columns)
-        return 0;
-    int16_t pair[2];
-    difference_arrays differences;
-    if (read_packed_arrays(table, grid, &packed))
-        packed_node_pair(packed, row, column, pair);
-    else if (read_difference_arrays(table, grid, &differences))
-        difference_node_pair(differences, row, column, pair);
-    else if (is_default_grid(grid) && read_compressed_arrays(table, &arrays))
-        decode_node_pair(arrays, row, column, pair);
-    else
-        return 0;
-    return pair[0];
+    if (!is_default_grid(grid) || !read_compressed_arrays(table, &arrays))
+        return false;
+    decode_cell(arrays, row, column, nodes);
+    return true;
 }

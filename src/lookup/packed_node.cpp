@@ -3,7 +3,7 @@
 // next section). Written for 8-bit devices: counts and changes in 8 bits,
 // the sum in 16, and it stays small: a walk takes at most 17 records of at
 // most 8 * 14 after a node of at most 2047.
-#include "packed_read.h"
+#include "form_code.h"
 
 bool read_packed_arrays(const decl_table *table, const grid_geometry &grid, packed_arrays *arrays)
 {
@@ -98,4 +98,17 @@ void packed_node_pair(const packed_arrays &a, int16_t row, int16_t column, int16
         pair[0] = packed_wrap(pair[0], a.half_turn);
         pair[1] = packed_wrap(pair[1], a.half_turn);
     }
+}
+
+// The form's cell for its decl_form_code, beside the decoder it calls.
+bool packed_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
+                       int16_t nodes[4])
+{
+    packed_arrays packed;
+    if (!read_packed_arrays(table, grid, &packed))
+        return false;
+    int16_t north_row = row < grid.rows - 1 ? static_cast<int16_t>(row + 1) : row;
+    packed_node_pair(packed, row, column, nodes);
+    packed_node_pair(packed, north_row, column, nodes + 2);
+    return true;
 }

@@ -64,4 +64,5 @@ void decode_node_pair(const compressed_arrays &arrays, int16_t row, int16_t colu
 // the pair of row + 1 (of row itself on the last row).
 void decode_cell(const compressed_arrays &arrays, int16_t row, int16_t column, int16_t nodes[4]);
 
+
 #endif

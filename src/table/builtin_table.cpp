@@ -40,4 +40,5 @@ extern const decl_table decl_builtin_table DECL_FLASH = {
     {},
     {},
     {},
+    &decl_compressed_code,
 };

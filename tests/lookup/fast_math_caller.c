@@ -41,22 +41,22 @@ static int is_nan_bits(float x) { return (bits_of(x) & 0x7fffffffu) > 0x7f800000
  * table with no bytes reads as 0 at every node) for the built-in table's
  * date, valid 2010..2015, and the same for another date. */
 static const struct decl_table unknown_form DECL_FLASH = {
-    9, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}};
+    9, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, 0};
 static const struct decl_table inclination DECL_FLASH = {
     DECL_FORM_PACKED, DECL_QUANTITY_INCLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}};
+    {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, &decl_packed_code};
 static const struct decl_table unknown_quantity DECL_FLASH = {
-    DECL_FORM_PACKED, 200, 1.0f, 2012.5f, 0.0f, 0.0f, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}};
+    DECL_FORM_PACKED, 200, 1.0f, 2012.5f, 0.0f, 0.0f, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, &decl_packed_code};
 static const struct decl_table zero_rates DECL_FLASH = {
     DECL_FORM_PACKED, DECL_QUANTITY_DECLINATION_RATE, 1.0f, 2012.5f, 2010.0f, 2015.0f,
-    {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}};
+    {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, &decl_packed_code};
 /* A grid of 7 degrees, which does not divide 180: no call reads it. */
 static const struct decl_table odd_grid DECL_FLASH = {
     DECL_FORM_PACKED, DECL_QUANTITY_DECLINATION, 1.0f, 2012.5f, 0.0f, 0.0f, {0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {7, 1, -90, -180}};
+    {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {7, 1, -90, -180}, &decl_packed_code};
 static const struct decl_table other_date_rates DECL_FLASH = {
     DECL_FORM_PACKED, DECL_QUANTITY_DECLINATION_RATE, 1.0f, 2013.5f, 2010.0f, 2015.0f,
-    {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}};
+    {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0}, &decl_packed_code};
 
 #define QUIET_NAN 0x7fc00000u
 #define NEGATIVE_NAN 0xffc00001u

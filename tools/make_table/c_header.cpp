@@ -272,9 +272,16 @@ static void write_table(FILE *out, const char *name, const table_view &table, co
         std::fputs("    {" NO_COMPRESSED "},\n    {" NO_PACKED "},\n", out);
     }
     write_bounds_member(out, codes_name, table.bounds);
-    if (grid_line)
-        std::fprintf(out, ",\n    {%d, %d, %d, %d}", table.grid.step, table.grid.node_divisions,
-                     table.grid.first_latitude, table.grid.first_longitude);
+    if (grid_line) {
+        // The grid, then the form's code, which a firmware links through
+        // its tables alone.
+        std::fprintf(out, ",\n    {%d, %d, %d, %d},\n    %s", table.grid.step, table.grid.node_divisions,
+                     table.grid.first_latitude, table.grid.first_longitude,
+                     table.form == DECL_FORM_PACKED        ? "&decl_packed_code"
+                     : table.form == DECL_FORM_COMPRESSED  ? "&decl_compressed_code"
+                     : table.form == DECL_FORM_DIFFERENCES ? "&decl_differences_code"
+                                                           : "DECL_NULL");
+    }
     std::fputs("\n};\n\n", out);
 }
 

@@ -188,10 +188,10 @@ static bool struct_head(header_cursor *t, const char *name, bool *packed, table_
     return true;
 }
 
-// The struct's last line when it is its grid, "    {STEP, DIVISIONS,
-// LATITUDE, LONGITUDE}", into *grid; false when the struct ends without
-// one, as headers written before tables said their grid do. A grid no
-// table of this program's has fails.
+// The struct's grid line, "    {STEP, DIVISIONS, LATITUDE, LONGITUDE}",
+// last but for the form's code, into *grid; false when the struct ends
+// without one, as headers written before tables said their grid do. A grid
+// no table of this program's has fails.
 static bool grid_line(header_cursor *t, decl_grid *grid, bool *has_grid) {
     *has_grid = false;
     const char *end = t->failed ? nullptr : std::strstr(t->p, "\n};\n");
@@ -200,6 +200,21 @@ static bool grid_line(header_cursor *t, decl_grid *grid, bool *has_grid) {
     const char *line = end;
     while (line > t->p && line[-1] != '\n')
         --line;
+    // After the grid the form's code (what the writer gives the table's
+    // form; the body is compared with the writer's in the end).
+    static const char *const codes[] = {"    &decl_packed_code", "    &decl_compressed_code",
+                                        "    &decl_differences_code", "    DECL_NULL"};
+    for (const char *code : codes) {
+        size_t length = std::strlen(code);
+        if (static_cast<size_t>(end - line) == length && std::strncmp(line, code, length) == 0 && line - 2 > t->p &&
+            line[-2] == ',') {
+            end = line - 2;
+            line = end;
+            while (line > t->p && line[-1] != '\n')
+                --line;
+            break;
+        }
+    }
     int step, divisions, latitude, longitude, n = -1;
     if (std::sscanf(line, "    {%d, %d, %d, %d}%n", &step, &divisions, &latitude, &longitude, &n) != 4 ||
         line + n != end)
@@ -228,7 +243,7 @@ static bool read_one_table(header_cursor *t, const char *name, table_text *compr
     if (at == nullptr)
         return fail(t, "the table's struct is missing");
     t->p = at;
-    bool packed;
+    bool packed = false;
     table_view fields = {};
     if (!struct_head(t, name, &packed, &fields) || !grid_line(t, &fields.grid, has_grid))
         return false;

@@ -84,7 +84,8 @@ TEST(TableHeader, AnotherDesignSaysItselfAndReadsBack) {
     EXPECT_EQ(r.out.find("six.h: 6-degree grid, fitted 0.25-degree nodes, with rates, packed, "), 0u) << r.out;
     std::string text = read_file(dir + "/six.h");
     for (const char *part : {"every 6 degrees, latitude -90..90 (31 rows)", "(61 columns), quarter degrees east positive",
-                             "nodes     fitted by least squares", ",\n    {6, 4, -90, -180}\n};", ",\n    {6, 0, -90, -180}\n};"})
+                             "nodes     fitted by least squares", ",\n    {6, 4, -90, -180},\n    &decl_packed_code\n};",
+                             ",\n    {6, 0, -90, -180},\n    &decl_packed_code\n};"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     static header_table table;
     char why[512];
@@ -149,9 +150,10 @@ TEST(TableHeader, HeadersWrittenBeforeTablesSaidTheirGridReadBack) {
     ASSERT_EQ(m.result.status, 0) << m.result.err;
     for (const char *name : {"packed.h", "compressed.h"}) {
         std::string text = read_file(m.dir + "/" + name);
-        size_t at = text.find(",\n    {0, 0, 0, 0}\n};");
+        // Such headers end the struct at its bounds: no grid, no form's code.
+        size_t at = text.find(",\n    {0, 0, 0, 0},\n    &decl_");
         ASSERT_NE(at, std::string::npos) << name;
-        text.erase(at, std::strlen(",\n    {0, 0, 0, 0}"));
+        text.erase(at, text.find("\n};", at) - at);
         std::string path = m.dir + "/old.h";
         write_file(path, text);
         static header_table table;
@@ -182,8 +184,9 @@ TEST(TableHeader, AnythingMakeTableWouldNotWriteIsRefused) {
         {"a value spaced otherwise", &compressed, "{0, 0, ", "{0,0, ", "line"},
         {"no comment", &packed, "/* ", "// ", "not a table header"},
         {"a line added", &packed, "#endif\n", "#endif\nint x;\n", "not a table header"},
-        {"a grid step the core does not read", &packed, "{0, 0, 0, 0}\n};", "{7, 0, -90, -180}\n};", "a grid this program"},
-        {"a grid that does not match the arrays", &packed, "{0, 0, 0, 0}\n};", "{10, 0, -90, -180}\n};", "line"},
+        {"a grid step the core does not read", &packed, "{0, 0, 0, 0},\n", "{7, 0, -90, -180},\n", "a grid this program"},
+        {"a grid that does not match the arrays", &packed, "{0, 0, 0, 0},\n", "{10, 0, -90, -180},\n", "line"},
+        {"another form's code", &packed, "&decl_packed_code\n};", "&decl_compressed_code\n};", "not a table header"},
     };
     for (const damage &c : cases) {
         std::string text = *c.text;
