@@ -25,8 +25,10 @@
  * line (src/lookup; another build adds that file to its own), and a
  * firmware that breaks the rule is refused at link time with
  * "declination: the tables (DECL_FLASH) end past the first 64 KiB of
- * flash, beyond the core's reach". No call ever reads a table above it.
- * Elsewhere DECL_FLASH is empty.
+ * flash, beyond the core's reach". With that check on the link line no
+ * call reads a table it cannot reach. Define tables with DECL_FLASH, not
+ * PROGMEM: PROGMEM data lies where the link order puts it, and nothing
+ * checks it. Elsewhere DECL_FLASH is empty.
  *
  * decl_ (DECL_ for macros and enumerators) is the library's prefix for
  * every name it defines, whatever quantity a table holds: declination,

@@ -66,6 +66,9 @@ TEST(MakeTableHeader, ASourceDefinesTheTableTwoFilesShare) {
         EXPECT_NE(header.find("extern const struct decl_table here DECL_FLASH;"), std::string::npos);
         EXPECT_EQ(header.find("static const"), std::string::npos) << "the header defines nothing";
         EXPECT_NE(read_file(dir + "/shared.c").find("#include \"shared.h\"\n"), std::string::npos);
+        // The comment says the slowest call and its stack on each target.
+        for (const char *target : {"ATmega2560 ", "Cortex-M4F ", "Cortex-M0 "})
+            EXPECT_NE(header.find(target), std::string::npos) << target;
         write_file(dir + "/table.h", "#include \"shared.h\"\n#define TABLE_NAME here\n");
 
         std::string include = std::string(" -I. -I") + INCLUDE_DIR;
