@@ -409,7 +409,7 @@ static void write_bounds_comment(FILE *out, const char *name, const table_view &
 
 // The slowest call over every cell of the grid and the stack it reached,
 // per target, from the device benchmark's scan of the built-in grid in
-// each form (docs/benchmarks.md, "On the devices", commit 9afce12): the
+// each form (docs/benchmarks.md, "On the devices", commit f3997a6): the
 // status lookup, and the lookup at a date with rates in the table's form.
 // A packed walk ends within a section whatever the nodes; a compressed one
 // walks its row from column 0, so a table with more records than the
@@ -419,12 +419,12 @@ struct call_cost {
     int avr_stack, m4f_stack, m0_stack;
 };
 static const call_cost LOOKUP_COST[2] = {
-    {12099, 2104, 6449, 199, 272, 308},  // compressed
-    {7957, 1218, 4649, 165, 224, 252},   // packed
+    {12076, 2097, 6439, 182, 248, 276},  // compressed
+    {7970, 1224, 4652, 160, 200, 220},   // packed
 };
 static const call_cost LOOKUP_AT_COST[2] = {
-    {21060, 3974, 10856, 284, 376, 404},  // compressed, with compressed rates
-    {12906, 2450, 7518, 250, 328, 348},   // packed, with packed rates
+    {21078, 3960, 10836, 274, 352, 380},  // compressed, with compressed rates
+    {12996, 2462, 7524, 245, 304, 324},   // packed, with packed rates
 };
 
 static void write_cost(FILE *out, const char *call, const call_cost &c) {
