@@ -440,7 +440,8 @@ static void write_cost_comment(FILE *out, const table_view &table, bool with_rat
     std::fputs(" *   cost      the slowest call over every cell of the built-in grid in\n"
                " *             this form, and its stack (the device benchmark; qemu counts\n"
                " *             instructions, not cycles):\n", out);
-    write_cost(out, "decl_try_lookup", LOOKUP_COST[form]);
+    write_cost(out, table.quantity == DECL_QUANTITY_DECLINATION ? "decl_try_lookup" : "decl_try_value",
+               LOOKUP_COST[form]);
     if (with_rates)
         write_cost(out, "decl_try_lookup_at", LOOKUP_AT_COST[form]);
 }
