@@ -14,7 +14,10 @@
 // decl_check of the compressed and the packed table and decl_check_rates
 // of the packed table with its packed rates (a handful of calls: a check
 // is some 10^5 cycles or instructions), 13 the packed table carried by its
-// packed rates (decl_try_lookup_at). Then, for the variants with
+// packed rates (decl_try_lookup_at), 14 and 15 the tables make_table
+// --budget 2048 and --budget 1100 choose (decl_try_lookup), 16 and 17 the
+// minimal plain lookup of a plain 16-bit grid of the same geometry and
+// nodes as each (minimal_design.cpp). Then, for the variants with
 // a table, one lookup at the centre of every cell of the grid, between the
 // scan's marks: the harness reports the slowest, the call a firmware must
 // budget for.
@@ -26,10 +29,14 @@
 #include "table_read.h"
 
 #ifndef BENCH_VARIANT
-#error "BENCH_VARIANT 0..13 must be defined"
+#error "BENCH_VARIANT 0..17 must be defined"
 #endif
 
-#if BENCH_VARIANT == 4 || BENCH_VARIANT >= 11
+#if BENCH_VARIANT == 14
+#include "budget_2048.h"
+#elif BENCH_VARIANT == 15
+#include "budget_1100.h"
+#elif BENCH_VARIANT == 4 || (BENCH_VARIANT >= 11 && BENCH_VARIANT <= 13)
 #include "builtin_packed.h"
 #elif BENCH_VARIANT == 7
 #include "bounds_declination.h"
@@ -60,8 +67,9 @@ static volatile float sink;
 
 // The table variants call the status calls, as a firmware should; the
 // plain grids and the model return their float.
-#define TRY_CALL \
-    (BENCH_VARIANT == 1 || BENCH_VARIANT == 4 || BENCH_VARIANT == 5 || BENCH_VARIANT == 6 || BENCH_VARIANT == 13)
+#define TRY_CALL                                                                                         \
+    (BENCH_VARIANT == 1 || BENCH_VARIANT == 4 || BENCH_VARIANT == 5 || BENCH_VARIANT == 6 || BENCH_VARIANT == 13 || \
+     BENCH_VARIANT == 14 || BENCH_VARIANT == 15)
 __attribute__((noinline)) static float call(float latitude, float longitude)
 {
 #if TRY_CALL
@@ -91,6 +99,12 @@ __attribute__((noinline)) static float call(float latitude, float longitude)
     return minimal_plain_lookup(latitude, longitude);
 #elif BENCH_VARIANT == 13
     decl_try_lookup_at(&builtin_packed, &builtin_rates_packed, latitude, longitude, RATES_YEAR, &degrees);
+#elif BENCH_VARIANT == 14
+    decl_try_lookup(&budget_2048, latitude, longitude, &degrees);
+#elif BENCH_VARIANT == 15
+    decl_try_lookup(&budget_1100, latitude, longitude, &degrees);
+#elif BENCH_VARIANT == 16 || BENCH_VARIANT == 17
+    return minimal_design_lookup(latitude, longitude);
 #elif IS_CHECK
     // The code, which must be DECL_OK (0), as the result.
     sink = latitude;

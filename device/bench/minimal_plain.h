@@ -5,4 +5,8 @@
 // The declination in degrees from the built-in table's plain grid.
 float minimal_plain_lookup(float latitude, float longitude);
 
+// The same for the plain grid of the budget table the firmware is built
+// with (minimal_design.cpp).
+float minimal_design_lookup(float latitude, float longitude);
+
 #endif
