@@ -277,7 +277,9 @@ static void write_table(FILE *out, const char *name, const table_view &table, co
         // its tables alone.
         std::fprintf(out, ",\n    {%d, %d, %d, %d},\n    %s", table.grid.step, table.grid.node_divisions,
                      table.grid.first_latitude, table.grid.first_longitude,
-                     table.form == DECL_FORM_PACKED        ? "&decl_packed_code"
+                     table.form == DECL_FORM_PACKED && (table.grid.step | table.grid.node_divisions) != 0
+                         ? "&decl_packed_grid_code"
+                     : table.form == DECL_FORM_PACKED      ? "&decl_packed_code"
                      : table.form == DECL_FORM_COMPRESSED  ? "&decl_compressed_code"
                      : table.form == DECL_FORM_DIFFERENCES ? "&decl_differences_code"
                                                            : "DECL_NULL");
