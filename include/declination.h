@@ -309,15 +309,15 @@ enum decl_error {
  * decl_error of the first problem. Call it once, at start-up, for a table
  * that did not come from this project's builder: it reads every byte.
  * Cost on the built-in grid (device benchmark; qemu counts instructions,
- * not cycles), with the stack it takes, deeper than a lookup's on ARM:
+ * not cycles), with the stack it takes:
  *                 compressed                 packed
- *   ATmega2560    291699 cycles, 130 bytes   215531 cycles, 151 bytes
- *                 (18.2 ms at 16 MHz)        (13.5 ms at 16 MHz)
- *   Cortex-M4F    56128 instructions, 148    68791 instructions, 252
- *   Cortex-M0     71073 instructions, 172    84053 instructions, 272
+ *   ATmega2560    260847 cycles, 100 bytes   215515 cycles, 90 bytes
+ *                 (16.3 ms at 16 MHz)        (13.5 ms at 16 MHz)
+ *   Cortex-M4F    56152 instructions, 172    68800 instructions, 164
+ *   Cortex-M0     77246 instructions, 192    84062 instructions, 184
  * decl_check_rates checks both tables: a packed table with packed rates
- * 443451 cycles (27.7 ms), 208 bytes; 142931 and 175927 instructions, 316
- * and 336 bytes on the Cortex-M4F and M0. */
+ * 443419 cycles (27.7 ms), 147 bytes; 142949 and 175945 instructions, 228
+ * and 248 bytes on the Cortex-M4F and M0. */
 enum decl_error decl_check(const struct decl_table *table);
 
 /* The node at grid row 0..36, column 0..72 (on a grid of another step,

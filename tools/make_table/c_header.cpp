@@ -411,7 +411,7 @@ static void write_bounds_comment(FILE *out, const char *name, const table_view &
 
 // The slowest call over every cell of the grid and the stack it reached,
 // per target, from the device benchmark's scan of the built-in grid in
-// each form (docs/benchmarks.md, "On the devices", commit 9afce12): the
+// each form (docs/benchmarks.md, "On the devices", commit f3997a6): the
 // status lookup, and the lookup at a date with rates in the table's form.
 // A packed walk ends within a section whatever the nodes; a compressed one
 // walks its row from column 0, so a table with more records than the
@@ -421,12 +421,12 @@ struct call_cost {
     int avr_stack, m4f_stack, m0_stack;
 };
 static const call_cost LOOKUP_COST[2] = {
-    {12099, 2104, 6449, 199, 272, 308},  // compressed
-    {7957, 1218, 4649, 165, 224, 252},   // packed
+    {12076, 2097, 6439, 182, 248, 276},  // compressed
+    {7970, 1224, 4652, 160, 200, 220},   // packed
 };
 static const call_cost LOOKUP_AT_COST[2] = {
-    {21060, 3974, 10856, 284, 376, 404},  // compressed, with compressed rates
-    {12906, 2450, 7518, 250, 328, 348},   // packed, with packed rates
+    {21078, 3960, 10836, 274, 352, 380},  // compressed, with compressed rates
+    {12996, 2462, 7524, 245, 304, 324},   // packed, with packed rates
 };
 
 static void write_cost(FILE *out, const char *call, const call_cost &c) {
@@ -442,7 +442,8 @@ static void write_cost_comment(FILE *out, const table_view &table, bool with_rat
     std::fputs(" *   cost      the slowest call over every cell of the built-in grid in\n"
                " *             this form, and its stack (the device benchmark; qemu counts\n"
                " *             instructions, not cycles):\n", out);
-    write_cost(out, "decl_try_lookup", LOOKUP_COST[form]);
+    write_cost(out, table.quantity == DECL_QUANTITY_DECLINATION ? "decl_try_lookup" : "decl_try_value",
+               LOOKUP_COST[form]);
     if (with_rates)
         write_cost(out, "decl_try_lookup_at", LOOKUP_AT_COST[form]);
 }
@@ -469,6 +470,11 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
     if (f.fitted)
         std::fputs(" *   nodes     fitted by least squares: the lookup lies closest to the model\n"
                    " *             over the sphere, not the model's value at each node\n", out);
+    if (f.choice != nullptr)
+        std::fprintf(out, " *   chosen    %s;\n"
+                          " *             |latitude| <= 60 p99 %.3f, 60..80 p95 %.3f, above 80 p95 %.3f,\n"
+                          " *             where H >= 2000 nT p95 %.3f %s\n",
+                     f.choice, f.figures.p99, f.figures.p95_high, f.figures.p95_polar, f.figures.p95_compass, q.unit);
     if (rates != nullptr)
         std::fprintf(out, " *   rates     %s%s: the yearly change of each node from the\n"
                           " *             model at the table's date, whole arcminutes a year east\n"
@@ -628,8 +634,11 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
 
     error_figures figures[LATITUDE_BANDS];
     measure_accuracy(table, field, DEFAULT_ACCURACY_POINTS, figures);
+    const header_facts asked = *facts;
     *facts = header_facts{model_name, date_text, DEFAULT_ACCURACY_POINTS, figures[0].median,
-                          figures[0].p95, figures[0].max, facts->fitted};
+                          figures[0].p95, figures[0].max, asked.fitted, asked.choice, {}};
+    if (facts->choice != nullptr)
+        measure_design(table, field, DEFAULT_ACCURACY_POINTS, &facts->figures);
     *bytes = table_bytes(table);
 
     return write_files(path, source_path, name, table, rates != nullptr ? &rate_table : nullptr, bounds, *facts,

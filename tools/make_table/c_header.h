@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "design_choice.h"
 #include "field_model.h"
 #include "table_format.h"
 
@@ -29,6 +30,11 @@ struct header_facts {
     long points;                      // the accuracy sample
     double median, p95, max;          // |latitude| <= 60, in the quantity's unit
     bool fitted;                      // nodes fitted to the lookup, not the model's at the node
+    // What chose the design ("the most accurate within 2048 bytes"), or
+    // null; with it the header says every figure of design_figures, which
+    // write_c_header measures into figures.
+    const char *choice;
+    design_figures figures;
 };
 
 // Error bounds to write beside the table, NAME_error, with the model's

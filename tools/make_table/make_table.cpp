@@ -33,6 +33,7 @@
 #include "c_header.h"
 #include "checked_output.h"
 #include "command_line.h"
+#include "design_choice.h"
 #include "design_grid.h"
 #include "model_at_date.h"
 #include "error_model.h"
@@ -51,12 +52,16 @@
 
 static const char PROGRAM[] = "make_table";
 
+// The points a design search measures each candidate on.
+static const long DESIGN_SEARCH_POINTS = 20000;
+
 static const char USAGE[] =
     "usage: make_table [--model FILE] --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]\n"
     "                  [--quantity declination|inclination|horizontal|total]\n"
     "                  [--c-header FILE [--c-source FILE] [--name NAME] [--packed]\n"
     "                   [--error-bounds [--model-error E [--model-error-h B]]]\n"
-    "                   [--grid-step DEGREES] [--node-step STEP] [--fit] [--differences]]\n"
+    "                   [--grid-step DEGREES] [--node-step STEP] [--fit] [--differences]\n"
+    "                   | [--budget BYTES | --accuracy P95]]\n"
     "       (--out, --c-header or both)\n"
     "       make_table --help | --version\n";
 
@@ -74,13 +79,15 @@ static const char NOTES[] =
 struct make_settings {
     const char *model_path, *date_text, *out_dir, *nodes_path, *quantity_text;
     const char *header_path, *source_path, *header_name, *error_text, *error_h_text;
-    const char *grid_step_text, *node_step_text;
+    const char *grid_step_text, *node_step_text, *budget_text, *accuracy_text;
     bool packed, with_rates, with_bounds, fit, differences;
     const quantity_info *quantity;
     double year;
     header_bounds bounds;
     table_design design;
     bool model_nodes;  // nodes from the model itself, not the calculator's lines
+    double limit;      // of --budget (bytes) or --accuracy (the quantity's unit)
+    char choice[120];  // what chose the design, for the header's comment
 };
 
 static int parse(int argc, char **argv, make_settings *s) {
@@ -119,6 +126,10 @@ static int parse(int argc, char **argv, make_settings *s) {
          "divisor of 180 from 5 to 90)", &s->grid_step_text, nullptr, nullptr},
         {"--node-step", "STEP", "the stored unit: the quantity's unit (1 degree, 10 nT),\n"
          "its half or its quarter", &s->node_step_text, nullptr, nullptr},
+        {"--budget", "BYTES", "the most accurate design (p95 for |latitude| <= 60,\n"
+         "then 60..80) whose table fits BYTES on the device", &s->budget_text, nullptr, nullptr},
+        {"--accuracy", "P95", "the smallest design whose p95 for |latitude| <= 60 is\n"
+         "within P95 (the quantity's unit)", &s->accuracy_text, nullptr, nullptr},
         {"--differences", nullptr, "the header in the second-difference form, for nodes\n"
          "finer than the unit", nullptr, &s->differences, nullptr},
         {"--fit", nullptr, "nodes fitted by least squares so that the lookup lies\n"
@@ -175,6 +186,26 @@ static bool read_node_step(const char *text, const quantity_info &q, int *divisi
 static int check_design(make_settings *s) {
     const quantity_info &q = *s->quantity;
     s->design = DEFAULT_DESIGN;
+    if (s->budget_text != nullptr || s->accuracy_text != nullptr) {
+        const char *option = s->budget_text != nullptr ? "--budget" : "--accuracy";
+        const char *text = s->budget_text != nullptr ? s->budget_text : s->accuracy_text;
+        if (s->budget_text != nullptr && s->accuracy_text != nullptr)
+            return usage_error(PROGRAM, "--budget and --accuracy choose a design two ways: one of them");
+        if (s->grid_step_text != nullptr || s->node_step_text != nullptr || s->packed || s->differences || s->fit)
+            return usage_error(PROGRAM, "%s chooses the design: not with --grid-step, --node-step, --packed, "
+                                        "--differences or --fit", option);
+        if (s->header_path == nullptr || s->out_dir != nullptr || s->nodes_path != nullptr)
+            return usage_error(PROGRAM, "%s makes a header (--c-header) alone", option);
+        char *end;
+        s->limit = std::strtod(text, &end);
+        if (end == text || *end != '\0' || !(s->limit > 0) || s->limit > 1e9)
+            return usage_error(PROGRAM, "%s %s: a number above 0 expected", option, text);
+        if (!packed_holds(q.least, q.most))
+            return usage_error(PROGRAM, "%s: the designs hold nodes within +-2047, short of --quantity %s", option,
+                               q.name);
+        s->model_nodes = s->fit = true;
+        return 0;
+    }
     if (s->grid_step_text != nullptr && !read_grid_step(s->grid_step_text, &s->design.step))
         return usage_error(PROGRAM, "--grid-step %s: a whole number of degrees that divides 180, from %d to 90, "
                                     "expected", s->grid_step_text, DECL_MIN_GRID_STEP);
@@ -266,6 +297,28 @@ static int make(make_settings *s, made_table *t) {
         }
     }
     char why[4400];
+    if (s->budget_text != nullptr || s->accuracy_text != nullptr) {
+        // The search measures on fewer points than the header's figures.
+        const bool budget = s->budget_text != nullptr;
+        design_choice choice;
+        char text[120];
+        bool found = choose_design(t->field, q.quantity, budget, s->limit, DESIGN_SEARCH_POINTS, &choice);
+        describe_design(choice, q.quantity, text, sizeof text);
+        if (!found)
+            return data_error(PROGRAM, budget ? "--budget %s: no design fits; the smallest is the %s"
+                                              : "--accuracy %s: no design reaches it; the most accurate is the %s "
+                                                "(p95 %.3f)",
+                              budget ? s->budget_text : s->accuracy_text, text, choice.figures.p95);
+        s->design = choice.design;
+        s->differences = choice.form == DECL_FORM_DIFFERENCES;
+        s->packed = !s->differences;
+        if (budget)
+            std::snprintf(s->choice, sizeof s->choice, "for --budget %s: the most accurate design within %s bytes",
+                          s->budget_text, s->budget_text);
+        else
+            std::snprintf(s->choice, sizeof s->choice, "for --accuracy %s: the smallest design with p95 within %s",
+                          s->accuracy_text, s->accuracy_text);
+    }
     if (s->model_nodes) {
         if (s->fit)
             fit_design(t->field, q.quantity, s->design, &t->grid);
@@ -304,6 +357,7 @@ static int write_outputs(make_settings *s, made_table *t) {
         return 0;
     header_facts facts = {};
     facts.fitted = s->fit;
+    facts.choice = s->choice[0] != '\0' ? s->choice : nullptr;
     int bytes;
     // The rates hold over the years of the model that answers for the
     // date: a file of many models has a slope for each.
@@ -325,6 +379,11 @@ static int write_outputs(make_settings *s, made_table *t) {
     out_printf(&out, "%s: %s%s%s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
                s->header_path, design_text, s->with_rates ? "with rates, " : "", form_name(form),
                bytes, facts.median, facts.p95, facts.max, q.unit);
+    if (facts.choice != nullptr)
+        out_printf(&out, "design %s; |latitude| <= 60: median %.3f, p95 %.3f, p99 %.3f, max %.3f; 60..80 p95 %.3f; "
+                         "above 80 p95 %.3f; H >= 2000 nT p95 %.3f %s\n",
+                   facts.choice, facts.figures.median, facts.figures.p95, facts.figures.p99, facts.figures.max,
+                   facts.figures.p95_high, facts.figures.p95_polar, facts.figures.p95_compass, q.unit);
     if (s->with_bounds)
         out_printf(&out, "%s%s: error bounds, %d bytes; median bound %.3f %s%s\n", s->header_name,
                    ERROR_SUFFIX, s->bounds.bytes, s->bounds.median, q.unit,

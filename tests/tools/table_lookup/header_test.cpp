@@ -122,6 +122,29 @@ TEST(TableHeader, SecondDifferencesReadBackWithTheirRatesPacked) {
     EXPECT_NEAR(decl_lookup(&table.view, 38.9f, -77.0f), decl_lookup(&five.view, 38.9f, -77.0f), 0.5f);
 }
 
+TEST(TableHeader, ABudgetChoosesADesignThatFitsAndSaysItsFigures) {
+    std::string dir = make_temp_dir();
+    run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                               "--model " + MODEL_2025 + " --date 2026.97 --c-header b.h --budget 2048");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string text = read_file(dir + "/b.h");
+    EXPECT_NE(r.out.find("\ndesign for --budget 2048: the most accurate design within 2048 bytes; |latitude| <= 60: "
+                         "median 0."), std::string::npos) << r.out;
+    for (const char *part : {"chosen    for --budget 2048: the most accurate design within 2048 bytes;\n",
+                             "60..80 p95 0.", "where H >= 2000 nT p95 0.", "nodes     fitted"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    static header_table table;
+    char why[512];
+    ASSERT_TRUE(read_header_table((dir + "/b.h").c_str(), &table, why, sizeof why)) << why;
+    EXPECT_LE(table_bytes(table.view), 2048);
+    // More accurate than the table of the model's values in as many bytes.
+    static header_table five;
+    ASSERT_TRUE(read_header_table((today().dir + "/packed.h").c_str(), &five, why, sizeof why)) << why;
+    size_t at = r.out.find("p95 ") + 4;
+    size_t five_at = today().packed_report.find("p95 ") + 4;
+    EXPECT_LT(std::stod(r.out.substr(at)), std::stod(today().packed_report.substr(five_at)) / 2) << r.out;
+}
+
 TEST(TableHeader, HeadersWrittenBeforeTablesSaidTheirGridReadBack) {
     const made_table &m = today();
     ASSERT_EQ(m.result.status, 0) << m.result.err;

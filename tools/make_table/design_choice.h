@@ -1,0 +1,45 @@
+// Choosing a table's design by the bytes a device has or the accuracy it
+// needs: every design of fitted nodes measured, the best that fits taken.
+#ifndef MAKE_TABLE_DESIGN_CHOICE_H
+#define MAKE_TABLE_DESIGN_CHOICE_H
+
+#include "field_model.h"
+#include "table_format.h"
+
+// How close a table lies to the model, on points spread over the sphere
+// from the accuracy sample's seed (none of them a point the fit saw): the
+// absolute error's median, 95th and 99th percentile and maximum for
+// |latitude| <= 60, the 95th percentile for 60..80 and above 80, and where
+// a compass works (the model's H at least DECL_UNRELIABLE_NT), in the
+// quantity's unit.
+struct design_figures {
+    double median, p95, p99, max;
+    double p95_high, p95_polar, p95_compass;
+};
+
+void measure_design(const table_view &table, const field_at_date &field, long points, design_figures *figures);
+
+// A design and its form (DECL_FORM_PACKED or DECL_FORM_DIFFERENCES), the
+// bytes a device holds for it and its figures.
+struct design_choice {
+    table_design design;
+    int form;
+    int bytes;
+    design_figures figures;
+};
+
+// The design --budget or --accuracy asks for: with budget, the most
+// accurate (p95 for |latitude| <= 60, then for 60..80) whose bytes are at
+// most limit; else the smallest whose p95 for |latitude| <= 60 is at most
+// limit. Every candidate's nodes are fitted (fit_design); its figures are
+// measured on points points. False when none reaches the limit; *choice is
+// then the nearest design: the smallest for a budget, the most accurate
+// for an accuracy.
+bool choose_design(const field_at_date &field, int quantity, bool budget, double limit, long points,
+                   design_choice *choice);
+
+// "5-degree grid, fitted 0.25-degree nodes, second differences, 1927 bytes"
+// for the quantity, into text.
+void describe_design(const design_choice &choice, int quantity, char *text, int text_size);
+
+#endif
