@@ -3,8 +3,10 @@
 # A firmware links the code of the forms its tables name and no other: the
 # benchmark's packed firmware holds none of the compressed form's
 # functions, the compressed one none of the packed form's, and neither any
-# of the second-differences form's (defined symbols: a weak reference
-# left unresolved is no code).
+# of the second-differences form's; and, since neither calls decl_check
+# and both tables are of the 5-degree grid, neither holds a check or the
+# reading of other grids (defined symbols: a weak reference left
+# unresolved is no code).
 function(functions_of elf out)
   execute_process(COMMAND ${NM} -C ${elf} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
@@ -16,13 +18,15 @@ functions_of(${PACKED} packed)
 functions_of(${COMPRESSED} compressed)
 set(problems "")
 foreach(name read_compressed_arrays decode_cell decode_node_pair check_compressed_table decl_compressed_code
-             read_difference_arrays difference_node_pair check_difference_table decl_differences_code)
+             read_difference_arrays difference_node_pair check_difference_table decl_differences_code
+             check_packed_table read_other_grid)
   if(packed MATCHES "\n[0-9a-f]+ [A-Za-z] ${name}[ (\n]")
     string(APPEND problems "${PACKED} holds ${name}\n")
   endif()
 endforeach()
 foreach(name read_packed_arrays packed_node_pair check_packed_table decl_packed_code
-             read_difference_arrays difference_node_pair check_difference_table decl_differences_code)
+             read_difference_arrays difference_node_pair check_difference_table decl_differences_code
+             check_compressed_table read_other_grid)
   if(compressed MATCHES "\n[0-9a-f]+ [A-Za-z] ${name}[ (\n]")
     string(APPEND problems "${COMPRESSED} holds ${name}\n")
   endif()

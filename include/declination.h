@@ -248,8 +248,10 @@ struct decl_table {
     struct decl_bounds bounds;
     struct decl_grid grid; /* all zero: the 5-degree grid of whole units */
     /* The code of the table's form: &decl_compressed_code,
-     * &decl_packed_code or &decl_differences_code (make_table's headers and
-     * the built-in table name
+     * &decl_packed_code, &decl_packed_grid_code (a packed table of a grid
+     * other than the 5-degree one of whole units, whose reading it links
+     * too) or &decl_differences_code (make_table's headers and the built-in
+     * table name
      * theirs). A firmware links the decoder and the check of the forms its
      * tables name and no other; on a device (AVR, or ARM without an
      * operating system) the calls read a table through the code it names,
@@ -264,6 +266,7 @@ struct decl_form_code;
 extern const struct decl_form_code decl_compressed_code DECL_FLASH;
 extern const struct decl_form_code decl_packed_code DECL_FLASH;
 extern const struct decl_form_code decl_differences_code DECL_FLASH;
+extern const struct decl_form_code decl_packed_grid_code DECL_FLASH; /* packed, of another grid */
 
 /* What decl_check finds wrong, the first problem only. */
 enum decl_error {

@@ -38,7 +38,7 @@ static void check_pair(const char *what, const decl_table *packed, const decl_ta
     {form, DECL_QUANTITY_DECLINATION, 1.0f, 2026.97f, 0.0f, 0.0f, {},                                       \
      {fine_differences_row_offsets, fine_differences_section_offsets, bytes, rows, count}, {},              \
      {step, divisions, latitude, longitude},                                                                \
-     (form) == DECL_FORM_PACKED ? &decl_packed_code : &decl_differences_code}
+     (form) == DECL_FORM_PACKED ? &decl_packed_grid_code : &decl_differences_code}
 static const decl_table damaged[] DECL_FLASH = {
     FINE_WITH(DECL_FORM_DIFFERENCES, 37, fine_differences_bytes, sizeof fine_differences_bytes - 1, 0, 4, 0, 0),
     FINE_WITH(DECL_FORM_DIFFERENCES, 36, fine_differences_bytes, sizeof fine_differences_bytes, 0, 4, 0, 0),

@@ -24,9 +24,7 @@ bool join_path(char *out, int out_size, const char *dir, const char *name) {
     return true;
 }
 
-// The directory part of path ("." when it has none) and where its last
-// component starts. Slashes at the end do not count ("out/" is in ".").
-static bool split_path(const char *path, char *dir, int dir_size, const char **base) {
+bool split_path(const char *path, char *dir, int dir_size, const char **base) {
     int end = static_cast<int>(std::strlen(path));
     while (end > 1 && path[end - 1] == '/')
         --end;

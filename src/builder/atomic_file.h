@@ -55,6 +55,11 @@ void atomic_remove_stale_at(int dir_fd, const char *base);
 // it survives a power loss. False with errno on failure.
 bool sync_parent_dir(const char *path);
 
+// The directory part of path ("." when it has none) and where its last
+// component starts. Slashes at the end do not count ("out/" is in ".").
+// False with errno ENAMETOOLONG when the directory does not fit.
+bool split_path(const char *path, char *dir, int dir_size, const char **base);
+
 // Joins a directory and a file name into out ("name" alone for dir "" or
 // null). False when it does not fit.
 bool join_path(char *out, int out_size, const char *dir, const char *name);

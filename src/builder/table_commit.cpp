@@ -90,13 +90,12 @@ struct journal {
 };
 
 
-static uint64_t fnv1a(uint64_t sum, const void *data, size_t size) {
+uint64_t journal_fnv1a(uint64_t sum, const void *data, size_t size) {
     const unsigned char *p = static_cast<const unsigned char *>(data);
     for (size_t i = 0; i < size; ++i)
         sum = (sum ^ p[i]) * 1099511628211u;
     return sum;
 }
-constexpr uint64_t FNV_START = 14695981039346656037u;
 
 static const char *name_of(int file) { return TABLE_FILE_NAMES[file % TABLE_FILE_COUNT]; }
 
@@ -131,9 +130,7 @@ static bool write_all(int fd, const void *data, size_t size) {
     return true;
 }
 
-// Reads exactly size bytes at offset; false with errno (EIO for a file that
-// is shorter than that).
-static bool read_at(int fd, void *data, size_t size, long offset) {
+bool journal_read_at(int fd, void *data, size_t size, long offset) {
     char *p = static_cast<char *>(data);
     while (size > 0) {
         ssize_t n = pread(fd, p, size, offset);
@@ -158,11 +155,11 @@ static bool copy_bytes(int from, long offset, long length, int to, uint64_t *sum
     char chunk[CHUNK];
     for (long at = 0; at < length; at += CHUNK) {
         size_t n = static_cast<size_t>(length - at < CHUNK ? length - at : CHUNK);
-        *read_failed = !read_at(from, chunk, n, offset + at);
+        *read_failed = !journal_read_at(from, chunk, n, offset + at);
         if (*read_failed || !write_all(to, chunk, n))
             return false;
         if (sum != nullptr)
-            *sum = fnv1a(*sum, chunk, n);
+            *sum = journal_fnv1a(*sum, chunk, n);
     }
     return true;
 }
@@ -303,7 +300,7 @@ static bool holds_old(const table_lock *lock, int file, int journal_fd, long off
     char mine[CHUNK], theirs[CHUNK];
     for (long at = 0; same && at < entry.length; at += CHUNK) {
         size_t n = static_cast<size_t>(entry.length - at < CHUNK ? entry.length - at : CHUNK);
-        same = read_at(fd, mine, n, at) && read_at(journal_fd, theirs, n, offset + at) &&
+        same = journal_read_at(fd, mine, n, at) && journal_read_at(journal_fd, theirs, n, offset + at) &&
                std::memcmp(mine, theirs, n) == 0;
     }
     close(fd);
@@ -358,25 +355,25 @@ static bool sum_holds(int fd, uint64_t sum, long begin, long end) {
     char chunk[CHUNK];
     for (long at = begin; at < end; at += CHUNK) {
         size_t n = static_cast<size_t>(end - at < CHUNK ? end - at : CHUNK);
-        if (!read_at(fd, chunk, n, at))
+        if (!journal_read_at(fd, chunk, n, at))
             return false;
-        sum = fnv1a(sum, chunk, n);
+        sum = journal_fnv1a(sum, chunk, n);
     }
     uint64_t stored;
-    return read_at(fd, &stored, sizeof stored, end) && stored == sum;
+    return journal_read_at(fd, &stored, sizeof stored, end) && stored == sum;
 }
 
 // Reads the entries of a sealed journal of size bytes; false when it is
 // damaged (its checksum fails).
 static bool read_journal(int fd, long size, journal *j) {
     if (size < TEXTS_AT + 8 || size > JOURNAL_MAX ||
-        !read_at(fd, j->entry, sizeof j->entry, HEAD))
+        !journal_read_at(fd, j->entry, sizeof j->entry, HEAD))
         return false;
     for (const journal_entry &e : j->entry)
         if (e.length < ABSENT || e.length > TABLE_FILE_MAX_SIZE)
             return false;
     long end = place_texts(j);
-    return end + 8 == size && sum_holds(fd, fnv1a(FNV_START, OPEN_HEAD, MARK_AT), HEAD, end);
+    return end + 8 == size && sum_holds(fd, journal_fnv1a(FNV_START, OPEN_HEAD, MARK_AT), HEAD, end);
 }
 
 // The record 0.2.0 wrote: RELEASED, for each of the twelve files its old
@@ -389,7 +386,7 @@ static bool read_released_record(const table_lock *lock, int fd, long size, jour
     int64_t lengths[2 * TABLE_SET_FILES];
     const long texts_at = sizeof RELEASED - 1 + sizeof lengths;
     if (size < texts_at + 8 || size > texts_at + 2 * (JOURNAL_MAX - TEXTS_AT) ||
-        !read_at(fd, lengths, sizeof lengths, sizeof RELEASED - 1))
+        !journal_read_at(fd, lengths, sizeof lengths, sizeof RELEASED - 1))
         return false;
     long end = texts_at;
     mode_t mask = umask(0);
@@ -488,7 +485,7 @@ static int write_journal(const table_lock *lock, const int old[TABLE_SET_FILES],
                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return say(why, why_size, lock, -1, "cannot create", errno), -1;
-    uint64_t sum = fnv1a(fnv1a(FNV_START, OPEN_HEAD, MARK_AT), j.entry, sizeof j.entry);
+    uint64_t sum = journal_fnv1a(journal_fnv1a(FNV_START, OPEN_HEAD, MARK_AT), j.entry, sizeof j.entry);
     int error = write_all(fd, OPEN_HEAD, HEAD) && write_all(fd, j.entry, sizeof j.entry)
                     ? table_hook("record begun", -1)
                     : errno;

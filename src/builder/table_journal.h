@@ -6,12 +6,22 @@
 #include "table_commit.h"
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <sys/stat.h>
 #include <unistd.h>
 
 // With the lock held: removes the journal a stopped run left, or puts the
 // old table back from it, when it can be trusted. False with the reason.
 bool table_journal_recover(table_lock *lock, char *why, int why_size);
+
+// Locks the open directories among fds (-1 for none; each directory given
+// once) in the order of their (device, inode), so that two programs never
+// wait for each other, waiting at most wait_ms in all. False with the
+// reason (names[k] naming fds[k]), holding none.
+constexpr int TABLE_LOCK_DIRS = 3;
+bool table_lock_dirs(const int fds[TABLE_LOCK_DIRS], const char *const names[TABLE_LOCK_DIRS],
+                     int wait_ms, char *why, int why_size);
 
 // Makes the table's rates directory and adds it to the lock.
 bool table_lock_rates_dir(table_lock *lock, char *why, int why_size);
@@ -22,6 +32,14 @@ bool table_trusted(const table_lock *lock, const struct stat &st);
 
 // table_commit_hook's answer for a step (0 when none is set).
 int table_hook(const char *step, int file);
+
+// The FNV-1a sum of size bytes of data, after sum (FNV_START at first).
+constexpr uint64_t FNV_START = 14695981039346656037u;
+uint64_t journal_fnv1a(uint64_t sum, const void *data, size_t size);
+
+// Reads exactly size bytes at offset; false with errno (EIO for a file that
+// is shorter than that).
+bool journal_read_at(int fd, void *data, size_t size, long offset);
 
 inline bool table_same_file(const struct stat &a, const struct stat &b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;

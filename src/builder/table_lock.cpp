@@ -50,14 +50,11 @@ static bool lock_failed(char *why, int why_size, const char *name, int error, in
     return false;
 }
 
-// Locks the open directories in the order of (device, inode), so that two
-// programs never wait for each other. False with the reason, holding none.
-static bool lock_dirs(const table_lock *lock, const char *const names[3], int wait_ms, char *why,
-                      int why_size) {
-    int fds[3] = {lock->dir_fd, lock->rates_fd, lock->foreign_fd};
-    struct stat st[3];
-    int order[3], count = 0;
-    for (int k = 0; k < 3; ++k)
+bool table_lock_dirs(const int fds[TABLE_LOCK_DIRS], const char *const names[TABLE_LOCK_DIRS],
+                     int wait_ms, char *why, int why_size) {
+    struct stat st[TABLE_LOCK_DIRS];
+    int order[TABLE_LOCK_DIRS], count = 0;
+    for (int k = 0; k < TABLE_LOCK_DIRS; ++k)
         if (fds[k] >= 0 && fstat(fds[k], &st[k]) == 0)
             order[count++] = k;
     for (int a = 0; a < count; ++a)
@@ -186,8 +183,9 @@ bool table_lock_take(table_lock *lock, const char *dir, table_access access, int
     char rates_name[ATOMIC_PATH_SIZE];
     if (!join_path(rates_name, sizeof rates_name, dir, TABLE_RATES_DIR))
         std::snprintf(rates_name, sizeof rates_name, "%s", TABLE_RATES_DIR);
-    const char *names[3] = {shown(dir), rates_name, rates_dir};
-    if (!lock_dirs(lock, names, wait_ms, why, why_size)) {
+    const char *names[TABLE_LOCK_DIRS] = {shown(dir), rates_name, rates_dir};
+    const int fds[TABLE_LOCK_DIRS] = {lock->dir_fd, lock->rates_fd, lock->foreign_fd};
+    if (!table_lock_dirs(fds, names, wait_ms, why, why_size)) {
         close_fds(lock);
         return false;
     }

@@ -3,4 +3,4 @@
 #include "form_code.h"
 
 extern const decl_form_code decl_compressed_code DECL_FLASH = {DECL_FORM_COMPRESSED, compressed_table_cell};
-FORM_CHECK_LINK(check_compressed_table);
+FORM_CHECK_LINK(decl_compressed_code, check_compressed_table);

@@ -32,8 +32,22 @@ decl_error check_compressed_table(const decl_table *table, const grid_geometry &
 // of the core's archive with the form, and the linker (garbage collection,
 // or link-time optimisation) then drops the pointer and keeps the check
 // only where decl_check reaches it, by a weak reference (table_check.cpp).
-#define FORM_CHECK_LINK(check) \
-    extern decl_error (*const decl_##check##_link)(const decl_table *, const grid_geometry &) DECL_FLASH = check
+// The pointer is never read, so it lies in a section of its own, which the
+// linker drops: on AVR plain PROGMEM, not DECL_FLASH, whose one section the
+// tables share.
+#if defined(__AVR__)
+#define FORM_LINK_FLASH PROGMEM
+#else
+#define FORM_LINK_FLASH
+#endif
+#define FORM_CHECK_LINK(code, check) \
+    extern decl_error (*const code##_check_link)(const decl_table *, const grid_geometry &) FORM_LINK_FLASH = check
+
+// The same for the reading of grids other than the 5-degree one
+// (other_grid.cpp), which the codes of tables of such grids name.
+#define OTHER_GRID_LINK(code) \
+    extern bool (*const code##_other_grid_link)(const decl_table *, uint8_t, uint8_t, grid_geometry *) \
+        FORM_LINK_FLASH = read_other_grid
 
 // An entry point out of a decl_form_code, through the flash read on AVR.
 #if defined(__AVR__)

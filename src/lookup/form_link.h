@@ -9,16 +9,6 @@
 
 #include "form_code.h"
 
-// 1: through the code a table names; 0: by the form. By default 1 on a
-// device: AVR, or ARM without an operating system.
-#ifndef DECL_FORMS_AT_LINK
-#if defined(__AVR__) || (defined(__arm__) && !defined(__linux__))
-#define DECL_FORMS_AT_LINK 1
-#else
-#define DECL_FORMS_AT_LINK 0
-#endif
-#endif
-
 #if DECL_FORMS_AT_LINK
 // The code the table names. Each form's code reads only tables of its own
 // form (its entry asks the form again), so a table naming another form's

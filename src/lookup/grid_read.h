@@ -43,8 +43,34 @@ static inline void set_default_grid(grid_geometry *g)
     g->unit = 1;
 }
 
-// read_grid for a table whose step or divisions are not 0.
+// On a device (AVR, or ARM without an operating system) the code of each
+// form, and the reading of grids other than the 5-degree one, are linked
+// only through the tables that name them (form_link.h); on a host always.
+// DECL_FORMS_AT_LINK 1 or 0 chooses.
+#ifndef DECL_FORMS_AT_LINK
+#if defined(__AVR__) || (defined(__arm__) && !defined(__linux__))
+#define DECL_FORMS_AT_LINK 1
+#else
+#define DECL_FORMS_AT_LINK 0
+#endif
+#endif
+
+// read_grid for a table whose step or divisions are not 0 (other_grid.cpp).
+// On a device a weak reference: there where a table of such a grid linked
+// it (form_code.h), and a grid no table linked is one no call reads. The
+// files that define or link it (DECLINATION_LINKS_OTHER_GRIDS) see a plain
+// declaration.
+#if DECL_FORMS_AT_LINK && !defined(DECLINATION_LINKS_OTHER_GRIDS)
+bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, grid_geometry *grid)
+    __attribute__((weak));
+#define OTHER_GRIDS_LINKED (&read_other_grid != nullptr)
+#elif DECL_FORMS_AT_LINK
 bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, grid_geometry *grid);
+#define OTHER_GRIDS_LINKED true
+#else
+bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, grid_geometry *grid);
+#define OTHER_GRIDS_LINKED true
+#endif
 
 // False for a grid no lookup can read: a step below DECL_MIN_GRID_STEP or
 // not dividing 180, a first node off the grid, a node step other than 1, 2
@@ -56,7 +82,7 @@ static inline bool read_grid(const decl_table *table, grid_geometry *grid)
     uint8_t step = read_u8(&table->grid.step);
     uint8_t divisions = read_u8(&table->grid.node_divisions);
     if ((step | divisions) != 0)
-        return read_other_grid(table, step, divisions, grid);
+        return OTHER_GRIDS_LINKED && read_other_grid(table, step, divisions, grid);
     set_default_grid(grid);
     return true;
 }

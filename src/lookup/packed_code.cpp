@@ -3,4 +3,4 @@
 #include "form_code.h"
 
 extern const decl_form_code decl_packed_code DECL_FLASH = {DECL_FORM_PACKED, packed_table_cell};
-FORM_CHECK_LINK(check_packed_table);
+FORM_CHECK_LINK(decl_packed_code, check_packed_table);

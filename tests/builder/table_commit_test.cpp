@@ -118,26 +118,6 @@ std::string table_in(const std::string &dir) {
     return "mixed";
 }
 
-// Runs body in a child process and says whether it was killed.
-template <typename F> bool killed_in_child(F body) {
-    fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFSIGNALED(status);
-}
-
-int steps_to_kill;  // the hook kills the process at this step (counted down)
-int kill_at_step(const char *, int) {
-    if (steps_to_kill-- == 0)
-        raise(SIGKILL);
-    return 0;
-}
-
 // The next run of the tool, which finishes or undoes what it finds.
 void next_run(const std::string &dir) {
     run_result r = run_program(dir, DECLINATION_PROGRAM, "1\n");

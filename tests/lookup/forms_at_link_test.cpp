@@ -12,6 +12,7 @@
 bool read_compressed_arrays(const decl_table *, struct compressed_arrays *) __attribute__((weak));
 decl_error check_compressed_table(const decl_table *) __attribute__((weak));
 extern "C" const decl_form_code decl_compressed_code __attribute__((weak));
+bool read_other_grid(const decl_table *, uint8_t, uint8_t, struct grid_geometry *) __attribute__((weak));
 
 namespace {
 
@@ -20,6 +21,7 @@ TEST(FormsAtLink, OnlyTheNamedFormIsLinked)
     EXPECT_EQ(&read_compressed_arrays, nullptr);
     EXPECT_EQ(&check_compressed_table, nullptr);
     EXPECT_EQ(&decl_compressed_code, nullptr);
+    EXPECT_EQ(&read_other_grid, nullptr);  // the one table is of the 5-degree grid
     EXPECT_EQ(decl_check(&today_packed), DECL_OK);
     EXPECT_NEAR(decl_lookup(&today_packed, 45.5f, -122.7f), 15.0f, 1.5f);
     EXPECT_NE(decl_node(&today_packed, 27, 11), 0);
@@ -47,6 +49,19 @@ TEST(FormsAtLink, AFormWithoutItsCodeIsRefused)
         int16_t node = 1;
         EXPECT_EQ(decl_try_node(table, 27, 11, &node), DECL_ERROR_FORM);
     }
+}
+
+// A table of another grid, in a program whose tables link no reading of
+// other grids: a grid no call reads.
+TEST(FormsAtLink, AGridWithoutItsCodeIsRefused)
+{
+    decl_table six = today_packed;
+    six.grid.step = 6;
+    six.grid.first_latitude = -90;
+    six.grid.first_longitude = -180;
+    EXPECT_EQ(decl_check(&six), DECL_ERROR_DESIGN);
+    EXPECT_TRUE(std::isnan(decl_lookup(&six, 45.5f, -122.7f)));
+    EXPECT_EQ(decl_node(&six, 27, 11), 0);
 }
 
 }  // namespace

@@ -120,4 +120,11 @@ const unwritable_stdout UNWRITABLE_STDOUTS[2] = {
     {">&-", "Bad file descriptor"},
 };
 
+int steps_to_kill;
+int kill_at_step(const char *, int) {
+    if (steps_to_kill-- == 0)
+        raise(SIGKILL);
+    return 0;
+}
+
 }  // namespace test_support

@@ -3,7 +3,11 @@
 #ifndef DECLINATION_TEST_SUPPORT_H
 #define DECLINATION_TEST_SUPPORT_H
 
+#include <csignal>
+#include <cstdio>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace test_support {
@@ -54,6 +58,24 @@ struct unwritable_stdout {
     const char *error;
 };
 extern const unwritable_stdout UNWRITABLE_STDOUTS[2];
+
+// Runs body in a child process and says whether it was killed.
+template <typename F> bool killed_in_child(F body) {
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+// A hook of a replacement's steps (table_commit_hook) that kills the
+// process at step steps_to_kill (counted down).
+extern int steps_to_kill;
+int kill_at_step(const char *step, int file);
 
 }  // namespace test_support
 

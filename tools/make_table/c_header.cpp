@@ -4,6 +4,7 @@
 #include "atomic_file.h"
 #include "bounds_read.h"
 #include "error_bounds.h"
+#include "file_pair.h"
 #include "quantity.h"
 #include "table_compressor.h"
 #include "table_packer.h"
@@ -277,7 +278,9 @@ static void write_table(FILE *out, const char *name, const table_view &table, co
         // its tables alone.
         std::fprintf(out, ",\n    {%d, %d, %d, %d},\n    %s", table.grid.step, table.grid.node_divisions,
                      table.grid.first_latitude, table.grid.first_longitude,
-                     table.form == DECL_FORM_PACKED        ? "&decl_packed_code"
+                     table.form == DECL_FORM_PACKED && (table.grid.step | table.grid.node_divisions) != 0
+                         ? "&decl_packed_grid_code"
+                     : table.form == DECL_FORM_PACKED      ? "&decl_packed_code"
                      : table.form == DECL_FORM_COMPRESSED  ? "&decl_compressed_code"
                      : table.form == DECL_FORM_DIFFERENCES ? "&decl_differences_code"
                                                            : "DECL_NULL");
@@ -524,14 +527,16 @@ static table_view compressed_view(const node_grid &grid, int quantity, table_tex
     return table_of(view_of(*text), quantity, 0.0f, 0.0f, 0.0f);
 }
 
-// The files of one run, replaced as a set: every byte of both is written
-// and flushed before either replaces its target.
+// The files of one run, replaced as one (file_pair.h): every byte of both
+// is written and flushed before either replaces its target.
 static bool write_files(const char *path, const char *source_path, const char *name, const table_view &table,
                         const table_view *rates, const header_bounds *bounds, const header_facts &facts,
                         char *why, int why_size) {
     atomic_file files[2];
     const char *paths[2] = {path, source_path};
     int count = source_path != nullptr ? 2 : 1;
+    if (count == 1 && !file_pair_none_unfinished(path, why, why_size))
+        return false;
     for (int i = 0; i < count; ++i)
         if (!atomic_file_open(&files[i], paths[i])) {
             std::snprintf(why, why_size, "%s: cannot write: %s", paths[i], std::strerror(errno));
@@ -550,19 +555,10 @@ static bool write_files(const char *path, const char *source_path, const char *n
                      name, file_name_of(path));
         write_source_body(files[1].stream, path, name, table, rates);
     }
-    int failed = -1;
-    for (int i = 0; i < count && failed < 0; ++i)
-        if (!atomic_file_close(&files[i]))
-            failed = i;
-    for (int i = 0; i < count && failed < 0; ++i)
-        if (!atomic_file_commit(&files[i]))
-            failed = i;
-    if (failed >= 0) {
-        std::snprintf(why, why_size, "%s: cannot write: %s", paths[failed], std::strerror(errno));
-        for (int i = 0; i < count; ++i)
-            atomic_file_discard(&files[i]);
-        return false;
-    }
+    if (count == 2)
+        return file_pair_commit(files, why, why_size);
+    if (!atomic_file_commit(&files[0]))
+        return std::snprintf(why, why_size, "%s: cannot write: %s", path, std::strerror(errno)) < 0;
     return true;
 }
 

@@ -202,7 +202,7 @@ static bool grid_line(header_cursor *t, decl_grid *grid, bool *has_grid) {
         --line;
     // After the grid the form's code (what the writer gives the table's
     // form; the body is compared with the writer's in the end).
-    static const char *const codes[] = {"    &decl_packed_code", "    &decl_compressed_code",
+    static const char *const codes[] = {"    &decl_packed_code", "    &decl_packed_grid_code", "    &decl_compressed_code",
                                         "    &decl_differences_code", "    DECL_NULL"};
     for (const char *code : codes) {
         size_t length = std::strlen(code);

@@ -130,8 +130,9 @@ TEST(Conventions, HelpAndDocsNameTheSameOptions) {
         for (size_t at = help.out.find("--"); at != std::string::npos; at = help.out.find("--", at + 2)) {
             size_t end = help.out.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
             std::string option = help.out.substr(at, end - at);
-            if (option.size() > 2)
+            if (option.size() > 2) {
                 EXPECT_NE(docs.find("`" + option), std::string::npos) << p.name << " " << option;
+            }
         }
     }
 }

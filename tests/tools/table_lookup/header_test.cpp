@@ -84,8 +84,8 @@ TEST(TableHeader, AnotherDesignSaysItselfAndReadsBack) {
     EXPECT_EQ(r.out.find("six.h: 6-degree grid, fitted 0.25-degree nodes, with rates, packed, "), 0u) << r.out;
     std::string text = read_file(dir + "/six.h");
     for (const char *part : {"every 6 degrees, latitude -90..90 (31 rows)", "(61 columns), quarter degrees east positive",
-                             "nodes     fitted by least squares", ",\n    {6, 4, -90, -180},\n    &decl_packed_code\n};",
-                             ",\n    {6, 0, -90, -180},\n    &decl_packed_code\n};"})
+                             "nodes     fitted by least squares", ",\n    {6, 4, -90, -180},\n    &decl_packed_grid_code\n};",
+                             ",\n    {6, 0, -90, -180},\n    &decl_packed_grid_code\n};"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     static header_table table;
     char why[512];

@@ -1,0 +1,33 @@
+// Reading a grid other than the 5-degree one of whole units. A table of
+// such a grid names a form's code that links this (form_code.h), so a
+// firmware whose tables are all of the 5-degree grid does without it.
+#define DECLINATION_LINKS_OTHER_GRIDS
+#include "grid_read.h"
+
+bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, grid_geometry *g)
+{
+    if (divisions == 0)
+        divisions = 1;
+    if (divisions != 1 && divisions != 2 && divisions != 4)
+        return false;
+    g->divisions = divisions;
+    g->unit = divisions == 1 ? real(1) : divisions == 2 ? real(0.5) : real(0.25);
+    if (step == 0) {
+        set_default_grid(g);
+        g->divisions = divisions;
+        g->unit = divisions == 1 ? real(1) : divisions == 2 ? real(0.5) : real(0.25);
+        return true;
+    }
+    int16_t first_latitude = read_i16(&table->grid.first_latitude);
+    int16_t first_longitude = read_i16(&table->grid.first_longitude);
+    if (step < DECL_MIN_GRID_STEP || 180 % step != 0 || first_latitude != -90 || first_longitude % step != 0 ||
+        first_longitude < -180 || first_longitude > 180 - step)
+        return false;
+    g->south_rows = static_cast<int16_t>(90 / step);
+    g->rows = static_cast<int16_t>(2 * g->south_rows + 1);
+    g->columns = static_cast<int16_t>(4 * g->south_rows + 1);
+    g->west_columns = static_cast<int16_t>(-first_longitude / step);
+    g->whole_step = step;
+    g->step = step;
+    return true;
+}
