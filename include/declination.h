@@ -202,7 +202,7 @@ struct decl_bounds {
  * in units of scale / node_divisions: 1 the quantity's whole units, 2
  * halves, 4 quarters. All zero is DECL_GRID_STEP degrees from -90 and -180
  * in whole units: every table written before tables said their grid. */
-#define DECL_MIN_GRID_STEP 5 /* step divides 180 and is at least this */
+#define DECL_MIN_GRID_STEP 5 /* step divides 90 and is at least this */
 #define DECL_MAX_NODE_DIVISIONS 4
 struct decl_grid {
     uint8_t step;            /* degrees between rows and between columns; 0: DECL_GRID_STEP */

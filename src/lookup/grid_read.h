@@ -73,7 +73,7 @@ bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, g
 #endif
 
 // False for a grid no lookup can read: a step below DECL_MIN_GRID_STEP or
-// not dividing 180, a first node off the grid, a node step other than 1, 2
+// not dividing 90 (latitude 0 is a grid line), a first node off the grid, a node step other than 1, 2
 // or 4 divisions. A step of 0 is the 5-degree grid; its other members are
 // not read (decl_check holds them to 0). The 5-degree grid of whole units,
 // every table before tables said their grid, is read inline.

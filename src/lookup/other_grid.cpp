@@ -20,7 +20,7 @@ bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, g
     }
     int16_t first_latitude = read_i16(&table->grid.first_latitude);
     int16_t first_longitude = read_i16(&table->grid.first_longitude);
-    if (step < DECL_MIN_GRID_STEP || 180 % step != 0 || first_latitude != -90 || first_longitude % step != 0 ||
+    if (step < DECL_MIN_GRID_STEP || 90 % step != 0 || first_latitude != -90 || first_longitude % step != 0 ||
         first_longitude < -180 || first_longitude > 180 - step)
         return false;
     g->south_rows = static_cast<int16_t>(90 / step);

@@ -120,6 +120,7 @@ TEST(GridDesign, GridsTheCoreDoesNotReadAreRefusedAndReadNothing)
     } cases[] = {
         {"a step below 5", false, [](decl_grid &g) { g.step = 4; }},
         {"a step that does not divide 180", false, [](decl_grid &g) { g.step = 7; }},
+        {"a step that does not divide 90", false, [](decl_grid &g) { g.step = 12; }},
         {"a first latitude off the pole", false, [](decl_grid &g) { g.first_latitude = -80; }},
         {"a first longitude off the grid", false, [](decl_grid &g) { g.first_longitude = -175; }},
         {"a first longitude of a whole turn", false, [](decl_grid &g) { g.first_longitude = 180; }},

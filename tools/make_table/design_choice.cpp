@@ -34,7 +34,7 @@ void measure_design(const table_view &table, const field_at_date &field, long po
 }
 
 // The grid steps and node steps a choice looks at.
-static const int STEPS[] = {5, 6, 9, 10, 12, 15, 18, 20, 30};
+static const int STEPS[] = {5, 6, 9, 10, 15, 18, 30};
 static const int DIVISIONS[] = {1, 2, 4};
 
 // Better by accuracy: p95 for |latitude| <= 60, then 60..80, then fewer bytes.
@@ -103,4 +103,29 @@ void describe_design(const design_choice &c, int quantity, char *text, int text_
     std::snprintf(text, text_size, "%d-degree grid, fitted %g-%s nodes, %s, %d bytes", c.design.step,
                   static_cast<double>(q.scale) / c.design.divisions, degrees ? "degree" : q.unit,
                   c.form == DECL_FORM_DIFFERENCES ? "second differences" : "packed", c.bytes);
+}
+
+int every_design(const field_at_date &field, int quantity, long points, design_choice out[], int max) {
+    static node_grid grid;
+    static packed_table packed;
+    int count = 0;
+    const quantity_info &q = quantity_of(quantity);
+    for (int step : STEPS)
+        for (int divisions : DIVISIONS) {
+            table_design design{step, divisions};
+            if (!packed_holds(q.least * divisions, q.most * divisions))
+                continue;
+            fit_design(field, quantity, design, &grid);
+            for (int form : {DECL_FORM_PACKED, DECL_FORM_DIFFERENCES}) {
+                table_view view;
+                bool made = form == DECL_FORM_PACKED ? pack_quantity(grid, quantity, &packed, &view, design)
+                                                     : pack_differences(grid, quantity, &packed, &view, design);
+                if (!made || count >= max)
+                    continue;
+                out[count] = design_choice{design, form, packed_size(packed), {}};
+                measure_design(view, field, points, &out[count].figures);
+                ++count;
+            }
+        }
+    return count;
 }

@@ -38,6 +38,10 @@ struct design_choice {
 bool choose_design(const field_at_date &field, int quantity, bool budget, double limit, long points,
                    design_choice *choice);
 
+// Every design choose_design looks at, measured, into out (at most max);
+// the count.
+int every_design(const field_at_date &field, int quantity, long points, design_choice out[], int max);
+
 // "5-degree grid, fitted 0.25-degree nodes, second differences, 1927 bytes"
 // for the quantity, into text.
 void describe_design(const design_choice &choice, int quantity, char *text, int text_size);

@@ -123,7 +123,7 @@ static int parse(int argc, char **argv, make_settings *s) {
         {"--model-error-h", "B", "declination's term in 1/H: sqrt(E^2 + (B / H)^2) degrees", &s->error_h_text,
          nullptr, nullptr},
         {"--grid-step", "DEGREES", "degrees between nodes (5 default; 6, 10 and every\n"
-         "divisor of 180 from 5 to 90)", &s->grid_step_text, nullptr, nullptr},
+         "divisor of 90 from 5)", &s->grid_step_text, nullptr, nullptr},
         {"--node-step", "STEP", "the stored unit: the quantity's unit (1 degree, 10 nT),\n"
          "its half or its quarter", &s->node_step_text, nullptr, nullptr},
         {"--budget", "BYTES", "the most accurate design (p95 for |latitude| <= 60,\n"
@@ -154,12 +154,12 @@ static bool read_error_term(const char *option, const char *text, float *value) 
     return false;
 }
 
-// A grid step the core reads: a whole number of degrees dividing 180, from
+// A grid step the core reads: a whole number of degrees dividing 90, from
 // DECL_MIN_GRID_STEP to 90.
 static bool read_grid_step(const char *text, int *step) {
     char *end;
     long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < DECL_MIN_GRID_STEP || value > 90 || 180 % value != 0)
+    if (end == text || *end != '\0' || value < DECL_MIN_GRID_STEP || value > 90 || 90 % value != 0)
         return false;
     *step = static_cast<int>(value);
     return true;
@@ -207,7 +207,7 @@ static int check_design(make_settings *s) {
         return 0;
     }
     if (s->grid_step_text != nullptr && !read_grid_step(s->grid_step_text, &s->design.step))
-        return usage_error(PROGRAM, "--grid-step %s: a whole number of degrees that divides 180, from %d to 90, "
+        return usage_error(PROGRAM, "--grid-step %s: a whole number of degrees that divides 90, from %d, "
                                     "expected", s->grid_step_text, DECL_MIN_GRID_STEP);
     if (s->node_step_text != nullptr && !read_node_step(s->node_step_text, q, &s->design.divisions))
         return usage_error(PROGRAM, "--node-step %s: %g %s, its half or its quarter expected", s->node_step_text,

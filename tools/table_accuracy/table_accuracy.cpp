@@ -34,6 +34,7 @@
 // with bounds) measure the field check: the model's own field passes, and
 // one 15 % or 5 degrees off is flagged.
 #include "accuracy_map.h"
+#include "frontier.h"
 #include "accuracy_sample.h"
 #include "bound_coverage.h"
 #include "atomic_file.h"
@@ -77,7 +78,7 @@ constexpr long MAX_POINTS = 10000000;
 struct accuracy_settings {
     const char *points_text, *model_path, *date_text, *table_dir, *svg_path, *rates_dir;
     const char *table_date_text, *quantity_text;
-    const char *header_path, *h_path, *f_path, *i_path;
+    const char *header_path, *h_path, *f_path, *i_path, *frontier_path;
     bool years;
     long points;
     const quantity_info *quantity;
@@ -112,6 +113,9 @@ static int parse(int argc, char **argv, accuracy_settings *s) {
         {"--f-header", "FILE", "a header of F with error bounds, and with --i-header:\n"
          "how the field check judges the model's field and one off", &s->f_path, nullptr, nullptr},
         {"--i-header", "FILE", "a header of I with error bounds", &s->i_path, nullptr, nullptr},
+        {"--frontier", "SVG", "every design make_table can choose for --model at\n"
+         "--date beside the peers' designs: a row each, and the\nplot of bytes against p95 into SVG",
+         &s->frontier_path, nullptr, nullptr},
     };
     const program_command command = {PROGRAM, USAGE, ABOUT, options,
                                      sizeof options / sizeof *options, nullptr, 0};
@@ -143,9 +147,34 @@ static int check(accuracy_settings *s) {
         return usage_error(PROGRAM, "--years goes with --rates");
     if (c.rates_dir != nullptr && (c.table_dir == nullptr || c.svg_path != nullptr))
         return usage_error(PROGRAM, "--rates goes with --table, and the map is of a table alone");
+    if (c.frontier_path != nullptr &&
+        (c.date_text == nullptr || c.table_dir != nullptr || c.header_path != nullptr || c.svg_path != nullptr ||
+         c.quantity_text != nullptr || c.f_path != nullptr))
+        return usage_error(PROGRAM, "--frontier takes --date YEAR and measures make_table's designs: not a "
+                                    "table of its own, --svg or --quantity");
     if (c.model_path == nullptr)
         s->model_path = default_model_path();
     return 0;
+}
+
+// --frontier: the designs for the model at the date, and the plot.
+static int frontier(const accuracy_settings &s) {
+    static field_model model;
+    static field_at_date field;
+    if (prepare_model_at_date(PROGRAM, s.model_path, s.date_text, &model, &field) != 0)
+        return STATUS_DATA_ERROR;
+    atomic_file plot;
+    if (!atomic_file_open(&plot, s.frontier_path))
+        return data_error(PROGRAM, "%s: cannot write: %s", s.frontier_path, std::strerror(errno));
+    checked_output out = {stdout, 0};
+    out_printf(&out, "%s at %s\n", model.name, s.date_text);
+    write_frontier(field, s.points_text != nullptr ? s.points : 20000, &out, plot.stream);
+    if (!atomic_file_close(&plot) || !atomic_file_commit(&plot)) {
+        int saved = errno;
+        atomic_file_discard(&plot);
+        return data_error(PROGRAM, "%s: cannot write: %s", s.frontier_path, std::strerror(saved));
+    }
+    return out_finish(&out, PROGRAM, "standard output") ? 0 : 1;
 }
 
 // A figure with three decimals, or "-" for an empty band.
@@ -382,6 +411,8 @@ int main(int argc, char **argv) {
         return status;
     if (int status = check(&settings))
         return status;
+    if (settings.frontier_path != nullptr)
+        return frontier(settings);
     static accuracy_inputs inputs;
     if (int status = load(&settings, &inputs))
         return status;

@@ -220,7 +220,7 @@ static bool grid_line(header_cursor *t, decl_grid *grid, bool *has_grid) {
         line + n != end)
         return true;
     *has_grid = true;
-    bool sound = (step == 0 || (step >= DECL_MIN_GRID_STEP && step <= 180 && 180 % step == 0)) &&
+    bool sound = (step == 0 || (step >= DECL_MIN_GRID_STEP && step <= 90 && 90 % step == 0)) &&
                  (divisions == 0 || divisions == 2 || divisions == 4) && latitude >= -90 && latitude <= 0 &&
                  longitude >= -180 && longitude <= 0;
     if (!sound) {

@@ -126,6 +126,8 @@ TEST(TableAccuracy, Refusals) {
         {"--date soon", 2, "--date soon"},
         {"--colour red", 2, "--colour: no such option"},
         {"extra", 2, "takes no arguments, given extra"},
+        {"--frontier f.svg", 2, "--frontier takes --date YEAR"},
+        {"--frontier f.svg --date 2026.97 --table damaged", 2, "not a table of its own"},
     };
     for (const refusal &c : cases) {
         SCOPED_TRACE(c.args);
@@ -153,6 +155,35 @@ TEST(TableAccuracy, SvgMapIsWrittenWhole) {
     EXPECT_NE(svg.find("</svg>\n"), std::string::npos);
     EXPECT_LT(svg.size(), 2u * 1024 * 1024);
     EXPECT_EQ(list_dir(dir).size(), 1u);  // no temporary file left beside it
+}
+
+// The frontier: a row for every design and each peer's, the fitted 5-degree
+// quarter-degree design in fewer bytes than today's table and three times
+// as close, and the plot written whole.
+TEST(TableAccuracy, FrontierOfTheDesigns) {
+    std::string dir = make_temp_dir();
+    run_result r = table_accuracy(dir, "--model " + MODEL_2025 + " --date 2026.97 --points 5000 --frontier f.svg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto figures_of = [&](const std::string &design, int *bytes, double *p95) {
+        size_t at = r.out.find(design);
+        ASSERT_NE(at, std::string::npos) << design << "\n" << r.out;
+        size_t line = r.out.rfind('\n', at) + 1;
+        char cycles[16];
+        double median;
+        ASSERT_EQ(std::sscanf(r.out.c_str() + line, "%d %15s %lf %lf", bytes, cycles, &median, p95), 4);
+    };
+    int fine_bytes, today_bytes;
+    double fine_p95, today_p95;
+    figures_of("5-degree grid, fitted 0.25-degree nodes, second differences", &fine_bytes, &fine_p95);
+    figures_of("5-degree grid of the model's whole degrees (today's table), packed", &today_bytes, &today_p95);
+    EXPECT_LT(fine_bytes, today_bytes);
+    EXPECT_LT(fine_p95 * 3, today_p95);
+    for (const char *peer : {"10-degree grid of whole degrees, plain 16-bit", "10-degree grid of the model's values, plain float"})
+        EXPECT_NE(r.out.find(peer), std::string::npos) << peer;
+    std::string svg = read_file(dir + "/f.svg");
+    EXPECT_EQ(svg.rfind("<svg", 0), 0u);
+    EXPECT_NE(svg.find("</svg>\n"), std::string::npos);
+    EXPECT_EQ(list_dir(dir).size(), 1u);
 }
 
 // Figures that cannot be written are told; with standard output closed
