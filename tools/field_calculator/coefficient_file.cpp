@@ -16,7 +16,6 @@
 
 static constexpr int COEFFICIENT_LINE_SIZE = 256;
 
-
 static const char *skip_space(const char *s) {
     while (*s != '\0' && std::isspace((unsigned char)*s))
         s++;
@@ -24,7 +23,9 @@ static const char *skip_space(const char *s) {
 }
 
 // A token ends at white space or at the end of the line.
-static bool token_ends(const char *s) { return *s == '\0' || std::isspace((unsigned char)*s); }
+static bool token_ends(const char *s) {
+    return *s == '\0' || std::isspace((unsigned char)*s);
+}
 
 static bool read_integer(const char **cursor, long *value) {
     char *end;
@@ -109,9 +110,10 @@ static bool read_calculator_header(const char *line, int number, field_block *bl
                     "line %d: expected \"NAME EPOCH DEGREE SV-DEGREE 0 FROM UNTIL ALT-MIN ALT-MAX NAME 0\"",
                     number);
     if (degree < 1 || degree > FIELD_MAX_DEGREE || rate_degree < 0 || rate_degree > degree)
-        return fail(why, why_size,
-                    "line %d: degrees %ld and %ld: the main degree must lie in 1..%d and the rates' in 0..%ld",
-                    number, degree, rate_degree, FIELD_MAX_DEGREE, degree);
+        return fail(
+            why, why_size,
+            "line %d: degrees %ld and %ld: the main degree must lie in 1..%d and the rates' in 0..%ld",
+            number, degree, rate_degree, FIELD_MAX_DEGREE, degree);
     if (!(block->last_year > block->first_year))
         return fail(why, why_size, "line %d: the years %g to %g are empty", number, block->first_year,
                     block->last_year);
@@ -125,8 +127,8 @@ static bool read_calculator_header(const char *line, int number, field_block *bl
 
 // In the calculator's form a term line ends with the model name and a line
 // number, which are not needed; its degree is at most the block's.
-static bool read_term(const char *line, int number, bool calculator_form, field_block *block, int degree_limit,
-                      bool seen[FIELD_SIZE][FIELD_SIZE], char *why, int why_size) {
+static bool read_term(const char *line, int number, bool calculator_form, field_block *block,
+                      int degree_limit, bool seen[FIELD_SIZE][FIELD_SIZE], char *why, int why_size) {
     const char *s = line;
     long n, m, index;
     double g, h, g_rate, h_rate;
@@ -135,8 +137,9 @@ static bool read_term(const char *line, int number, bool calculator_form, field_
         !read_real(&s, &g_rate) || !read_real(&s, &h_rate) ||
         (calculator_form && !(read_word(&s, name, sizeof name) && read_integer(&s, &index))) ||
         *skip_space(s) != '\0')
-        return fail(why, why_size, calculator_form ? "line %d: expected \"n m g h gdot hdot NAME NUMBER\""
-                                                   : "line %d: expected \"n m g h gdot hdot\"",
+        return fail(why, why_size,
+                    calculator_form ? "line %d: expected \"n m g h gdot hdot NAME NUMBER\""
+                                    : "line %d: expected \"n m g h gdot hdot\"",
                     number);
     if (n < 1 || n > degree_limit)
         return fail(why, why_size, "line %d: degree %ld is outside 1..%d", number, n, degree_limit);
@@ -242,7 +245,7 @@ static bool read_calculator_model(FILE *in, char *line, field_model *model, char
         if (header) {
             if (model->block_count == FIELD_MAX_BLOCKS)
                 return fail(why, why_size, "line %d: more than %d models", number, FIELD_MAX_BLOCKS);
-            double altitude_min, altitude_max;
+            double altitude_min = 0, altitude_max = 0;
             if (!read_calculator_header(s, number, &model->block[model->block_count], &altitude_min,
                                         &altitude_max, why, why_size))
                 return false;
