@@ -49,7 +49,9 @@ struct plain_grid {
     }
 };
 
-double short_way(double d) { return d > 180 ? d - 360 : d < -180 ? d + 360 : d; }
+double short_way(double d) {
+    return d > 180 ? d - 360 : d < -180 ? d + 360 : d;
+}
 
 int cell_corner(double degrees) {
     float quotient = static_cast<float>(degrees / GRID_STEP);
@@ -176,8 +178,8 @@ void print_footprint() {
     std::printf("table footprint: %zu bytes compressed (exceptions %zu, signs %zu, row starts %zu, "
                 "row lengths %zu, %d records %zu) against %zu bytes for a plain 16-bit grid (%.0f%%)\n",
                 compressed, sizeof wmm_ss_comp_exceptions, sizeof wmm_ss_comp_exception_signs,
-                sizeof wmm_ss_comp_row_starts, sizeof wmm_ss_comp_row_lengths,
-                wmm_ss_comp_record_count, records, plain, 100.0 * compressed / plain);
+                sizeof wmm_ss_comp_row_starts, sizeof wmm_ss_comp_row_lengths, wmm_ss_comp_record_count,
+                records, plain, 100.0 * compressed / plain);
 }
 
 }  // namespace

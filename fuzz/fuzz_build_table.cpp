@@ -14,7 +14,9 @@
 #include <cstring>
 #include <string>
 
-static std::string old_text(const char *name) { return std::string("old ") + name + "\n"; }
+static std::string old_text(const char *name) {
+    return std::string("old ") + name + "\n";
+}
 
 static void put_old_files(const char *dir) {
     for (const char *name : TABLE_FILE_NAMES) {
@@ -49,8 +51,7 @@ static void check_written(const char *dir, const node_grid &grid) {
         fuzz_fail("written table", table_error_text(error));
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c)
-            if (grid_node_declination(view, r, c) != grid.value[r][c] ||
-                full.value[r][c] != grid.value[r][c])
+            if (grid_node_declination(view, r, c) != grid.value[r][c] || full.value[r][c] != grid.value[r][c])
                 fuzz_fail("written table does not decode to the grid", "a node differs");
     if (count_dir_entries(dir) != TABLE_FILE_COUNT + 1)
         fuzz_fail("written table", "a file besides the seven");

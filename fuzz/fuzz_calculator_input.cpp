@@ -11,13 +11,12 @@
 #include <cstring>
 #include <string>
 
-static const char MODEL[] =
-    "   T2000  2000.00  2  1  0 1999.50 2005.00   -1.0  600.0   T2000   0\n"
-    " 1  0 -29000.0      0.0     10.0      0.0   T2000 1\n"
-    " 1  1  -1500.0   5000.0      5.0    -20.0   T2000 2\n"
-    " 2  0  -2400.0      0.0     -5.0      0.0   T2000 3\n"
-    " 2  1   3000.0  -2700.0      1.0      1.0   T2000 4\n"
-    " 2  2   1600.0   -600.0      1.0      1.0   T2000 5\n";
+static const char MODEL[] = "   T2000  2000.00  2  1  0 1999.50 2005.00   -1.0  600.0   T2000   0\n"
+                            " 1  0 -29000.0      0.0     10.0      0.0   T2000 1\n"
+                            " 1  1  -1500.0   5000.0      5.0    -20.0   T2000 2\n"
+                            " 2  0  -2400.0      0.0     -5.0      0.0   T2000 3\n"
+                            " 2  1   3000.0  -2700.0      1.0      1.0   T2000 4\n"
+                            " 2  2   1600.0   -600.0      1.0      1.0   T2000 5\n";
 
 static const field_model &model() {
     static field_model m;
@@ -25,7 +24,8 @@ static const field_model &model() {
     if (!loaded) {
         std::string path = std::string(scratch_dir()) + "/model.cof";
         char why[256];
-        if (!write_whole_file(path, MODEL, sizeof MODEL - 1) || !load_field_model(path.c_str(), &m, why, sizeof why))
+        if (!write_whole_file(path, MODEL, sizeof MODEL - 1) ||
+            !load_field_model(path.c_str(), &m, why, sizeof why))
             fuzz_fail("model", why);
         loaded = true;
     }
@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     calculator_point point;
     char why[256] = "";
-    if (!parse_input_line(reinterpret_cast<const char *>(data), static_cast<int>(size), &point, why, sizeof why)) {
+    if (!parse_input_line(reinterpret_cast<const char *>(data), static_cast<int>(size), &point, why,
+                          sizeof why)) {
         if (why[0] == '\0')
             fuzz_fail("refusal", "no reason given");
         return 0;

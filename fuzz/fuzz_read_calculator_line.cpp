@@ -15,8 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > INT_MAX)
         return 0;
-    line_reading r = read_calculator_line(reinterpret_cast<const char *>(data),
-                                          static_cast<int>(size));
+    line_reading r = read_calculator_line(reinterpret_cast<const char *>(data), static_cast<int>(size));
     const char *text = line_problem_text(r.problem);
     if (text == nullptr || std::strcmp(text, "unknown problem") == 0)
         fuzz_fail("problem", "not one of the known problems");
@@ -27,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     // The same bytes read for the other quantities: each value within its range.
     for (const quantity_info &q : QUANTITIES) {
-        line_reading other = read_calculator_line(reinterpret_cast<const char *>(data),
-                                                  static_cast<int>(size), q.quantity);
+        line_reading other =
+            read_calculator_line(reinterpret_cast<const char *>(data), static_cast<int>(size), q.quantity);
         if (other.problem == line_problem::none && (other.value < q.least || other.value > q.most)) {
             char detail[64];
             std::snprintf(detail, sizeof detail, "%d is outside %d..%d", other.value, q.least, q.most);

@@ -17,8 +17,7 @@
 #include <string>
 #include <unistd.h>
 
-static const char MENU[] =
-    "1. Exit\n2. Build Input File\n3. Build Lookup Table\n4. Lookup Declinations\n";
+static const char MENU[] = "1. Exit\n2. Build Input File\n3. Build Lookup Table\n4. Lookup Declinations\n";
 static const char *const PIECES[] = {
     MENU,
     "\n\nDone!\n\n",
@@ -98,8 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (chdir(scratch_dir()) != 0)
         fuzz_fail("setup", "cannot enter the scratch directory");
     // fmemopen refuses an empty buffer; an empty input is /dev/null.
-    FILE *in = size > 0 ? fmemopen(const_cast<uint8_t *>(data), size, "r")
-                        : std::fopen("/dev/null", "r");
+    FILE *in = size > 0 ? fmemopen(const_cast<uint8_t *>(data), size, "r") : std::fopen("/dev/null", "r");
     char *text = nullptr;
     size_t text_size = 0;
     FILE *out = open_memstream(&text, &text_size);
@@ -108,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int status = run_menu(in, out);
     std::fclose(in);
     std::fclose(out);
-    bool built = size > 0 && (std::memchr(data, '2', size) != nullptr || std::memchr(data, '3', size) != nullptr);
+    bool built =
+        size > 0 && (std::memchr(data, '2', size) != nullptr || std::memchr(data, '3', size) != nullptr);
     if (status != 0 && !(status == 1 && built))
         fuzz_fail("run_menu", "did not return 0, nor 1 after a build");
     check_output(text, text_size);

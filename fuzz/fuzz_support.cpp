@@ -36,8 +36,7 @@ static void remove_scratch_dir() {
 const char *scratch_dir() {
     if (scratch[0] == '\0') {
         const char *base = std::getenv("TMPDIR");
-        std::snprintf(scratch, sizeof scratch, "%s/declination-fuzz-XXXXXX",
-                      base && *base ? base : "/tmp");
+        std::snprintf(scratch, sizeof scratch, "%s/declination-fuzz-XXXXXX", base && *base ? base : "/tmp");
         if (mkdtemp(scratch) == nullptr)
             fuzz_fail("scratch directory", std::strerror(errno));
         std::atexit(remove_scratch_dir);

@@ -88,10 +88,10 @@ enum decl_form {
 /* What the nodes hold, and in what unit (scale: the quantity's unit per
  * stored unit). Each quantity has one scale, and its nodes one range. */
 enum decl_quantity {
-    DECL_QUANTITY_DECLINATION = 1, /* degrees, east positive; scale 1; -180..180 */
-    DECL_QUANTITY_INCLINATION = 2, /* degrees, down positive; scale 1; -90..90 */
-    DECL_QUANTITY_HORIZONTAL = 3,  /* horizontal intensity H, nT; scale 10; 0..7000 */
-    DECL_QUANTITY_TOTAL = 4,       /* total intensity F, nT; scale 10; 0..7000 */
+    DECL_QUANTITY_DECLINATION = 1,     /* degrees, east positive; scale 1; -180..180 */
+    DECL_QUANTITY_INCLINATION = 2,     /* degrees, down positive; scale 1; -90..90 */
+    DECL_QUANTITY_HORIZONTAL = 3,      /* horizontal intensity H, nT; scale 10; 0..7000 */
+    DECL_QUANTITY_TOTAL = 4,           /* total intensity F, nT; scale 10; 0..7000 */
     DECL_QUANTITY_DECLINATION_RATE = 5 /* arcminutes a year, east positive; scale 1; -1800..1800 */
 };
 
@@ -126,13 +126,13 @@ struct decl_record {
 
 /* The arrays of the compressed form and how many elements each holds. */
 struct decl_compressed {
-    const int16_t *exceptions;          /* [exception_slots][73] magnitudes */
-    const uint8_t *exception_signs;     /* [exception_slots][10] sign bytes */
-    const int16_t *row_starts;          /* [compressed_rows] column 0 of each row */
-    const int16_t *row_lengths;         /* [compressed_rows] records of each row */
-    const struct decl_record *records;  /* [record_count], row after row */
-    int16_t exception_slots;            /* 10 in a complete table */
-    int16_t compressed_rows;            /* 27 in a complete table */
+    const int16_t *exceptions;         /* [exception_slots][73] magnitudes */
+    const uint8_t *exception_signs;    /* [exception_slots][10] sign bytes */
+    const int16_t *row_starts;         /* [compressed_rows] column 0 of each row */
+    const int16_t *row_lengths;        /* [compressed_rows] records of each row */
+    const struct decl_record *records; /* [record_count], row after row */
+    int16_t exception_slots;           /* 10 in a complete table */
+    int16_t compressed_rows;           /* 27 in a complete table */
     int16_t record_count;
 };
 
@@ -271,37 +271,41 @@ extern const struct decl_form_code decl_packed_grid_code DECL_FLASH; /* packed, 
 /* What decl_check finds wrong, the first problem only. */
 enum decl_error {
     DECL_OK = 0,
-    DECL_ERROR_FORM = 1,          /* a form, quantity or scale this core does not read */
-    DECL_ERROR_SHAPE = 2,         /* not every exception slot or compressed row is there */
-    DECL_ERROR_MAGNITUDE = 3,     /* an exception row's node outside the quantity's range */
-    DECL_ERROR_SIGN_BYTE = 4,     /* low bits set in the byte that holds column 72 alone */
-    DECL_ERROR_ROW_LENGTH = 5,    /* a row with no records, or records past the end */
-    DECL_ERROR_FIRST_RECORD = 6,  /* a row whose first change is not 0 */
-    DECL_ERROR_RECORD = 7,        /* magnitude beyond the range's width (360 for declination),
-                                     negative not 0 or 1, run outside 0..7 */
-    DECL_ERROR_LAST_RECORD = 8,   /* column 72 without a record of its own */
-    DECL_ERROR_COLUMNS = 9,       /* a row's records do not cover exactly 73 columns */
+    DECL_ERROR_FORM = 1,           /* a form, quantity or scale this core does not read */
+    DECL_ERROR_SHAPE = 2,          /* not every exception slot or compressed row is there */
+    DECL_ERROR_MAGNITUDE = 3,      /* an exception row's node outside the quantity's range */
+    DECL_ERROR_SIGN_BYTE = 4,      /* low bits set in the byte that holds column 72 alone */
+    DECL_ERROR_ROW_LENGTH = 5,     /* a row with no records, or records past the end */
+    DECL_ERROR_FIRST_RECORD = 6,   /* a row whose first change is not 0 */
+    DECL_ERROR_RECORD = 7,         /* magnitude beyond the range's width (360 for declination),
+                                      negative not 0 or 1, run outside 0..7 */
+    DECL_ERROR_LAST_RECORD = 8,    /* column 72 without a record of its own */
+    DECL_ERROR_COLUMNS = 9,        /* a row's records do not cover exactly 73 columns */
     DECL_ERROR_EXTRA_RECORDS = 10, /* records beyond the last row */
-    DECL_ERROR_RANGE = 11,         /* a compressed row's node, or a packed one of a quantity that does not wrap, outside the quantity's range */
-    DECL_ERROR_OFFSETS = 12,       /* packed or second differences: row or section offsets out of order or past the bytes */
-    DECL_ERROR_LITERAL = 13,       /* packed: a section not opened by a node, or one outside the quantity's range, cut short or with reserved bits */
-    DECL_ERROR_SECTION = 14,       /* packed: a section whose records do not cover exactly its columns */
-    DECL_ERROR_RATES = 15,         /* not a rate table of this table: another quantity, date or grid, or no validity */
+    DECL_ERROR_RANGE = 11, /* a compressed row's node, or a packed one of a quantity that does not wrap,
+                              outside the quantity's range */
+    DECL_ERROR_OFFSETS =
+        12, /* packed or second differences: row or section offsets out of order or past the bytes */
+    DECL_ERROR_LITERAL = 13, /* packed: a section not opened by a node, or one outside the quantity's range,
+                                cut short or with reserved bits */
+    DECL_ERROR_SECTION = 14, /* packed: a section whose records do not cover exactly its columns */
+    DECL_ERROR_RATES =
+        15, /* not a rate table of this table: another quantity, date or grid, or no validity */
     /* What the status calls (decl_try_*) find wrong with their arguments. */
-    DECL_ERROR_LATITUDE = 16,      /* a latitude outside -90..90, or not finite */
-    DECL_ERROR_LONGITUDE = 17,     /* a longitude that is not finite */
-    DECL_ERROR_YEAR = 18,          /* a year outside the rate table's validity, or not finite */
-    DECL_ERROR_QUANTITY = 19,      /* a table of a quantity the call does not answer for */
-    DECL_ERROR_GRID = 20,          /* a row or column outside the grid */
+    DECL_ERROR_LATITUDE = 16,  /* a latitude outside -90..90, or not finite */
+    DECL_ERROR_LONGITUDE = 17, /* a longitude that is not finite */
+    DECL_ERROR_YEAR = 18,      /* a year outside the rate table's validity, or not finite */
+    DECL_ERROR_QUANTITY = 19,  /* a table of a quantity the call does not answer for */
+    DECL_ERROR_GRID = 20,      /* a row or column outside the grid */
     /* What decl_try_uncertainty finds wrong with its tables. */
-    DECL_ERROR_BOUNDS = 21,        /* error bounds missing, not of this table (another quantity or date), or
-                                      with a block count, unit or model term outside its range */
+    DECL_ERROR_BOUNDS = 21,         /* error bounds missing, not of this table (another quantity or date), or
+                                       with a block count, unit or model term outside its range */
     DECL_ERROR_NO_MODEL_ERROR = 22, /* a table of H given, but the bounds say nothing of the model's error */
-    DECL_ERROR_NO_FIELD = 23,      /* a table of H that gives no H at the point */
-    DECL_ERROR_DESIGN = 24,        /* a grid step, first node or node step this core does not read, or a grid
-                                      the form cannot hold */
-    DECL_ERROR_DIFFERENCES = 25    /* second differences: a section cut short, with bytes past its columns or
-                                      padding not 0, or a node outside the quantity's range */
+    DECL_ERROR_NO_FIELD = 23,       /* a table of H that gives no H at the point */
+    DECL_ERROR_DESIGN = 24,         /* a grid step, first node or node step this core does not read, or a grid
+                                       the form cannot hold */
+    DECL_ERROR_DIFFERENCES = 25     /* second differences: a section cut short, with bytes past its columns or
+                                       padding not 0, or a node outside the quantity's range */
 };
 
 /* Checks what the table builder guarantees of every table it writes, its
@@ -369,8 +373,8 @@ enum decl_error decl_check_rates(const struct decl_table *table, const struct de
  * half-turn rule on the moved nodes). A year outside the validity, a rate
  * table of another quantity or date, or what decl_lookup refuses, gives
  * NaN. */
-float decl_lookup_at(const struct decl_table *table, const struct decl_table *rates,
-                     float latitude, float longitude, float year);
+float decl_lookup_at(const struct decl_table *table, const struct decl_table *rates, float latitude,
+                     float longitude, float year);
 
 /* The same three lookups with a status, for callers that must know what
  * was refused and why. Each returns DECL_OK with the answer in its last
@@ -392,8 +396,7 @@ float decl_lookup_at(const struct decl_table *table, const struct decl_table *ra
  * are folded to false) sees every refusal. Test the code, not the value. */
 enum decl_error decl_try_lookup(const struct decl_table *table, float latitude, float longitude,
                                 float *degrees);
-enum decl_error decl_try_value(const struct decl_table *table, float latitude, float longitude,
-                               float *value);
+enum decl_error decl_try_value(const struct decl_table *table, float latitude, float longitude, float *value);
 enum decl_error decl_try_lookup_at(const struct decl_table *table, const struct decl_table *rates,
                                    float latitude, float longitude, float year, float *degrees);
 
@@ -422,11 +425,11 @@ enum decl_error decl_try_uncertainty(const struct decl_table *table, const struc
 #define DECL_FIELD_FACTOR 3 /* the model's error three times over */
 enum decl_field {
     DECL_FIELD_OK = 0,
-    DECL_FIELD_F_OUT = 1,  /* the total intensity outside its range */
-    DECL_FIELD_I_OUT = 2,  /* the inclination outside its range */
+    DECL_FIELD_F_OUT = 1,    /* the total intensity outside its range */
+    DECL_FIELD_I_OUT = 2,    /* the inclination outside its range */
     DECL_FIELD_BOTH_OUT = 3, /* both: DECL_FIELD_F_OUT | DECL_FIELD_I_OUT */
-    DECL_FIELD_UNKNOWN = 4 /* nothing to judge by: a table of another quantity or without bounds and the
-                              model's error, a point decl_value refuses, or a measurement not finite */
+    DECL_FIELD_UNKNOWN = 4   /* nothing to judge by: a table of another quantity or without bounds and the
+                                model's error, a point decl_value refuses, or a measurement not finite */
 };
 int decl_field_check(const struct decl_table *table_of_F, const struct decl_table *table_of_I, float latitude,
                      float longitude, float measured_F_nT, float measured_I_degrees);

@@ -67,11 +67,10 @@ static volatile float sink;
 
 // The table variants call the status calls, as a firmware should; the
 // plain grids and the model return their float.
-#define TRY_CALL                                                                                         \
-    (BENCH_VARIANT == 1 || BENCH_VARIANT == 4 || BENCH_VARIANT == 5 || BENCH_VARIANT == 6 || BENCH_VARIANT == 13 || \
-     BENCH_VARIANT == 14 || BENCH_VARIANT == 15)
-__attribute__((noinline)) static float call(float latitude, float longitude)
-{
+#define TRY_CALL                                                                                             \
+    (BENCH_VARIANT == 1 || BENCH_VARIANT == 4 || BENCH_VARIANT == 5 || BENCH_VARIANT == 6 ||                 \
+     BENCH_VARIANT == 13 || BENCH_VARIANT == 14 || BENCH_VARIANT == 15)
+__attribute__((noinline)) static float call(float latitude, float longitude) {
 #if TRY_CALL
     float degrees;
 #endif
@@ -89,12 +88,12 @@ __attribute__((noinline)) static float call(float latitude, float longitude)
     decl_try_lookup_at(&decl_builtin_table, &builtin_rates_packed, latitude, longitude, RATES_YEAR, &degrees);
 #elif BENCH_VARIANT == 7
     float u;
-    decl_try_uncertainty(&bounds_declination, &bounds_declination_error, &bounds_horizontal, latitude, longitude,
-                         &u);
+    decl_try_uncertainty(&bounds_declination, &bounds_declination_error, &bounds_horizontal, latitude,
+                         longitude, &u);
     return u;
 #elif BENCH_VARIANT == 8
-    return static_cast<float>(decl_field_check(&bounds_total, &bounds_inclination, latitude, longitude, 50000.0f,
-                                               60.0f));
+    return static_cast<float>(
+        decl_field_check(&bounds_total, &bounds_inclination, latitude, longitude, 50000.0f, 60.0f));
 #elif BENCH_VARIANT == 9
     return minimal_plain_lookup(latitude, longitude);
 #elif BENCH_VARIANT == 13
@@ -137,8 +136,7 @@ __attribute__((noinline)) static float call(float latitude, float longitude)
 #define CENTRES_36(a) CENTRES_12(a), CENTRES_12((a) + 60.0f), CENTRES_12((a) + 120.0f)
 static_assert(DECL_GRID_STEP == 5 && DECL_GRID_ROWS == 37 && DECL_GRID_COLS == 73, "the centres below");
 static const float cell_latitudes[DECL_GRID_ROWS - 1] DECL_FLASH = {CENTRES_36(-87.5f)};
-static const float cell_longitudes[DECL_GRID_COLS - 1] DECL_FLASH = {CENTRES_36(-177.5f),
-                                                                     CENTRES_36(2.5f)};
+static const float cell_longitudes[DECL_GRID_COLS - 1] DECL_FLASH = {CENTRES_36(-177.5f), CENTRES_36(2.5f)};
 // The coordinates are also written here, so that the firmware without the
 // call keeps the arrays too.
 static volatile float scanned;
@@ -148,8 +146,7 @@ static volatile int16_t scan_rows = 0;
 static volatile int16_t scan_rows = DECL_GRID_ROWS - 1;
 #endif
 
-static void scan_every_cell()
-{
+static void scan_every_cell() {
     for (int16_t row = 0; row < scan_rows; row++) {
         float latitude = read_float(&cell_latitudes[row]);
         scanned = latitude;
@@ -164,8 +161,7 @@ static void scan_every_cell()
     }
 }
 
-int main()
-{
+int main() {
     float worst = 0;
     paint_stack();
     bool checked = true;

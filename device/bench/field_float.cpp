@@ -13,10 +13,11 @@ static const float WGS84_E2 = 0.00669437999f;
 static const float HEIGHT_KM = 0.1f;
 static const int16_t MAX_DEGREE = 12;
 
-static int16_t term(int16_t n, int16_t m) { return static_cast<int16_t>(n * (n + 1) / 2 + m); }
+static int16_t term(int16_t n, int16_t m) {
+    return static_cast<int16_t>(n * (n + 1) / 2 + m);
+}
 
-float field_declination(float latitude, float longitude)
-{
+float field_declination(float latitude, float longitude) {
     // At a pole declination is the limit along the meridian.
     float phi = (latitude > 89.999f ? 89.999f : latitude < -89.999f ? -89.999f : latitude) * RADIANS;
     float lambda = longitude * RADIANS;

@@ -7,15 +7,14 @@
 
 #include PLAIN_DESIGN_HEADER
 
-static int16_t near_turn(int16_t from, int16_t node)
-{
+static int16_t near_turn(int16_t from, int16_t node) {
     const int16_t half = static_cast<int16_t>(180.0f / PLAIN_UNIT);
-    return node - from > half ? static_cast<int16_t>(node - 2 * half)
-           : node - from < -half ? static_cast<int16_t>(node + 2 * half) : node;
+    return node - from > half    ? static_cast<int16_t>(node - 2 * half)
+           : node - from < -half ? static_cast<int16_t>(node + 2 * half)
+                                 : node;
 }
 
-float minimal_design_lookup(float latitude, float longitude)
-{
+float minimal_design_lookup(float latitude, float longitude) {
     float y = (latitude + 90.0f) * (1.0f / PLAIN_STEP);
     float x = (longitude + 180.0f) * (1.0f / PLAIN_STEP);
     int16_t row = static_cast<int16_t>(y), column = static_cast<int16_t>(x);

@@ -9,14 +9,13 @@
 #include "device_data.h"
 #include "table_read.h"
 
-static int16_t near_turn(int16_t from, int16_t node)
-{
-    return node - from > 180 ? static_cast<int16_t>(node - 360)
-           : node - from < -180 ? static_cast<int16_t>(node + 360) : node;
+static int16_t near_turn(int16_t from, int16_t node) {
+    return node - from > 180    ? static_cast<int16_t>(node - 360)
+           : node - from < -180 ? static_cast<int16_t>(node + 360)
+                                : node;
 }
 
-float minimal_plain_lookup(float latitude, float longitude)
-{
+float minimal_plain_lookup(float latitude, float longitude) {
     float y = (latitude + 90.0f) * (1.0f / DECL_GRID_STEP);
     float x = (longitude + 180.0f) * (1.0f / DECL_GRID_STEP);
     int16_t row = static_cast<int16_t>(y), column = static_cast<int16_t>(x);

@@ -15,9 +15,11 @@
 
 // Bounds that break one rule each: no codes, no rows, a unit of 0, a
 // model error below 0. decl_check names each DECL_ERROR_BOUNDS.
-#define DAMAGED_BOUNDS(codes, unit, rows, model_error)                                                     \
-    {DECL_FORM_BOUNDS, DECL_QUANTITY_DECLINATION, 1.0f, 2026.97f, 0.0f, 0.0f, {}, {},                     \
-     {codes, unit, rows, 24, model_error, 0.0f}, {}, 0}
+#define DAMAGED_BOUNDS(codes, unit, rows, model_error)                                                       \
+    {                                                                                                        \
+        DECL_FORM_BOUNDS, DECL_QUANTITY_DECLINATION, 1.0f, 2026.97f, 0.0f, 0.0f, {}, {},                     \
+            {codes, unit, rows, 24, model_error, 0.0f}, {}, 0                                                \
+    }
 static const decl_table damaged_bounds[] DECL_FLASH = {
     DAMAGED_BOUNDS(0, 0.25f, 18, 0.26f),
     DAMAGED_BOUNDS(bounds_declination_error_codes, 0.25f, 0, 0.26f),
@@ -25,11 +27,13 @@ static const decl_table damaged_bounds[] DECL_FLASH = {
     DAMAGED_BOUNDS(bounds_declination_error_codes, 0.25f, 18, -0.26f),
 };
 
-static float column(int16_t i, int16_t k) { return read_float(&bounds_points[i][k]); }
+static float column(int16_t i, int16_t k) {
+    return read_float(&bounds_points[i][k]);
+}
 
 // The status as the host's, and the answer within the tolerance (NaN where refused).
-static void check_uncertainty(const char *what, int16_t i, const decl_table *table_of_H, int16_t status_column)
-{
+static void check_uncertainty(const char *what, int16_t i, const decl_table *table_of_H,
+                              int16_t status_column) {
     float u;
     int status = decl_try_uncertainty(&bounds_declination, &bounds_declination_error, table_of_H,
                                       column(i, BOUNDS_LATITUDE), column(i, BOUNDS_LONGITUDE), &u);
@@ -52,8 +56,7 @@ static void check_uncertainty(const char *what, int16_t i, const decl_table *tab
         worst_difference = difference;
 }
 
-static void check_field(const char *what, int16_t i, float f, float inclination, int16_t code_column)
-{
+static void check_field(const char *what, int16_t i, float f, float inclination, int16_t code_column) {
     int code = decl_field_check(&bounds_total, &bounds_inclination, column(i, BOUNDS_LATITUDE),
                                 column(i, BOUNDS_LONGITUDE), f, inclination);
     lookups++;
@@ -61,11 +64,10 @@ static void check_field(const char *what, int16_t i, float f, float inclination,
         fail(what, i, code);
 }
 
-int main()
-{
-    const decl_table *const tables[] = {&bounds_declination, &bounds_declination_error, &bounds_inclination,
-                                        &bounds_inclination_error, &bounds_horizontal, &bounds_horizontal_error,
-                                        &bounds_total, &bounds_total_error};
+int main() {
+    const decl_table *const tables[] = {
+        &bounds_declination, &bounds_declination_error, &bounds_inclination, &bounds_inclination_error,
+        &bounds_horizontal,  &bounds_horizontal_error,  &bounds_total,       &bounds_total_error};
     for (int16_t t = 0; t < 8; t++)
         check_table("bounds check", tables[t], DECL_OK);
     for (int16_t t = 0; t < static_cast<int16_t>(sizeof damaged_bounds / sizeof damaged_bounds[0]); t++)

@@ -13,8 +13,7 @@
 #include "fine_differences.h"
 #include "fine_packed.h"
 
-static void check_pair(const char *what, const decl_table *packed, const decl_table *differences)
-{
+static void check_pair(const char *what, const decl_table *packed, const decl_table *differences) {
     check_table(what, packed, DECL_OK);
     check_table(what, differences, DECL_OK);
     // Rows and columns beyond a coarser grid give 0 in both.
@@ -34,27 +33,31 @@ static void check_pair(const char *what, const decl_table *packed, const decl_ta
 
 // The fine table's arrays with one thing changed, and the code decl_check
 // gives that on the host (tests/lookup/differences_test.cpp has more).
-#define FINE_WITH(form, rows, bytes, count, step, divisions, latitude, longitude)                             \
-    {form, DECL_QUANTITY_DECLINATION, 1.0f, 2026.97f, 0.0f, 0.0f, {},                                       \
-     {fine_differences_row_offsets, fine_differences_section_offsets, bytes, rows, count}, {},              \
-     {step, divisions, latitude, longitude},                                                                \
-     (form) == DECL_FORM_PACKED ? &decl_packed_grid_code : &decl_differences_code}
+#define FINE_WITH(form, rows, bytes, count, step, divisions, latitude, longitude)                            \
+    {                                                                                                        \
+        form, DECL_QUANTITY_DECLINATION, 1.0f, 2026.97f, 0.0f, 0.0f, {},                                     \
+            {fine_differences_row_offsets, fine_differences_section_offsets, bytes, rows, count}, {},        \
+            {step, divisions, latitude, longitude},                                                          \
+            (form) == DECL_FORM_PACKED ? &decl_packed_grid_code : &decl_differences_code                     \
+    }
 static const decl_table damaged[] DECL_FLASH = {
-    FINE_WITH(DECL_FORM_DIFFERENCES, 37, fine_differences_bytes, sizeof fine_differences_bytes - 1, 0, 4, 0, 0),
+    FINE_WITH(DECL_FORM_DIFFERENCES, 37, fine_differences_bytes, sizeof fine_differences_bytes - 1, 0, 4, 0,
+              0),
     FINE_WITH(DECL_FORM_DIFFERENCES, 36, fine_differences_bytes, sizeof fine_differences_bytes, 0, 4, 0, 0),
     FINE_WITH(DECL_FORM_DIFFERENCES, 37, fine_differences_bytes, sizeof fine_differences_bytes, 0, 2, 0, 0),
     FINE_WITH(DECL_FORM_DIFFERENCES, 37, fine_differences_bytes, sizeof fine_differences_bytes, 0, 8, 0, 0),
-    FINE_WITH(DECL_FORM_DIFFERENCES, 37, fine_differences_bytes, sizeof fine_differences_bytes, 6, 4, -90, -180),
+    FINE_WITH(DECL_FORM_DIFFERENCES, 37, fine_differences_bytes, sizeof fine_differences_bytes, 6, 4, -90,
+              -180),
     FINE_WITH(DECL_FORM_PACKED, 37, fine_differences_bytes, sizeof fine_differences_bytes, 0, 4, 0, 0),
 };
 static const int16_t damaged_codes[] DECL_FLASH = {
-    DECL_ERROR_OFFSETS, DECL_ERROR_SHAPE, DECL_ERROR_DIFFERENCES, DECL_ERROR_DESIGN, DECL_ERROR_SHAPE,
-    DECL_ERROR_LITERAL,
+    DECL_ERROR_OFFSETS, DECL_ERROR_SHAPE, DECL_ERROR_DIFFERENCES,
+    DECL_ERROR_DESIGN,  DECL_ERROR_SHAPE, DECL_ERROR_LITERAL,
 };
-static_assert(sizeof damaged / sizeof damaged[0] == sizeof damaged_codes / sizeof damaged_codes[0], "a code each");
+static_assert(sizeof damaged / sizeof damaged[0] == sizeof damaged_codes / sizeof damaged_codes[0],
+              "a code each");
 
-int main()
-{
+int main() {
     check_pair("fine", &fine_packed, &fine_differences);
     check_pair("coarse", &coarse_packed, &coarse_differences);
     const int16_t count = sizeof damaged / sizeof damaged[0];

@@ -22,8 +22,7 @@ static_assert(sizeof damaged_packed / sizeof damaged_packed[0] == DAMAGED_PACKED
 extern "C" int fast_math_failures(void);
 extern "C" int fast_math_calls(void);
 
-static void check_damaged(const char *what, const decl_table *table, int16_t i)
-{
+static void check_damaged(const char *what, const decl_table *table, int16_t i) {
     int code = decl_check(table);
     if (code == DECL_OK || code != read_i16(&damaged_expected[i][0]))
         fail(what, i, code);
@@ -32,8 +31,7 @@ static void check_damaged(const char *what, const decl_table *table, int16_t i)
         fail(what, i, hash);
 }
 
-int main()
-{
+int main() {
     check_grid("builtin node", &decl_builtin_table, builtin_grid);
     check_grid("today node", &today_table, today_grid);
     check_grid("builtin packed node", &builtin_packed, builtin_grid);

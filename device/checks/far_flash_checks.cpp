@@ -29,8 +29,7 @@ extern const uint8_t filler_3[FILLER_PART] FILLER_FLASH = {4};
 // Keeps the filler in the firmware.
 static volatile uint8_t sink;
 
-int main()
-{
+int main() {
     sink = static_cast<uint8_t>(pgm_read_byte(&filler_0[sink]) + pgm_read_byte(&filler_1[sink]) +
                                 pgm_read_byte(&filler_2[sink]) + pgm_read_byte(&filler_3[sink]));
     // Where the linker put them: the filler reaches past 0x10000, the table

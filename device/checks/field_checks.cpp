@@ -7,8 +7,7 @@
 #include "check_support.h"
 #include "node_hash.h"
 
-static void check_zones()
-{
+static void check_zones() {
     for (int16_t i = 0; i < CHECK_POINTS; i++) {
         int zone = decl_zone(&horizontal_table, read_float(&check_points[i][CHECK_LATITUDE]),
                              read_float(&check_points[i][CHECK_LONGITUDE]));
@@ -20,8 +19,7 @@ static void check_zones()
         fail("zone of inclination", 0, 0);
 }
 
-int main()
-{
+int main() {
     check_table("inclination check", &inclination_table, DECL_OK);
     check_table("horizontal check", &horizontal_table, DECL_OK);
     check_table("rates check", &today_rates, DECL_OK);

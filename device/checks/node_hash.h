@@ -6,8 +6,7 @@
 
 // A hash of every node of a table, in grid order; it wraps the same way on
 // every target.
-static inline uint16_t node_hash(const decl_table *table)
-{
+static inline uint16_t node_hash(const decl_table *table) {
     uint16_t hash = 0;
     for (int16_t row = 0; row < DECL_GRID_ROWS; row++)
         for (int16_t column = 0; column < DECL_GRID_COLS; column++)

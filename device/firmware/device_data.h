@@ -32,8 +32,16 @@ extern const int16_t today_grid[DECL_GRID_ROWS][DECL_GRID_COLS];
 // the zone of that intensity, a year and today's lookup carried to it by
 // its rates. NaN where refused.
 enum {
-    CHECK_LATITUDE, CHECK_LONGITUDE, CHECK_BUILTIN, CHECK_TODAY, CHECK_INCLINATION, CHECK_HORIZONTAL,
-    CHECK_ZONE, CHECK_YEAR, CHECK_AT, CHECK_COLUMNS
+    CHECK_LATITUDE,
+    CHECK_LONGITUDE,
+    CHECK_BUILTIN,
+    CHECK_TODAY,
+    CHECK_INCLINATION,
+    CHECK_HORIZONTAL,
+    CHECK_ZONE,
+    CHECK_YEAR,
+    CHECK_AT,
+    CHECK_COLUMNS
 };
 extern const float check_points[CHECK_POINTS][CHECK_COLUMNS];
 // decl_check's code and the node hash of each damaged table, the packed

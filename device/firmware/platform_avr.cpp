@@ -6,15 +6,24 @@
 
 #include "platform.h"
 
-void out_char(char c) { GPIOR1 = static_cast<uint8_t>(c); }
+void out_char(char c) {
+    GPIOR1 = static_cast<uint8_t>(c);
+}
 
-void mark_begin() { GPIOR0 = 1; }
-void mark_end() { GPIOR0 = 2; }
-void scan_begin() { GPIOR0 = 3; }
-void scan_end() { GPIOR0 = 4; }
+void mark_begin() {
+    GPIOR0 = 1;
+}
+void mark_end() {
+    GPIOR0 = 2;
+}
+void scan_begin() {
+    GPIOR0 = 3;
+}
+void scan_end() {
+    GPIOR0 = 4;
+}
 
-void finish(int status)
-{
+void finish(int status) {
     GPIOR2 = static_cast<uint8_t>(status);
     cli();
     sleep_cpu();

@@ -1,13 +1,11 @@
 #include "platform.h"
 
-void out_text(const char *text)
-{
+void out_text(const char *text) {
     while (*text)
         out_char(*text++);
 }
 
-void out_int(int32_t value)
-{
+void out_int(int32_t value) {
     char digits[12];
     int n = 0;
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
@@ -21,8 +19,7 @@ void out_int(int32_t value)
         out_char(digits[--n]);
 }
 
-void out_float(float value)
-{
+void out_float(float value) {
     if (value != value) {
         out_text("nan");
         return;
@@ -47,16 +44,14 @@ static const int16_t STACK_GAP = 48;
 static const uint8_t PAINT = 0xa5;
 static uint8_t *painted_top;
 
-__attribute__((noinline)) void paint_stack()
-{
+__attribute__((noinline)) void paint_stack() {
     uint8_t *top = static_cast<uint8_t *>(__builtin_frame_address(0)) - STACK_GAP;
     painted_top = top;
     for (int16_t i = 1; i <= STACK_WINDOW; i++)
         top[-i] = PAINT;
 }
 
-__attribute__((noinline)) int16_t stack_used()
-{
+__attribute__((noinline)) int16_t stack_used() {
     uint8_t *bottom = painted_top - STACK_WINDOW;
     int16_t untouched = 0;
     while (untouched < STACK_WINDOW && bottom[untouched] == PAINT)

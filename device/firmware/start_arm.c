@@ -4,7 +4,6 @@
 int main(void);
 void device_finish(int status);
 
-void _start(void)
-{
+void _start(void) {
     device_finish(main());
 }

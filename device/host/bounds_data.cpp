@@ -16,16 +16,14 @@
 #include "model_at_date.h"
 #include "sphere_points.h"
 
-static void print_float(FILE *out, float value)
-{
+static void print_float(FILE *out, float value) {
     if (std::isnan(value))
         std::fputs("NAN", out);
     else
         std::fprintf(out, "%.9ef", static_cast<double>(value));
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     const char *dir = nullptr, *model_path = nullptr, *date = nullptr, *out_path = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         const char **value = std::strcmp(argv[i], "--headers") == 0 ? &dir
@@ -66,12 +64,13 @@ int main(int argc, char **argv)
     }
     // The grid's corners and edges, a magnetic pole, a point refused; then
     // points spread over the sphere.
-    static const float edges[][2] = {{-90, -180}, {90, 180}, {0, 0},     {-80, -180}, {89.99f, 179.99f},
+    static const float edges[][2] = {{-90, -180}, {90, 180},  {0, 0},    {-80, -180}, {89.99f, 179.99f},
                                      {45, -122},  {-64, 136}, {86, 150}, {91, 0},     {-0.0f, 540}};
     const int edge_count = static_cast<int>(sizeof edges / sizeof edges[0]);
     uint64_t state = 26;
     std::fputs("// Written by bounds_data.\n#include <math.h>\n\n#include \"bounds_data.h\"\n\n"
-               "extern const float bounds_points[BOUNDS_POINTS][BOUNDS_COLUMNS] DECL_FLASH = {\n", out);
+               "extern const float bounds_points[BOUNDS_POINTS][BOUNDS_COLUMNS] DECL_FLASH = {\n",
+               out);
     for (int n = 0; n < BOUNDS_POINTS; ++n) {
         float lat, lon;
         if (n < edge_count) {
@@ -89,7 +88,14 @@ int main(int argc, char **argv)
         field_elements e = evaluate_geodetic(field, lat, lon, ACCURACY_HEIGHT_KM);
         float mf = static_cast<float>(e.f), mi = static_cast<float>(e.i);
         float row[BOUNDS_COLUMNS] = {
-            lat, lon, float(alone_status), alone, float(with_h_status), with_h, mf, mi,
+            lat,
+            lon,
+            float(alone_status),
+            alone,
+            float(with_h_status),
+            with_h,
+            mf,
+            mi,
             float(decl_field_check(&f.view, &i.view, lat, lon, mf, mi)),
             float(decl_field_check(&f.view, &i.view, lat, lon, mf * 0.85f, mi)),
             float(decl_field_check(&f.view, &i.view, lat, lon, mf, mi + 5.0f)),

@@ -31,8 +31,7 @@
 static const int CHECK_POINTS = 256;
 static const int BENCH_POINTS = 64;
 
-static void print_float(FILE *out, float value)
-{
+static void print_float(FILE *out, float value) {
     if (std::isnan(value))
         std::fputs("NAN", out);
     else if (std::isinf(value))
@@ -41,9 +40,9 @@ static void print_float(FILE *out, float value)
         std::fprintf(out, "%.9ef", static_cast<double>(value));  // exact for a float
 }
 
-static void print_grid(FILE *out, const char *name, const table_view &table)
-{
-    std::fprintf(out, "extern const int16_t %s[DECL_GRID_ROWS][DECL_GRID_COLS] DEVICE_FLASH(%s) = {\n", name, name);
+static void print_grid(FILE *out, const char *name, const table_view &table) {
+    std::fprintf(out, "extern const int16_t %s[DECL_GRID_ROWS][DECL_GRID_COLS] DEVICE_FLASH(%s) = {\n", name,
+                 name);
     for (int r = 0; r < GRID_ROWS; ++r) {
         std::fputs("    {", out);
         for (int c = 0; c < GRID_COLS; ++c)
@@ -55,14 +54,36 @@ static void print_grid(FILE *out, const char *name, const table_view &table)
 
 // The points of the checks: the edges and the points the lookup refuses,
 // then seeded points over the sphere.
-static int check_points(float points[][2])
-{
+static int check_points(float points[][2]) {
     static const float edges[][2] = {
-        {90.0f, 0.0f}, {-90.0f, 0.0f}, {90.0f, 180.0f}, {-90.0f, -180.0f}, {0.0f, 180.0f}, {0.0f, -180.0f},
-        {45.5f, -122.7f}, {-57.5f, 2.5f}, {-87.5f, 5.0f}, {-55.0f, -177.5f}, {89.99999f, 179.99998f},
-        {-89.99999f, -179.99998f}, {10.0f, 200.0f}, {10.0f, -185.0f}, {0.0f, 540.0f}, {-47.5f, -520.0f},
-        {33.3f, 1e30f}, {-1e-45f, 0.0f}, {90.5f, 0.0f}, {-95.0f, 10.0f}, {INFINITY, 0.0f}, {0.0f, -INFINITY},
-        {NAN, 0.0f}, {0.0f, NAN}, {75.0f, 172.5f}, {80.0f, -2.5f}, {-60.0f, 60.0f}, {-62.5f, 0.0f},
+        {90.0f, 0.0f},
+        {-90.0f, 0.0f},
+        {90.0f, 180.0f},
+        {-90.0f, -180.0f},
+        {0.0f, 180.0f},
+        {0.0f, -180.0f},
+        {45.5f, -122.7f},
+        {-57.5f, 2.5f},
+        {-87.5f, 5.0f},
+        {-55.0f, -177.5f},
+        {89.99999f, 179.99998f},
+        {-89.99999f, -179.99998f},
+        {10.0f, 200.0f},
+        {10.0f, -185.0f},
+        {0.0f, 540.0f},
+        {-47.5f, -520.0f},
+        {33.3f, 1e30f},
+        {-1e-45f, 0.0f},
+        {90.5f, 0.0f},
+        {-95.0f, 10.0f},
+        {INFINITY, 0.0f},
+        {0.0f, -INFINITY},
+        {NAN, 0.0f},
+        {0.0f, NAN},
+        {75.0f, 172.5f},
+        {80.0f, -2.5f},
+        {-60.0f, 60.0f},
+        {-62.5f, 0.0f},
         {84.9f, 129.9f},  // near the pole: H some 90 nT
     };
     int n = 0;
@@ -81,22 +102,19 @@ static int check_points(float points[][2])
     return n;
 }
 
-static bool fail(const char *what, const char *why)
-{
+static bool fail(const char *what, const char *why) {
     std::fprintf(stderr, "device_data: %s: %s\n", what, why);
     return false;
 }
 
 // A table's nodes as a grid.
-static void grid_of(const table_view &table, node_grid *grid)
-{
+static void grid_of(const table_view &table, node_grid *grid) {
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c)
             grid->value[r][c] = decl_node(&table, static_cast<int16_t>(r), static_cast<int16_t>(c));
 }
 
-static bool same_nodes(const table_view &table, const node_grid &grid)
-{
+static bool same_nodes(const table_view &table, const node_grid &grid) {
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c)
             if (decl_node(&table, static_cast<int16_t>(r), static_cast<int16_t>(c)) != grid.value[r][c])
@@ -107,8 +125,7 @@ static bool same_nodes(const table_view &table, const node_grid &grid)
 // The packed form of a table's grid, which must give the same nodes and
 // the same lookups at the points.
 static bool packed_agrees(const char *what, const table_view &table, packed_table *packed,
-                          const float (*points)[2], int count)
-{
+                          const float (*points)[2], int count) {
     static node_grid grid;
     grid_of(table, &grid);
     if (!pack_grid(grid, packed))
@@ -129,8 +146,7 @@ static bool packed_agrees(const char *what, const table_view &table, packed_tabl
 
 // A packed table as C: its three arrays and its struct, of the quantity,
 // date and validity of table.
-static void print_packed(FILE *out, const char *name, const packed_table &packed, const table_view &table)
-{
+static void print_packed(FILE *out, const char *name, const packed_table &packed, const table_view &table) {
     std::fprintf(out, "static const uint16_t %s_row_offsets[] DEVICE_FLASH(%s) = {", name, name);
     for (int r = 0; r <= GRID_ROWS; ++r)
         std::fprintf(out, "%s%u", r ? "," : "", packed.row_offsets[r]);
@@ -141,22 +157,22 @@ static void print_packed(FILE *out, const char *name, const packed_table &packed
     std::fprintf(out, "};\nstatic const uint8_t %s_bytes[] DEVICE_FLASH(%s) = {", name, name);
     for (int i = 0; i < packed.byte_count; ++i)
         std::fprintf(out, "%s%s%u", i ? "," : "", i % 32 == 0 ? "\n    " : "", packed.bytes[i]);
-    std::fprintf(out, "};\nextern const decl_table %s DEVICE_FLASH(%s) = {%d, %d, ", name, name, DECL_FORM_PACKED,
-                 table.quantity);
+    std::fprintf(out, "};\nextern const decl_table %s DEVICE_FLASH(%s) = {%d, %d, ", name, name,
+                 DECL_FORM_PACKED, table.quantity);
     const float values[] = {table.scale, table.date, table.valid_from, table.valid_until};
     for (float v : values) {
         print_float(out, v);
         std::fputs(", ", out);
     }
-    std::fprintf(out, "{}, {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}, {}, {}, &decl_packed_code};\n\n", name, name, name,
-                 GRID_ROWS, packed.byte_count);
+    std::fprintf(
+        out, "{}, {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d}, {}, {}, &decl_packed_code};\n\n",
+        name, name, name, GRID_ROWS, packed.byte_count);
 }
 
 // A rate table in the packed form, which must give the same nodes and
 // carry the table to the same values at the points and years.
 static bool packed_rates_agree(const char *what, const table_view &table, const table_view &rates,
-                               packed_table *packed, const float (*points)[2], int count)
-{
+                               packed_table *packed, const float (*points)[2], int count) {
     static node_grid grid;
     grid_of(rates, &grid);
     if (!pack_values(grid, false, packed))
@@ -181,8 +197,7 @@ static bool packed_rates_agree(const char *what, const table_view &table, const 
 
 // The year of check point i: within the rates' validity and a little
 // beyond both ends, its first and last days included.
-static float check_year(int i, const table_view &rates)
-{
+static float check_year(int i, const table_view &rates) {
     if (i == 0)
         return rates.valid_from;
     if (i == 1)
@@ -192,8 +207,7 @@ static float check_year(int i, const table_view &rates)
     return static_cast<float>(rates.valid_from - 0.1 + 0.1 * (i % 53));
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     const char *today_dir = nullptr, *inclination_dir = nullptr, *horizontal_dir = nullptr,
                *today_model_path = nullptr, *model_path = nullptr, *out_path = nullptr,
                *builtin_rates_dir = nullptr;
@@ -220,11 +234,11 @@ int main(int argc, char **argv)
     }
     if (today_dir == nullptr || inclination_dir == nullptr || horizontal_dir == nullptr ||
         today_model_path == nullptr || model_path == nullptr || out_path == nullptr || date == 0 ||
-        builtin_rates_dir == nullptr ||
-        today_date == 0) {
+        builtin_rates_dir == nullptr || today_date == 0) {
         std::fputs("usage: device_data --today DIR --inclination DIR --horizontal DIR --today-model FILE\n"
                    "                   --today-date YEAR --model FILE --date YEAR --builtin-rates DIR\n"
-                   "                   --out FILE\n", stderr);
+                   "                   --out FILE\n",
+                   stderr);
         return 2;
     }
     char why[4400];
@@ -236,8 +250,8 @@ int main(int argc, char **argv)
     table_view inclination, horizontal;
     if (!read_table_and_rates(today_dir, rates_dir, &today_text, &rate_text, why, sizeof why) ||
         !read_full_grid_text(today_dir, &today_grid, why, sizeof why) ||
-        !read_quantity_table(inclination_dir, DECL_QUANTITY_INCLINATION, &inclination_text, &inclination,
-                             why, sizeof why) ||
+        !read_quantity_table(inclination_dir, DECL_QUANTITY_INCLINATION, &inclination_text, &inclination, why,
+                             sizeof why) ||
         !read_quantity_table(horizontal_dir, DECL_QUANTITY_HORIZONTAL, &horizontal_text, &horizontal, why,
                              sizeof why) ||
         !load_field_model(today_model_path, &today_model, why, sizeof why)) {
@@ -257,8 +271,10 @@ int main(int argc, char **argv)
     }
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c)
-            if (decl_node(&today, static_cast<int16_t>(r), static_cast<int16_t>(c)) != today_grid.value[r][c]) {
-                std::fprintf(stderr, "device_data: %s: node %d,%d differs from wmm_ss.txt\n", today_dir, r, c);
+            if (decl_node(&today, static_cast<int16_t>(r), static_cast<int16_t>(c)) !=
+                today_grid.value[r][c]) {
+                std::fprintf(stderr, "device_data: %s: node %d,%d differs from wmm_ss.txt\n", today_dir, r,
+                             c);
                 return 1;
             }
     static field_model model;
@@ -290,8 +306,8 @@ int main(int argc, char **argv)
         !packed_agrees(today_dir, today, &today_packed, points, CHECK_POINTS))
         return 1;
     static packed_table builtin_rates_packed, today_rates_packed;
-    if (!packed_rates_agree(builtin_rates_dir, decl_builtin_table, builtin_rates, &builtin_rates_packed, points,
-                            CHECK_POINTS) ||
+    if (!packed_rates_agree(builtin_rates_dir, decl_builtin_table, builtin_rates, &builtin_rates_packed,
+                            points, CHECK_POINTS) ||
         !packed_rates_agree(rates_dir, today, rates, &today_rates_packed, points, CHECK_POINTS))
         return 1;
 
@@ -301,13 +317,15 @@ int main(int argc, char **argv)
         return 1;
     }
     std::fputs("// Made by device_data on the host at build time; do not edit.\n"
-               "#include <math.h>\n\n#include \"device_data.h\"\n\n", out);
+               "#include <math.h>\n\n#include \"device_data.h\"\n\n",
+               out);
     print_grid(out, "builtin_grid", decl_builtin_table);
     print_grid(out, "today_grid", today);
     print_packed(out, "builtin_rates_packed", builtin_rates_packed, builtin_rates);
     print_packed(out, "today_rates_packed", today_rates_packed, rates);
 
-    std::fputs("extern const float check_points[CHECK_POINTS][CHECK_COLUMNS] DEVICE_FLASH(check_points) = {\n", out);
+    std::fputs(
+        "extern const float check_points[CHECK_POINTS][CHECK_COLUMNS] DEVICE_FLASH(check_points) = {\n", out);
     for (int i = 0; i < CHECK_POINTS; ++i) {
         float lat = points[i][0], lon = points[i][1], year = check_year(i, rates);
         float columns[] = {lat,
@@ -327,14 +345,17 @@ int main(int argc, char **argv)
     }
     std::fputs("};\n\n", out);
 
-    std::fputs("extern const int16_t damaged_expected[DAMAGED_TABLE_COUNT + DAMAGED_PACKED_COUNT][2] DEVICE_FLASH(damaged) = {\n", out);
+    std::fputs("extern const int16_t damaged_expected[DAMAGED_TABLE_COUNT + DAMAGED_PACKED_COUNT][2] "
+               "DEVICE_FLASH(damaged) = {\n",
+               out);
     for (int i = 0; i < DAMAGED_TABLES; ++i)
         std::fprintf(out, "    {%d, %d},\n", decl_check(&damaged_tables[i]),
                      static_cast<int16_t>(node_hash(&damaged_tables[i])));
     const uint16_t *packed_row_offsets = builtin_packed.row_offsets;
     const uint8_t *packed_section_offsets = builtin_packed.section_offsets[0];
     const uint8_t *packed_bytes = builtin_packed.bytes;
-    const decl_table damaged_packed[] = {DAMAGED_PACKED_TABLES(packed, static_cast<int16_t>(builtin_packed.byte_count))};
+    const decl_table damaged_packed[] = {
+        DAMAGED_PACKED_TABLES(packed, static_cast<int16_t>(builtin_packed.byte_count))};
     static_assert(sizeof damaged_packed / sizeof damaged_packed[0] == DAMAGED_PACKED_TABLES_COUNT, "counted");
     for (const decl_table &table : damaged_packed)
         std::fprintf(out, "    {%d, %d},\n", decl_check(&table), static_cast<int16_t>(node_hash(&table)));

@@ -23,11 +23,12 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "plain_design: %s: cannot write\n", argv[3]);
         return 1;
     }
-    std::fprintf(out, "/* The nodes of %s as a plain grid, written by plain_design. */\n"
-                      "#define %s_STEP %d\n#define %s_ROWS %d\n#define %s_COLS %d\n#define %s_UNIT %gf\n"
-                      "static const int16_t %s[%d][%d] DECL_FLASH = {\n",
-                 argv[1], argv[2], d.step, argv[2], d.rows(), argv[2], d.columns(), argv[2], 1.0 / d.divisions,
-                 argv[2], d.rows(), d.columns());
+    std::fprintf(out,
+                 "/* The nodes of %s as a plain grid, written by plain_design. */\n"
+                 "#define %s_STEP %d\n#define %s_ROWS %d\n#define %s_COLS %d\n#define %s_UNIT %gf\n"
+                 "static const int16_t %s[%d][%d] DECL_FLASH = {\n",
+                 argv[1], argv[2], d.step, argv[2], d.rows(), argv[2], d.columns(), argv[2],
+                 1.0 / d.divisions, argv[2], d.rows(), d.columns());
     for (int16_t r = 0; r < d.rows(); ++r) {
         std::fputs("    {", out);
         for (int16_t c = 0; c < d.columns(); ++c)

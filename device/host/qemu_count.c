@@ -16,15 +16,13 @@ enum { MAX_SPANS = 4096, LINE_MAX_SIZE = 512 };
 
 static uint64_t spans[MAX_SPANS];
 
-static int by_value(const void *a, const void *b)
-{
+static int by_value(const void *a, const void *b) {
     uint64_t x = *(const uint64_t *)a, y = *(const uint64_t *)b;
     return x < y ? -1 : x > y;
 }
 
 /* The function name a line ends in. */
-static const char *function_of(char *line)
-{
+static const char *function_of(char *line) {
     size_t n = strlen(line);
     char *end, *start;
     while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r'))
@@ -38,8 +36,7 @@ static const char *function_of(char *line)
     return start;
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     char line[LINE_MAX_SIZE];
     char previous[LINE_MAX_SIZE] = "";
     FILE *in;

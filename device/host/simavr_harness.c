@@ -32,8 +32,7 @@ static uint64_t scan_worst;
 static long scan_count;
 static int status = -1;
 
-static void on_mark(avr_t *avr, avr_io_addr_t addr, uint8_t v, void *param)
-{
+static void on_mark(avr_t *avr, avr_io_addr_t addr, uint8_t v, void *param) {
     (void)addr, (void)param;
     if (v == 1) {
         begun = avr->cycle;
@@ -53,28 +52,24 @@ static void on_mark(avr_t *avr, avr_io_addr_t addr, uint8_t v, void *param)
     }
 }
 
-static void on_char(avr_t *avr, avr_io_addr_t addr, uint8_t v, void *param)
-{
+static void on_char(avr_t *avr, avr_io_addr_t addr, uint8_t v, void *param) {
     (void)avr, (void)addr, (void)param;
     putchar(v);
 }
 
-static void on_status(avr_t *avr, avr_io_addr_t addr, uint8_t v, void *param)
-{
+static void on_status(avr_t *avr, avr_io_addr_t addr, uint8_t v, void *param) {
     (void)avr, (void)addr, (void)param;
     status = v;
 }
 
-static void on_uart_byte(struct avr_irq_t *irq, uint32_t value, void *param)
-{
+static void on_uart_byte(struct avr_irq_t *irq, uint32_t value, void *param) {
     (void)irq, (void)param;
     putchar((int)(value & 0xff));
 }
 
 /* UART0's bytes, as they are sent, to standard output; simavr's own
  * echo of them to its console is turned off. */
-static void capture_uart(avr_t *avr)
-{
+static void capture_uart(avr_t *avr) {
     uint32_t flags = 0;
     avr_irq_t *output = avr_io_getirq(avr, AVR_IOCTL_UART_GETIRQ('0'), UART_IRQ_OUTPUT);
     avr_ioctl(avr, AVR_IOCTL_UART_GET_FLAGS('0'), &flags);
@@ -84,14 +79,12 @@ static void capture_uart(avr_t *avr)
         avr_irq_register_notify(output, on_uart_byte, NULL);
 }
 
-static int by_value(const void *a, const void *b)
-{
+static int by_value(const void *a, const void *b) {
     uint64_t x = *(const uint64_t *)a, y = *(const uint64_t *)b;
     return x < y ? -1 : x > y;
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     elf_firmware_t firmware;
     avr_t *avr;
     int state;

@@ -11,8 +11,7 @@
 #include "declination.h"
 #include "today_table.h"
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     float latitude = argc > 2 ? strtof(argv[1], NULL) : 45.5f;
     float longitude = argc > 2 ? strtof(argv[2], NULL) : -122.7f;
     float declination;
@@ -22,17 +21,10 @@ int main(int argc, char **argv)
     }
     /* The status, not a NaN test: under -ffast-math d != d is folded away. */
     switch (decl_try_lookup(&today_table, latitude, longitude, &declination)) {
-    case DECL_OK:
-        break;
-    case DECL_ERROR_LATITUDE:
-        fputs("embedded_table: latitude -90..90 expected\n", stderr);
-        return 2;
-    case DECL_ERROR_LONGITUDE:
-        fputs("embedded_table: a finite longitude expected\n", stderr);
-        return 2;
-    default:
-        fputs("embedded_table: the table cannot answer\n", stderr);
-        return 1;
+    case DECL_OK: break;
+    case DECL_ERROR_LATITUDE: fputs("embedded_table: latitude -90..90 expected\n", stderr); return 2;
+    case DECL_ERROR_LONGITUDE: fputs("embedded_table: a finite longitude expected\n", stderr); return 2;
+    default: fputs("embedded_table: the table cannot answer\n", stderr); return 1;
     }
     printf("declination at %.2f, %.2f (%s): %f\n", (double)latitude, (double)longitude, TABLE_LABEL,
            (double)declination);

@@ -5,7 +5,6 @@
 
 float embedded_table_from_cxx(float latitude, float longitude);
 
-float embedded_table_from_cxx(float latitude, float longitude)
-{
+float embedded_table_from_cxx(float latitude, float longitude) {
     return decl_lookup(&today_table, latitude, longitude);
 }

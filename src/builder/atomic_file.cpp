@@ -90,8 +90,7 @@ void atomic_remove_stale_at(int dir_fd, const char *base) {
         while (const dirent *entry = readdir(d)) {
             long pid = temp_writer(entry->d_name, base);
             // kill(pid, 0) fails with ESRCH only when no such process runs.
-            if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 &&
-                errno == ESRCH)
+            if (pid > 0 && pid != getpid() && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
                 unlinkat(dir_fd, entry->d_name, 0);
         }
         closedir(d);
@@ -103,9 +102,7 @@ void atomic_remove_stale(const char *path) {
     int saved = errno;
     char dir[ATOMIC_PATH_SIZE];
     const char *base;
-    int fd = split_path(path, dir, sizeof dir, &base)
-                 ? open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC)
-                 : -1;
+    int fd = split_path(path, dir, sizeof dir, &base) ? open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (fd >= 0) {
         atomic_remove_stale_at(fd, base);
         close(fd);

@@ -18,12 +18,12 @@ constexpr int ATOMIC_PATH_SIZE = 4096;
 // Lives where it was opened: the stream refers to it, so it must not be
 // copied or moved while the stream is open.
 struct atomic_file {
-    FILE *stream;                    // write here; null once closed
-    int fd;                          // the file under the stream, -1 once closed
-    int error;                       // errno of the first failed write, 0 while none failed
-    bool in_place;                   // the target itself is written
+    FILE *stream;   // write here; null once closed
+    int fd;         // the file under the stream, -1 once closed
+    int error;      // errno of the first failed write, 0 while none failed
+    bool in_place;  // the target itself is written
     char target[ATOMIC_PATH_SIZE];
-    char temp[ATOMIC_PATH_SIZE];     // empty when no temporary file exists
+    char temp[ATOMIC_PATH_SIZE];  // empty when no temporary file exists
 };
 
 // Creates a fresh temporary file beside path (or opens path itself, see

@@ -23,7 +23,8 @@ int format_input_line(char *out, int out_size, const char *date, short latitude,
                       POLE_ROW_LATITUDE);
     else
         std::snprintf(latitude_text, sizeof latitude_text, "%hd", latitude);
-    int n = std::snprintf(out, out_size, "%s D " TABLE_HEIGHT_TEXT " %s %hd\n", date, latitude_text, longitude);
+    int n =
+        std::snprintf(out, out_size, "%s D " TABLE_HEIGHT_TEXT " %s %hd\n", date, latitude_text, longitude);
     return n >= 0 && n < out_size ? n : -1;
 }
 
@@ -53,7 +54,9 @@ bool build_input_file() {
     return false;
 }
 
-double round_half_up(double x) { return std::floor(x + 0.5); }
+double round_half_up(double x) {
+    return std::floor(x + 0.5);
+}
 
 // Finds ch in [p, end); end when absent.
 static const char *find_char(const char *p, const char *end, char ch) {
@@ -67,8 +70,8 @@ static const char *find_char(const char *p, const char *end, char ch) {
 // digits stop counting there, so no text can overflow).
 enum class number_text { ok, not_a_number, too_large };
 
-static number_text parse_whole(const char *p, const char *end, bool allow_plus, int limit,
-                               bool *negative, int *value) {
+static number_text parse_whole(const char *p, const char *end, bool allow_plus, int limit, bool *negative,
+                               int *value) {
     while (p < end && *p == ' ')
         ++p;
     *negative = false;

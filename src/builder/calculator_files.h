@@ -38,21 +38,21 @@ double round_half_up(double x);
 
 enum class line_problem {
     none,
-    too_few_spaces,       // fewer than five spaces
-    no_degree_mark,       // no "d" after the degrees
-    no_minute_mark,       // no "m" after the "d"
-    no_degree_digits,     // degree text is not an optional minus and digits
-    degree_text_too_long, // more than four characters
-    degrees_too_large,    // beyond 180
-    minutes_not_a_number, // minute text is not an optional sign and digits
-    minutes_too_large,    // beyond 60
-    beyond_180,           // the rounded value lies beyond +-180 (180d 30m and more)
-    no_space_after_degree_mark, // "5d30m": the calculator always writes "d "
-    minus_on_minutes,     // "5d -30m": only below one degree do the minutes carry the sign
-    no_declination,       // "NaN": the calculator gives no declination there
-    no_column,            // the line ends before the intensity's column
-    intensity_not_a_number, // not a plain decimal number of nT
-    out_of_range,         // an inclination beyond +-90, an intensity beyond 0..70000 nT
+    too_few_spaces,              // fewer than five spaces
+    no_degree_mark,              // no "d" after the degrees
+    no_minute_mark,              // no "m" after the "d"
+    no_degree_digits,            // degree text is not an optional minus and digits
+    degree_text_too_long,        // more than four characters
+    degrees_too_large,           // beyond 180
+    minutes_not_a_number,        // minute text is not an optional sign and digits
+    minutes_too_large,           // beyond 60
+    beyond_180,                  // the rounded value lies beyond +-180 (180d 30m and more)
+    no_space_after_degree_mark,  // "5d30m": the calculator always writes "d "
+    minus_on_minutes,            // "5d -30m": only below one degree do the minutes carry the sign
+    no_declination,              // "NaN": the calculator gives no declination there
+    no_column,                   // the line ends before the intensity's column
+    intensity_not_a_number,      // not a plain decimal number of nT
+    out_of_range,                // an inclination beyond +-90, an intensity beyond 0..70000 nT
 };
 
 // The five input fields echoed at the start of an output line.

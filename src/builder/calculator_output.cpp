@@ -55,13 +55,12 @@ static bool same_as_first(char *first, const char *text, bool is_first, const ch
     }
     if (std::strcmp(first, text) == 0)
         return true;
-    std::snprintf(why, why_size, "%s %s, where every line has the first point's %s", what, text,
-                  first);
+    std::snprintf(why, why_size, "%s %s, where every line has the first point's %s", what, text, first);
     return false;
 }
 
-bool take_point_line(calculator_reader *reader, const char *line, int length, int16_t *value,
-                     char *why, int why_size, int quantity) {
+bool take_point_line(calculator_reader *reader, const char *line, int length, int16_t *value, char *why,
+                     int why_size, int quantity) {
     const int row = reader->points / GRID_COLS, column = reader->points % GRID_COLS;
     if (row >= GRID_ROWS) {
         std::snprintf(why, why_size, "a line beyond the %d grid points", GRID_NODES);
@@ -83,8 +82,7 @@ bool take_point_line(calculator_reader *reader, const char *line, int length, in
         return false;
     }
     if (std::strcmp(text[ECHO_COORD], "D") != 0 && std::strcmp(text[ECHO_COORD], "M") != 0) {
-        std::snprintf(why, why_size,
-                      "coordinate letter \"%s\": the grid points are geodetic (D)",
+        std::snprintf(why, why_size, "coordinate letter \"%s\": the grid points are geodetic (D)",
                       text[ECHO_COORD]);
         return false;
     }
@@ -94,8 +92,7 @@ bool take_point_line(calculator_reader *reader, const char *line, int length, in
         return false;
     }
     if (!same_as_first(reader->date, text[ECHO_DATE], first, "date", why, why_size) ||
-        !same_as_first(reader->coord, text[ECHO_COORD], first, "coordinate letter", why,
-                       why_size) ||
+        !same_as_first(reader->coord, text[ECHO_COORD], first, "coordinate letter", why, why_size) ||
         !same_as_first(reader->altitude, text[ECHO_ALTITUDE], first, "altitude", why, why_size))
         return false;
     if (!read_plain_decimal(r.echo[ECHO_LATITUDE], r.echo_length[ECHO_LATITUDE], &latitude) ||
@@ -104,8 +101,8 @@ bool take_point_line(calculator_reader *reader, const char *line, int length, in
         std::snprintf(why, why_size,
                       "the line answers latitude %s longitude %s, but the grid point here is "
                       "latitude %d longitude %d (the %d points in grid order are expected)",
-                      text[ECHO_LATITUDE], text[ECHO_LONGITUDE], row_latitude(row),
-                      column_longitude(column), GRID_NODES);
+                      text[ECHO_LATITUDE], text[ECHO_LONGITUDE], row_latitude(row), column_longitude(column),
+                      GRID_NODES);
         return false;
     }
 
@@ -143,8 +140,8 @@ static bool blank(const char *line, int length) {
     return true;
 }
 
-bool read_calculator_stream(FILE *in, const char *name, node_grid *grid, char *why,
-                            int why_size, int quantity) {
+bool read_calculator_stream(FILE *in, const char *name, node_grid *grid, char *why, int why_size,
+                            int quantity) {
     char line[CALCULATOR_LINE_KEEP];
     char reason[600];
     calculator_reader reader = {};
@@ -179,8 +176,8 @@ bool read_calculator_stream(FILE *in, const char *name, node_grid *grid, char *w
         if (reader.points == GRID_NODES && blank(line, length) && number <= last_line)
             continue;
         if (number > last_line) {
-            std::snprintf(why, why_size, "%s: line %d: more lines than a header and %d points",
-                          name, number, GRID_NODES);
+            std::snprintf(why, why_size, "%s: line %d: more lines than a header and %d points", name, number,
+                          GRID_NODES);
             return false;
         }
         int r = reader.points / GRID_COLS, c = reader.points % GRID_COLS;
@@ -193,8 +190,7 @@ bool read_calculator_stream(FILE *in, const char *name, node_grid *grid, char *w
     }
 }
 
-bool read_calculator_output(const char *path, node_grid *grid, char *why, int why_size,
-                            int quantity) {
+bool read_calculator_output(const char *path, node_grid *grid, char *why, int why_size, int quantity) {
     // Opened without waiting (a FIFO with no writer would block the open),
     // then refused unless it is a plain file, whose reads always end.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -204,8 +200,10 @@ bool read_calculator_output(const char *path, node_grid *grid, char *why, int wh
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::snprintf(why, why_size, "%s: not a regular file (a directory, FIFO or device); give "
-                      "the calculator's output as a file", path);
+        std::snprintf(why, why_size,
+                      "%s: not a regular file (a directory, FIFO or device); give "
+                      "the calculator's output as a file",
+                      path);
         close(fd);
         return false;
     }

@@ -39,15 +39,15 @@ struct calculator_reader {
 // for, whose value in stored units goes to *value (see
 // read_calculator_line). False with a one-line reason in why (without file
 // or line, which the caller knows).
-bool take_point_line(calculator_reader *reader, const char *line, int length, int16_t *value,
-                     char *why, int why_size, int quantity = DECL_QUANTITY_DECLINATION);
+bool take_point_line(calculator_reader *reader, const char *line, int length, int16_t *value, char *why,
+                     int why_size, int quantity = DECL_QUANTITY_DECLINATION);
 
 // Reads a calculator output from in: a header line, then one line per grid
 // point in grid order, then at most a few blank lines; grid takes the
 // quantity's column. False with a one-line reason in why (naming name and
 // the line) when anything is amiss.
-bool read_calculator_stream(FILE *in, const char *name, node_grid *grid, char *why,
-                            int why_size, int quantity = DECL_QUANTITY_DECLINATION);
+bool read_calculator_stream(FILE *in, const char *name, node_grid *grid, char *why, int why_size,
+                            int quantity = DECL_QUANTITY_DECLINATION);
 
 // The same for the file at path, which must be a regular file: a FIFO or a
 // device is refused, never waited on.

@@ -19,8 +19,7 @@ struct checked_output {
 void guard_standard_streams();
 
 // fprintf to out->stream, keeping the errno of the first failure.
-int out_printf(checked_output *out, const char *format, ...)
-    __attribute__((format(printf, 2, 3)));
+int out_printf(checked_output *out, const char *format, ...) __attribute__((format(printf, 2, 3)));
 int out_puts(checked_output *out, const char *text);
 
 // Flushes out->stream. False when any write to it failed, after one line

@@ -45,10 +45,10 @@ static const char MAGIC[16] = "wmm_ss pair 1\n";
 
 struct pair_record {
     char magic[16];
-    uint64_t dev, ino;     // the second file's directory
-    int64_t length[2];     // -1 for a file that did not exist
+    uint64_t dev, ino;  // the second file's directory
+    int64_t length[2];  // -1 for a file that did not exist
     uint32_t mode[2];
-    char second_name[256]; // the second file's name in it
+    char second_name[256];  // the second file's name in it
 };
 
 // The two files, their directories (open and locked) and the journal.
@@ -76,8 +76,7 @@ static void unlock_pair(pair_place *p) {
 }
 
 // Opens and locks the directories of first and second.
-static bool lock_pair(pair_place *p, const char *first, const char *second, char *why,
-                      int why_size) {
+static bool lock_pair(pair_place *p, const char *first, const char *second, char *why, int why_size) {
     p->path[0] = first;
     p->path[1] = second;
     p->dir_fd[0] = p->dir_fd[1] = -1;
@@ -89,8 +88,8 @@ static bool lock_pair(pair_place *p, const char *first, const char *second, char
         if (!split || p->dir_fd[i] < 0 || fstat(p->dir_fd[i], &st[i]) != 0) {
             int error = errno;
             unlock_pair(p);
-            return say(why, why_size, split ? p->dir[i] : p->path[i],
-                       split ? "cannot open" : "cannot write", error);
+            return say(why, why_size, split ? p->dir[i] : p->path[i], split ? "cannot open" : "cannot write",
+                       error);
         }
     }
     p->second_dir = st[1];
@@ -142,8 +141,7 @@ static long text_at(const pair_record &r, int file) {
 // journal. Done again from the start when stopped.
 static bool put_back(const pair_place *p, int fd, const pair_record &r, char *why, int why_size) {
     for (int i = 0; i < 2; ++i)
-        if (r.length[i] < 0 &&
-            ((unlink(p->path[i]) != 0 && errno != ENOENT) || !sync_parent_dir(p->path[i])))
+        if (r.length[i] < 0 && ((unlink(p->path[i]) != 0 && errno != ENOENT) || !sync_parent_dir(p->path[i])))
             return say(why, why_size, p->path[i], "cannot remove", errno);
     for (int i = 0; i < 2; ++i) {
         if (r.length[i] < 0) {
@@ -205,8 +203,8 @@ static bool recover_locked(const pair_place *p, char *why, int why_size) {
     struct stat named, st, dir;
     if (lstat(p->journal, &named) != 0)
         return errno == ENOENT || say(why, why_size, p->journal, "cannot read", errno);
-    bool trusted = named.st_uid == geteuid() ||
-                   (fstat(p->dir_fd[0], &dir) == 0 && named.st_uid == dir.st_uid);
+    bool trusted =
+        named.st_uid == geteuid() || (fstat(p->dir_fd[0], &dir) == 0 && named.st_uid == dir.st_uid);
     if (!S_ISREG(named.st_mode) || named.st_nlink != 1 || !trusted)
         return say(why, why_size, p->journal,
                    "refused as a journal (a link, not a regular file, or another user's); "
@@ -257,8 +255,7 @@ static bool write_journal(const pair_place *p, pair_record *r, char *why, int wh
     std::memcpy(r->magic, MAGIC, sizeof MAGIC);
     r->dev = static_cast<uint64_t>(p->second_dir.st_dev);
     r->ino = static_cast<uint64_t>(p->second_dir.st_ino);
-    if (std::snprintf(r->second_name, sizeof r->second_name, "%s", p->base[1]) >=
-        (int)sizeof r->second_name)
+    if (std::snprintf(r->second_name, sizeof r->second_name, "%s", p->base[1]) >= (int)sizeof r->second_name)
         return say(why, why_size, p->path[1], "cannot write", ENAMETOOLONG);
     int old[2] = {-1, -1};
     bool ok = true;
@@ -283,7 +280,8 @@ static bool write_journal(const pair_place *p, pair_record *r, char *why, int wh
                 written = false, failed = i;
         int error = written && std::fwrite(&sum, sizeof sum, 1, journal.stream) == 1
                         ? table_hook("record written", -1)
-                        : errno != 0 ? errno : EIO;
+                    : errno != 0 ? errno
+                                 : EIO;
         if (error == 0 && !atomic_file_commit(&journal))
             error = errno;
         if (error == 0)

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-bool read_quantity_table(const char *dir, int quantity, table_text *text, table_view *table,
-                         char *why, int why_size) {
+bool read_quantity_table(const char *dir, int quantity, table_text *text, table_view *table, char *why,
+                         int why_size) {
     if (!read_table_text(dir, text, why, why_size))
         return false;
     const quantity_info &q = quantity_of(quantity);
@@ -14,8 +14,8 @@ bool read_quantity_table(const char *dir, int quantity, table_text *text, table_
         if (q.quantity == DECL_QUANTITY_DECLINATION)
             std::snprintf(why, why_size, "%s: %s", dir, table_error_text(error));
         else
-            std::snprintf(why, why_size, "%s: %s (read as a table of %s)", dir,
-                          table_error_text(error), q.name);
+            std::snprintf(why, why_size, "%s: %s (read as a table of %s)", dir, table_error_text(error),
+                          q.name);
         return false;
     }
     return true;
@@ -25,9 +25,9 @@ table_view rates_view_of(const table_text &rates, float date, float valid_from, 
     return table_of(view_of(rates), DECL_QUANTITY_DECLINATION_RATE, date, valid_from, valid_until);
 }
 
-bool read_rate_pair(const char *dir, const char *rates_dir, float date, float valid_from,
-                    float valid_until, table_text *text, table_text *rate_text, table_view *table,
-                    table_view *rates, char *why, int why_size) {
+bool read_rate_pair(const char *dir, const char *rates_dir, float date, float valid_from, float valid_until,
+                    table_text *text, table_text *rate_text, table_view *table, table_view *rates, char *why,
+                    int why_size) {
     if (!read_table_and_rates(dir, rates_dir, text, rate_text, why, why_size))
         return false;
     *table = table_of(view_of(*text), DECL_QUANTITY_DECLINATION, date, 0.0f, 0.0f);

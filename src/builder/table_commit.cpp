@@ -72,7 +72,7 @@ int table_hook(const char *step, int file) {
 constexpr int HEAD = 24, MARK_AT = 16;
 static const char OPEN_HEAD[HEAD + 1] = "wmm_ss journal3\nopen   \n";
 static const char SEALED_HEAD[HEAD + 1] = "wmm_ss journal3\nsealed \n";
-static const char EARLIER[] = "wmm_ss commit ";      // records of earlier builds
+static const char EARLIER[] = "wmm_ss commit ";        // records of earlier builds
 static const char RELEASED[17] = "wmm_ss commit 2\n";  // the one of them 0.2.0 wrote
 
 struct journal_entry {
@@ -89,7 +89,6 @@ struct journal {
     long offset[TABLE_SET_FILES];  // where each old text lies in the journal
 };
 
-
 uint64_t journal_fnv1a(uint64_t sum, const void *data, size_t size) {
     const unsigned char *p = static_cast<const unsigned char *>(data);
     for (size_t i = 0; i < size; ++i)
@@ -97,12 +96,13 @@ uint64_t journal_fnv1a(uint64_t sum, const void *data, size_t size) {
     return sum;
 }
 
-static const char *name_of(int file) { return TABLE_FILE_NAMES[file % TABLE_FILE_COUNT]; }
+static const char *name_of(int file) {
+    return TABLE_FILE_NAMES[file % TABLE_FILE_COUNT];
+}
 
 // The reason why: "PATH: what" (and ": error" when error is not 0), PATH
 // being the journal for file -1, else the file.
-static bool say(char *why, int why_size, const table_lock *lock, int file, const char *what,
-                int error) {
+static bool say(char *why, int why_size, const table_lock *lock, int file, const char *what, int error) {
     char name[ATOMIC_PATH_SIZE], path[ATOMIC_PATH_SIZE];
     std::snprintf(name, sizeof name, "%s%s", file >= TABLE_FILE_COUNT ? "rates/" : "",
                   file < 0 ? TABLE_COMMIT_FILE : name_of(file));
@@ -150,8 +150,7 @@ bool journal_read_at(int fd, void *data, size_t size, long offset) {
 
 // The one copy: length bytes of from at offset, appended to to and added
 // to *sum when sum is not null. *read_failed tells which side failed.
-static bool copy_bytes(int from, long offset, long length, int to, uint64_t *sum,
-                       bool *read_failed) {
+static bool copy_bytes(int from, long offset, long length, int to, uint64_t *sum, bool *read_failed) {
     char chunk[CHUNK];
     for (long at = 0; at < length; at += CHUNK) {
         size_t n = static_cast<size_t>(length - at < CHUNK ? length - at : CHUNK);
@@ -164,11 +163,9 @@ static bool copy_bytes(int from, long offset, long length, int to, uint64_t *sum
     return true;
 }
 
-
 static int dir_of(const table_lock *lock, int file) {
     return file < TABLE_FILE_COUNT ? lock->dir_fd : lock->rates_fd;
 }
-
 
 static bool flush_dirs(const table_lock *lock, char *why, int why_size) {
     if (!table_flush_dir(lock->rates_fd))
@@ -179,12 +176,11 @@ static bool flush_dirs(const table_lock *lock, char *why, int why_size) {
 }
 
 // Replaces file with a new one holding the length bytes of text.
-static bool replace_file(const table_lock *lock, int file, const char *text, long length,
-                         char *why, int why_size) {
+static bool replace_file(const table_lock *lock, int file, const char *text, long length, char *why,
+                         int why_size) {
     int dir = dir_of(lock, file);
     char temp[ATOMIC_PATH_SIZE];
-    std::snprintf(temp, sizeof temp, "%s.tmp.%ld.commit", name_of(file),
-                  static_cast<long>(getpid()));
+    std::snprintf(temp, sizeof temp, "%s.tmp.%ld.commit", name_of(file), static_cast<long>(getpid()));
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int fd = openat(dir, temp, flags, 0666);
     if (fd < 0 && errno == EEXIST && unlinkat(dir, temp, 0) == 0)
@@ -192,8 +188,7 @@ static bool replace_file(const table_lock *lock, int file, const char *text, lon
     if (fd < 0)
         return say(why, why_size, lock, file, "cannot create", errno);
     const char *what = "cannot write";
-    int error =
-        write_all(fd, text, static_cast<size_t>(length)) ? table_hook("written", file) : errno;
+    int error = write_all(fd, text, static_cast<size_t>(length)) ? table_hook("written", file) : errno;
     if (error == 0 && fsync(fd) != 0)
         error = errno;
     if (close(fd) != 0 && error == 0)
@@ -226,8 +221,7 @@ static bool put_back_file(const table_lock *lock, int file, int journal_fd, long
                    "cannot put it back: not the file a replacement wrote (a link, or not a "
                    "regular file)",
                    0);
-    int fd = exists ? openat(dir, name_of(file), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
-                    : -1;
+    int fd = exists ? openat(dir, name_of(file), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
     if (!exists || (fd < 0 && errno == ENOENT))
         fd = openat(dir, name_of(file), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -245,8 +239,7 @@ static bool put_back_file(const table_lock *lock, int file, int journal_fd, long
         what = "cannot give it back its owner and mode";
         error = errno;
     } else if (ftruncate(fd, 0) != 0 ||
-               !copy_bytes(journal_fd, offset, static_cast<long>(entry.length), fd, nullptr,
-                           &read_failed) ||
+               !copy_bytes(journal_fd, offset, static_cast<long>(entry.length), fd, nullptr, &read_failed) ||
                (error = table_hook("put back", file)) != 0 || fsync(fd) != 0) {
         what = read_failed ? "cannot read the journal for" : "cannot write";
         error = error != 0 ? error : errno;
@@ -270,8 +263,7 @@ static bool remove_file(const table_lock *lock, int file, char *why, int why_siz
 // Opens file, never through a link, when it is a regular file no larger
 // than a table file; fd -1 when it does not exist. False with the reason
 // otherwise.
-static bool open_target(const table_lock *lock, int file, int *fd, struct stat *st, char *why,
-                        int why_size) {
+static bool open_target(const table_lock *lock, int file, int *fd, struct stat *st, char *why, int why_size) {
     int dir = dir_of(lock, file);
     *fd = dir < 0 ? -1 : openat(dir, name_of(file), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (*fd < 0)
@@ -283,8 +275,7 @@ static bool open_target(const table_lock *lock, int file, int *fd, struct stat *
         return true;
     close(*fd);
     *fd = -1;
-    return say(why, why_size, lock, file, "not a table file (not a regular file, or too large)",
-               0);
+    return say(why, why_size, lock, file, "not a table file (not a regular file, or too large)", 0);
 }
 
 // True when file holds exactly its old text, mode and owner.
@@ -295,8 +286,8 @@ static bool holds_old(const table_lock *lock, int file, int journal_fd, long off
     char ignored[8];
     if (!open_target(lock, file, &fd, &st, ignored, sizeof ignored) || fd < 0)
         return false;
-    bool same = st.st_size == entry.length && (st.st_mode & 07777) == entry.mode &&
-                st.st_uid == entry.uid && st.st_gid == entry.gid;
+    bool same = st.st_size == entry.length && (st.st_mode & 07777) == entry.mode && st.st_uid == entry.uid &&
+                st.st_gid == entry.gid;
     char mine[CHUNK], theirs[CHUNK];
     for (long at = 0; same && at < entry.length; at += CHUNK) {
         size_t n = static_cast<size_t>(entry.length - at < CHUNK ? entry.length - at : CHUNK);
@@ -311,8 +302,7 @@ static bool holds_old(const table_lock *lock, int file, int journal_fd, long off
 // that did not exist go first, then those that shrink or keep their size,
 // then the others. No state on the way needs more room than the larger of
 // the present one and the old table's.
-static bool put_back(const table_lock *lock, int journal_fd, const journal &j, char *why,
-                     int why_size) {
+static bool put_back(const table_lock *lock, int journal_fd, const journal &j, char *why, int why_size) {
     for (int file = 0; file < TABLE_SET_FILES; ++file)
         if (j.entry[file].length == ABSENT && !remove_file(lock, file, why, why_size))
             return false;
@@ -366,8 +356,7 @@ static bool sum_holds(int fd, uint64_t sum, long begin, long end) {
 // Reads the entries of a sealed journal of size bytes; false when it is
 // damaged (its checksum fails).
 static bool read_journal(int fd, long size, journal *j) {
-    if (size < TEXTS_AT + 8 || size > JOURNAL_MAX ||
-        !journal_read_at(fd, j->entry, sizeof j->entry, HEAD))
+    if (size < TEXTS_AT + 8 || size > JOURNAL_MAX || !journal_read_at(fd, j->entry, sizeof j->entry, HEAD))
         return false;
     for (const journal_entry &e : j->entry)
         if (e.length < ABSENT || e.length > TABLE_FILE_MAX_SIZE)
@@ -416,28 +405,25 @@ static bool remove_journal(const table_lock *lock, char *why, int why_size) {
                 atomic_remove_stale_at(dir_of(lock, file), name);
     if (unlinkat(lock->dir_fd, TABLE_COMMIT_FILE, 0) != 0)
         return say(why, why_size, lock, -1, "cannot remove", errno);
-    return table_flush_dir(lock->dir_fd) ||
-           say(why, why_size, lock, -1, "cannot flush its directory", errno);
+    return table_flush_dir(lock->dir_fd) || say(why, why_size, lock, -1, "cannot flush its directory", errno);
 }
 
 bool table_journal_recover(table_lock *lock, char *why, int why_size) {
     struct stat named, st;
     if (fstatat(lock->dir_fd, TABLE_COMMIT_FILE, &named, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT || say(why, why_size, lock, -1, "cannot read", errno);
-    const char *distrust =
-        S_ISLNK(named.st_mode)       ? "a symbolic link"
-        : !S_ISREG(named.st_mode)    ? "not a regular file"
-        : named.st_nlink != 1        ? "a file with other links"
-        : !table_trusted(lock, named) ? "owned by neither the directory's owner nor this user"
-                                      : nullptr;
+    const char *distrust = S_ISLNK(named.st_mode)    ? "a symbolic link"
+                           : !S_ISREG(named.st_mode) ? "not a regular file"
+                           : named.st_nlink != 1     ? "a file with other links"
+                           : !table_trusted(lock, named)
+                               ? "owned by neither the directory's owner nor this user"
+                               : nullptr;
     char text[200];
     if (distrust != nullptr) {
-        std::snprintf(text, sizeof text, "refused as a journal (%s); nothing was changed",
-                      distrust);
+        std::snprintf(text, sizeof text, "refused as a journal (%s); nothing was changed", distrust);
         return say(why, why_size, lock, -1, text, 0);
     }
-    int fd = openat(lock->dir_fd, TABLE_COMMIT_FILE,
-                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = openat(lock->dir_fd, TABLE_COMMIT_FILE, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return say(why, why_size, lock, -1, "cannot read", errno);
     char head[HEAD];
@@ -458,8 +444,7 @@ bool table_journal_recover(table_lock *lock, char *why, int why_size) {
                  "the journal of a replacement under way is damaged: the table there may be a "
                  "mix of two and is not used",
                  0);
-    } else if (got >= (ssize_t)sizeof RELEASED - 1 &&
-               std::memcmp(head, RELEASED, sizeof RELEASED - 1) == 0) {
+    } else if (got >= (ssize_t)sizeof RELEASED - 1 && std::memcmp(head, RELEASED, sizeof RELEASED - 1) == 0) {
         ok = read_released_record(lock, fd, static_cast<long>(st.st_size), &j)
                  ? put_back(lock, fd, j, why, why_size) && remove_journal(lock, why, why_size)
                  : remove_journal(lock, why, why_size);
@@ -470,8 +455,7 @@ bool table_journal_recover(table_lock *lock, char *why, int why_size) {
                  "or remove this file and write the table again",
                  0);
     } else {
-        ok = say(why, why_size, lock, -1, "not a journal of these programs; nothing was changed",
-                 0);
+        ok = say(why, why_size, lock, -1, "not a journal of these programs; nothing was changed", 0);
     }
     close(fd);
     return ok;
@@ -479,10 +463,10 @@ bool table_journal_recover(table_lock *lock, char *why, int why_size) {
 
 // Writes and seals the journal of the old files (open in old, described
 // by j); its descriptor, or -1 with the reason and no journal left.
-static int write_journal(const table_lock *lock, const int old[TABLE_SET_FILES],
-                         const journal &j, char *why, int why_size) {
-    int fd = openat(lock->dir_fd, TABLE_COMMIT_FILE,
-                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+static int write_journal(const table_lock *lock, const int old[TABLE_SET_FILES], const journal &j, char *why,
+                         int why_size) {
+    int fd =
+        openat(lock->dir_fd, TABLE_COMMIT_FILE, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return say(why, why_size, lock, -1, "cannot create", errno), -1;
     uint64_t sum = journal_fnv1a(journal_fnv1a(FNV_START, OPEN_HEAD, MARK_AT), j.entry, sizeof j.entry);
@@ -492,16 +476,14 @@ static int write_journal(const table_lock *lock, const int old[TABLE_SET_FILES],
     int failed = -1;  // the file that could not be read
     for (int file = 0; error == 0 && file < TABLE_SET_FILES; ++file) {
         bool read_failed = false;
-        if (!copy_bytes(old[file], 0, static_cast<long>(j.entry[file].length), fd, &sum,
-                        &read_failed)) {
+        if (!copy_bytes(old[file], 0, static_cast<long>(j.entry[file].length), fd, &sum, &read_failed)) {
             error = errno;
             failed = read_failed ? file : -1;
         }
     }
     if (error == 0 &&
         !(write_all(fd, &sum, sizeof sum) && fsync(fd) == 0 && table_flush_dir(lock->dir_fd) &&
-          pwrite(fd, SEALED_HEAD + MARK_AT, HEAD - MARK_AT, MARK_AT) == HEAD - MARK_AT &&
-          fsync(fd) == 0))
+          pwrite(fd, SEALED_HEAD + MARK_AT, HEAD - MARK_AT, MARK_AT) == HEAD - MARK_AT && fsync(fd) == 0))
         error = errno != 0 ? errno : EIO;
     if (error == 0 && (error = table_hook("committed", -1)) == 0)
         return fd;
@@ -529,8 +511,8 @@ bool table_commit(table_lock *lock, const char *const texts[TABLE_SET_FILES],
         journal_entry &e = j.entry[file];
         e.length = old[file] >= 0 ? static_cast<int64_t>(st.st_size) : ABSENT;
         if (old[file] >= 0)
-            e = {e.length, static_cast<uint32_t>(st.st_mode & 07777),
-                 static_cast<uint32_t>(st.st_uid), static_cast<uint32_t>(st.st_gid), 0};
+            e = {e.length, static_cast<uint32_t>(st.st_mode & 07777), static_cast<uint32_t>(st.st_uid),
+                 static_cast<uint32_t>(st.st_gid), 0};
     }
     int fd = opened ? write_journal(lock, old, j, why, why_size) : -1;
     for (int file : old)
@@ -555,16 +537,15 @@ bool table_commit(table_lock *lock, const char *const texts[TABLE_SET_FILES],
         close(fd);
         if (unlinkat(lock->dir_fd, TABLE_COMMIT_FILE, 0) == 0)  // committed
             return table_flush_dir(lock->dir_fd) ||
-                   say(why, why_size, lock, -1,
-                       "cannot flush its directory (the new table is in place)", errno);
+                   say(why, why_size, lock, -1, "cannot flush its directory (the new table is in place)",
+                       errno);
         say(first, sizeof first, lock, -1, "cannot remove", errno);
         fd = openat(lock->dir_fd, TABLE_COMMIT_FILE, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     }
 
     char undo[ATOMIC_PATH_SIZE + 200];
     place_texts(&j);
-    if (fd >= 0 && put_back(lock, fd, j, undo, sizeof undo) &&
-        remove_journal(lock, undo, sizeof undo))
+    if (fd >= 0 && put_back(lock, fd, j, undo, sizeof undo) && remove_journal(lock, undo, sizeof undo))
         std::snprintf(why, why_size, "%s; the old table is kept", first);
     else
         std::snprintf(why, why_size,

@@ -37,10 +37,10 @@ constexpr int TABLE_SET_FILES = 2 * TABLE_FILE_COUNT;
 constexpr int TABLE_LOCK_WAIT_MS = 10000;
 
 struct table_lock {
-    int dir_fd;      // the table directory; -1 when it is read without a lock
-    int rates_fd;    // its "rates" directory, -1 when there is none
-    int foreign_fd;  // a rate table read from another directory, -1 when none
-    bool writing;    // taken to write
+    int dir_fd;                        // the table directory; -1 when it is read without a lock
+    int rates_fd;                      // its "rates" directory, -1 when there is none
+    int foreign_fd;                    // a rate table read from another directory, -1 when none
+    bool writing;                      // taken to write
     char dir[ATOMIC_PATH_SIZE];        // as given ("" for the current directory)
     char rates_why[ATOMIC_PATH_SIZE];  // why "rates" is refused ("" when it is not)
 };
@@ -52,8 +52,8 @@ enum class table_access { read, write };
 // of a replacement that was left unfinished. A reader that may not open
 // dir, where no journal exists, reads without the lock. False with a
 // one-line reason.
-bool table_lock_take(table_lock *lock, const char *dir, table_access access, int wait_ms,
-                     char *why, int why_size, const char *rates_dir = nullptr);
+bool table_lock_take(table_lock *lock, const char *dir, table_access access, int wait_ms, char *why,
+                     int why_size, const char *rates_dir = nullptr);
 
 // Releases the lock.
 void table_lock_release(table_lock *lock);

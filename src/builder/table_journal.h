@@ -20,8 +20,8 @@ bool table_journal_recover(table_lock *lock, char *why, int why_size);
 // wait for each other, waiting at most wait_ms in all. False with the
 // reason (names[k] naming fds[k]), holding none.
 constexpr int TABLE_LOCK_DIRS = 3;
-bool table_lock_dirs(const int fds[TABLE_LOCK_DIRS], const char *const names[TABLE_LOCK_DIRS],
-                     int wait_ms, char *why, int why_size);
+bool table_lock_dirs(const int fds[TABLE_LOCK_DIRS], const char *const names[TABLE_LOCK_DIRS], int wait_ms,
+                     char *why, int why_size);
 
 // Makes the table's rates directory and adds it to the lock.
 bool table_lock_rates_dir(table_lock *lock, char *why, int why_size);
@@ -46,6 +46,8 @@ inline bool table_same_file(const struct stat &a, const struct stat &b) {
 }
 
 // Some file systems cannot flush a directory and say so with EINVAL.
-inline bool table_flush_dir(int fd) { return fd < 0 || fsync(fd) == 0 || errno == EINVAL; }
+inline bool table_flush_dir(int fd) {
+    return fd < 0 || fsync(fd) == 0 || errno == EINVAL;
+}
 
 #endif

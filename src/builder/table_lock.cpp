@@ -12,7 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const char *shown(const char *dir) { return dir[0] != '\0' ? dir : "."; }
+static const char *shown(const char *dir) {
+    return dir[0] != '\0' ? dir : ".";
+}
 
 bool table_trusted(const table_lock *lock, const struct stat &st) {
     struct stat dir;
@@ -50,8 +52,8 @@ static bool lock_failed(char *why, int why_size, const char *name, int error, in
     return false;
 }
 
-bool table_lock_dirs(const int fds[TABLE_LOCK_DIRS], const char *const names[TABLE_LOCK_DIRS],
-                     int wait_ms, char *why, int why_size) {
+bool table_lock_dirs(const int fds[TABLE_LOCK_DIRS], const char *const names[TABLE_LOCK_DIRS], int wait_ms,
+                     char *why, int why_size) {
     struct stat st[TABLE_LOCK_DIRS];
     int order[TABLE_LOCK_DIRS], count = 0;
     for (int k = 0; k < TABLE_LOCK_DIRS; ++k)
@@ -84,8 +86,8 @@ static int open_rates(table_lock *lock) {
     struct stat st;
     const char *refused = nullptr;
     if (fd < 0 && errno != ENOENT)
-        refused = errno == ELOOP || errno == ENOTDIR ? "not a directory (a link or a file)"
-                                                     : std::strerror(errno);
+        refused =
+            errno == ELOOP || errno == ENOTDIR ? "not a directory (a link or a file)" : std::strerror(errno);
     else if (fd >= 0 && !(fstat(fd, &st) == 0 && table_trusted(lock, st)))
         refused = "owned by neither the table directory's owner nor this user";
     if (refused == nullptr)
@@ -101,8 +103,7 @@ static int open_rates(table_lock *lock) {
 
 // A rate table read from another directory must not be half way through a
 // replacement of its own, nor of the table whose "rates" it is.
-static bool foreign_rates_whole(const table_lock *lock, const char *rates_dir, char *why,
-                                int why_size) {
+static bool foreign_rates_whole(const table_lock *lock, const char *rates_dir, char *why, int why_size) {
     struct stat st, here, there;
     const char *where = nullptr;
     int parent = openat(lock->foreign_fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -131,8 +132,8 @@ static void close_fds(table_lock *lock) {
         }
 }
 
-bool table_lock_take(table_lock *lock, const char *dir, table_access access, int wait_ms,
-                     char *why, int why_size, const char *rates_dir) {
+bool table_lock_take(table_lock *lock, const char *dir, table_access access, int wait_ms, char *why,
+                     int why_size, const char *rates_dir) {
     lock->dir_fd = lock->rates_fd = lock->foreign_fd = -1;
     lock->writing = access == table_access::write;
     lock->rates_why[0] = '\0';
@@ -160,10 +161,8 @@ bool table_lock_take(table_lock *lock, const char *dir, table_access access, int
     size_t given = rates_dir != nullptr ? std::strlen(rates_dir) : 0;
     while (given > 1 && rates_dir[given - 1] == '/')
         --given;
-    bool reads_own = rates_dir != nullptr &&
-                     join_path(own_rates, sizeof own_rates, dir, TABLE_RATES_DIR) &&
-                     std::strlen(own_rates) == given &&
-                     std::strncmp(own_rates, rates_dir, given) == 0;
+    bool reads_own = rates_dir != nullptr && join_path(own_rates, sizeof own_rates, dir, TABLE_RATES_DIR) &&
+                     std::strlen(own_rates) == given && std::strncmp(own_rates, rates_dir, given) == 0;
     if ((access == table_access::write || reads_own) && lock->rates_why[0] != '\0') {
         std::snprintf(why, why_size, "%s", lock->rates_why);
         close_fds(lock);
@@ -200,7 +199,9 @@ bool table_lock_take(table_lock *lock, const char *dir, table_access access, int
     return true;
 }
 
-void table_lock_release(table_lock *lock) { close_fds(lock); }
+void table_lock_release(table_lock *lock) {
+    close_fds(lock);
+}
 
 bool table_recover(const char *dir, char *why, int why_size) {
     char path[ATOMIC_PATH_SIZE];
@@ -235,4 +236,3 @@ bool table_lock_rates_dir(table_lock *lock, char *why, int why_size) {
         std::snprintf(why, why_size, "%s: %s: %s", path, what, std::strerror(error));
     return error == 0;
 }
-

@@ -57,7 +57,8 @@ static void pack_section(const int16_t *values, int first, int width, int half_t
         while (columns < PACKED_RUN_MASK + 1 && c + columns < first + width &&
                settle(sum + (columns + 1) * change, half_turn) == values[c + columns])
             ++columns;
-        put(packed, (change < 0 ? -change : change) << 4 | (change < 0 ? PACKED_NEGATIVE : 0) | (columns - 1));
+        put(packed,
+            (change < 0 ? -change : change) << 4 | (change < 0 ? PACKED_NEGATIVE : 0) | (columns - 1));
         sum += columns * change;
         c += columns;
     }
@@ -71,8 +72,7 @@ bool pack_values(const node_grid &grid, bool half_turn, packed_table *packed) {
     return pack_design(grid, DEFAULT_DESIGN, half_turn, packed);
 }
 
-bool pack_design(const node_grid &grid, const table_design &design, bool half_turn,
-                 packed_table *packed) {
+bool pack_design(const node_grid &grid, const table_design &design, bool half_turn, packed_table *packed) {
     packed->form = DECL_FORM_PACKED;
     const int half = half_turn ? 180 * design.divisions : 0;
     const int limit = half_turn ? half : PACKED_MAX_NODE;
@@ -92,7 +92,8 @@ bool pack_design(const node_grid &grid, const table_design &design, bool half_tu
             int first = k * DECL_PACKED_SECTION_COLS;
             int width = k < sections - 1 ? DECL_PACKED_SECTION_COLS : columns - first;
             if (k > 0)  // at most 146 bytes into the row: a node at every column
-                section_offsets[r * (sections - 1) + k - 1] = static_cast<uint8_t>(packed->byte_count - row_start);
+                section_offsets[r * (sections - 1) + k - 1] =
+                    static_cast<uint8_t>(packed->byte_count - row_start);
             pack_section(grid.value[r], first, width, half, packed);
         }
     }
@@ -102,13 +103,14 @@ bool pack_design(const node_grid &grid, const table_design &design, bool half_tu
 
 table_view view_of(const packed_table &packed, float date) {
     table_view view{};
-    view.form = static_cast<uint8_t>(packed.form == DECL_FORM_DIFFERENCES ? DECL_FORM_DIFFERENCES : DECL_FORM_PACKED);
+    view.form =
+        static_cast<uint8_t>(packed.form == DECL_FORM_DIFFERENCES ? DECL_FORM_DIFFERENCES : DECL_FORM_PACKED);
     view.quantity = DECL_QUANTITY_DECLINATION;
     view.scale = 1.0f;
     view.date = date;
-    view.packed = decl_packed{packed.row_offsets, packed.section_offsets[0], packed.bytes,
-                              static_cast<int16_t>(packed.design.rows()),
-                              static_cast<int16_t>(packed.byte_count)};
+    view.packed =
+        decl_packed{packed.row_offsets, packed.section_offsets[0], packed.bytes,
+                    static_cast<int16_t>(packed.design.rows()), static_cast<int16_t>(packed.byte_count)};
     view.grid = grid_of(packed.design);
     return view;
 }
@@ -206,8 +208,9 @@ bool pack_differences(const declination_grid &grid, int quantity, packed_table *
     uint8_t *section_offsets = packed->section_offsets[0];
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c)
-            if (grid.value[r][c] < q.least * design.divisions || grid.value[r][c] > q.most * design.divisions ||
-                grid.value[r][c] < -PACKED_MAX_NODE || grid.value[r][c] > PACKED_MAX_NODE)
+            if (grid.value[r][c] < q.least * design.divisions ||
+                grid.value[r][c] > q.most * design.divisions || grid.value[r][c] < -PACKED_MAX_NODE ||
+                grid.value[r][c] > PACKED_MAX_NODE)
                 return false;
         int row_start = packed->byte_count;
         packed->row_offsets[r] = static_cast<uint16_t>(row_start);
@@ -215,7 +218,8 @@ bool pack_differences(const declination_grid &grid, int quantity, packed_table *
             int first = k * DECL_PACKED_SECTION_COLS;
             int width = k < sections - 1 ? DECL_PACKED_SECTION_COLS : columns - first;
             if (k > 0)  // at most 4 sections of 32 bytes before the last
-                section_offsets[r * (sections - 1) + k - 1] = static_cast<uint8_t>(packed->byte_count - row_start);
+                section_offsets[r * (sections - 1) + k - 1] =
+                    static_cast<uint8_t>(packed->byte_count - row_start);
             if (!difference_section(grid.value[r], first, width, half, packed))
                 return false;
         }

@@ -42,8 +42,7 @@ bool pack_values(const node_grid &grid, bool half_turn, packed_table *packed);
 // The same for a grid of any design whose columns the form holds: with
 // half_turn, nodes within 180 degrees in the design's units, which wrap at
 // the half turn; without, nodes within +-PACKED_MAX_NODE.
-bool pack_design(const node_grid &grid, const table_design &design, bool half_turn,
-                 packed_table *packed);
+bool pack_design(const node_grid &grid, const table_design &design, bool half_turn, packed_table *packed);
 
 // Packs grid (of the design) as a table of quantity (enum decl_quantity):
 // declination wrapping at the half turn, any other plainly (false for a

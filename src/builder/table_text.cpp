@@ -106,8 +106,8 @@ static bool at_end(text_cursor *t) {
 // Reads dir/name whole into text (at most TEXT_FILE_MAX bytes of it); the
 // cursor then walks it. Only a regular file is read: a FIFO or a device is
 // refused at once, never waited on.
-static bool open_text(const char *dir, const char *name, char *text, char *path, text_cursor *t,
-                      char *why, int why_size) {
+static bool open_text(const char *dir, const char *name, char *text, char *path, text_cursor *t, char *why,
+                      int why_size) {
     *t = text_cursor{text, text, text, 1, path, why, why_size, false, false};
     if (!join_path(path, ATOMIC_PATH_SIZE, dir, name)) {
         std::snprintf(why, why_size, "%s: path too long", name);
@@ -125,9 +125,9 @@ static char file_path[ATOMIC_PATH_SIZE];
 
 // A file of row lines and nothing else: row_count rows of N values each,
 // padded to width as "%-3i" pads them when width is 3.
-template <int N>
-static bool read_value_rows(const char *dir, const char *name, int16_t (*rows)[N], int row_count,
-                            int width, char *why, int why_size) {
+template<int N>
+static bool read_value_rows(const char *dir, const char *name, int16_t (*rows)[N], int row_count, int width,
+                            char *why, int why_size) {
     text_cursor t;
     if (!open_text(dir, name, file_text, file_path, &t, why, why_size))
         return false;
@@ -139,8 +139,8 @@ static bool read_value_rows(const char *dir, const char *name, int16_t (*rows)[N
 // The five compressed-table files, read while dir's table lock is held.
 static bool read_compressed_files(const char *dir, table_text *table, char *why, int why_size) {
     int16_t signs[EXCEPTION_SLOTS][SIGN_BYTES];
-    if (!read_value_rows(dir, TABLE_FILE_NAMES[FILE_EXCEPTIONS], table->exceptions, EXCEPTION_SLOTS, 0,
-                         why, why_size) ||
+    if (!read_value_rows(dir, TABLE_FILE_NAMES[FILE_EXCEPTIONS], table->exceptions, EXCEPTION_SLOTS, 0, why,
+                         why_size) ||
         !read_value_rows(dir, TABLE_FILE_NAMES[FILE_EXCEPTION_SIGNS], signs, EXCEPTION_SLOTS, 0, why,
                          why_size))
         return false;
@@ -148,8 +148,8 @@ static bool read_compressed_files(const char *dir, table_text *table, char *why,
     for (int s = 0; s < EXCEPTION_SLOTS; ++s)
         for (int k = 0; k < SIGN_BYTES; ++k) {
             if (signs[s][k] < 0 || signs[s][k] > 255) {
-                std::snprintf(why, why_size, "%s: line %d: sign byte %d is %d", file_path, s + 1,
-                              k + 1, signs[s][k]);
+                std::snprintf(why, why_size, "%s: line %d: sign byte %d is %d", file_path, s + 1, k + 1,
+                              signs[s][k]);
                 return false;
             }
             table->exception_signs[s][k] = static_cast<uint8_t>(signs[s][k]);
@@ -181,9 +181,8 @@ static bool read_compressed_files(const char *dir, table_text *table, char *why,
                 break;
             }
             delta_run &r = table->records[table->record_count];
-            if (!(expect(&t, '{') && number(&t, &r.magnitude) && expect(&t, ',') &&
-                  number(&t, &r.negative) && expect(&t, ',') && number(&t, &r.run) &&
-                  expect(&t, '}') && expect(&t, ',')))
+            if (!(expect(&t, '{') && number(&t, &r.magnitude) && expect(&t, ',') && number(&t, &r.negative) &&
+                  expect(&t, ',') && number(&t, &r.run) && expect(&t, '}') && expect(&t, ',')))
                 break;
             ++table->record_count;
             ++on_line;
@@ -210,11 +209,10 @@ bool read_table_text(const char *dir, table_text *table, char *why, int why_size
     return ok;
 }
 
-bool read_table_and_rates(const char *dir, const char *rates_dir, table_text *table,
-                          table_text *rates, char *why, int why_size) {
+bool read_table_and_rates(const char *dir, const char *rates_dir, table_text *table, table_text *rates,
+                          char *why, int why_size) {
     table_lock lock;
-    if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size,
-                         rates_dir))
+    if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size, rates_dir))
         return false;
     bool ok = read_compressed_files(dir, table, why, why_size) &&
               read_compressed_files(rates_dir, rates, why, why_size);
@@ -226,7 +224,8 @@ bool read_full_grid_text(const char *dir, node_grid *grid, char *why, int why_si
     table_lock lock;
     if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size))
         return false;
-    bool ok = read_value_rows(dir, TABLE_FILE_NAMES[FILE_FULL_GRID], grid->value, GRID_ROWS, 3, why, why_size);
+    bool ok =
+        read_value_rows(dir, TABLE_FILE_NAMES[FILE_FULL_GRID], grid->value, GRID_ROWS, 3, why, why_size);
     table_lock_release(&lock);
     return ok;
 }
@@ -238,8 +237,8 @@ table_view view_of(const table_text &table) {
                       0.0f,  // the files do not say their date or validity
                       0.0f,
                       0.0f,
-                      {table.exceptions[0], table.exception_signs[0], table.row_starts,
-                       table.row_lengths, table.records, EXCEPTION_SLOTS, COMPRESSED_ROWS,
+                      {table.exceptions[0], table.exception_signs[0], table.row_starts, table.row_lengths,
+                       table.records, EXCEPTION_SLOTS, COMPRESSED_ROWS,
                        static_cast<int16_t>(table.record_count)},
                       {},
                       {},
@@ -270,7 +269,8 @@ const char *table_error_text(int error) {
     case DECL_ERROR_YEAR: return "a year outside the rate table's validity, or not finite";
     case DECL_ERROR_QUANTITY: return "a table of a quantity the call does not answer for";
     case DECL_ERROR_GRID: return "a row or column outside the grid";
-    case DECL_ERROR_BOUNDS: return "error bounds missing, not of this table, or with a count, unit or model term out of range";
+    case DECL_ERROR_BOUNDS:
+        return "error bounds missing, not of this table, or with a count, unit or model term out of range";
     case DECL_ERROR_NO_MODEL_ERROR: return "error bounds that say nothing of the model's error";
     case DECL_ERROR_NO_FIELD: return "no horizontal intensity at the point";
     case DECL_ERROR_DESIGN: return "a grid or node step this core does not read, or one the form cannot hold";

@@ -30,8 +30,8 @@ bool read_table_text(const char *dir, table_text *table, char *why, int why_size
 // make_table writes it) under dir's lock, so that the two are of one
 // replacement, and under rates_dir's own lock when it is another
 // directory. False with a reason as above.
-bool read_table_and_rates(const char *dir, const char *rates_dir, table_text *table,
-                          table_text *rates, char *why, int why_size);
+bool read_table_and_rates(const char *dir, const char *rates_dir, table_text *table, table_text *rates,
+                          char *why, int why_size);
 
 // Reads dir's "wmm_ss.txt", the full grid, the same way.
 bool read_full_grid_text(const char *dir, node_grid *grid, char *why, int why_size);

@@ -17,7 +17,6 @@ const char *const TABLE_FILE_NAMES[TABLE_FILE_COUNT] = {
     "wmm_ss.txt",
 };
 
-
 static void write_full_row(FILE *out, const int16_t values[GRID_COLS]) {
     std::fprintf(out, "{%-3i,", values[0]);
     for (int c = 1; c < GRID_COLS - 1; ++c)
@@ -25,7 +24,9 @@ static void write_full_row(FILE *out, const int16_t values[GRID_COLS]) {
     std::fprintf(out, "%-3i}, \\\n", values[GRID_COLS - 1]);
 }
 
-static int magnitude(int v) { return v < 0 ? -v : v; }
+static int magnitude(int v) {
+    return v < 0 ? -v : v;
+}
 
 static void write_exception_row(FILE *magnitudes, FILE *sign_file, const int16_t values[GRID_COLS]) {
     std::fprintf(magnitudes, "{%i,", magnitude(values[0]));
@@ -52,19 +53,18 @@ static void write_compressed_row(FILE *const files[], const int16_t values[GRID_
     std::fprintf(files[FILE_ROW_LENGTHS], "%i,", count);
 }
 
-static bool grid_in_range(const node_grid &grid, const quantity_info &q, char *why,
-                          int why_size) {
+static bool grid_in_range(const node_grid &grid, const quantity_info &q, char *why, int why_size) {
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c) {
             int v = grid.value[r][c];
             if (q.quantity == DECL_QUANTITY_DECLINATION && magnitude(v) > MAX_DECLINATION) {
-                std::snprintf(why, why_size, "row %d column %d: declination %d is beyond %d", r,
-                              c, v, MAX_DECLINATION);
+                std::snprintf(why, why_size, "row %d column %d: declination %d is beyond %d", r, c, v,
+                              MAX_DECLINATION);
                 return false;
             }
             if (v < q.least || v > q.most) {
-                std::snprintf(why, why_size, "row %d column %d: %s %d lies outside %d..%d", r, c,
-                              q.name, v, q.least, q.most);
+                std::snprintf(why, why_size, "row %d column %d: %s %d lies outside %d..%d", r, c, q.name, v,
+                              q.least, q.most);
                 return false;
             }
         }
@@ -75,8 +75,8 @@ static bool grid_in_range(const node_grid &grid, const quantity_info &q, char *w
 static char texts[TABLE_SET_FILES][TABLE_FILE_MAX_SIZE];
 
 // The six texts of grid into texts[first..first + 5].
-static bool render_texts(const node_grid &grid, int quantity, int first,
-                         int lengths[TABLE_SET_FILES], char *why, int why_size) {
+static bool render_texts(const node_grid &grid, int quantity, int first, int lengths[TABLE_SET_FILES],
+                         char *why, int why_size) {
     if (!grid_in_range(grid, quantity_of(quantity), why, why_size))
         return false;
     FILE *streams[TABLE_FILE_COUNT];
@@ -107,18 +107,17 @@ static bool render_texts(const node_grid &grid, int quantity, int first,
         std::fclose(streams[i]);
     }
     if (!ok)
-        std::snprintf(why, why_size, "the table text does not fit in %d bytes a file",
-                      TABLE_FILE_MAX_SIZE);
+        std::snprintf(why, why_size, "the table text does not fit in %d bytes a file", TABLE_FILE_MAX_SIZE);
     return ok;
 }
 
 // The table of grid, and its rates or none, replaced as one.
-static bool write_set(const node_grid &grid, int quantity, const node_grid *rates,
-                      const char *dir, char *why, int why_size) {
+static bool write_set(const node_grid &grid, int quantity, const node_grid *rates, const char *dir, char *why,
+                      int why_size) {
     int lengths[TABLE_SET_FILES] = {};
     if (!render_texts(grid, quantity, 0, lengths, why, why_size) ||
-        (rates != nullptr && !render_texts(*rates, DECL_QUANTITY_DECLINATION_RATE,
-                                           TABLE_FILE_COUNT, lengths, why, why_size)))
+        (rates != nullptr &&
+         !render_texts(*rates, DECL_QUANTITY_DECLINATION_RATE, TABLE_FILE_COUNT, lengths, why, why_size)))
         return false;
     const char *text_of[TABLE_SET_FILES];
     for (int i = 0; i < TABLE_SET_FILES; ++i)
@@ -132,12 +131,11 @@ static bool write_set(const node_grid &grid, int quantity, const node_grid *rate
     return ok;
 }
 
-bool write_table_files(const node_grid &grid, const char *dir, char *why, int why_size,
-                       int quantity) {
+bool write_table_files(const node_grid &grid, const char *dir, char *why, int why_size, int quantity) {
     return write_set(grid, quantity, nullptr, dir, why, why_size);
 }
 
-bool write_table_and_rates(const node_grid &grid, const node_grid *rates,
-                           const char *dir, char *why, int why_size) {
+bool write_table_and_rates(const node_grid &grid, const node_grid *rates, const char *dir, char *why,
+                           int why_size) {
     return write_set(grid, DECL_QUANTITY_DECLINATION, rates, dir, why, why_size);
 }

@@ -9,7 +9,14 @@
 // DECLINATION_TABLE_FILES, in cmake/DeclinationTableText.cmake.)
 constexpr int TABLE_FILE_COUNT = 6;
 extern const char *const TABLE_FILE_NAMES[TABLE_FILE_COUNT];
-enum table_file { FILE_RECORDS, FILE_ROW_STARTS, FILE_ROW_LENGTHS, FILE_EXCEPTIONS, FILE_EXCEPTION_SIGNS, FILE_FULL_GRID };
+enum table_file {
+    FILE_RECORDS,
+    FILE_ROW_STARTS,
+    FILE_ROW_LENGTHS,
+    FILE_EXCEPTIONS,
+    FILE_EXCEPTION_SIGNS,
+    FILE_FULL_GRID
+};
 
 // No table file the writer makes comes near this size; readers refuse
 // anything larger.
@@ -30,7 +37,7 @@ bool write_table_files(const node_grid &grid, const char *dir, char *why, int wh
 // The same with the rate table of the grid's nodes (whole arcminutes a
 // year, within +-DECL_RATE_LIMIT), its six files in dir/rates: the twelve
 // replaced as one.
-bool write_table_and_rates(const node_grid &grid, const node_grid *rates,
-                           const char *dir, char *why, int why_size);
+bool write_table_and_rates(const node_grid &grid, const node_grid *rates, const char *dir, char *why,
+                           int why_size);
 
 #endif

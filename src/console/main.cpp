@@ -2,9 +2,8 @@
 #include "command_line.h"
 #include "menu.h"
 
-static const char USAGE[] =
-    "usage: declination\n"
-    "       declination --help | --version\n";
+static const char USAGE[] = "usage: declination\n"
+                            "       declination --help | --version\n";
 
 static const char ABOUT[] =
     "The menu tool: reads its choices from standard input, one character each,\n"

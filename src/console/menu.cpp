@@ -110,8 +110,7 @@ static void menu_loop(FILE *in, checked_output *out, bool *failed) {
         if (std::fscanf(in, "%c", &choice) != 1)
             return;
         switch (choice) {
-        case '1':
-            return;
+        case '1': return;
         case '2':
             if (build_input_file())
                 out_puts(out, DONE_TEXT);
@@ -128,8 +127,7 @@ static void menu_loop(FILE *in, checked_output *out, bool *failed) {
             if (!declination_dialogue(in, out))
                 return;
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }

@@ -3,8 +3,7 @@
 #include "interpolate.h"
 #include "quantity_range.h"
 
-bool read_bounds(const decl_table *table, decl_bounds *bounds)
-{
+bool read_bounds(const decl_table *table, decl_bounds *bounds) {
     const decl_bounds *b = &table->bounds;
     bounds->codes = read_pointer(&b->codes);
     if (bounds->codes == 0)
@@ -22,8 +21,7 @@ static const float EIGHTHS[DECL_BOUND_STEPS] DECL_FLASH = {
     1.0f, 1.09050773f, 1.18920712f, 1.29683955f, 1.41421356f, 1.54221083f, 1.68179283f, 1.83400808f,
 };
 
-float bound_of_code(float unit, uint8_t code)
-{
+float bound_of_code(float unit, uint8_t code) {
     // 2^(code / 8) as the float whose exponent that is: no call for it.
     uint32_t bits = static_cast<uint32_t>(127 + (code >> 3)) << 23;
     float doublings;
@@ -32,14 +30,12 @@ float bound_of_code(float unit, uint8_t code)
 }
 
 // The block, 0..count - 1, of an offset 0..span into a span cut in count.
-static int16_t block_of(real offset, real span, int16_t count)
-{
+static int16_t block_of(real offset, real span, int16_t count) {
     int16_t k = static_cast<int16_t>(offset * count / span);
     return k < count ? k : static_cast<int16_t>(count - 1);
 }
 
-bool bound_block(const decl_bounds &bounds, float latitude, float longitude, uint16_t *block)
-{
+bool bound_block(const decl_bounds &bounds, float latitude, float longitude, uint16_t *block) {
     // The cell's test of the domain, and its wrap of the longitude.
     grid_cell cell;
     grid_geometry grid;
@@ -54,8 +50,7 @@ bool bound_block(const decl_bounds &bounds, float latitude, float longitude, uin
     return true;
 }
 
-bool bound_at(const decl_table *table, float latitude, float longitude, float *bound)
-{
+bool bound_at(const decl_table *table, float latitude, float longitude, float *bound) {
     decl_bounds b;
     uint16_t block;
     if (!read_bounds(table, &b) || !bound_block(b, latitude, longitude, &block))
@@ -65,12 +60,13 @@ bool bound_at(const decl_table *table, float latitude, float longitude, float *b
 }
 
 // A float within 0..limit (NaN fails every compare).
-static bool within(float x, float limit) { return x >= 0 && x <= limit; }
+static bool within(float x, float limit) {
+    return x >= 0 && x <= limit;
+}
 
 // The block counts, a unit above 0 and finite model terms at least 0, of
 // the quantity and scale the table says; every code stands for a bound.
-decl_error check_bounds(const decl_table *table)
-{
+decl_error check_bounds(const decl_table *table) {
     decl_bounds b;
     quantity_range range;
     if (!read_bounds(table, &b))

@@ -2,8 +2,7 @@
 #include "form_code.h"
 #include "quantity_range.h"
 
-static decl_error check_exceptions(const compressed_arrays &a, const quantity_range &range)
-{
+static decl_error check_exceptions(const compressed_arrays &a, const quantity_range &range) {
     for (int16_t s = 0; s < DECL_EXCEPTION_SLOTS; s++) {
         const uint8_t *signs = a.exception_signs + s * DECL_SIGN_BYTES;
         for (int16_t c = 0; c < DECL_GRID_COLS; c++) {
@@ -24,8 +23,7 @@ static decl_error check_exceptions(const compressed_arrays &a, const quantity_ra
 // (column 72 on its own), 73 columns in all, and every node in range. A
 // record's nodes lie between the values before and after it, so those two
 // are all that need checking.
-static decl_error check_rows(const compressed_arrays &a, const quantity_range &range)
-{
+static decl_error check_rows(const compressed_arrays &a, const quantity_range &range) {
     const int32_t width = int32_t(range.most) - range.least;
     int16_t first = 0;
     for (int16_t i = 0; i < DECL_COMPRESSED_ROWS; i++) {
@@ -62,8 +60,7 @@ static decl_error check_rows(const compressed_arrays &a, const quantity_range &r
     return first == a.record_count ? DECL_OK : DECL_ERROR_EXTRA_RECORDS;
 }
 
-decl_error check_compressed_table(const decl_table *table, const grid_geometry &grid)
-{
+decl_error check_compressed_table(const decl_table *table, const grid_geometry &grid) {
     compressed_arrays a;
     quantity_range range;
     if (!read_compressed_arrays(table, &a) || !range_of(read_u8(&table->quantity), &range) ||

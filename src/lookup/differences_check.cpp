@@ -7,9 +7,10 @@
 // nothing after them but a padding nibble of 0; every node within the
 // quantity's range (declination wraps at the half turn, so its nodes lie
 // in range by themselves once its first one does).
-static decl_error check_section(const difference_arrays &a, const quantity_range &range, int16_t r, int16_t k)
-{
-    uint16_t p = difference_section_start(a, r, k), end = difference_section_start(a, r, static_cast<int16_t>(k + 1));
+static decl_error check_section(const difference_arrays &a, const quantity_range &range, int16_t r,
+                                int16_t k) {
+    uint16_t p = difference_section_start(a, r, k),
+             end = difference_section_start(a, r, static_cast<int16_t>(k + 1));
     int16_t width = k < a.sections - 1 ? DECL_PACKED_SECTION_COLS
                                        : static_cast<int16_t>(a.columns - k * DECL_PACKED_SECTION_COLS);
     nibble_reader reader = {a.bytes + p, a.bytes + end, 0, false, false};
@@ -24,7 +25,9 @@ static decl_error check_section(const difference_arrays &a, const quantity_range
         difference += second;
         value += difference;
         if (a.half_turn != 0)
-            value = value > a.half_turn ? value - 2 * a.half_turn : value < -a.half_turn ? value + 2 * a.half_turn : value;
+            value = value > a.half_turn    ? value - 2 * a.half_turn
+                    : value < -a.half_turn ? value + 2 * a.half_turn
+                                           : value;
         if (!in_range(value, range) || difference < -32768 || difference > 32767)
             return DECL_ERROR_DIFFERENCES;
     }
@@ -33,8 +36,7 @@ static decl_error check_section(const difference_arrays &a, const quantity_range
     return DECL_OK;
 }
 
-decl_error check_difference_table(const decl_table *table, const grid_geometry &grid)
-{
+decl_error check_difference_table(const decl_table *table, const grid_geometry &grid) {
     difference_arrays a;
     quantity_range range;
     if (!range_of(read_u8(&table->quantity), &range) || read_float(&table->scale) != range.scale)
@@ -45,11 +47,13 @@ decl_error check_difference_table(const decl_table *table, const grid_geometry &
     range.most = static_cast<int16_t>(range.most * grid.divisions);
     if (a.row_count != grid.rows || a.byte_count < 0)
         return DECL_ERROR_SHAPE;
-    if (read_u16(a.row_offsets) != 0 || read_u16(a.row_offsets + grid.rows) != static_cast<uint16_t>(a.byte_count))
+    if (read_u16(a.row_offsets) != 0 ||
+        read_u16(a.row_offsets + grid.rows) != static_cast<uint16_t>(a.byte_count))
         return DECL_ERROR_OFFSETS;
     for (int16_t r = 0; r < grid.rows; r++)
         for (int16_t k = 0; k < a.sections; k++)
-            if (difference_section_start(a, r, static_cast<int16_t>(k + 1)) < difference_section_start(a, r, k))
+            if (difference_section_start(a, r, static_cast<int16_t>(k + 1)) <
+                difference_section_start(a, r, k))
                 return DECL_ERROR_OFFSETS;
     for (int16_t r = 0; r < grid.rows; r++)
         for (int16_t k = 0; k < a.sections; k++)

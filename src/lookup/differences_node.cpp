@@ -6,8 +6,7 @@
 
 static_assert(DECL_PACKED_SECTION_COLS == 16, "a column's section is its high bits");
 
-bool read_difference_arrays(const decl_table *table, const grid_geometry &grid, difference_arrays *arrays)
-{
+bool read_difference_arrays(const decl_table *table, const grid_geometry &grid, difference_arrays *arrays) {
     if (read_u8(&table->form) != DECL_FORM_DIFFERENCES || grid.columns > DECL_GRID_COLS)
         return false;
     const decl_packed *d = &table->packed;
@@ -17,15 +16,16 @@ bool read_difference_arrays(const decl_table *table, const grid_geometry &grid, 
     arrays->row_count = read_i16(&d->row_count);
     arrays->byte_count = read_i16(&d->byte_count);
     arrays->columns = grid.columns;
-    arrays->sections = static_cast<uint8_t>((grid.columns + DECL_PACKED_SECTION_COLS - 1) / DECL_PACKED_SECTION_COLS);
-    arrays->half_turn =
-        read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION ? static_cast<int16_t>(180 * grid.divisions) : 0;
+    arrays->sections =
+        static_cast<uint8_t>((grid.columns + DECL_PACKED_SECTION_COLS - 1) / DECL_PACKED_SECTION_COLS);
+    arrays->half_turn = read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION
+                            ? static_cast<int16_t>(180 * grid.divisions)
+                            : 0;
     return true;
 }
 
 // A node brought within the half turn (nothing when half is 0).
-static inline uint16_t wrapped(uint16_t value, int16_t half)
-{
+static inline uint16_t wrapped(uint16_t value, int16_t half) {
     int16_t v = static_cast<int16_t>(value);
     if (half != 0) {
         if (v > half)
@@ -37,8 +37,7 @@ static inline uint16_t wrapped(uint16_t value, int16_t half)
 }
 
 // The bytes of section k of row r, held within the row and the bytes.
-static void section_bytes(const difference_arrays &a, int16_t r, int16_t k, nibble_reader *reader)
-{
+static void section_bytes(const difference_arrays &a, int16_t r, int16_t k, nibble_reader *reader) {
     uint16_t p = difference_section_start(a, r, k);
     uint16_t end = difference_section_start(a, r, static_cast<int16_t>(k + 1));
     uint16_t row_end = read_u16(a.row_offsets + r + 1);
@@ -56,14 +55,12 @@ static void section_bytes(const difference_arrays &a, int16_t r, int16_t k, nibb
 }
 
 // A section's first node, 0 when it is not there.
-static uint16_t first_node(nibble_reader *r)
-{
+static uint16_t first_node(nibble_reader *r) {
     int16_t v = twelve_bits(r);
     return r->done ? 0 : static_cast<uint16_t>(v);
 }
 
-void difference_node_pair(const difference_arrays &a, int16_t row, int16_t column, int16_t pair[2])
-{
+void difference_node_pair(const difference_arrays &a, int16_t row, int16_t column, int16_t pair[2]) {
     pair[0] = pair[1] = 0;
     if (row >= a.row_count || a.byte_count <= 0)
         return;
@@ -103,8 +100,7 @@ void difference_node_pair(const difference_arrays &a, int16_t row, int16_t colum
 
 // The form's cell for its decl_form_code, beside the decoder it calls.
 bool difference_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
-                           int16_t nodes[4])
-{
+                           int16_t nodes[4]) {
     difference_arrays differences;
     if (!read_difference_arrays(table, grid, &differences))
         return false;

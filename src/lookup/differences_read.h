@@ -46,8 +46,7 @@ struct nibble_reader {
     bool done;  // a read went past end
 };
 
-static inline uint8_t next_nibble(nibble_reader *r)
-{
+static inline uint8_t next_nibble(nibble_reader *r) {
     if (r->low) {
         r->low = false;
         return static_cast<uint8_t>(r->byte & 0x0f);
@@ -62,8 +61,7 @@ static inline uint8_t next_nibble(nibble_reader *r)
 }
 
 // Three nibbles: a 12-bit two's complement number.
-static inline int16_t twelve_bits(nibble_reader *r)
-{
+static inline int16_t twelve_bits(nibble_reader *r) {
     uint16_t bits = next_nibble(r);
     bits = static_cast<uint16_t>(bits << 4 | next_nibble(r));
     bits = static_cast<uint16_t>(bits << 4 | next_nibble(r));
@@ -71,8 +69,7 @@ static inline int16_t twelve_bits(nibble_reader *r)
 }
 
 // The next second difference; done set when the section ends within it.
-static inline int16_t next_difference(nibble_reader *r)
-{
+static inline int16_t next_difference(nibble_reader *r) {
     uint8_t n = next_nibble(r);
     if (n != DIFFERENCE_ESCAPE)
         return static_cast<int16_t>(n - DIFFERENCE_BIAS);
@@ -85,8 +82,7 @@ static inline int16_t next_difference(nibble_reader *r)
 
 // Where section k of row r begins, or, for k == the row's sections, where
 // the row ends.
-static inline uint16_t difference_section_start(const difference_arrays &a, int16_t r, int16_t k)
-{
+static inline uint16_t difference_section_start(const difference_arrays &a, int16_t r, int16_t k) {
     uint16_t row_start = read_u16(a.row_offsets + r);
     if (k == 0)
         return row_start;

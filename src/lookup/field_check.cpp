@@ -8,8 +8,7 @@
 // for a table of another quantity, without bounds or the model's error, or
 // at a point the lookup refuses.
 static bool expected(const decl_table *table, int quantity, float latitude, float longitude, float *value,
-                     float *range)
-{
+                     float *range) {
     decl_bounds b;
     float bound;
     if (read_u8(&table->quantity) != quantity || !read_bounds(table, &b) || !(b.model_error > 0) ||
@@ -21,8 +20,7 @@ static bool expected(const decl_table *table, int quantity, float latitude, floa
 }
 
 int decl_field_check(const decl_table *table_of_F, const decl_table *table_of_I, float latitude,
-                     float longitude, float measured_F_nT, float measured_I_degrees)
-{
+                     float longitude, float measured_F_nT, float measured_I_degrees) {
     float f, f_range, i, i_range;
     if (!expected(table_of_F, DECL_QUANTITY_TOTAL, latitude, longitude, &f, &f_range) ||
         !expected(table_of_I, DECL_QUANTITY_INCLINATION, latitude, longitude, &i, &i_range) ||

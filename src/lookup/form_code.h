@@ -40,23 +40,27 @@ decl_error check_compressed_table(const decl_table *table, const grid_geometry &
 #else
 #define FORM_LINK_FLASH
 #endif
-#define FORM_CHECK_LINK(code, check) \
-    extern decl_error (*const code##_check_link)(const decl_table *, const grid_geometry &) FORM_LINK_FLASH = check
+#define FORM_CHECK_LINK(code, check)                                                                         \
+    extern decl_error (*const code##_check_link)(const decl_table *, const grid_geometry &)                  \
+        FORM_LINK_FLASH = check
 
 // The same for the reading of grids other than the 5-degree one
 // (other_grid.cpp), which the codes of tables of such grids name.
-#define OTHER_GRID_LINK(code) \
-    extern bool (*const code##_other_grid_link)(const decl_table *, uint8_t, uint8_t, grid_geometry *) \
+#define OTHER_GRID_LINK(code)                                                                                \
+    extern bool (*const code##_other_grid_link)(const decl_table *, uint8_t, uint8_t, grid_geometry *)       \
         FORM_LINK_FLASH = read_other_grid
 
 // An entry point out of a decl_form_code, through the flash read on AVR.
 #if defined(__AVR__)
-template <class F> static inline F read_entry(const F *p)
-{
+template<class F>
+static inline F read_entry(const F *p) {
     return reinterpret_cast<F>(pgm_read_word(p));
 }
 #else
-template <class F> static inline F read_entry(const F *p) { return *p; }
+template<class F>
+static inline F read_entry(const F *p) {
+    return *p;
+}
 #endif
 
 #endif

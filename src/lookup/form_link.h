@@ -13,14 +13,12 @@
 // The code the table names. Each form's code reads only tables of its own
 // form (its entry asks the form again), so a table naming another form's
 // code is refused there; code_of_form tells it beforehand.
-static inline const decl_form_code *code_of(const decl_table *table)
-{
+static inline const decl_form_code *code_of(const decl_table *table) {
     return read_pointer(&table->form_code);
 }
 
 // The code the table names when it is its own form's; else none.
-static inline const decl_form_code *code_of_form(const decl_table *table)
-{
+static inline const decl_form_code *code_of_form(const decl_table *table) {
     const decl_form_code *code = read_pointer(&table->form_code);
     return code != nullptr && read_u8(&code->form) == read_u8(&table->form) ? code : nullptr;
 }

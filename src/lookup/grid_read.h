@@ -15,8 +15,7 @@ typedef double real;
 
 // Offsets through the same flash read as every 16-bit value (int16_t and
 // uint16_t may alias).
-static inline uint16_t read_u16(const uint16_t *p)
-{
+static inline uint16_t read_u16(const uint16_t *p) {
     return static_cast<uint16_t>(read_i16(reinterpret_cast<const int16_t *>(p)));
 }
 
@@ -31,8 +30,7 @@ struct grid_geometry {
 };
 
 // The 5-degree grid from -90 and -180 in whole units.
-static inline void set_default_grid(grid_geometry *g)
-{
+static inline void set_default_grid(grid_geometry *g) {
     g->rows = DECL_GRID_ROWS;
     g->columns = DECL_GRID_COLS;
     g->south_rows = 90 / DECL_GRID_STEP;
@@ -77,8 +75,7 @@ bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, g
 // or 4 divisions. A step of 0 is the 5-degree grid; its other members are
 // not read (decl_check holds them to 0). The 5-degree grid of whole units,
 // every table before tables said their grid, is read inline.
-static inline bool read_grid(const decl_table *table, grid_geometry *grid)
-{
+static inline bool read_grid(const decl_table *table, grid_geometry *grid) {
     uint8_t step = read_u8(&table->grid.step);
     uint8_t divisions = read_u8(&table->grid.node_divisions);
     if ((step | divisions) != 0)
@@ -89,8 +86,7 @@ static inline bool read_grid(const decl_table *table, grid_geometry *grid)
 
 // True for the 5-degree grid from -90 and -180, the only one the compressed
 // form holds.
-static inline bool is_default_grid(const grid_geometry &g)
-{
+static inline bool is_default_grid(const grid_geometry &g) {
     return g.rows == DECL_GRID_ROWS && g.columns == DECL_GRID_COLS && g.west_columns == 180 / DECL_GRID_STEP;
 }
 

@@ -13,22 +13,24 @@
 // magnitude's bits as integers is the order of the values, infinity lies
 // above every finite value and NaN above infinity: on AVR a few byte
 // compares on them stand in for calls to the float library.
-static inline uint32_t float_bits(float x)
-{
+static inline uint32_t float_bits(float x) {
     uint32_t bits;
     __builtin_memcpy(&bits, &x, sizeof bits);
     return bits;
 }
-static inline uint32_t magnitude_bits(float x) { return float_bits(x) & 0x7fffffffu; }
+static inline uint32_t magnitude_bits(float x) {
+    return float_bits(x) & 0x7fffffffu;
+}
 static const uint32_t INFINITY_BITS = 0x7f800000u;
 static_assert(sizeof(float) == 4, "IEEE single precision");
-static inline bool is_finite_bits(float x) { return magnitude_bits(x) < INFINITY_BITS; }
+static inline bool is_finite_bits(float x) {
+    return magnitude_bits(x) < INFINITY_BITS;
+}
 
 // The bits of a float as an unsigned number in the order of the values:
 // the negatives' bits turned over below the positives'. A NaN lands beyond
 // an infinity, so a test for finiteness comes first.
-static inline uint32_t ordered_bits(float x)
-{
+static inline uint32_t ordered_bits(float x) {
     uint32_t bits = float_bits(x);
     return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
 }
@@ -58,9 +60,8 @@ real wrapped_degrees(real degrees);
 // nothing outside the grid is read.
 #if DECL_FORMS_AT_LINK
 // On a device, through the code the table names: inline, a call fewer.
-static inline bool decode_table_cell(const decl_table *table, const grid_geometry &grid, const grid_cell &cell,
-                                     int16_t nodes[4])
-{
+static inline bool decode_table_cell(const decl_table *table, const grid_geometry &grid,
+                                     const grid_cell &cell, int16_t nodes[4]) {
     const decl_form_code *code = code_of(table);
     return code != nullptr && read_entry(&code->cell)(table, grid, cell.row, cell.column, nodes);
 }
@@ -77,8 +78,7 @@ float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_tur
 
 // A form the core reads; on a device, through the code the table names
 // (form_link.h).
-static inline bool is_read_form(const decl_table *table)
-{
+static inline bool is_read_form(const decl_table *table) {
 #if DECL_FORMS_AT_LINK
     return code_of_form(table) != nullptr;
 #else

@@ -9,12 +9,15 @@ static const float MINUTES_A_DEGREE = 60.0f;
 
 // Finite: on the bits of a float (interpolate.h), by x - x for a double.
 // The same answer.
-static inline bool is_finite(float x) { return is_finite_bits(x); }
-static inline bool is_finite(double x) { return x - x == 0; }
+static inline bool is_finite(float x) {
+    return is_finite_bits(x);
+}
+static inline bool is_finite(double x) {
+    return x - x == 0;
+}
 
 // ... and the rates say a validity: finite, and some year lies within it.
-enum decl_error decl_check_rates(const decl_table *table, const decl_table *rates)
-{
+enum decl_error decl_check_rates(const decl_table *table, const decl_table *rates) {
     float from = read_float(&rates->valid_from), until = read_float(&rates->valid_until);
     if (!pair_matches(table, rates) || !is_finite_bits(from) || !is_finite_bits(until) ||
         !within_years(from, from, until))
@@ -23,16 +26,16 @@ enum decl_error decl_check_rates(const decl_table *table, const decl_table *rate
     return error != DECL_OK ? error : decl_check(rates);
 }
 
-float decl_lookup_at(const decl_table *table, const decl_table *rates, float latitude,
-                     float longitude, float year)
-{
+float decl_lookup_at(const decl_table *table, const decl_table *rates, float latitude, float longitude,
+                     float year) {
     grid_geometry table_grid, rate_grid;
     grid_cell cell;
     int16_t stored[4], rate[4];
     // A year within the validity also says that the validity is one.
     if (!pair_matches(table, rates, &table_grid, &rate_grid) ||
         !within_years(year, read_float(&rates->valid_from), read_float(&rates->valid_until)) ||
-        !locate_cell(table_grid, latitude, longitude, &cell) || !decode_table_cell(table, table_grid, cell, stored) ||
+        !locate_cell(table_grid, latitude, longitude, &cell) ||
+        !decode_table_cell(table, table_grid, cell, stored) ||
         !decode_table_cell(rates, rate_grid, cell, rate))
         return NAN;
 
@@ -52,4 +55,3 @@ float decl_lookup_at(const decl_table *table, const decl_table *rates, float lat
     }
     return interpolate_cell(nodes, cell, true);
 }
-

@@ -18,8 +18,7 @@ typedef uint8_t short_count;
 typedef uint_fast16_t short_count;
 #endif
 
-bool read_compressed_arrays(const decl_table *table, compressed_arrays *arrays)
-{
+bool read_compressed_arrays(const decl_table *table, compressed_arrays *arrays) {
     if (read_u8(&table->form) != DECL_FORM_COMPRESSED)
         return false;
 #if defined(__AVR__)
@@ -30,14 +29,14 @@ bool read_compressed_arrays(const decl_table *table, compressed_arrays *arrays)
     return true;
 }
 
-static int16_t negated(int16_t value)
-{
+static int16_t negated(int16_t value) {
     return static_cast<int16_t>(static_cast<uint16_t>(0u - static_cast<uint16_t>(value)));
 }
 
-static int16_t exception_node(const compressed_arrays &a, int16_t row, int16_t column)
-{
-    int16_t slot = row < FIRST_COMPRESSED_ROW ? row : static_cast<int16_t>(row - (LAST_COMPRESSED_ROW - FIRST_COMPRESSED_ROW + 1));
+static int16_t exception_node(const compressed_arrays &a, int16_t row, int16_t column) {
+    int16_t slot = row < FIRST_COMPRESSED_ROW
+                       ? row
+                       : static_cast<int16_t>(row - (LAST_COMPRESSED_ROW - FIRST_COMPRESSED_ROW + 1));
     if (slot >= a.exception_slots)
         return 0;
     int16_t value = read_i16(a.exceptions + slot * DECL_GRID_COLS + column);
@@ -50,18 +49,15 @@ static int16_t exception_node(const compressed_arrays &a, int16_t row, int16_t c
 // so every target gets the same nodes. A record's change, negative ones
 // wrapped:
 // (Inlined: on AVR a call here costs more than the change itself.)
-static inline __attribute__((always_inline)) uint_fast16_t change_of(int16_t magnitude, int16_t negative)
-{
+static inline __attribute__((always_inline)) uint_fast16_t change_of(int16_t magnitude, int16_t negative) {
     uint_fast16_t m = static_cast<uint16_t>(magnitude);
     return negative == 1 ? static_cast<uint_fast16_t>(0u - m) : m;
 }
 
-
 // The records of row i follow those of the rows before it: its first is
 // the sum of their lengths, which in a damaged table may be negative or
 // reach past the records (hence 32 bits; only records that exist are read).
-__attribute__((noinline)) static int32_t records_before(const compressed_arrays &a, int16_t i)
-{
+__attribute__((noinline)) static int32_t records_before(const compressed_arrays &a, int16_t i) {
     if (i < 0)
         return 0;  // an exception row: it has no records
     if (i > a.compressed_rows)
@@ -78,8 +74,7 @@ __attribute__((noinline)) static int32_t records_before(const compressed_arrays 
 // records hand to columns 0..column, one change a column (column 0 itself
 // is the start); a record of run r hands its change to r + 1 columns, one
 // of a negative run to none.
-static void walk_row(const compressed_arrays &a, int16_t i, int32_t first, int16_t column, int16_t pair[2])
-{
+static void walk_row(const compressed_arrays &a, int16_t i, int32_t first, int16_t column, int16_t pair[2]) {
     if (i >= a.compressed_rows) {
         pair[0] = pair[1] = 0;
         return;
@@ -91,8 +86,8 @@ static void walk_row(const compressed_arrays &a, int16_t i, int32_t first, int16
     if (last > a.record_count)
         last = a.record_count;
 
-    uint_fast16_t sum = 0;   // the changes handed to columns 0..column
-    uint_fast16_t east = 0;  // the change handed to column + 1
+    uint_fast16_t sum = 0;           // the changes handed to columns 0..column
+    uint_fast16_t east = 0;          // the change handed to column + 1
     int_fast16_t left = column + 1;  // columns still to reach, 1..73
     if (first < last) {
         // Both now lie in 0..record_count, which is 16 bits.
@@ -126,17 +121,17 @@ static void walk_row(const compressed_arrays &a, int16_t i, int32_t first, int16
     }
     uint_fast16_t node = start + sum;
     pair[0] = static_cast<int16_t>(static_cast<uint16_t>(column == 0 ? start : node));
-    pair[1] = column == DECL_GRID_COLS - 1 ? pair[0] : static_cast<int16_t>(static_cast<uint16_t>(node + east));
+    pair[1] =
+        column == DECL_GRID_COLS - 1 ? pair[0] : static_cast<int16_t>(static_cast<uint16_t>(node + east));
 }
 
-static bool is_compressed_row(int16_t row)
-{
+static bool is_compressed_row(int16_t row) {
     return row >= FIRST_COMPRESSED_ROW && row <= LAST_COMPRESSED_ROW;
 }
 
 // The pair of any row; first is where a compressed row's records begin.
-static void row_pair(const compressed_arrays &a, int16_t row, int16_t column, int32_t first, int16_t pair[2])
-{
+static void row_pair(const compressed_arrays &a, int16_t row, int16_t column, int32_t first,
+                     int16_t pair[2]) {
     if (is_compressed_row(row)) {
         walk_row(a, static_cast<int16_t>(row - FIRST_COMPRESSED_ROW), first, column, pair);
         return;
@@ -146,27 +141,26 @@ static void row_pair(const compressed_arrays &a, int16_t row, int16_t column, in
     pair[1] = exception_node(a, row, east);
 }
 
-void decode_node_pair(const compressed_arrays &arrays, int16_t row, int16_t column, int16_t pair[2])
-{
-    row_pair(arrays, row, column, records_before(arrays, static_cast<int16_t>(row - FIRST_COMPRESSED_ROW)), pair);
+void decode_node_pair(const compressed_arrays &arrays, int16_t row, int16_t column, int16_t pair[2]) {
+    row_pair(arrays, row, column, records_before(arrays, static_cast<int16_t>(row - FIRST_COMPRESSED_ROW)),
+             pair);
 }
 
 // The northern row's records follow the southern row's: one sum of lengths
 // serves both rows of a cell.
-void decode_cell(const compressed_arrays &arrays, int16_t row, int16_t column, int16_t nodes[4])
-{
+void decode_cell(const compressed_arrays &arrays, int16_t row, int16_t column, int16_t nodes[4]) {
     int16_t north = row < DECL_GRID_ROWS - 1 ? static_cast<int16_t>(row + 1) : row;
     int16_t i = static_cast<int16_t>(row - FIRST_COMPRESSED_ROW);
     int32_t first = records_before(arrays, i);
     row_pair(arrays, row, column, first, nodes);
-    int32_t north_first = is_compressed_row(row) && i < arrays.compressed_rows ? first + read_i16(arrays.row_lengths + i) : 0;
+    int32_t north_first =
+        is_compressed_row(row) && i < arrays.compressed_rows ? first + read_i16(arrays.row_lengths + i) : 0;
     row_pair(arrays, north, column, north_first, nodes + 2);
 }
 
 // The form's cell for its decl_form_code, beside the decoder it calls.
 bool compressed_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
-                           int16_t nodes[4])
-{
+                           int16_t nodes[4]) {
     compressed_arrays arrays;
     if (!is_default_grid(grid) || !read_compressed_arrays(table, &arrays))
         return false;

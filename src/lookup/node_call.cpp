@@ -1,8 +1,7 @@
 // decl_node: one node, through the decoder of the table's form.
 #include "form_link.h"
 
-int16_t decl_node(const decl_table *table, int16_t row, int16_t column)
-{
+int16_t decl_node(const decl_table *table, int16_t row, int16_t column) {
     grid_geometry grid;
     if (!read_grid(table, &grid) || row < 0 || row >= grid.rows || column < 0 || column >= grid.columns)
         return 0;

@@ -4,8 +4,7 @@
 #define DECLINATION_LINKS_OTHER_GRIDS
 #include "grid_read.h"
 
-bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, grid_geometry *g)
-{
+bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, grid_geometry *g) {
     if (divisions == 0)
         divisions = 1;
     if (divisions != 1 && divisions != 2 && divisions != 4)

@@ -10,8 +10,7 @@
 // its sums lie in range by themselves; for the other quantities every sum
 // must (a record's nodes lie between the sums before and after it).
 static decl_error check_section(const packed_arrays &a, const quantity_range &range, int16_t k, uint16_t p,
-                         uint16_t end)
-{
+                                uint16_t end) {
     int16_t width = k < a.sections - 1 ? DECL_PACKED_SECTION_COLS
                                        : static_cast<int16_t>(a.columns - k * DECL_PACKED_SECTION_COLS);
     const bool half_turn = a.half_turn != 0;  // declination
@@ -48,8 +47,7 @@ static decl_error check_section(const packed_arrays &a, const quantity_range &ra
 
 // Where section k of row r begins, or, for k == the row's sections, where
 // the row ends.
-static uint16_t section_start(const packed_arrays &a, int16_t r, int16_t k)
-{
+static uint16_t section_start(const packed_arrays &a, int16_t r, int16_t k) {
     uint16_t row_start = read_u16(a.row_offsets + r);
     if (k == 0)
         return row_start;
@@ -58,8 +56,7 @@ static uint16_t section_start(const packed_arrays &a, int16_t r, int16_t k)
     return static_cast<uint16_t>(row_start + read_u8(a.section_offsets + r * (a.sections - 1) + k - 1));
 }
 
-decl_error check_packed_table(const decl_table *table, const grid_geometry &grid)
-{
+decl_error check_packed_table(const decl_table *table, const grid_geometry &grid) {
     packed_arrays a;
     quantity_range range;
     if (!range_of(read_u8(&table->quantity), &range) || read_float(&table->scale) != range.scale)

@@ -5,8 +5,7 @@
 // most 8 * 14 after a node of at most 2047.
 #include "form_code.h"
 
-bool read_packed_arrays(const decl_table *table, const grid_geometry &grid, packed_arrays *arrays)
-{
+bool read_packed_arrays(const decl_table *table, const grid_geometry &grid, packed_arrays *arrays) {
     if (read_u8(&table->form) != DECL_FORM_PACKED || grid.columns > PACKED_MAX_COLUMNS)
         return false;
     const decl_packed *p = &table->packed;
@@ -16,7 +15,8 @@ bool read_packed_arrays(const decl_table *table, const grid_geometry &grid, pack
     arrays->row_count = read_i16(&p->row_count);
     arrays->byte_count = read_i16(&p->byte_count);
     arrays->columns = grid.columns;
-    arrays->sections = static_cast<uint8_t>((grid.columns + DECL_PACKED_SECTION_COLS - 1) / DECL_PACKED_SECTION_COLS);
+    arrays->sections =
+        static_cast<uint8_t>((grid.columns + DECL_PACKED_SECTION_COLS - 1) / DECL_PACKED_SECTION_COLS);
     bool declination = read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION;
     arrays->high_bits = declination && grid.divisions == 1 ? 0 : PACKED_RUN_MASK;
     arrays->half_turn = declination ? static_cast<int16_t>(180 * grid.divisions) : 0;
@@ -25,9 +25,8 @@ bool read_packed_arrays(const decl_table *table, const grid_geometry &grid, pack
 
 // The pair as sums of the section's first node and the changes, before
 // any wrap.
-static inline __attribute__((always_inline)) void walk_pair(const packed_arrays &a, int16_t row, int16_t column,
-                                                            int16_t pair[2])
-{
+static inline __attribute__((always_inline)) void walk_pair(const packed_arrays &a, int16_t row,
+                                                            int16_t column, int16_t pair[2]) {
     pair[0] = pair[1] = 0;
     if (row >= a.row_count || a.byte_count <= 0)
         return;
@@ -71,7 +70,8 @@ static inline __attribute__((always_inline)) void walk_pair(const packed_arrays 
             }
             continue;
         }
-        int8_t change = (b & PACKED_NEGATIVE) ? static_cast<int8_t>(-magnitude) : static_cast<int8_t>(magnitude);
+        int8_t change =
+            (b & PACKED_NEGATIVE) ? static_cast<int8_t>(-magnitude) : static_cast<int8_t>(magnitude);
         uint8_t columns = static_cast<uint8_t>((b & PACKED_RUN_MASK) + 1);
         uint8_t last = static_cast<uint8_t>(done + columns);
         if (last >= west) {
@@ -91,8 +91,7 @@ static inline __attribute__((always_inline)) void walk_pair(const packed_arrays 
     pair[1] = value;
 }
 
-void packed_node_pair(const packed_arrays &a, int16_t row, int16_t column, int16_t pair[2])
-{
+void packed_node_pair(const packed_arrays &a, int16_t row, int16_t column, int16_t pair[2]) {
     walk_pair(a, row, column, pair);
     if (a.half_turn != 0) {  // declination: wrapped at the half turn
         pair[0] = packed_wrap(pair[0], a.half_turn);
@@ -102,8 +101,7 @@ void packed_node_pair(const packed_arrays &a, int16_t row, int16_t column, int16
 
 // The form's cell for its decl_form_code, beside the decoder it calls.
 bool packed_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
-                       int16_t nodes[4])
-{
+                       int16_t nodes[4]) {
     packed_arrays packed;
     if (!read_packed_arrays(table, grid, &packed))
         return false;

@@ -11,8 +11,8 @@ struct packed_arrays {
     const uint8_t *bytes;
     int16_t row_count;
     int16_t byte_count;
-    int16_t columns;        // the grid's
-    uint8_t sections;       // of a row: (columns + 15) / 16
+    int16_t columns;   // the grid's
+    uint8_t sections;  // of a row: (columns + 15) / 16
     // The bits of a node byte that are the node's high bits: 0 for
     // declination in whole degrees, whose nodes lie within 180;
     // PACKED_RUN_MASK for every other table.
@@ -35,7 +35,6 @@ void packed_node_pair(const packed_arrays &arrays, int16_t row, int16_t column, 
 // decl_check for a table in the packed form, of a grid read_grid took.
 decl_error check_packed_table(const decl_table *table, const grid_geometry &grid);
 
-
 // The record byte: magnitude in the high nibble, sign, run in the low bits.
 static const uint8_t PACKED_LITERAL = 0xf0;  // high nibble 15: a node value follows
 static const uint8_t PACKED_NEGATIVE = 0x08;
@@ -48,8 +47,7 @@ static const int16_t PACKED_MAX_NODE = 2047;
 
 // A record's magnitude. avr-gcc shifts a byte four times over in 16 bits;
 // the nibble swap does it in one instruction.
-static inline uint8_t high_nibble(uint8_t b)
-{
+static inline uint8_t high_nibble(uint8_t b) {
 #if defined(__AVR__)
     return static_cast<uint8_t>(__builtin_avr_swap(b) & 0x0f);
 #else
@@ -62,10 +60,10 @@ static inline uint8_t high_nibble(uint8_t b)
 // half (180 degrees in stored units) or below -half (a section's changes
 // sum to at most 24 * 14, so one turn is enough). Values within -half..half
 // are left as they are.
-static inline int16_t packed_wrap(int16_t value, int16_t half)
-{
-    return value > half ? static_cast<int16_t>(value - 2 * half)
-           : value < -half ? static_cast<int16_t>(value + 2 * half) : value;
+static inline int16_t packed_wrap(int16_t value, int16_t half) {
+    return value > half    ? static_cast<int16_t>(value - 2 * half)
+           : value < -half ? static_cast<int16_t>(value + 2 * half)
+                           : value;
 }
 
 // The most columns a packed row holds: a section offset is one byte, and a
@@ -73,8 +71,7 @@ static inline int16_t packed_wrap(int16_t value, int16_t half)
 static const int16_t PACKED_MAX_COLUMNS = DECL_GRID_COLS;
 
 // The section of a column.
-static inline uint8_t packed_section_of(int16_t column)
-{
+static inline uint8_t packed_section_of(int16_t column) {
     return static_cast<uint8_t>(static_cast<uint8_t>(column) >> 4);
 }
 

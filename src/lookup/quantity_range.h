@@ -13,8 +13,7 @@ struct quantity_range {
 // False for a quantity this core does not know.
 bool range_of(uint8_t quantity, quantity_range *range);
 
-static inline bool in_range(int32_t value, const quantity_range &range)
-{
+static inline bool in_range(int32_t value, const quantity_range &range) {
     return value >= range.least && value <= range.most;
 }
 

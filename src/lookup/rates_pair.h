@@ -7,25 +7,23 @@
 #include "interpolate.h"
 
 // x == 1.0f, on the bits (1.0f has one pattern): a call fewer on AVR.
-static inline bool is_one(float x) { return float_bits(x) == 0x3f800000u; }
+static inline bool is_one(float x) {
+    return float_bits(x) == 0x3f800000u;
+}
 
 // The table is a declination table and the rates are its own: the same
 // date and the same grid (each may have its own node step), both grids
 // read into *table_grid and *rate_grid.
 static inline bool pair_matches(const decl_table *table, const decl_table *rates, grid_geometry *table_grid,
-                                grid_geometry *rate_grid)
-{
-    return read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION &&
-           is_one(read_float(&table->scale)) &&
-           read_u8(&rates->quantity) == DECL_QUANTITY_DECLINATION_RATE &&
-           is_one(read_float(&rates->scale)) &&
+                                grid_geometry *rate_grid) {
+    return read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION && is_one(read_float(&table->scale)) &&
+           read_u8(&rates->quantity) == DECL_QUANTITY_DECLINATION_RATE && is_one(read_float(&rates->scale)) &&
            read_float(&rates->date) == read_float(&table->date) && read_grid(table, table_grid) &&
            read_grid(rates, rate_grid) && table_grid->rows == rate_grid->rows &&
            table_grid->west_columns == rate_grid->west_columns;
 }
 
-static inline bool pair_matches(const decl_table *table, const decl_table *rates)
-{
+static inline bool pair_matches(const decl_table *table, const decl_table *rates) {
     grid_geometry table_grid, rate_grid;
     return pair_matches(table, rates, &table_grid, &rate_grid);
 }
@@ -35,8 +33,7 @@ static inline bool pair_matches(const decl_table *table, const decl_table *rates
 // lies outside: a NaN orders beyond an infinity, on the side of its sign.
 // (With a validity that is not finite, a year of infinity may pass; the
 // nodes it moves are then not finite, and the lookup refuses them.)
-static inline bool within_years(float year, float from, float until)
-{
+static inline bool within_years(float year, float from, float until) {
     uint32_t y = ordered_bits(year);
     return y >= ordered_bits(from) && y < ordered_bits(until);
 }

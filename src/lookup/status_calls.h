@@ -9,20 +9,21 @@
 
 #include "rates_pair.h"
 
-static inline bool answered(float result) { return magnitude_bits(result) <= INFINITY_BITS; }
+static inline bool answered(float result) {
+    return magnitude_bits(result) <= INFINITY_BITS;
+}
 
 // A table whose grid no call reads: one read_grid refuses, or another
 // grid than the 5-degree one in the compressed form.
-static inline bool grid_refused(const decl_table *table)
-{
+static inline bool grid_refused(const decl_table *table) {
     grid_geometry grid;
-    return !read_grid(table, &grid) || (read_u8(&table->form) == DECL_FORM_COMPRESSED && !is_default_grid(grid));
+    return !read_grid(table, &grid) ||
+           (read_u8(&table->form) == DECL_FORM_COMPRESSED && !is_default_grid(grid));
 }
 
 // Why a point or a table was refused, for a table whose quantity the call
 // answers for: the point, the form, or else the grid.
-static inline decl_error point_or_form(const decl_table *table, float latitude, float longitude)
-{
+static inline decl_error point_or_form(const decl_table *table, float latitude, float longitude) {
     decl_error error = point_error(latitude, longitude);
     return error != DECL_OK ? error : !is_read_form(table) ? DECL_ERROR_FORM : DECL_ERROR_DESIGN;
 }

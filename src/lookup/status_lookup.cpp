@@ -1,8 +1,7 @@
 // decl_try_lookup and decl_try_node (status_calls.h).
 #include "status_calls.h"
 
-decl_error decl_try_lookup(const decl_table *table, float latitude, float longitude, float *degrees)
-{
+decl_error decl_try_lookup(const decl_table *table, float latitude, float longitude, float *degrees) {
     *degrees = decl_lookup(table, latitude, longitude);
     if (answered(*degrees))
         return DECL_OK;
@@ -11,8 +10,7 @@ decl_error decl_try_lookup(const decl_table *table, float latitude, float longit
     return point_or_form(table, latitude, longitude);
 }
 
-decl_error decl_try_node(const decl_table *table, int16_t row, int16_t column, int16_t *node)
-{
+decl_error decl_try_node(const decl_table *table, int16_t row, int16_t column, int16_t *node) {
     grid_geometry grid;
     *node = 0;
     if (!is_read_form(table))

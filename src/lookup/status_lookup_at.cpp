@@ -4,8 +4,7 @@
 // What decl_lookup_at still refuses once every argument has passed (nodes
 // moved beyond a float) is a year the rates cannot carry the table to.
 decl_error decl_try_lookup_at(const decl_table *table, const decl_table *rates, float latitude,
-                              float longitude, float year, float *degrees)
-{
+                              float longitude, float year, float *degrees) {
     *degrees = decl_lookup_at(table, rates, latitude, longitude, year);
     if (answered(*degrees))
         return DECL_OK;

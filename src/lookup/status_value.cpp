@@ -1,8 +1,7 @@
 // decl_try_value (status_calls.h).
 #include "status_calls.h"
 
-decl_error decl_try_value(const decl_table *table, float latitude, float longitude, float *value)
-{
+decl_error decl_try_value(const decl_table *table, float latitude, float longitude, float *value) {
     *value = decl_value(table, latitude, longitude);
     if (answered(*value))
         return DECL_OK;
@@ -10,9 +9,7 @@ decl_error decl_try_value(const decl_table *table, float latitude, float longitu
     case DECL_QUANTITY_DECLINATION:
     case DECL_QUANTITY_INCLINATION:
     case DECL_QUANTITY_HORIZONTAL:
-    case DECL_QUANTITY_TOTAL:
-        return point_or_form(table, latitude, longitude);
-    default:
-        return DECL_ERROR_QUANTITY;
+    case DECL_QUANTITY_TOTAL: return point_or_form(table, latitude, longitude);
+    default: return DECL_ERROR_QUANTITY;
     }
 }

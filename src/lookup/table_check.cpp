@@ -3,8 +3,7 @@
 #include "form_link.h"
 #include "quantity_range.h"
 
-bool range_of(uint8_t quantity, quantity_range *range)
-{
+bool range_of(uint8_t quantity, quantity_range *range) {
     switch (quantity) {
     case DECL_QUANTITY_DECLINATION:
         *range = quantity_range{-DECL_DECLINATION_LIMIT, DECL_DECLINATION_LIMIT, 1.0f};
@@ -19,15 +18,13 @@ bool range_of(uint8_t quantity, quantity_range *range)
     case DECL_QUANTITY_DECLINATION_RATE:
         *range = quantity_range{-DECL_RATE_LIMIT, DECL_RATE_LIMIT, 1.0f};
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 // The grid's members as read_grid takes them, and those it does not read
 // when the step is 0 held to 0.
-static bool check_grid(const decl_table *table, grid_geometry *grid)
-{
+static bool check_grid(const decl_table *table, grid_geometry *grid) {
     if (!read_grid(table, grid))
         return false;
     return read_u8(&table->grid.step) != 0 ||
@@ -46,8 +43,7 @@ decl_error check_difference_table(const decl_table *table, const grid_geometry &
 #define LINKED(function) true
 #endif
 
-static decl_error check_nodes(const decl_table *table)
-{
+static decl_error check_nodes(const decl_table *table) {
     uint8_t form = read_u8(&table->form);
     grid_geometry grid;
     if (form != DECL_FORM_PACKED && form != DECL_FORM_COMPRESSED && form != DECL_FORM_DIFFERENCES)
@@ -65,8 +61,7 @@ static decl_error check_nodes(const decl_table *table)
     return LINKED(check_compressed_table) ? check_compressed_table(table, grid) : DECL_ERROR_FORM;
 }
 
-decl_error decl_check(const decl_table *table)
-{
+decl_error decl_check(const decl_table *table) {
     if (read_u8(&table->form) == DECL_FORM_BOUNDS)
         return check_bounds(table);
     decl_error error = check_nodes(table);

@@ -8,18 +8,23 @@
 
 #if defined(__AVR__)
 
-static inline int16_t read_i16(const int16_t *p) { return static_cast<int16_t>(pgm_read_word(p)); }
-static inline uint8_t read_u8(const uint8_t *p) { return pgm_read_byte(p); }
-static inline float read_float(const float *p) { return pgm_read_float(p); }
-template <class T> static inline T *read_pointer(T *const *p)
-{
+static inline int16_t read_i16(const int16_t *p) {
+    return static_cast<int16_t>(pgm_read_word(p));
+}
+static inline uint8_t read_u8(const uint8_t *p) {
+    return pgm_read_byte(p);
+}
+static inline float read_float(const float *p) {
+    return pgm_read_float(p);
+}
+template<class T>
+static inline T *read_pointer(T *const *p) {
     return reinterpret_cast<T *>(pgm_read_word(p));
 }
 
 // The element at *p, moving *p on to the next, in post-incrementing flash
 // reads.
-static inline int16_t read_i16_next(const int16_t **p)
-{
+static inline int16_t read_i16_next(const int16_t **p) {
     int16_t value;
     __asm__("lpm %A0, Z+\n\tlpm %B0, Z+" : "=&r"(value), "+z"(*p));
     return value;
@@ -27,8 +32,7 @@ static inline int16_t read_i16_next(const int16_t **p)
 
 // The record at *p, moving *p on to the next, in one run of
 // post-incrementing flash reads.
-static inline decl_record read_record_next(const decl_record **p)
-{
+static inline decl_record read_record_next(const decl_record **p) {
     decl_record r;
     __asm__("lpm %A0, Z+\n\tlpm %B0, Z+\n\t"
             "lpm %A1, Z+\n\tlpm %B1, Z+\n\t"
@@ -39,12 +43,25 @@ static inline decl_record read_record_next(const decl_record **p)
 
 #else
 
-static inline int16_t read_i16(const int16_t *p) { return *p; }
-static inline uint8_t read_u8(const uint8_t *p) { return *p; }
-static inline float read_float(const float *p) { return *p; }
-template <class T> static inline T *read_pointer(T *const *p) { return *p; }
-static inline decl_record read_record_next(const decl_record **p) { return *(*p)++; }
-static inline int16_t read_i16_next(const int16_t **p) { return *(*p)++; }
+static inline int16_t read_i16(const int16_t *p) {
+    return *p;
+}
+static inline uint8_t read_u8(const uint8_t *p) {
+    return *p;
+}
+static inline float read_float(const float *p) {
+    return *p;
+}
+template<class T>
+static inline T *read_pointer(T *const *p) {
+    return *p;
+}
+static inline decl_record read_record_next(const decl_record **p) {
+    return *(*p)++;
+}
+static inline int16_t read_i16_next(const int16_t **p) {
+    return *(*p)++;
+}
 
 #endif
 
@@ -63,6 +80,5 @@ void decode_node_pair(const compressed_arrays &arrays, int16_t row, int16_t colu
 // The cell whose south-west corner is (row, column): the pair of row, then
 // the pair of row + 1 (of row itself on the last row).
 void decode_cell(const compressed_arrays &arrays, int16_t row, int16_t column, int16_t nodes[4]);
-
 
 #endif

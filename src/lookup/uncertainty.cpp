@@ -9,15 +9,13 @@
 // it. With a single-precision unit, its instruction; without, Newton's
 // steps from a guess on the float's bits (three give a float's digits).
 #if defined(__arm__) && defined(__ARM_FP) && (__ARM_FP & 4)
-static inline float root(float x)
-{
+static inline float root(float x) {
     float r;
     __asm__("vsqrt.f32 %0, %1" : "=t"(r) : "t"(x));
     return r;
 }
 #elif defined(__arm__)
-static float root(float x)
-{
+static float root(float x) {
     if (!(x > 0) || !(x < 3.4e38f))
         return x;
     uint32_t bits;
@@ -30,29 +28,28 @@ static float root(float x)
     return r;
 }
 #else
-static inline float root(float x) { return sqrtf(x); }
+static inline float root(float x) {
+    return sqrtf(x);
+}
 #endif
 
 // The largest error a declination can have: the half turn.
 static const float HALF_TURN = 180.0f;
 
 // The bounds are the table's: the same quantity and date.
-static bool bounds_of(const decl_table *table, const decl_table *error_bounds, decl_bounds *b)
-{
+static bool bounds_of(const decl_table *table, const decl_table *error_bounds, decl_bounds *b) {
     return read_bounds(error_bounds, b) && read_u8(&error_bounds->quantity) == read_u8(&table->quantity) &&
            read_float(&error_bounds->date) == read_float(&table->date);
 }
 
-static enum decl_error refused(enum decl_error error, float *degrees)
-{
+static enum decl_error refused(enum decl_error error, float *degrees) {
     *degrees = NAN;
     return error;
 }
 
 enum decl_error decl_try_uncertainty(const decl_table *table, const decl_table *error_bounds,
                                      const decl_table *table_of_H, float latitude, float longitude,
-                                     float *degrees)
-{
+                                     float *degrees) {
     decl_bounds b;
     uint16_t block;
     if (!bounds_of(table, error_bounds, &b))

@@ -4,17 +4,14 @@
 #include "interpolate.h"
 #include "table_read.h"
 
-float decl_value(const decl_table *table, float latitude, float longitude)
-{
+float decl_value(const decl_table *table, float latitude, float longitude) {
     switch (read_u8(&table->quantity)) {
-    case DECL_QUANTITY_DECLINATION:
-        return interpolate_nodes(table, latitude, longitude, true);
+    case DECL_QUANTITY_DECLINATION: return interpolate_nodes(table, latitude, longitude, true);
     case DECL_QUANTITY_INCLINATION:
     case DECL_QUANTITY_HORIZONTAL:
     case DECL_QUANTITY_TOTAL:
         // Stored units times the scale: 1 for degrees, 10 for nT.
         return interpolate_nodes(table, latitude, longitude, false) * read_float(&table->scale);
-    default:
-        return NAN;
+    default: return NAN;
     }
 }

@@ -5,8 +5,7 @@
 
 #include "declination.h"
 
-inline const char *zone_word(int zone)
-{
+inline const char *zone_word(int zone) {
     switch (zone) {
     case DECL_ZONE_OK: return "OK";
     case DECL_ZONE_CAUTION: return "CAUTION";
@@ -16,8 +15,7 @@ inline const char *zone_word(int zone)
 }
 
 // The word of a field check (decl_field_check).
-inline const char *field_word(int field)
-{
+inline const char *field_word(int field) {
     switch (field) {
     case DECL_FIELD_OK: return "FIELD_OK";
     case DECL_FIELD_F_OUT: return "F_OUT";

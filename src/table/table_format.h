@@ -34,8 +34,8 @@ constexpr int16_t MAX_RUN = 7;
 constexpr int16_t FIRST_COMPRESSED_ROW = 7;
 constexpr int16_t LAST_COMPRESSED_ROW = 33;
 constexpr int COMPRESSED_ROWS = LAST_COMPRESSED_ROW - FIRST_COMPRESSED_ROW + 1;  // 27
-constexpr int EXCEPTION_SLOTS = GRID_ROWS - COMPRESSED_ROWS;                       // 10
-constexpr int SIGN_BYTES = (GRID_COLS + 7) / 8;  // 10 per exception row
+constexpr int EXCEPTION_SLOTS = GRID_ROWS - COMPRESSED_ROWS;                     // 10
+constexpr int SIGN_BYTES = (GRID_COLS + 7) / 8;                                  // 10 per exception row
 
 // The built-in row-start and row-length arrays are declared one entry per
 // grid row; only the first COMPRESSED_ROWS entries are used.
@@ -90,8 +90,12 @@ inline table_design design_of(const decl_grid &g) {
 // really holds. The decoder never reads past these counts.
 typedef decl_table table_view;
 
-constexpr bool is_valid_row(int row) { return row >= 0 && row < GRID_ROWS; }
-constexpr bool is_valid_column(int column) { return column >= 0 && column < GRID_COLS; }
+constexpr bool is_valid_row(int row) {
+    return row >= 0 && row < GRID_ROWS;
+}
+constexpr bool is_valid_column(int column) {
+    return column >= 0 && column < GRID_COLS;
+}
 
 constexpr bool is_exception_row(int row) {
     return row < FIRST_COMPRESSED_ROW || row > LAST_COMPRESSED_ROW;
@@ -103,14 +107,24 @@ constexpr int exception_slot(int row) {
 }
 
 // Index of a compressed row in the row-start and row-length arrays.
-constexpr int compressed_index(int row) { return row - FIRST_COMPRESSED_ROW; }
+constexpr int compressed_index(int row) {
+    return row - FIRST_COMPRESSED_ROW;
+}
 
-constexpr int row_latitude(int row) { return -90 + GRID_STEP * row; }
-constexpr int column_longitude(int column) { return -180 + GRID_STEP * column; }
+constexpr int row_latitude(int row) {
+    return -90 + GRID_STEP * row;
+}
+constexpr int column_longitude(int column) {
+    return -180 + GRID_STEP * column;
+}
 
 // Column c's sign is bit (7 - c mod 8) of sign byte c / 8: first column on top.
-constexpr int sign_byte_index(int column) { return column / 8; }
-constexpr int sign_bit_mask(int column) { return 0x80 >> (column % 8); }
+constexpr int sign_byte_index(int column) {
+    return column / 8;
+}
+constexpr int sign_bit_mask(int column) {
+    return 0x80 >> (column % 8);
+}
 
 static_assert(exception_slot(6) == 6 && exception_slot(34) == 7 && exception_slot(36) == 9,
               "exception slots");

@@ -25,8 +25,7 @@ FILE *output = nullptr;
 int line_number = 0;
 
 // The board's next line, without its line end; false at the end.
-bool next_line(char *line, size_t size)
-{
+bool next_line(char *line, size_t size) {
     if (std::fgets(line, static_cast<int>(size), output) == nullptr)
         return false;
     line_number++;
@@ -34,19 +33,16 @@ bool next_line(char *line, size_t size)
     return true;
 }
 
-void differ(const char *expected, const char *got)
-{
+void differ(const char *expected, const char *got) {
     differences++;
     std::fprintf(stderr, "line %d: expected %s, the board sent \"%s\"\n", line_number, expected, got);
 }
 
-float tolerance(float expected)
-{
+float tolerance(float expected) {
     return std::fabs(expected) >= 128.0f ? 1.0f / 65536.0f : 1e-5f;
 }
 
-void expect_float(char kind, int i, float expected)
-{
+void expect_float(char kind, int i, float expected) {
     char line[64] = "", want[64];
     std::snprintf(want, sizeof want, "%c %d %.7g", kind, i, static_cast<double>(expected));
     if (!next_line(line, sizeof line)) {
@@ -68,8 +64,7 @@ void expect_float(char kind, int i, float expected)
         differ(want, line);
 }
 
-void expect_code(char kind, int i, int expected)
-{
+void expect_code(char kind, int i, int expected) {
     char line[64] = "", want[64];
     std::snprintf(want, sizeof want, "%c %d %d", kind, i, expected);
     if (!next_line(line, sizeof line) || std::strcmp(line, want) != 0)
@@ -78,8 +73,7 @@ void expect_code(char kind, int i, int expected)
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (argc != 2) {
         std::fputs("usage: compare_check OUTPUT\n", stderr);
         return 2;
@@ -103,7 +97,8 @@ int main(int argc, char **argv)
     for (int i = 0; i < CHECK_POINT_COUNT; i++) {
         const float *point = check_points[i];
         expect_float('L', i, decl_lookup(&decl_table_world, point[0], point[1]));
-        expect_float('A', i, decl_lookup_at(&decl_table_world, &decl_table_world_rates, point[0], point[1], point[2]));
+        expect_float(
+            'A', i, decl_lookup_at(&decl_table_world, &decl_table_world_rates, point[0], point[1], point[2]));
         expect_code('Z', i, decl_zone(&decl_table_horizontal, point[0], point[1]));
     }
     if (!next_line(line, sizeof line) || std::strcmp(line, "end") != 0)

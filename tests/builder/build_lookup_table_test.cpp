@@ -15,37 +15,35 @@ using namespace test_support;
 
 namespace {
 
-
 // One output line as the calculator lays it out; angle is the "%4dd %2dm" text.
 std::string calculator_line(int lat, int lon, const std::string &angle, const char *end = "\n") {
     char line[160];
-    std::snprintf(line, sizeof line, "2012.5 M M100 %d %d  %s  -72d  1m   16000.0%s", lat, lon,
-                  angle.c_str(), end);
+    std::snprintf(line, sizeof line, "2012.5 M M100 %d %d  %s  -72d  1m   16000.0%s", lat, lon, angle.c_str(),
+                  end);
     return line;
 }
 
 // A calculator output: zero everywhere but for the given nodes.
 std::string calculator_output(const std::map<std::pair<int, int>, std::string> &nodes,
                               const char *end = "\n") {
-    std::string text = "Date Coord-System Altitude Latitude Longitude D_deg D_min I_deg I_min H_nT X_nT Y_nT Z_nT F_nT";
+    std::string text =
+        "Date Coord-System Altitude Latitude Longitude D_deg D_min I_deg I_min H_nT X_nT Y_nT Z_nT F_nT";
     text += end;
     for (int r = 0; r < 37; ++r)
         for (int c = 0; c < 73; ++c) {
             auto it = nodes.find({r, c});
-            text += calculator_line(-90 + 5 * r, -180 + 5 * c,
-                                    it != nodes.end() ? it->second : "   0d  0m", end);
+            text +=
+                calculator_line(-90 + 5 * r, -180 + 5 * c, it != nodes.end() ? it->second : "   0d  0m", end);
         }
     return text;
 }
 
 std::map<std::pair<int, int>, std::string> crafted_nodes() {
     std::map<std::pair<int, int>, std::string> nodes = {
-        {{0, 0}, "-149d 40m"},   // -149.67 rounds to -150
-        {{0, 8}, "   6d 30m"},   // a half goes up: 7
-        {{0, 72}, "  -5d  0m"},
-        {{7, 1}, "  20d  0m"},
-        {{18, 36}, "   0d -36m"},  // -0.6 rounds to -1
-        {{36, 71}, " 179d 50m"},   // 180
+        {{0, 0}, "-149d 40m"},                                                     // -149.67 rounds to -150
+        {{0, 8}, "   6d 30m"},                                                     // a half goes up: 7
+        {{0, 72}, "  -5d  0m"},  {{7, 1}, "  20d  0m"}, {{18, 36}, "   0d -36m"},  // -0.6 rounds to -1
+        {{36, 71}, " 179d 50m"},                                                   // 180
     };
     for (int c = 0; c < 73; ++c) {
         nodes[{8, c}] = "   5d  0m";
@@ -60,7 +58,7 @@ std::map<std::string, std::string> expected_files() {
     comp += repeat(flat, 10);  // rows 8..17
     comp += repeat("{0,0,7},", 4) + "{0,0,3},{1,1,0},{1,0,0}," + repeat("{0,0,7},", 4) +
             "{0,0,1},{0,0,0}, \\\n";  // row 18
-    comp += repeat(flat, 15);  // rows 19..33
+    comp += repeat(flat, 15);         // rows 19..33
 
     const std::string zero_magnitudes = "{" + repeat("0,", 72) + "0}, \\\n";
     std::string exceptions = "{150," + repeat("0,", 7) + "7," + repeat("0,", 63) + "5}, \\\n";
@@ -73,14 +71,14 @@ std::map<std::string, std::string> expected_files() {
     const std::string zero_row = "{" + repeat("0  ,", 72) + "0  }, \\\n";
     std::string full = "{-150," + repeat("0  ,", 7) + "7  ," + repeat("0  ,", 63) + "-5 }, \\\n";
     full += repeat(zero_row, 6);
-    full += "{0  ,20 ," + repeat("0  ,", 70) + "0  }, \\\n";        // row 7
-    full += "{" + repeat("5  ,", 72) + "5  }, \\\n";                 // row 8
-    full += repeat(zero_row, 9);                                      // rows 9..17
+    full += "{0  ,20 ," + repeat("0  ,", 70) + "0  }, \\\n";                        // row 7
+    full += "{" + repeat("5  ,", 72) + "5  }, \\\n";                                // row 8
+    full += repeat(zero_row, 9);                                                    // rows 9..17
     full += "{" + repeat("0  ,", 36) + "-1 ," + repeat("0  ,", 35) + "0  }, \\\n";  // row 18
-    full += repeat(zero_row, 14);                                     // rows 19..32
-    full += "{" + repeat("-3 ,", 72) + "-3 }, \\\n";                 // row 33
-    full += repeat(zero_row, 2);                                      // rows 34, 35
-    full += "{" + repeat("0  ,", 71) + "180,0  }, \\\n";             // row 36
+    full += repeat(zero_row, 14);                                                   // rows 19..32
+    full += "{" + repeat("-3 ,", 72) + "-3 }, \\\n";                                // row 33
+    full += repeat(zero_row, 2);                                                    // rows 34, 35
+    full += "{" + repeat("0  ,", 71) + "180,0  }, \\\n";                            // row 36
 
     return {
         {"wmm_ss_comp.txt", comp},
@@ -136,9 +134,9 @@ TEST(BuildLookupTable, LastLineWithoutLineEnd) {
 
 struct failure_case {
     const char *name;
-    std::string output;      // content of geomag70_output_1.txt; "" with missing = true: none
+    std::string output;  // content of geomag70_output_1.txt; "" with missing = true: none
     bool missing;
-    const char *message;     // expected within the one line on standard error
+    const char *message;  // expected within the one line on standard error
 };
 
 TEST(BuildLookupTable, BadOutputChangesNoTableFile) {
@@ -176,7 +174,7 @@ TEST(BuildLookupTable, BadOutputChangesNoTableFile) {
         auto before = list_dir(dir);
 
         run_result r = run_tool(dir, "3\n1\n");
-        EXPECT_EQ(r.status, 1);  // the failed "3" is the final status
+        EXPECT_EQ(r.status, 1);                // the failed "3" is the final status
         EXPECT_EQ(r.out, MENU + MENU + MENU);  // no "Done!"
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;

@@ -50,7 +50,8 @@ TEST(ReadCalculatorLine, TakesTheDeclinationOrNamesTheProblem) {
         {"2012.5 D M100 45 -110    26d 60m    69d 44m", line_problem::none, 27},
         {"2012.5 D M100 -65 -35     0d -33m   -58d  7m", line_problem::none, -1},
         {"2012.5 D M100 -65 -35     0d -0m   -58d  7m", line_problem::none, 0},
-        {"2012.5 D M100 -89.99 -180   150d 25m   -72d 25m   16654.3 -14483.7   8221.2 -52531.4  55108.2    -6.9"
+        {"2012.5 D M100 -89.99 -180   150d 25m   -72d 25m   16654.3 -14483.7   8221.2 -52531.4  55108.2    "
+         "-6.9"
          "       1.9          9.6      8.2     34.0     67.8    -61.7",
          line_problem::none, 150},
         // Lines that cannot be read.
@@ -105,9 +106,10 @@ TEST(ReadPlainDecimal, NumbersAsTheCalculatorWritesThem) {
         bool ok;
         double value;
     } cases[] = {
-        {"2012.5", true, 2012.5}, {"-89.99", true, -89.99}, {"+5", true, 5}, {"5.", true, 5}, {".5", true, 0.5},
-        {"0x7dc", false, 0},      {"2.0125e3", false, 0},   {"inf", false, 0}, {"nan", false, 0}, {"", false, 0},
-        {"-", false, 0},          {".", false, 0},          {"1.2.3", false, 0}, {" 5", false, 0}, {"5 ", false, 0},
+        {"2012.5", true, 2012.5}, {"-89.99", true, -89.99}, {"+5", true, 5},        {"5.", true, 5},
+        {".5", true, 0.5},        {"0x7dc", false, 0},      {"2.0125e3", false, 0}, {"inf", false, 0},
+        {"nan", false, 0},        {"", false, 0},           {"-", false, 0},        {".", false, 0},
+        {"1.2.3", false, 0},      {" 5", false, 0},         {"5 ", false, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -139,7 +141,10 @@ TEST(WriteInputFile, WritesTheGridPointsWhole) {
     for (int lat = -90; lat <= 90; lat += 5)
         for (int lon = -180; lon <= 180; lon += 5) {
             std::snprintf(line, sizeof line, "2012.5 D M100 %s %d\n",
-                          lat == -90 ? "-89.99" : lat == 90 ? "89.99" : std::to_string(lat).c_str(), lon);
+                          lat == -90  ? "-89.99"
+                          : lat == 90 ? "89.99"
+                                      : std::to_string(lat).c_str(),
+                          lon);
             expected += line;
         }
     EXPECT_EQ(text, expected);

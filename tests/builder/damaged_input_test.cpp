@@ -128,11 +128,10 @@ TEST(DamagedInput, OutputCutOffWithoutLineEndIsRefused) {
         std::string text;
         const char *message;
     } cases[] = {
-        {"inside the last point", joined(lines).substr(0, joined(lines).size() - last.size()) +
-                                      last.substr(0, last.find('d') + 2),
+        {"inside the last point",
+         joined(lines).substr(0, joined(lines).size() - last.size()) + last.substr(0, last.find('d') + 2),
          "line 2702: no \"m\" after the \"d\""},
-        {"after the header", lines[0].substr(0, lines[0].size() - 1),
-         "line 2: the file ends after 1 lines"},
+        {"after the header", lines[0].substr(0, lines[0].size() - 1), "line 2: the file ends after 1 lines"},
     };
     for (const cut_case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,8 +215,9 @@ TEST(RealCalculatorOutput, DamagedOrOtherPointsAreRefused) {
         change(lines);
         cases.push_back({name, lines, message});
     };
-    with("two lines swapped", "line 3: the line answers latitude -89.99 longitude -170, but the grid point here "
-                              "is latitude -90 longitude -175",
+    with("two lines swapped",
+         "line 3: the line answers latitude -89.99 longitude -170, but the grid point here "
+         "is latitude -90 longitude -175",
          [](std::vector<std::string> &l) { std::swap(l[2], l[3]); });
     with("longitude-major order", "line 3: the line answers latitude -85 longitude -180",
          [&](std::vector<std::string> &l) {
@@ -231,21 +231,25 @@ TEST(RealCalculatorOutput, DamagedOrOtherPointsAreRefused) {
     with("another altitude", "line 7: altitude M0, where every line has the first point's M100",
          [](std::vector<std::string> &l) { l[6] = replaced(l[6], " M100 ", " M0 "); });
     with("a long altitude", "line 7: the altitude \"M100000000000000000000000000000...\" is longer than 31",
-         [](std::vector<std::string> &l) { l[6] = replaced(l[6], " M100 ", " M1" + std::string(40, '0') + " "); });
+         [](std::vector<std::string> &l) {
+             l[6] = replaced(l[6], " M100 ", " M1" + std::string(40, '0') + " ");
+         });
     with("geocentric", "line 2: coordinate letter \"C\": the grid points are geodetic (D)",
          [](std::vector<std::string> &l) { l[1] = replaced(l[1], " D ", " C "); });
     with("a hexadecimal date", "line 2: the date \"0x7dc\" is not a decimal year",
          [](std::vector<std::string> &l) { l[1] = replaced(l[1], "2012.5 ", "0x7dc "); });
-    with("no declination at a magnetic pole", "line 1000: no declination (NaN) at latitude -25 longitude 65: a "
-                                              "magnetic pole",
+    with("no declination at a magnetic pole",
+         "line 1000: no declination (NaN) at latitude -25 longitude 65: a "
+         "magnetic pole",
          [](std::vector<std::string> &l) { l[999] = l[999].substr(0, 22) + " NaN" + l[999].substr(31); });
     with("a line too many", "line 2703: a line beyond the 2701 grid points",
          [](std::vector<std::string> &l) { l.push_back(l.back()); });
     with("no space after the d", "line 5: no space after the \"d\"",
          [](std::vector<std::string> &l) { l[4] = replaced(l[4], "d ", "d"); });
-    cases.push_back({"the poles asked at 90", lines_of(read_file(REAL_90)),
-                     "line 2: no declination (NaN) at latitude -90: the calculator gives none at a geographic "
-                     "pole; make the input file again with 2"});
+    cases.push_back(
+        {"the poles asked at 90", lines_of(read_file(REAL_90)),
+         "line 2: no declination (NaN) at latitude -90: the calculator gives none at a geographic "
+         "pole; make the input file again with 2"});
 
     for (const damage &c : cases) {
         SCOPED_TRACE(c.name);

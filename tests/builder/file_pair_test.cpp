@@ -144,8 +144,7 @@ TEST(FilePair, AKillAtEveryStepLeavesOnePairOnceRecovered) {
                 // A mix is never left without the journal that says so.
                 EXPECT_TRUE(pair_state(p) != "mixed" || file_exists(p.journal));
                 char why[ATOMIC_PATH_SIZE + 400];
-                EXPECT_TRUE(file_pair_recover(p.first.c_str(), p.second.c_str(), why, sizeof why))
-                    << why;
+                EXPECT_TRUE(file_pair_recover(p.first.c_str(), p.second.c_str(), why, sizeof why)) << why;
                 std::string state = pair_state(p);
                 EXPECT_TRUE(state == (existed ? "old" : "none") || state == "new") << state;
                 EXPECT_FALSE(file_exists(p.journal));
@@ -193,12 +192,10 @@ TEST(FilePair, AJournalOfAnotherPairOrNotToBeTrustedChangesNothing) {
         const char *reason;
     };
     const refusal refusals[] = {
-        {"another second file",
-         [](const pair_paths &p, std::string *other) { *other = p.dir + "/other.c"; },
+        {"another second file", [](const pair_paths &p, std::string *other) { *other = p.dir + "/other.c"; },
          "a replacement with t.c (in the directory it was written to) was left unfinished"},
         {"the same name in another directory",
-         [](const pair_paths &p, std::string *other) { *other = p.dir + "/t.c"; },
-         "a replacement with t.c"},
+         [](const pair_paths &p, std::string *other) { *other = p.dir + "/t.c"; }, "a replacement with t.c"},
         {"damaged",
          [](const pair_paths &p, std::string *) {
              std::string text = read_file(p.journal);

@@ -61,7 +61,8 @@ TEST(QuantityColumns, RealOutputsReadIntoTheGridTheyStandFor) {
     // The first line, by hand: -72d 25m, 16654.3 nT, 55108.2 nT.
     static node_grid grid;
     char why[600];
-    ASSERT_TRUE(read_calculator_output(REAL_89_99.c_str(), &grid, why, sizeof why, DECL_QUANTITY_INCLINATION));
+    ASSERT_TRUE(
+        read_calculator_output(REAL_89_99.c_str(), &grid, why, sizeof why, DECL_QUANTITY_INCLINATION));
     EXPECT_EQ(grid.value[0][0], -72);
     ASSERT_TRUE(read_calculator_output(REAL_89_99.c_str(), &grid, why, sizeof why, DECL_QUANTITY_HORIZONTAL));
     EXPECT_EQ(grid.value[0][0], 1665);
@@ -80,25 +81,36 @@ TEST(QuantityColumns, LinesRoundedOrRefused) {
         int value;
         const char *column;
     } cases[] = {
-        {"   -5d 30m    -0d 36m   16655.0  1.0  2.0  3.0  70004.9", DECL_QUANTITY_INCLINATION, line_problem::none, -1, "I"},
-        {"   -5d 30m     0d -0m   16655.0  1.0  2.0  3.0  70004.9", DECL_QUANTITY_INCLINATION, line_problem::none, 0, "I"},
-        {"   -5d 30m   -52d 30m   16655.0  1.0  2.0  3.0  70004.9", DECL_QUANTITY_INCLINATION, line_problem::none, -52, "I"},
-        {" NaN          89d 60m   16655.0  NaN  NaN  3.0  70004.9", DECL_QUANTITY_INCLINATION, line_problem::none, 90, "I"},
+        {"   -5d 30m    -0d 36m   16655.0  1.0  2.0  3.0  70004.9", DECL_QUANTITY_INCLINATION,
+         line_problem::none, -1, "I"},
+        {"   -5d 30m     0d -0m   16655.0  1.0  2.0  3.0  70004.9", DECL_QUANTITY_INCLINATION,
+         line_problem::none, 0, "I"},
+        {"   -5d 30m   -52d 30m   16655.0  1.0  2.0  3.0  70004.9", DECL_QUANTITY_INCLINATION,
+         line_problem::none, -52, "I"},
+        {" NaN          89d 60m   16655.0  NaN  NaN  3.0  70004.9", DECL_QUANTITY_INCLINATION,
+         line_problem::none, 90, "I"},
         {"   -5d 30m    90d 30m", DECL_QUANTITY_INCLINATION, line_problem::out_of_range, 0, "I"},
         {"   -5d 30m    12d", DECL_QUANTITY_INCLINATION, line_problem::no_minute_mark, 0, "I"},
         {"   -5d 30m    ", DECL_QUANTITY_INCLINATION, line_problem::no_degree_mark, 0, "I"},
         {"   -5d 3xm    12d 0m", DECL_QUANTITY_INCLINATION, line_problem::minutes_not_a_number, 0, "D"},
         // Halves of 10 nT go up.
-        {"   -5d 30m    12d  0m   16655.0  1.0  2.0  3.0  70004.9", DECL_QUANTITY_HORIZONTAL, line_problem::none, 1666, "H"},
-        {"   -5d 30m    12d  0m   16654.9  1.0  2.0  3.0  70004.9", DECL_QUANTITY_HORIZONTAL, line_problem::none, 1665, "H"},
-        {"   -5d 30m    12d  0m   16654.9  1.0  2.0  3.0  70004.9", DECL_QUANTITY_TOTAL, line_problem::none, 7000, "F"},
-        {"   -5d 30m    12d  0m   16654.9  1.0  2.0  3.0  70005.0", DECL_QUANTITY_TOTAL, line_problem::out_of_range, 0, "F"},
+        {"   -5d 30m    12d  0m   16655.0  1.0  2.0  3.0  70004.9", DECL_QUANTITY_HORIZONTAL,
+         line_problem::none, 1666, "H"},
+        {"   -5d 30m    12d  0m   16654.9  1.0  2.0  3.0  70004.9", DECL_QUANTITY_HORIZONTAL,
+         line_problem::none, 1665, "H"},
+        {"   -5d 30m    12d  0m   16654.9  1.0  2.0  3.0  70004.9", DECL_QUANTITY_TOTAL, line_problem::none,
+         7000, "F"},
+        {"   -5d 30m    12d  0m   16654.9  1.0  2.0  3.0  70005.0", DECL_QUANTITY_TOTAL,
+         line_problem::out_of_range, 0, "F"},
         {"   -5d 30m    12d  0m      -0.1", DECL_QUANTITY_HORIZONTAL, line_problem::none, 0, "H"},
         {"   -5d 30m    12d  0m      -5.0", DECL_QUANTITY_HORIZONTAL, line_problem::none, 0, "H"},
         {"   -5d 30m    12d  0m      -5.1", DECL_QUANTITY_HORIZONTAL, line_problem::out_of_range, 0, "H"},
-        {"   -5d 30m    12d  0m       NaN", DECL_QUANTITY_HORIZONTAL, line_problem::intensity_not_a_number, 0, "H"},
-        {"   -5d 30m    12d  0m   16654.9  1.0  2.0  3.0", DECL_QUANTITY_TOTAL, line_problem::no_column, 0, "F"},
-        {"   -5d 30m    12d  0m   1e4", DECL_QUANTITY_HORIZONTAL, line_problem::intensity_not_a_number, 0, "H"},
+        {"   -5d 30m    12d  0m       NaN", DECL_QUANTITY_HORIZONTAL, line_problem::intensity_not_a_number, 0,
+         "H"},
+        {"   -5d 30m    12d  0m   16654.9  1.0  2.0  3.0", DECL_QUANTITY_TOTAL, line_problem::no_column, 0,
+         "F"},
+        {"   -5d 30m    12d  0m   1e4", DECL_QUANTITY_HORIZONTAL, line_problem::intensity_not_a_number, 0,
+         "H"},
     };
     for (auto &c : cases) {
         std::string line = std::string(echo) + c.rest;

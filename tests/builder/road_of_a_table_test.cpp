@@ -11,14 +11,13 @@ using namespace test_support;
 
 namespace {
 
-
 TEST(RoadOfATable, ToolCalculatorToolMatchesMakeTable) {
     std::string dir = make_temp_dir();
     ASSERT_EQ(run_program(dir, DECLINATION_PROGRAM, "2\n1\n").status, 0);
 
     std::string model = std::string(DATA_DIR) + "/WMM2010.COF";
-    run_result calc = run_program(dir, FIELD_CALCULATOR_PROGRAM, "",
-                                  model + " f geomag70_input.txt geomag70_output_1.txt");
+    run_result calc =
+        run_program(dir, FIELD_CALCULATOR_PROGRAM, "", model + " f geomag70_input.txt geomag70_output_1.txt");
     ASSERT_EQ(calc.status, 0) << calc.err;
 
     run_result build = run_program(dir, DECLINATION_PROGRAM, "3\n1\n");
@@ -26,8 +25,8 @@ TEST(RoadOfATable, ToolCalculatorToolMatchesMakeTable) {
     EXPECT_EQ(build.err, "");
 
     std::string made = make_temp_dir();
-    run_result make = run_program(made, MAKE_TABLE_PROGRAM, "",
-                                  "--model " + model + " --date 2012.5 --out .");
+    run_result make =
+        run_program(made, MAKE_TABLE_PROGRAM, "", "--model " + model + " --date 2012.5 --out .");
     ASSERT_EQ(make.status, 0) << make.err;
     for (const char *name : TABLE_FILES) {
         std::string text = read_file(dir + "/" + name);

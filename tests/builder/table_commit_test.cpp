@@ -69,8 +69,7 @@ std::string write_set(const std::string &dir, const std::string &set) {
     node_grid rates = rates_of(grid);
     bool with_rates = set.find("+rates") != std::string::npos;
     char why[512];
-    EXPECT_TRUE(write_table_and_rates(grid, with_rates ? &rates : nullptr, dir.c_str(), why,
-                                      sizeof why))
+    EXPECT_TRUE(write_table_and_rates(grid, with_rates ? &rates : nullptr, dir.c_str(), why, sizeof why))
         << why;
     return dir;
 }
@@ -89,8 +88,12 @@ const table_texts &texts_of(const std::string &set) {
     made.emplace_back(set, texts_in(write_set(make_temp_dir(), set)));
     return made.back().second;
 }
-const table_texts &texts_a() { return texts_of("A"); }
-const table_texts &texts_b() { return texts_of("B"); }
+const table_texts &texts_a() {
+    return texts_of("A");
+}
+const table_texts &texts_b() {
+    return texts_of("B");
+}
 
 std::vector<std::string> six_names() {
     std::vector<std::string> names(std::begin(TABLE_FILES), std::end(TABLE_FILES));
@@ -137,8 +140,7 @@ TEST(TableCommit, KilledAtEveryStepLeavesOneWholeTable) {
         bool committed = false;
         int step = 0;
         for (;; ++step) {
-            SCOPED_TRACE(std::string(c.from) + " to " + c.to + ", killed at step " +
-                         std::to_string(step));
+            SCOPED_TRACE(std::string(c.from) + " to " + c.to + ", killed at step " + std::to_string(step));
             std::string dir = write_set(make_temp_dir(), c.from);
             bool killed = killed_in_child([&] {
                 steps_to_kill = step;
@@ -214,8 +216,7 @@ TEST(TableCommit, FailedRenameKeepsTheOldTable) {
         table_commit_hook = nullptr;
         EXPECT_FALSE(ok);
         std::string reason = why;
-        EXPECT_NE(reason.find(name + ": cannot replace: Input/output error"), std::string::npos)
-            << reason;
+        EXPECT_NE(reason.find(name + ": cannot replace: Input/output error"), std::string::npos) << reason;
         EXPECT_NE(reason.find("the old table is kept"), std::string::npos) << reason;
         EXPECT_EQ(table_in(dir), "A+rates");
     }
@@ -265,8 +266,7 @@ TEST(TableCommit, TargetThatCannotBeReplaced) {
     node_grid b = grid_b();
     // Found at its rename, the first three files put back.
     EXPECT_FALSE(write_table_files(b, dir.c_str(), why, sizeof why));
-    EXPECT_NE(std::string(why).find(target + ": cannot replace: Operation not permitted"),
-              std::string::npos)
+    EXPECT_NE(std::string(why).find(target + ": cannot replace: Operation not permitted"), std::string::npos)
         << why;
     set_immutable(target, false);
     EXPECT_EQ(table_in(dir), "A");
@@ -304,8 +304,7 @@ TEST(TableCommit, TwoWritersRacingNeverMix) {
     for (int done = 0; done < 2;) {
         table_lock lock;
         char why[512];
-        if (table_lock_take(&lock, dir.c_str(), table_access::read, TABLE_LOCK_WAIT_MS, why,
-                            sizeof why)) {
+        if (table_lock_take(&lock, dir.c_str(), table_access::read, TABLE_LOCK_WAIT_MS, why, sizeof why)) {
             table_texts texts = texts_in(dir);
             table_lock_release(&lock);
             ++reads;
@@ -332,8 +331,7 @@ TEST(TableCommit, LockWaitsABoundedTime) {
     char why[512];
     ASSERT_TRUE(table_lock_take(&held, dir.c_str(), table_access::write, 0, why, sizeof why));
     EXPECT_FALSE(table_lock_take(&second, dir.c_str(), table_access::write, 50, why, sizeof why));
-    EXPECT_NE(std::string(why).find("another program is writing or reading the table"),
-              std::string::npos)
+    EXPECT_NE(std::string(why).find("another program is writing or reading the table"), std::string::npos)
         << why;
     table_lock_release(&held);
     ASSERT_TRUE(table_lock_take(&second, dir.c_str(), table_access::write, 50, why, sizeof why));
@@ -349,8 +347,8 @@ TEST(TableCommit, ProgramKilledWhileWaitingForTheLock) {
     fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        execl(MAKE_TABLE_PROGRAM, "make_table", "--model", DATA_DIR "/WMM2010.COF", "--date",
-              "2012.5", "--out", dir.c_str(), static_cast<char *>(nullptr));
+        execl(MAKE_TABLE_PROGRAM, "make_table", "--model", DATA_DIR "/WMM2010.COF", "--date", "2012.5",
+              "--out", dir.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
     usleep(200000);  // well into its wait
@@ -481,8 +479,8 @@ TEST(TableCommit, DamagedJournalRefusesTheMixedTable) {
     write_file(journal, text);
     table_lock lock;
     char why[512];
-    EXPECT_FALSE(table_lock_take(&lock, dir.c_str(), table_access::read, TABLE_LOCK_WAIT_MS, why,
-                                 sizeof why));
+    EXPECT_FALSE(
+        table_lock_take(&lock, dir.c_str(), table_access::read, TABLE_LOCK_WAIT_MS, why, sizeof why));
     EXPECT_NE(std::string(why).find("is damaged"), std::string::npos) << why;
     EXPECT_EQ(read_file(journal), text);
 }
@@ -495,7 +493,8 @@ const char *other_user_missing() {
 constexpr uid_t NOBODY = 65534;
 
 // Runs body as nobody in a child process; its result is the exit status.
-template <typename F> int as_nobody(F body) {
+template<typename F>
+int as_nobody(F body) {
     fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
@@ -527,9 +526,8 @@ std::string killed_half_way(const std::string &dir) {
     return dir;
 }
 
-bool take_lock(const std::string &dir, char *why, int why_size,
-               table_access access = table_access::read, const char *rates_dir = nullptr,
-               int wait_ms = TABLE_LOCK_WAIT_MS) {
+bool take_lock(const std::string &dir, char *why, int why_size, table_access access = table_access::read,
+               const char *rates_dir = nullptr, int wait_ms = TABLE_LOCK_WAIT_MS) {
     table_lock lock;
     if (!table_lock_take(&lock, dir.c_str(), access, wait_ms, why, why_size, rates_dir))
         return false;
@@ -617,8 +615,7 @@ TEST(TableDirectory, RatesThatAreNotTheTablesOwn) {
     std::string foreign = write_set(make_temp_dir(), "B+rates");
     ASSERT_EQ(chown((foreign + "/rates").c_str(), NOBODY, NOBODY), 0);
     EXPECT_FALSE(write_table_files(grid_a(), foreign.c_str(), why, sizeof why));
-    EXPECT_NE(std::string(why).find("/rates: refused: owned by neither"), std::string::npos)
-        << why;
+    EXPECT_NE(std::string(why).find("/rates: refused: owned by neither"), std::string::npos) << why;
     EXPECT_EQ(table_in(foreign), "B+rates");
 }
 
@@ -632,8 +629,7 @@ TEST(TableDirectory, ForeignRatesUnderTheirOwnLock) {
     char why[600];
     ASSERT_TRUE(table_lock_take(&held, other.c_str(), table_access::write, 0, why, sizeof why));
     EXPECT_FALSE(take_lock(table, why, sizeof why, table_access::read, rates.c_str(), 50));
-    EXPECT_NE(std::string(why).find(rates + ": another program is writing"), std::string::npos)
-        << why;
+    EXPECT_NE(std::string(why).find(rates + ": another program is writing"), std::string::npos) << why;
     std::string own = table + "/rates";
     EXPECT_TRUE(take_lock(table, why, sizeof why, table_access::read, own.c_str(), 50)) << why;
     table_lock_release(&held);
@@ -705,8 +701,7 @@ TEST(TableDirectory, PutBackKeepsOwnerAndMode) {
     ssize_t n = read(pipe_fds[0], reason, sizeof reason - 1);
     close(pipe_fds[0]);
     reason[n > 0 ? n : 0] = '\0';
-    EXPECT_NE(std::string(reason).find("cannot put it back: Permission denied"), std::string::npos)
-        << reason;
+    EXPECT_NE(std::string(reason).find("cannot put it back: Permission denied"), std::string::npos) << reason;
     EXPECT_TRUE(file_exists(root_dir + "/" + TABLE_COMMIT_FILE));
     EXPECT_TRUE(take_lock(root_dir, why, sizeof why)) << why;
     EXPECT_EQ(table_in(root_dir), "A");
@@ -734,8 +729,7 @@ TEST(TableDirectory, ReadWhereNothingCanBeWritten) {
     std::string dir = fs.dir + "/t";
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     write_grid(dir, grid_a());
-    for (int i = 0; mknod((fs.dir + "/fill" + std::to_string(i)).c_str(), S_IFREG | 0600, 0) == 0;
-         ++i) {
+    for (int i = 0; mknod((fs.dir + "/fill" + std::to_string(i)).c_str(), S_IFREG | 0600, 0) == 0; ++i) {
     }
     char why[600];
     EXPECT_TRUE(take_lock(dir, why, sizeof why)) << why;
@@ -763,8 +757,7 @@ TEST(TableDirectory, FullDiskLeavesOneWholeTable) {
         texts_of(from), texts_of(to);
         int put_back = 0, replaced = 0;
         for (int free_kib = 4; free_kib <= 100; free_kib += 4) {
-            SCOPED_TRACE(std::string(from) + " to " + to + ", " + std::to_string(free_kib) +
-                         " KiB free");
+            SCOPED_TRACE(std::string(from) + " to " + to + ", " + std::to_string(free_kib) + " KiB free");
             std::string dir = fs.dir + "/t";
             std::string cleanup = "rm -rf '" + dir + "' '" + fs.dir + "/fill'";
             ASSERT_EQ(std::system(cleanup.c_str()), 0);
@@ -772,14 +765,12 @@ TEST(TableDirectory, FullDiskLeavesOneWholeTable) {
             write_set(dir, from);
             // All but free_kib of the disk filled.
             std::string fill = "dd if=/dev/zero of='" + fs.dir + "/fill' bs=4k 2>/dev/null; " +
-                               "truncate -s -" + std::to_string(free_kib) + "K '" + fs.dir +
-                               "/fill'";
+                               "truncate -s -" + std::to_string(free_kib) + "K '" + fs.dir + "/fill'";
             ASSERT_EQ(std::system(fill.c_str()), 0);
             node_grid b = grid_b(), rates = rates_of(b);
             bool with_rates = std::string(to).find("+rates") != std::string::npos;
             char why[600];
-            bool ok = write_table_and_rates(b, with_rates ? &rates : nullptr, dir.c_str(), why,
-                                            sizeof why);
+            bool ok = write_table_and_rates(b, with_rates ? &rates : nullptr, dir.c_str(), why, sizeof why);
             EXPECT_EQ(table_in(dir), ok ? to : from) << why;
             if (ok)
                 ++replaced;

@@ -63,10 +63,13 @@ TEST(TableText, RefusesAnythingElse) {
         {"wmm_ss_comp_row_lengths.txt", [](std::string s) { return "1" + s; }, "wmm_ss_comp.txt: line 1"},
         {"wmm_ss_comp_row_starts.txt", [](std::string s) { return s + "\n"; }, "after the table"},
         {"wmm_ss_comp_row_starts.txt", [](std::string s) { return "99999" + s; }, "16 bits"},
-        {"wmm_ss_comp_exceptions.txt", [](std::string s) { return s.replace(s.find(','), 1, ";"); }, "expected ','"},
-        {"wmm_ss_comp_exception_signs.txt", [](std::string s) { return s.replace(s.find(" \\\n"), 3, "\n"); }, "expected ' '"},
+        {"wmm_ss_comp_exceptions.txt", [](std::string s) { return s.replace(s.find(','), 1, ";"); },
+         "expected ','"},
+        {"wmm_ss_comp_exception_signs.txt", [](std::string s) { return s.replace(s.find(" \\\n"), 3, "\n"); },
+         "expected ' '"},
         {"wmm_ss_comp_exception_signs.txt", [](std::string) { return std::string(); }, "line 1"},
-        {"wmm_ss_comp_exception_signs.txt", [](std::string s) { return "{256" + s.substr(s.find(',')); }, "sign byte 1 is 256"},
+        {"wmm_ss_comp_exception_signs.txt", [](std::string s) { return "{256" + s.substr(s.find(',')); },
+         "sign byte 1 is 256"},
         {"wmm_ss.txt", [](std::string s) { return s.replace(s.find(' '), 1, ""); }, "wmm_ss.txt: line 1"},
     };
     node_grid grid = varied_grid();
@@ -99,22 +102,19 @@ TEST(TableText, ReadsAreBounded) {
         const char *message;
     } cases[] = {
         {"/dev/zero", "ln -sf /dev/zero wmm_ss_comp.txt", "wmm_ss_comp.txt: not a regular file"},
-        {"a FIFO", "rm wmm_ss_comp.txt && mkfifo wmm_ss_comp.txt",
-         "wmm_ss_comp.txt: not a regular file"},
+        {"a FIFO", "rm wmm_ss_comp.txt && mkfifo wmm_ss_comp.txt", "wmm_ss_comp.txt: not a regular file"},
         {"a huge file", "truncate -s 1G wmm_ss_comp_exceptions.txt",
          "wmm_ss_comp_exceptions.txt: line 11, column 1: unexpected text after the table"},
         {"a very long line", "head -c 100000 /dev/zero | tr '\\0' 1 > wmm_ss_comp_row_starts.txt",
          "wmm_ss_comp_row_starts.txt: line 1, column 6: number beyond 16 bits"},
-        {"a long line of commas",
-         "head -c 100000 /dev/zero | tr '\\0' , > wmm_ss_comp_row_lengths.txt",
+        {"a long line of commas", "head -c 100000 /dev/zero | tr '\\0' , > wmm_ss_comp_row_lengths.txt",
          "wmm_ss_comp_row_lengths.txt: line 1, column 1: expected a number"},
     };
     std::string built = written_table(varied_grid());
     for (const stand_in &c : cases) {
         SCOPED_TRACE(c.name);
         std::string dir = make_temp_dir();
-        ASSERT_EQ(std::system(("cp " + built + "/* " + dir + " && cd " + dir + " && " + c.command)
-                                  .c_str()),
+        ASSERT_EQ(std::system(("cp " + built + "/* " + dir + " && cd " + dir + " && " + c.command).c_str()),
                   0);
         char why[600] = "";
         EXPECT_FALSE(read_table_text(dir.c_str(), &table, why, sizeof why));

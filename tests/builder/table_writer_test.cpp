@@ -64,7 +64,7 @@ std::vector<int> flat_then(int value, std::vector<int> tail) {
 
 TEST(TableWriter, CompressedRowRecords) {
     std::vector<int> big_steps(GRID_COLS, 0);
-    big_steps[1] = 40;   // +40 then -70: nothing clips a change
+    big_steps[1] = 40;  // +40 then -70: nothing clips a change
     big_steps[2] = -30;
 
     const row_case cases[] = {
@@ -74,10 +74,8 @@ TEST(TableWriter, CompressedRowRecords) {
         {"71 tens then 11 and 12", flat_then(10, {11, 12}),
          repeat("{0,0,7},", 8) + "{0,0,6},{1,0,0},{1,0,0}, \\\n", 11},
         {"changes above 15", big_steps,
-         "{0,0,0},{40,0,0},{70,1,0},{30,0,0}," + repeat("{0,0,7},", 8) + "{0,0,3},{0,0,0}, \\\n",
-         14},
-        {"falling ramp", ramp(36, -1),
-         "{0,0,0}," + repeat("{1,1,7},", 8) + "{1,1,6},{1,1,0}, \\\n", 11},
+         "{0,0,0},{40,0,0},{70,1,0},{30,0,0}," + repeat("{0,0,7},", 8) + "{0,0,3},{0,0,0}, \\\n", 14},
+        {"falling ramp", ramp(36, -1), "{0,0,0}," + repeat("{1,1,7},", 8) + "{1,1,6},{1,1,0}, \\\n", 11},
     };
     for (const row_case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,14 +96,16 @@ TEST(TableWriter, ExceptionRowSignsAndMagnitudes) {
     } cases[] = {
         {"all negative", std::vector<int>(GRID_COLS, -3), "{" + repeat("255,", 9) + "128}, \\\n"},
         {"zero or positive", ramp(0, 1), "{" + repeat("0,", 9) + "0}, \\\n"},
-        {"first column of each byte", [] {
+        {"first column of each byte",
+         [] {
              std::vector<int> v(GRID_COLS, 1);
              for (int c = 0; c < GRID_COLS; c += 8)
                  v[c] = -1;
              return v;
          }(),
          "{" + repeat("128,", 9) + "128}, \\\n"},
-        {"last column of each byte", [] {
+        {"last column of each byte",
+         [] {
              std::vector<int> v(GRID_COLS, 1);
              for (int c = 7; c < GRID_COLS; c += 8)
                  v[c] = -1;

@@ -43,10 +43,8 @@ TEST(DamagedInput, NumbersBeyondTheFloatRangeAreRefused) {
         const char *input;
         const char *message;
     } cases[] = {
-        {"4\n-1e39\n1\n", "latitude is too large"},
-        {"4\n-inf\n1\n", "latitude is too large"},
-        {"4\n99999999999999999999\n1\n", "outside -90..90"},
-        {"4\n10\n1e39\n1\n", "longitude is too large"},
+        {"4\n-1e39\n1\n", "latitude is too large"},          {"4\n-inf\n1\n", "latitude is too large"},
+        {"4\n99999999999999999999\n1\n", "outside -90..90"}, {"4\n10\n1e39\n1\n", "longitude is too large"},
         {"4\n10\n-INFINITY\n1\n", "longitude is too large"},
     };
     for (const refused_case &c : cases) {

@@ -17,7 +17,6 @@ namespace {
 const std::string LATITUDE = "\n\nlatitude (decimal): ";
 const std::string LONGITUDE = "longitude (decimal): ";
 
-
 run_result run_tool(const std::string &dir, const std::string &input) {
     return run_program(dir, DECLINATION_PROGRAM, input);
 }
@@ -83,8 +82,7 @@ TEST(Menu, LookupTranscript) {
 TEST(Menu, LookupNumbersSkipWhiteSpace) {
     // The latitude on the choice's line, the longitude after blank lines.
     run_result r = run_tool(make_temp_dir(), "4 45.5\n\n  -122.7\n1\n");
-    EXPECT_EQ(r.out, MENU + LATITUDE + LONGITUDE + "declination (approx.): 15.693999\n\n\n\n" +
-                         MENU + MENU);
+    EXPECT_EQ(r.out, MENU + LATITUDE + LONGITUDE + "declination (approx.): 15.693999\n\n\n\n" + MENU + MENU);
 }
 
 TEST(Menu, LatitudeBeyondThePolesIsRefused) {
@@ -100,12 +98,15 @@ TEST(Menu, LatitudeBeyondThePolesIsRefused) {
     }
     // The poles themselves are points.
     run_result pole = run_tool(make_temp_dir(), "4\n-90\n-25\n1\n");
-    EXPECT_EQ(pole.out, MENU + LATITUDE + LONGITUDE + "declination (approx.): -4.000000\n\n\n\n" + MENU + MENU);
+    EXPECT_EQ(pole.out,
+              MENU + LATITUDE + LONGITUDE + "declination (approx.): -4.000000\n\n\n\n" + MENU + MENU);
 }
 
 TEST(Menu, LongitudesWrap) {
     std::string dir = make_temp_dir();
-    struct { const char *input, *same_as; } cases[] = {
+    struct {
+        const char *input, *same_as;
+    } cases[] = {
         {"4\n45.5\n237.5\n1\n", "4\n45.5\n-122.5\n1\n"},
         {"4\n-57.5\n-357.5\n1\n", "4\n-57.5\n2.5\n1\n"},
         {"4\n10\n900\n1\n", "4\n10\n-180\n1\n"},
@@ -120,9 +121,9 @@ TEST(Menu, LongitudesWrap) {
 // A refused number looks nothing up, and none of the two numbers' text runs
 // as a menu choice: "45.5x\n-32.5" must not run "3" from the longitude.
 TEST(Menu, UnreadableNumbersRunNoLookupAndStartNothing) {
-    for (const char *input : {"4\nabc3\n1\n", "4\nnan 2\n1\n", "4\n10\n-nan\n1\n", "4\n10\nx2 3\n1\n",
-                              "4\n-\n1\n", "4\n45.5x\n-32.5\n1\n", "4\n45.5\n-32.5x3\n1\n",
-                              "4\n4,5 -32.5\n1\n"}) {
+    for (const char *input :
+         {"4\nabc3\n1\n", "4\nnan 2\n1\n", "4\n10\n-nan\n1\n", "4\n10\nx2 3\n1\n", "4\n-\n1\n",
+          "4\n45.5x\n-32.5\n1\n", "4\n45.5\n-32.5x3\n1\n", "4\n4,5 -32.5\n1\n"}) {
         SCOPED_TRACE(input);
         std::string dir = make_temp_dir();
         run_result r = run_tool(dir, input);
@@ -178,11 +179,9 @@ TEST(Menu, DialogueThatCannotBeWrittenIsTold) {
         SCOPED_TRACE(c.redirection);
         std::string dir = make_temp_dir();
         run_result r =
-            run_program_with_stdout(dir, DECLINATION_PROGRAM, "4\n10.5\n-20.25\n2\n1\n", "",
-                                    c.redirection);
+            run_program_with_stdout(dir, DECLINATION_PROGRAM, "4\n10.5\n-20.25\n2\n1\n", "", c.redirection);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, std::string("declination: standard output: cannot write: ") + c.error +
-                             "\n");
+        EXPECT_EQ(r.err, std::string("declination: standard output: cannot write: ") + c.error + "\n");
         std::string input = read_file(dir + "/geomag70_input.txt");
         EXPECT_EQ(input.substr(0, 26), "2012.5 D M100 -89.99 -180\n");
         EXPECT_EQ(std::count(input.begin(), input.end(), '\n'), 2701);

@@ -14,8 +14,7 @@ namespace {
 struct flat_table {
     table_storage storage;
     table_view view;
-    flat_table(int quantity, int value)
-    {
+    flat_table(int quantity, int value) {
         node_grid grid;
         for (auto &row : grid.value)
             for (int16_t &v : row)
@@ -33,18 +32,18 @@ struct numbered_bounds {
     std::vector<uint8_t> codes;
     decl_bounds bounds;
     numbered_bounds(int16_t rows, int16_t columns, float model_error = 0, float model_error_h = 0)
-        : codes(static_cast<size_t>(rows * columns))
-    {
+        : codes(static_cast<size_t>(rows * columns)) {
         for (size_t b = 0; b < codes.size(); ++b)
             codes[b] = static_cast<uint8_t>(b);
         bounds = decl_bounds{codes.data(), 0.125f, rows, columns, model_error, model_error_h};
     }
 };
 
-float bound_of(int code) { return 0.125f * std::exp2(code / 8.0f); }
+float bound_of(int code) {
+    return 0.125f * std::exp2(code / 8.0f);
+}
 
-TEST(ErrorBounds, EachPointTakesItsBlocksBound)
-{
+TEST(ErrorBounds, EachPointTakesItsBlocksBound) {
     flat_table d(DECL_QUANTITY_DECLINATION, 10);
     numbered_bounds b(18, 12);  // blocks of 10 by 30 degrees
     d.view.bounds = b.bounds;
@@ -53,10 +52,12 @@ TEST(ErrorBounds, EachPointTakesItsBlocksBound)
         float lat, lon;
         int block;
     } cases[] = {
-        {-90, -180, 0},       {-85, -151, 0},   {-80, -180, 12},  // a north edge belongs to the block beyond
-        {-90, -150, 1},       {89.9f, 179.9f, 215}, {90, 180, 215}, // the last block takes 90 and 180
-        {0, 0, 9 * 12 + 6},   {5, 230, 9 * 12 + 1},                // 230 is -130
-        {5, -540, 9 * 12 + 0}, {-0.0f, -0.0f, 9 * 12 + 6},        // -540 is -180
+        {-90, -180, 0},        {-85, -151, 0},
+        {-80, -180, 12},  // a north edge belongs to the block beyond
+        {-90, -150, 1},        {89.9f, 179.9f, 215},
+        {90, 180, 215},                                     // the last block takes 90 and 180
+        {0, 0, 9 * 12 + 6},    {5, 230, 9 * 12 + 1},        // 230 is -130
+        {5, -540, 9 * 12 + 0}, {-0.0f, -0.0f, 9 * 12 + 6},  // -540 is -180
     };
     for (const point &p : cases) {
         float u;
@@ -72,8 +73,7 @@ TEST(ErrorBounds, EachPointTakesItsBlocksBound)
     EXPECT_EQ(decl_try_uncertainty(&d.view, &d.view, nullptr, 0, NAN, &u), DECL_ERROR_LONGITUDE);
 }
 
-TEST(ErrorBounds, CodesDoubleEveryEighthStep)
-{
+TEST(ErrorBounds, CodesDoubleEveryEighthStep) {
     flat_table d(DECL_QUANTITY_DECLINATION, 0);
     numbered_bounds b(1, 256);
     d.view.bounds = b.bounds;
@@ -86,8 +86,7 @@ TEST(ErrorBounds, CodesDoubleEveryEighthStep)
     }
 }
 
-TEST(ErrorBounds, CheckedWithTheTable)
-{
+TEST(ErrorBounds, CheckedWithTheTable) {
     numbered_bounds good(18, 24, 0.26f, 5417);
     struct damage {
         const char *what;
@@ -123,8 +122,7 @@ TEST(ErrorBounds, CheckedWithTheTable)
     EXPECT_EQ(decl_check(&bounds_only), DECL_ERROR_FORM);
 }
 
-TEST(ErrorBounds, UncertaintyIsTheBoundAndTheModelsErrorAtH)
-{
+TEST(ErrorBounds, UncertaintyIsTheBoundAndTheModelsErrorAtH) {
     flat_table d(DECL_QUANTITY_DECLINATION, 10), h(DECL_QUANTITY_HORIZONTAL, 500);  // H 5000 nT
     flat_table weak(DECL_QUANTITY_HORIZONTAL, 0), total(DECL_QUANTITY_TOTAL, 5000);
     numbered_bounds b(1, 1, 0.26f, 5417);
@@ -148,10 +146,12 @@ TEST(ErrorBounds, UncertaintyIsTheBoundAndTheModelsErrorAtH)
         << "a table without bounds of its own";
     table_view other = bounds;
     other.date = 2025.0f;
-    EXPECT_EQ(decl_try_uncertainty(&d.view, &other, nullptr, 45, 10, &u), DECL_ERROR_BOUNDS) << "another date";
+    EXPECT_EQ(decl_try_uncertainty(&d.view, &other, nullptr, 45, 10, &u), DECL_ERROR_BOUNDS)
+        << "another date";
     other = bounds;
     other.quantity = DECL_QUANTITY_INCLINATION;
-    EXPECT_EQ(decl_try_uncertainty(&d.view, &other, nullptr, 45, 10, &u), DECL_ERROR_BOUNDS) << "another quantity";
+    EXPECT_EQ(decl_try_uncertainty(&d.view, &other, nullptr, 45, 10, &u), DECL_ERROR_BOUNDS)
+        << "another quantity";
     other = bounds;
     other.bounds.model_error = other.bounds.model_error_h = 0;
     EXPECT_EQ(decl_try_uncertainty(&d.view, &other, &h.view, 45, 10, &u), DECL_ERROR_NO_MODEL_ERROR);
@@ -164,8 +164,7 @@ TEST(ErrorBounds, UncertaintyIsTheBoundAndTheModelsErrorAtH)
     EXPECT_FLOAT_EQ(u, std::sqrt(0.125f * 0.125f + 138.0f * 138.0f));
 }
 
-TEST(FieldCheck, EachOfFAndIAgainstItsRange)
-{
+TEST(FieldCheck, EachOfFAndIAgainstItsRange) {
     flat_table f(DECL_QUANTITY_TOTAL, 5000), i(DECL_QUANTITY_INCLINATION, 60);  // 50000 nT, 60 degrees
     numbered_bounds fb(1, 1, 138), ib(1, 1, 0.2f);
     f.view.bounds = fb.bounds;  // bound 0.125 nT, 0.125 degree

@@ -17,14 +17,14 @@ namespace {
 
 // Smooth nodes with a turn through the half turn in one row, in the
 // design's units; or, with noisy, anything within the range.
-declination_grid grid_for(const table_design &d, bool noisy, int limit)
-{
+declination_grid grid_for(const table_design &d, bool noisy, int limit) {
     declination_grid grid{};
     uint32_t state = 99;
     for (int r = 0; r < d.rows(); r++)
         for (int c = 0; c < d.columns(); c++) {
             int lon = -180 + d.step * (c % (d.columns() - 1)), lat = -90 + d.step * r;
-            long v = std::lround((30 * std::sin(lon * M_PI / 180) * std::cos(lat * M_PI / 90) + lat / 4.0) * d.divisions);
+            long v = std::lround((30 * std::sin(lon * M_PI / 180) * std::cos(lat * M_PI / 90) + lat / 4.0) *
+                                 d.divisions);
             if (r == d.rows() / 3)
                 v = lon * d.divisions;  // round the whole turn
             if (noisy) {
@@ -36,23 +36,22 @@ declination_grid grid_for(const table_design &d, bool noisy, int limit)
     return grid;
 }
 
-TEST(Differences, EveryNodeDecodesAndTheLookupIsThePackedOnes)
-{
+TEST(Differences, EveryNodeDecodesAndTheLookupIsThePackedOnes) {
     struct grid_case {
         table_design design;
         int quantity;
         bool noisy;
     } cases[] = {
-        {{5, 4}, DECL_QUANTITY_DECLINATION, false}, {{5, 4}, DECL_QUANTITY_DECLINATION, true},
-        {{6, 1}, DECL_QUANTITY_DECLINATION, false}, {{10, 2}, DECL_QUANTITY_DECLINATION, true},
-        {{6, 4}, DECL_QUANTITY_INCLINATION, true},  {{5, 1}, DECL_QUANTITY_DECLINATION_RATE, false},
+        {{5, 4}, DECL_QUANTITY_DECLINATION, false},  {{5, 4}, DECL_QUANTITY_DECLINATION, true},
+        {{6, 1}, DECL_QUANTITY_DECLINATION, false},  {{10, 2}, DECL_QUANTITY_DECLINATION, true},
+        {{6, 4}, DECL_QUANTITY_INCLINATION, true},   {{5, 1}, DECL_QUANTITY_DECLINATION_RATE, false},
         {{90, 1}, DECL_QUANTITY_DECLINATION, false},
     };
     for (const grid_case &g : cases) {
         const table_design &d = g.design;
         SCOPED_TRACE(testing::Message() << "step " << d.step << ", divisions " << d.divisions << ", quantity "
                                         << g.quantity << (g.noisy ? ", noisy" : ""));
-        int limit = g.quantity == DECL_QUANTITY_DECLINATION ? 180 * d.divisions
+        int limit = g.quantity == DECL_QUANTITY_DECLINATION   ? 180 * d.divisions
                     : g.quantity == DECL_QUANTITY_INCLINATION ? 90 * d.divisions
                                                               : 1800;
         declination_grid grid = grid_for(d, g.noisy, limit);
@@ -82,8 +81,7 @@ TEST(Differences, EveryNodeDecodesAndTheLookupIsThePackedOnes)
     }
 }
 
-TEST(Differences, BeyondWhatTheFormHoldsIsRefused)
-{
+TEST(Differences, BeyondWhatTheFormHoldsIsRefused) {
     table_design d{5, 4};
     declination_grid grid = grid_for(d, false, 720);
     static packed_table t;
@@ -107,8 +105,7 @@ struct difference_copy {
     table_view view;
     int16_t rows;
 
-    table_view table()
-    {
+    table_view table() {
         table_view v = view;
         v.packed = decl_packed{row_offsets.data(), section_offsets.data(), bytes.data(), rows,
                                static_cast<int16_t>(bytes.size())};
@@ -116,12 +113,12 @@ struct difference_copy {
     }
 };
 
-difference_copy copy_of(const packed_table &t, const table_view &view)
-{
+difference_copy copy_of(const packed_table &t, const table_view &view) {
     const table_design &d = t.design;
     difference_copy c;
     c.row_offsets.assign(t.row_offsets, t.row_offsets + d.rows() + 1);
-    c.section_offsets.assign(t.section_offsets[0], t.section_offsets[0] + d.rows() * (packed_sections(d) - 1));
+    c.section_offsets.assign(t.section_offsets[0],
+                             t.section_offsets[0] + d.rows() * (packed_sections(d) - 1));
     c.bytes.assign(t.bytes, t.bytes + t.byte_count);
     c.view = view;
     c.rows = static_cast<int16_t>(d.rows());
@@ -129,8 +126,7 @@ difference_copy copy_of(const packed_table &t, const table_view &view)
 }
 
 // Every node and a lookup in every cell, for AddressSanitizer to watch.
-void read_everything(table_view view)
-{
+void read_everything(table_view view) {
     volatile float sink = 0;
     for (int16_t r = 0; r < 38; r++)
         for (int16_t c = 0; c < 74; c++) {
@@ -139,8 +135,7 @@ void read_everything(table_view view)
         }
 }
 
-TEST(Differences, CheckNamesWhatIsWrongAndNoWalkLeavesTheCounts)
-{
+TEST(Differences, CheckNamesWhatIsWrongAndNoWalkLeavesTheCounts) {
     table_design d{5, 4};
     declination_grid grid = grid_for(d, false, 720);
     static packed_table t;
@@ -154,16 +149,42 @@ TEST(Differences, CheckNamesWhatIsWrongAndNoWalkLeavesTheCounts)
         std::function<void(difference_copy &)> change;
         int error;
     } cases[] = {
-        {"the last byte gone", [](difference_copy &c) { c.bytes.pop_back(); c.row_offsets.back()--; }, DECL_ERROR_DIFFERENCES},
-        {"a byte more at the end", [](difference_copy &c) { c.bytes.push_back(0x77); c.row_offsets.back()++; }, DECL_ERROR_DIFFERENCES},
+        {"the last byte gone",
+         [](difference_copy &c) {
+             c.bytes.pop_back();
+             c.row_offsets.back()--;
+         },
+         DECL_ERROR_DIFFERENCES},
+        {"a byte more at the end",
+         [](difference_copy &c) {
+             c.bytes.push_back(0x77);
+             c.row_offsets.back()++;
+         },
+         DECL_ERROR_DIFFERENCES},
         // A row's last section (9 columns) takes an odd number of nibbles.
-        {"padding not 0", [](difference_copy &c) { c.bytes[c.row_offsets[8] - 1] |= 0x01; }, DECL_ERROR_DIFFERENCES},
-        {"a first node beyond the half turn", [&](difference_copy &c) { c.bytes[row7_start] = 0x7f; }, DECL_ERROR_DIFFERENCES},
-        {"section offsets out of order", [&](difference_copy &c) { std::swap(c.section_offsets[row7], c.section_offsets[row7 + 3]); }, DECL_ERROR_OFFSETS},
-        {"a section past its row", [&](difference_copy &c) { c.section_offsets[row7 + 3] = 250; }, DECL_ERROR_OFFSETS},
-        {"a row short", [](difference_copy &c) { c.rows--; c.row_offsets.pop_back(); c.section_offsets.resize(c.section_offsets.size() - 4); }, DECL_ERROR_SHAPE},
-        {"another grid", [](difference_copy &c) { c.view.grid = decl_grid{6, 4, -90, -180}; }, DECL_ERROR_SHAPE},
-        {"an eighth of a degree", [](difference_copy &c) { c.view.grid.node_divisions = 8; }, DECL_ERROR_DESIGN},
+        {"padding not 0", [](difference_copy &c) { c.bytes[c.row_offsets[8] - 1] |= 0x01; },
+         DECL_ERROR_DIFFERENCES},
+        {"a first node beyond the half turn", [&](difference_copy &c) { c.bytes[row7_start] = 0x7f; },
+         DECL_ERROR_DIFFERENCES},
+        {"section offsets out of order",
+         [&](difference_copy &c) { std::swap(c.section_offsets[row7], c.section_offsets[row7 + 3]); },
+         DECL_ERROR_OFFSETS},
+        {"a section past its row", [&](difference_copy &c) { c.section_offsets[row7 + 3] = 250; },
+         DECL_ERROR_OFFSETS},
+        {"a row short",
+         [](difference_copy &c) {
+             c.rows--;
+             c.row_offsets.pop_back();
+             c.section_offsets.resize(c.section_offsets.size() - 4);
+         },
+         DECL_ERROR_SHAPE},
+        {"another grid",
+         [](difference_copy &c) {
+             c.view.grid = decl_grid{6, 4, -90, -180};
+         },
+         DECL_ERROR_SHAPE},
+        {"an eighth of a degree", [](difference_copy &c) { c.view.grid.node_divisions = 8; },
+         DECL_ERROR_DESIGN},
         {"no bytes", [](difference_copy &c) { c.bytes.clear(); }, DECL_ERROR_OFFSETS},
     };
     {

@@ -5,8 +5,7 @@
 extern "C" int fast_math_failures(void);
 extern "C" int fast_math_calls(void);
 
-TEST(StatusCalls, AFastMathCallerSeesEveryRefusal)
-{
+TEST(StatusCalls, AFastMathCallerSeesEveryRefusal) {
     EXPECT_EQ(fast_math_failures(), 0);
     EXPECT_GT(fast_math_calls(), 60);
 }

@@ -16,8 +16,7 @@ bool read_other_grid(const decl_table *, uint8_t, uint8_t, struct grid_geometry 
 
 namespace {
 
-TEST(FormsAtLink, OnlyTheNamedFormIsLinked)
-{
+TEST(FormsAtLink, OnlyTheNamedFormIsLinked) {
     EXPECT_EQ(&read_compressed_arrays, nullptr);
     EXPECT_EQ(&check_compressed_table, nullptr);
     EXPECT_EQ(&decl_compressed_code, nullptr);
@@ -30,8 +29,7 @@ TEST(FormsAtLink, OnlyTheNamedFormIsLinked)
 // A table that names no code, or another form's, and a compressed table
 // in a program without the compressed form: each a form the calls do not
 // read.
-TEST(FormsAtLink, AFormWithoutItsCodeIsRefused)
-{
+TEST(FormsAtLink, AFormWithoutItsCodeIsRefused) {
     decl_table unnamed = today_packed;
     unnamed.form_code = nullptr;
     decl_table other = today_packed;
@@ -53,8 +51,7 @@ TEST(FormsAtLink, AFormWithoutItsCodeIsRefused)
 
 // A table of another grid, in a program whose tables link no reading of
 // other grids: a grid no call reads.
-TEST(FormsAtLink, AGridWithoutItsCodeIsRefused)
-{
+TEST(FormsAtLink, AGridWithoutItsCodeIsRefused) {
     decl_table six = today_packed;
     six.grid.step = 6;
     six.grid.first_latitude = -90;

@@ -14,8 +14,7 @@ namespace {
 
 // A smooth field in the design's stored units, through the half turn near
 // one pole: nodes of every size and sign.
-node_grid field_grid(const table_design &d)
-{
+node_grid field_grid(const table_design &d) {
     node_grid grid{};
     for (int r = 0; r < d.rows(); r++)
         for (int c = 0; c < d.columns(); c++) {
@@ -33,8 +32,7 @@ struct design_case {
 };
 const design_case DESIGNS[] = {{6, 1}, {10, 1}, {5, 4}, {6, 2}, {10, 4}, {90, 1}};
 
-TEST(GridDesign, EveryDesignDecodesAndLooksUpInItsOwnGrid)
-{
+TEST(GridDesign, EveryDesignDecodesAndLooksUpInItsOwnGrid) {
     for (const design_case &dc : DESIGNS) {
         table_design d{dc.step, dc.divisions};
         SCOPED_TRACE(testing::Message() << "step " << d.step << ", divisions " << d.divisions);
@@ -43,7 +41,8 @@ TEST(GridDesign, EveryDesignDecodesAndLooksUpInItsOwnGrid)
         ASSERT_TRUE(pack_design(grid, d, true, &packed));
         table_view view = view_of(packed, 0.0f);
         ASSERT_EQ(decl_check(&view), DECL_OK);
-        EXPECT_EQ(packed_size(packed), (d.rows() + 1) * 2 + d.rows() * (packed_sections(d) - 1) + packed.byte_count);
+        EXPECT_EQ(packed_size(packed),
+                  (d.rows() + 1) * 2 + d.rows() * (packed_sections(d) - 1) + packed.byte_count);
         int wrong = 0;
         for (int16_t r = 0; r < d.rows(); r++)
             for (int16_t c = 0; c < d.columns(); c++)
@@ -57,7 +56,8 @@ TEST(GridDesign, EveryDesignDecodesAndLooksUpInItsOwnGrid)
         for (int r = 1; r + 2 < d.rows() - 1; r += 3)
             for (int c = 0; c + 1 < d.columns(); c += 5) {
                 float lat = static_cast<float>(-90 + d.step * r), lon = static_cast<float>(-180 + d.step * c);
-                EXPECT_FLOAT_EQ(decl_lookup(&view, lat, lon), static_cast<float>(grid.value[r][c]) / d.divisions);
+                EXPECT_FLOAT_EQ(decl_lookup(&view, lat, lon),
+                                static_cast<float>(grid.value[r][c]) / d.divisions);
                 double sw = grid.value[r][c], se = grid.value[r][c + 1], nw = grid.value[r + 1][c],
                        ne = grid.value[r + 1][c + 1];
                 double mix = (0.75 * (0.5 * sw + 0.5 * se) + 0.25 * (0.5 * nw + 0.5 * ne)) / d.divisions;
@@ -68,8 +68,7 @@ TEST(GridDesign, EveryDesignDecodesAndLooksUpInItsOwnGrid)
     }
 }
 
-TEST(GridDesign, QuarterDegreesTakeTheHalfTurnTheShortWay)
-{
+TEST(GridDesign, QuarterDegreesTakeTheHalfTurnTheShortWay) {
     table_design d{5, 4};
     node_grid grid{};
     for (int r = 0; r < d.rows(); r++)
@@ -87,8 +86,7 @@ TEST(GridDesign, QuarterDegreesTakeTheHalfTurnTheShortWay)
     EXPECT_FALSE(pack_design(grid, d, true, &packed));
 }
 
-TEST(GridDesign, FirstMeridianEastOfTheAntimeridian)
-{
+TEST(GridDesign, FirstMeridianEastOfTheAntimeridian) {
     // The same 10-degree field stored from longitude 0: every lookup agrees.
     table_design d{10, 1};
     node_grid grid = field_grid(d), turned{};
@@ -107,8 +105,7 @@ TEST(GridDesign, FirstMeridianEastOfTheAntimeridian)
             EXPECT_FLOAT_EQ(decl_lookup(&zero, lat, lon), decl_lookup(&west, lat, lon)) << lat << " " << lon;
 }
 
-TEST(GridDesign, GridsTheCoreDoesNotReadAreRefusedAndReadNothing)
-{
+TEST(GridDesign, GridsTheCoreDoesNotReadAreRefusedAndReadNothing) {
     table_design d{10, 1};
     static packed_table packed;
     ASSERT_TRUE(pack_design(field_grid(d), d, true, &packed));
@@ -128,7 +125,10 @@ TEST(GridDesign, GridsTheCoreDoesNotReadAreRefusedAndReadNothing)
         {"an eighth of a degree", false, [](decl_grid &g) { g.node_divisions = 8; }},
         {"the 5-degree grid with a first latitude", true, [](decl_grid &g) { g.first_latitude = -90; }},
         {"compressed in halves", true, [](decl_grid &g) { g.node_divisions = 2; }},
-        {"compressed on another grid", true, [](decl_grid &g) { g = decl_grid{6, 0, -90, -180}; }},
+        {"compressed on another grid", true,
+         [](decl_grid &g) {
+             g = decl_grid{6, 0, -90, -180};
+         }},
     };
     for (const refusal &c : cases) {
         SCOPED_TRACE(c.what);
@@ -146,8 +146,7 @@ TEST(GridDesign, GridsTheCoreDoesNotReadAreRefusedAndReadNothing)
     EXPECT_EQ(decl_node(&view, 1, 1), 0);
 }
 
-TEST(GridDesign, RatesCarryAQuarterDegreeTableOnItsOwnGrid)
-{
+TEST(GridDesign, RatesCarryAQuarterDegreeTableOnItsOwnGrid) {
     table_design d{6, 4};
     node_grid grid = field_grid(d), rate_grid{};
     for (int r = 0; r < d.rows(); r++)
@@ -156,7 +155,8 @@ TEST(GridDesign, RatesCarryAQuarterDegreeTableOnItsOwnGrid)
     static packed_table table_packed, rates_packed;
     table_view table, rates;
     ASSERT_TRUE(pack_quantity(grid, DECL_QUANTITY_DECLINATION, &table_packed, &table, d));
-    ASSERT_TRUE(pack_quantity(rate_grid, DECL_QUANTITY_DECLINATION_RATE, &rates_packed, &rates, table_design{6, 1}));
+    ASSERT_TRUE(
+        pack_quantity(rate_grid, DECL_QUANTITY_DECLINATION_RATE, &rates_packed, &rates, table_design{6, 1}));
     table.date = rates.date = 2025.0f;
     rates.valid_from = 2025.0f;
     rates.valid_until = 2030.0f;
@@ -167,7 +167,8 @@ TEST(GridDesign, RatesCarryAQuarterDegreeTableOnItsOwnGrid)
     // Rates of another grid are not this table's.
     static packed_table other;
     table_view other_rates;
-    ASSERT_TRUE(pack_quantity(rate_grid, DECL_QUANTITY_DECLINATION_RATE, &other, &other_rates, table_design{10, 1}));
+    ASSERT_TRUE(
+        pack_quantity(rate_grid, DECL_QUANTITY_DECLINATION_RATE, &other, &other_rates, table_design{10, 1}));
     other_rates.date = 2025.0f;
     other_rates.valid_from = 2025.0f;
     other_rates.valid_until = 2030.0f;

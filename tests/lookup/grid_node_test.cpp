@@ -13,8 +13,7 @@ namespace {
 
 // A table whose compressed row 7 is the given start and records; the other
 // rows have no records.
-table_storage one_row_table(int16_t start, std::vector<delta_run> records)
-{
+table_storage one_row_table(int16_t start, std::vector<delta_run> records) {
     table_storage table = empty_table(EXCEPTION_SLOTS);
     table.row_starts.assign(COMPRESSED_ROWS, 0);
     table.row_lengths.assign(COMPRESSED_ROWS, 0);
@@ -27,8 +26,7 @@ table_storage one_row_table(int16_t start, std::vector<delta_run> records)
 
 // The same row as compressed row 8, between other rows' records: 11 before
 // it in row 7 and 12 after it in row 9, none of which may count.
-table_storage middle_row_table(int16_t start, const std::vector<delta_run> &records)
-{
+table_storage middle_row_table(int16_t start, const std::vector<delta_run> &records) {
     table_storage table = one_row_table(0, {});
     table.row_starts[1] = start;
     table.row_lengths[0] = 11;
@@ -41,13 +39,11 @@ table_storage middle_row_table(int16_t start, const std::vector<delta_run> &reco
     return table;
 }
 
-int node(const table_storage &table, int row, int column)
-{
+int node(const table_storage &table, int row, int column) {
     return grid_node_declination(view_of(table), static_cast<int16_t>(row), static_cast<int16_t>(column));
 }
 
-TEST(GridNode, ExceptionRowsUseTheirOwnSlot)
-{
+TEST(GridNode, ExceptionRowsUseTheirOwnSlot) {
     // Each slot holds its own marker; the compressed rows hold other values.
     table_storage table = empty_table(EXCEPTION_SLOTS);
     for (int slot = 0; slot < EXCEPTION_SLOTS; slot++)
@@ -56,22 +52,23 @@ TEST(GridNode, ExceptionRowsUseTheirOwnSlot)
     table.row_starts.assign(COMPRESSED_ROWS, -7);
     table.row_lengths.assign(COMPRESSED_ROWS, 0);
 
-    struct { int row, column, expected; } cases[] = {
-        {0, 0, 100}, {6, 3, 163}, {34, 3, 173}, {36, 72, 192},
-        {7, 5, -7},  {33, 5, -7},  // compressed rows, read from the records
+    struct {
+        int row, column, expected;
+    } cases[] = {
+        {0, 0, 100},   {6, 3, 163}, {34, 3, 173},
+        {36, 72, 192}, {7, 5, -7},  {33, 5, -7},  // compressed rows, read from the records
     };
     for (auto &t : cases)
         EXPECT_EQ(node(table, t.row, t.column), t.expected) << "row " << t.row << " column " << t.column;
 }
 
-TEST(GridNode, SignBitsFirstColumnOnTop)
-{
+TEST(GridNode, SignBitsFirstColumnOnTop) {
     // Latitude -90 as the tool ships it: columns 31..50 negative.
     const int16_t magnitudes[GRID_COLS] = {
-        150, 145, 140, 135, 130, 125, 120, 115, 110, 105, 100, 95, 90, 85, 80, 75, 70, 65, 60,
-        55, 50, 45, 40, 35, 30, 25, 20, 15, 10, 5, 0, 4, 9, 14, 19, 24, 29, 34, 39, 44, 49,
-        54, 59, 64, 69, 74, 79, 84, 89, 94, 99, 104, 109, 114, 119, 124, 129, 134, 139, 144,
-        149, 154, 159, 164, 169, 174, 179, 175, 170, 165, 160, 155, 150};
+        150, 145, 140, 135, 130, 125, 120, 115, 110, 105, 100, 95,  90,  85,  80,  75,  70,  65,  60,
+        55,  50,  45,  40,  35,  30,  25,  20,  15,  10,  5,   0,   4,   9,   14,  19,  24,  29,  34,
+        39,  44,  49,  54,  59,  64,  69,  74,  79,  84,  89,  94,  99,  104, 109, 114, 119, 124, 129,
+        134, 139, 144, 149, 154, 159, 164, 169, 174, 179, 175, 170, 165, 160, 155, 150};
     const int16_t signs[SIGN_BYTES] = {0, 0, 0, 1, 255, 255, 224, 0, 0, 0};
     table_storage table = empty_table(EXCEPTION_SLOTS);
     for (int c = 0; c < GRID_COLS; c++)
@@ -98,27 +95,26 @@ TEST(GridNode, SignBitsFirstColumnOnTop)
     EXPECT_EQ(node(table, 1, 1), 145);
 }
 
-TEST(GridNode, RowAsShippedDecodesToItsDeclinations)
-{
+TEST(GridNode, RowAsShippedDecodesToItsDeclinations) {
     // Latitude -55 as the tool ships it: its 53 records and what they give.
-    table_storage table = one_row_table(37, {
-        {0,0,1},{1,1,0},{0,0,1},{1,1,0},{0,0,2},{1,1,0},{0,0,1},{1,1,0},{0,0,0},{1,1,2},
-        {2,1,1},{3,1,2},{4,1,0},{3,1,0},{4,1,0},{3,1,1},{2,1,1},{3,1,0},{2,1,0},{1,1,0},
-        {2,1,1},{1,1,0},{3,1,0},{2,1,1},{4,1,0},{3,1,1},{4,1,2},{2,1,0},{4,1,0},{3,1,0},
-        {2,1,0},{3,1,0},{2,1,1},{1,1,0},{0,0,0},{1,1,0},{1,0,0},{2,0,1},{4,0,0},{6,0,0},
-        {8,0,0},{11,0,0},{14,0,0},{12,0,0},{10,0,1},{7,0,0},{5,0,0},{3,0,0},{2,0,0},{1,0,0},
-        {2,0,0},{0,0,0},{1,0,0}});
+    table_storage table = one_row_table(
+        37, {{0, 0, 1}, {1, 1, 0},  {0, 0, 1},  {1, 1, 0},  {0, 0, 2},  {1, 1, 0}, {0, 0, 1}, {1, 1, 0},
+             {0, 0, 0}, {1, 1, 2},  {2, 1, 1},  {3, 1, 2},  {4, 1, 0},  {3, 1, 0}, {4, 1, 0}, {3, 1, 1},
+             {2, 1, 1}, {3, 1, 0},  {2, 1, 0},  {1, 1, 0},  {2, 1, 1},  {1, 1, 0}, {3, 1, 0}, {2, 1, 1},
+             {4, 1, 0}, {3, 1, 1},  {4, 1, 2},  {2, 1, 0},  {4, 1, 0},  {3, 1, 0}, {2, 1, 0}, {3, 1, 0},
+             {2, 1, 1}, {1, 1, 0},  {0, 0, 0},  {1, 1, 0},  {1, 0, 0},  {2, 0, 1}, {4, 0, 0}, {6, 0, 0},
+             {8, 0, 0}, {11, 0, 0}, {14, 0, 0}, {12, 0, 0}, {10, 0, 1}, {7, 0, 0}, {5, 0, 0}, {3, 0, 0},
+             {2, 0, 0}, {1, 0, 0},  {2, 0, 0},  {0, 0, 0},  {1, 0, 0}});
     const int expected[GRID_COLS] = {
-        37, 37, 36, 36, 36, 35, 35, 35, 35, 34, 34, 34, 33, 33, 32, 31, 30, 28, 26, 23, 20,
-        17, 13, 10, 6, 3, 0, -2, -4, -7, -9, -10, -12, -14, -15, -18, -20, -22, -26, -29,
-        -32, -36, -40, -44, -46, -50, -53, -55, -58, -60, -62, -63, -63, -64, -63, -61, -59,
-        -55, -49, -41, -30, -16, -4, 6, 16, 23, 28, 31, 33, 34, 36, 36, 37};
+        37,  37,  36,  36,  36,  35,  35,  35,  35,  34,  34,  34,  33,  33,  32,  31,  30,  28,  26,
+        23,  20,  17,  13,  10,  6,   3,   0,   -2,  -4,  -7,  -9,  -10, -12, -14, -15, -18, -20, -22,
+        -26, -29, -32, -36, -40, -44, -46, -50, -53, -55, -58, -60, -62, -63, -63, -64, -63, -61, -59,
+        -55, -49, -41, -30, -16, -4,  6,   16,  23,  28,  31,  33,  34,  36,  36,  37};
     for (int c = 0; c < GRID_COLS; c++)
         EXPECT_EQ(node(table, 7, c), expected[c]) << "column " << c;
 }
 
-TEST(GridNode, WalkOfTheRecords)
-{
+TEST(GridNode, WalkOfTheRecords) {
     struct {
         const char *what;
         std::vector<delta_run> records;
@@ -147,12 +143,12 @@ TEST(GridNode, WalkOfTheRecords)
         // Alone, the row's records are also the last of the table; in the
         // middle, the decoder reads them in blocks with more records after.
         EXPECT_EQ(node(one_row_table(20, t.records), 7, t.column), t.expected) << t.what;
-        EXPECT_EQ(node(middle_row_table(20, t.records), 8, t.column), t.expected) << t.what << ", in the middle";
+        EXPECT_EQ(node(middle_row_table(20, t.records), 8, t.column), t.expected)
+            << t.what << ", in the middle";
     }
 }
 
-TEST(GridNode, LongRowsInTheMiddleOfTheTable)
-{
+TEST(GridNode, LongRowsInTheMiddleOfTheTable) {
     // Rows long enough for several blocks of records, ending at every
     // position inside a block, with records of other rows after them.
     for (int length = 1; length <= 40; length++) {
@@ -172,12 +168,13 @@ TEST(GridNode, LongRowsInTheMiddleOfTheTable)
     }
 }
 
-TEST(GridNode, OutsideTheGridGivesZero)
-{
+TEST(GridNode, OutsideTheGridGivesZero) {
     table_storage table = compress_grid(varied_grid());
-    struct { int row, column; } cases[] = {
-        {-1, 0}, {37, 0}, {0, -1}, {0, 73}, {20, 73}, {20, -1}, {36, 73},
-        {INT16_MIN, 5}, {INT16_MAX, 5}, {5, INT16_MIN}, {20, INT16_MAX},
+    struct {
+        int row, column;
+    } cases[] = {
+        {-1, 0},  {37, 0},        {0, -1},        {0, 73},        {20, 73},        {20, -1},
+        {36, 73}, {INT16_MIN, 5}, {INT16_MAX, 5}, {5, INT16_MIN}, {20, INT16_MAX},
     };
     for (auto &t : cases)
         EXPECT_EQ(node(table, t.row, t.column), 0) << "row " << t.row << " column " << t.column;
@@ -186,8 +183,7 @@ TEST(GridNode, OutsideTheGridGivesZero)
 // The walk one column at a time, as plainly as it can be put: the oracle
 // for the decoder's whole-record steps on damaged views.
 // Its sum is wide, and only the result wraps to 16 bits.
-int stepwise_node(const table_view &table, int row, int column)
-{
+int stepwise_node(const table_view &table, int row, int column) {
     const decl_compressed &view = table.compressed;
     int i = compressed_index(row);
     if (i >= view.compressed_rows)
@@ -210,8 +206,7 @@ int stepwise_node(const table_view &table, int row, int column)
     return static_cast<int16_t>(value);
 }
 
-TEST(GridNode, DamagedViewsStayInBounds)
-{
+TEST(GridNode, DamagedViewsStayInBounds) {
     // Random records, lengths and counts, some of them nonsense: negative
     // lengths and runs, lengths summing past the records, too few rows.
     std::mt19937 random(12345);
@@ -232,9 +227,10 @@ TEST(GridNode, DamagedViewsStayInBounds)
         int records = pick(0, 400);
         for (int r = 0; r < records; r++) {
             bool wild = pick(0, 20) == 0;
-            table.records.push_back({static_cast<int16_t>(wild ? pick(-32768, 32767) : pick(0, 20)),
-                                     static_cast<int16_t>(pick(-1, 2)),
-                                     static_cast<int16_t>(pick(0, 40) == 0 ? pick(-32768, 32767) : pick(-3, 9))});
+            table.records.push_back(
+                {static_cast<int16_t>(wild ? pick(-32768, 32767) : pick(0, 20)),
+                 static_cast<int16_t>(pick(-1, 2)),
+                 static_cast<int16_t>(pick(0, 40) == 0 ? pick(-32768, 32767) : pick(-3, 9))});
         }
         table.records.shrink_to_fit();
         table.row_lengths.shrink_to_fit();
@@ -246,7 +242,8 @@ TEST(GridNode, DamagedViewsStayInBounds)
                     ASSERT_EQ(got, exception_slot(row) < view.compressed.exception_slots ? -5 : 0);
                     continue;
                 }
-                ASSERT_EQ(got, stepwise_node(view, row, c)) << "trial " << trial << " row " << row << " column " << c;
+                ASSERT_EQ(got, stepwise_node(view, row, c))
+                    << "trial " << trial << " row " << row << " column " << c;
             }
         }
         // The lookup's cell decoder shares one sum of lengths between its
@@ -260,17 +257,20 @@ TEST(GridNode, DamagedViewsStayInBounds)
                 int16_t east = c < GRID_COLS - 1 ? static_cast<int16_t>(c + 1) : c;
                 int16_t nodes[4];
                 decode_cell(arrays, row, c, nodes);
-                ASSERT_EQ(nodes[0], decl_node(&view, row, c)) << "trial " << trial << " row " << row << " column " << c;
-                ASSERT_EQ(nodes[1], decl_node(&view, row, east)) << "trial " << trial << " row " << row << " column " << c;
-                ASSERT_EQ(nodes[2], decl_node(&view, north, c)) << "trial " << trial << " row " << row << " column " << c;
-                ASSERT_EQ(nodes[3], decl_node(&view, north, east)) << "trial " << trial << " row " << row << " column " << c;
+                ASSERT_EQ(nodes[0], decl_node(&view, row, c))
+                    << "trial " << trial << " row " << row << " column " << c;
+                ASSERT_EQ(nodes[1], decl_node(&view, row, east))
+                    << "trial " << trial << " row " << row << " column " << c;
+                ASSERT_EQ(nodes[2], decl_node(&view, north, c))
+                    << "trial " << trial << " row " << row << " column " << c;
+                ASSERT_EQ(nodes[3], decl_node(&view, north, east))
+                    << "trial " << trial << " row " << row << " column " << c;
             }
         }
     }
 }
 
-TEST(GridNode, RoundTripOfEveryNode)
-{
+TEST(GridNode, RoundTripOfEveryNode) {
     node_grid grid = varied_grid();
     table_storage table = compress_grid(grid);
     EXPECT_EQ(table.row_lengths[0], 10);  // the flat row: runs split at eight columns

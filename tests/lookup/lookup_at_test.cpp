@@ -17,8 +17,7 @@ struct pair_of_tables {
     table_view table, rates;
 };
 
-pair_of_tables make_pair_of(const node_grid &values, const node_grid &rates)
-{
+pair_of_tables make_pair_of(const node_grid &values, const node_grid &rates) {
     pair_of_tables p;
     p.table_storage_ = compress_grid(values);
     p.rates_storage = compress_grid(rates);
@@ -32,8 +31,7 @@ pair_of_tables make_pair_of(const node_grid &values, const node_grid &rates)
     return p;
 }
 
-node_grid rates_grid()
-{
+node_grid rates_grid() {
     node_grid grid{};
     for (int r = 0; r < GRID_ROWS; r++)
         for (int c = 0; c < GRID_COLS; c++)
@@ -41,8 +39,7 @@ node_grid rates_grid()
     return grid;
 }
 
-TEST(LookupAt, AtTheTablesDateItIsTheLookup)
-{
+TEST(LookupAt, AtTheTablesDateItIsTheLookup) {
     pair_of_tables p = make_pair_of(varied_grid(), rates_grid());
     ASSERT_EQ(decl_check_rates(&p.table, &p.rates), DECL_OK);
     for (float lat = -90.0f; lat <= 90.0f; lat += 2.5f)
@@ -53,10 +50,10 @@ TEST(LookupAt, AtTheTablesDateItIsTheLookup)
 
 // A cell of nodes 10, 20 (south) and 30, 40 (north) at row 20, column 40,
 // with rates of 60, -120, 30 and 0 arcminutes a year.
-TEST(LookupAt, NodesMoveLinearlyBetween)
-{
+TEST(LookupAt, NodesMoveLinearlyBetween) {
     node_grid values{}, rates{};
-    values.value[20][40] = 10, values.value[20][41] = 20, values.value[21][40] = 30, values.value[21][41] = 40;
+    values.value[20][40] = 10, values.value[20][41] = 20, values.value[21][40] = 30,
+    values.value[21][41] = 40;
     rates.value[20][40] = 60, rates.value[20][41] = -120, rates.value[21][40] = 30;
     pair_of_tables p = make_pair_of(values, rates);
     const float lat = 10.0f, lon = 20.0f;  // the south-west node
@@ -70,15 +67,15 @@ TEST(LookupAt, NodesMoveLinearlyBetween)
     };
     for (auto &c : cases) {
         EXPECT_NEAR(decl_lookup_at(&p.table, &p.rates, lat, lon, c.year), c.on_node, 1e-4) << c.year;
-        EXPECT_NEAR(decl_lookup_at(&p.table, &p.rates, lat + 2.5f, lon + 2.5f, c.year), c.centre, 1e-4) << c.year;
+        EXPECT_NEAR(decl_lookup_at(&p.table, &p.rates, lat + 2.5f, lon + 2.5f, c.year), c.centre, 1e-4)
+            << c.year;
     }
 }
 
 // Nodes 178 and -178 move east by 1 degree a year; after a year they are
 // 179 and -177, 4 degrees apart across the half turn, and a node moved past
 // 180 stands on the other side.
-TEST(LookupAt, HalfTurnRuleAfterMoving)
-{
+TEST(LookupAt, HalfTurnRuleAfterMoving) {
     node_grid values{}, rates{};
     for (int r = 15; r <= 16; r++) {
         values.value[r][10] = 178, values.value[r][11] = -178;
@@ -91,8 +88,7 @@ TEST(LookupAt, HalfTurnRuleAfterMoving)
     EXPECT_NEAR(decl_lookup_at(&p.table, &p.rates, lat, lon, 2029.0f), -178.0f, 1e-4);  // 178 + 4
 }
 
-TEST(LookupAt, NaNOutsideTheValidityAndForAPairThatDoesNotBelong)
-{
+TEST(LookupAt, NaNOutsideTheValidityAndForAPairThatDoesNotBelong) {
     pair_of_tables p = make_pair_of(varied_grid(), rates_grid());
     for (float year : {2024.99f, 2030.0f, 2031.0f, NAN, INFINITY})
         EXPECT_TRUE(std::isnan(decl_lookup_at(&p.table, &p.rates, 10.0f, 20.0f, year))) << year;
@@ -106,7 +102,8 @@ TEST(LookupAt, NaNOutsideTheValidityAndForAPairThatDoesNotBelong)
         {"rates of another date", [](pair_of_tables &q) { q.rates.date = 2026.0f; }},
         {"no validity", [](pair_of_tables &q) { q.rates.valid_from = q.rates.valid_until = 0.0f; }},
         {"a validity from NaN", [](pair_of_tables &q) { q.rates.valid_from = NAN; }},
-        {"a declination table as rates", [](pair_of_tables &q) { q.rates.quantity = DECL_QUANTITY_DECLINATION; }},
+        {"a declination table as rates",
+         [](pair_of_tables &q) { q.rates.quantity = DECL_QUANTITY_DECLINATION; }},
         {"rates as the table", [](pair_of_tables &q) { q.table.quantity = DECL_QUANTITY_DECLINATION_RATE; }},
     };
     for (auto &c : cases) {
@@ -125,8 +122,7 @@ TEST(LookupAt, NaNOutsideTheValidityAndForAPairThatDoesNotBelong)
 }
 
 // The rate quantity's range: nodes up to 1800, changes up to 3600.
-TEST(LookupAt, RateTablesHaveTheirOwnRange)
-{
+TEST(LookupAt, RateTablesHaveTheirOwnRange) {
     node_grid rates{};
     rates.value[0][5] = -DECL_RATE_LIMIT;
     rates.value[20][5] = DECL_RATE_LIMIT, rates.value[20][6] = -DECL_RATE_LIMIT;

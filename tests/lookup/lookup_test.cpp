@@ -10,15 +10,13 @@
 
 namespace {
 
-std::string printed(float value)
-{
+std::string printed(float value) {
     char text[64];
     std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
     return text;
 }
 
-TEST(Lookup, WorkedCells)
-{
+TEST(Lookup, WorkedCells) {
     struct {
         float latitude, longitude;
         int row, column, a, b, c, d;
@@ -48,8 +46,7 @@ TEST(Lookup, WorkedCells)
 // Nodes on either side of the half turn (175 and -175 are 10 degrees apart)
 // interpolate the short way round, and the result stays within -180..180.
 // Differences of at most half a turn are taken as they are.
-TEST(Lookup, AcrossTheHalfTurn)
-{
+TEST(Lookup, AcrossTheHalfTurn) {
     struct {
         float t, s;
         int a, b, c, d;
@@ -57,8 +54,8 @@ TEST(Lookup, AcrossTheHalfTurn)
     } cases[] = {
         {0.5f, 0.0f, 175, -175, 0, 0, 180.0f},
         {0.5f, 0.0f, -179, 175, 0, 0, 178.0f},
-        {0.5f, 0.0f, 90, -90, 0, 0, 0.0f},               // exactly half a turn: as it is
-        {0.0f, 0.5f, 170, 170, -170, -170, 180.0f},      // along latitude
+        {0.5f, 0.0f, 90, -90, 0, 0, 0.0f},           // exactly half a turn: as it is
+        {0.0f, 0.5f, 170, 170, -170, -170, 180.0f},  // along latitude
         {0.25f, 0.5f, 179, -179, -178, 178, 179.25f},
         {0.5f, 0.5f, -178, 178, 179, -179, -180.0f},
     };
@@ -74,8 +71,7 @@ TEST(Lookup, AcrossTheHalfTurn)
     }
 }
 
-TEST(Lookup, NodesAndEdges)
-{
+TEST(Lookup, NodesAndEdges) {
     node_grid grid = varied_grid();
     table_storage table = compress_grid(grid);
     table_view view = view_of(table);
@@ -83,7 +79,9 @@ TEST(Lookup, NodesAndEdges)
     // On a node the result is the node, the last row and column included.
     for (int row = 0; row < GRID_ROWS; row++)
         for (int c = 0; c < GRID_COLS; c++)
-            ASSERT_EQ(lookup_declination(view, static_cast<float>(row_latitude(row)), static_cast<float>(column_longitude(c))), grid.value[row][c])
+            ASSERT_EQ(lookup_declination(view, static_cast<float>(row_latitude(row)),
+                                         static_cast<float>(column_longitude(c))),
+                      grid.value[row][c])
                 << "row " << row << " column " << c;
 
     // Longitudes wrap: 200 is -160, -185 is 175, 540 is 180; latitudes
@@ -110,8 +108,7 @@ TEST(Lookup, NodesAndEdges)
     EXPECT_EQ(lookup_declination(view, -87.5f, 5.0f), (grid.value[0][37] + grid.value[1][37]) / 2.0f);
 }
 
-TEST(Lookup, NotANumber)
-{
+TEST(Lookup, NotANumber) {
     table_storage table = compress_grid(varied_grid());
     table_view view = view_of(table);
     EXPECT_TRUE(std::isnan(lookup_declination(view, NAN, 10.0f)));

@@ -17,16 +17,14 @@ const decl_table *table_seen = nullptr;
 
 }  // namespace
 
-bool read_compressed_arrays(const decl_table *table, compressed_arrays *arrays)
-{
+bool read_compressed_arrays(const decl_table *table, compressed_arrays *arrays) {
     table_seen = table;
     *arrays = compressed_arrays{};
     return true;
 }
 
 // Each call stands for the cell whose south-west corner is (row, column).
-void decode_cell(const compressed_arrays &, int16_t row, int16_t column, int16_t nodes[4])
-{
+void decode_cell(const compressed_arrays &, int16_t row, int16_t column, int16_t nodes[4]) {
     calls.emplace_back(row, column);
     for (int k = 0; k < 4; k++)
         nodes[k] = static_cast<int16_t>(row * 100 + column);
@@ -34,8 +32,7 @@ void decode_cell(const compressed_arrays &, int16_t row, int16_t column, int16_t
 
 namespace {
 
-TEST(NodeCalls, OneCellAPoint)
-{
+TEST(NodeCalls, OneCellAPoint) {
     decl_table table{};
     table.quantity = DECL_QUANTITY_DECLINATION;
     struct {
@@ -75,13 +72,12 @@ TEST(NodeCalls, OneCellAPoint)
     }
 }
 
-TEST(NodeCalls, RefusedPointsReadNothing)
-{
+TEST(NodeCalls, RefusedPointsReadNothing) {
     const decl_table table{};
     float cases[][2] = {
-        {NAN, 0.0f}, {0.0f, NAN}, {NAN, NAN}, {-NAN, 180.0f},
-        {90.001f, 0.0f}, {-90.001f, 0.0f}, {95.0f, 0.0f}, {INFINITY, 0.0f}, {-INFINITY, 0.0f},
-        {0.0f, INFINITY}, {0.0f, -INFINITY},
+        {NAN, 0.0f},       {0.0f, NAN},      {NAN, NAN},        {-NAN, 180.0f},
+        {90.001f, 0.0f},   {-90.001f, 0.0f}, {95.0f, 0.0f},     {INFINITY, 0.0f},
+        {-INFINITY, 0.0f}, {0.0f, INFINITY}, {0.0f, -INFINITY},
     };
     for (auto &t : cases) {
         calls.clear();

@@ -15,8 +15,7 @@
 
 namespace {
 
-node_grid builtin_grid()
-{
+node_grid builtin_grid() {
     node_grid grid;
     for (int16_t r = 0; r < GRID_ROWS; r++)
         for (int16_t c = 0; c < GRID_COLS; c++)
@@ -25,20 +24,19 @@ node_grid builtin_grid()
 }
 
 // Grids at the edges of what a node may hold.
-node_grid extreme_grid(int kind)
-{
+node_grid extreme_grid(int kind) {
     node_grid grid{};
     uint32_t state = 12345;
     for (int r = 0; r < GRID_ROWS; r++)
         for (int c = 0; c < GRID_COLS; c++) {
             int v = 0;
             switch (kind) {
-            case 0: v = 77; break;                                             // all equal
-            case 1: v = (r + c) % 2 ? 180 : -180; break;                       // +-180 side by side
-            case 2: v = c % 3 == 0 ? 180 : c % 3 == 1 ? -180 : 179; break;     // across the half turn
+            case 0: v = 77; break;                                                   // all equal
+            case 1: v = (r + c) % 2 ? 180 : -180; break;                             // +-180 side by side
+            case 2: v = c % 3 == 0 ? 180 : c % 3 == 1 ? -180 : 179; break;           // across the half turn
             case 3: v = r % 2 ? (c * 15) % 361 - 180 : 180 - (c * 15) % 361; break;  // changes of 15
-            case 4: v = ((r * 73 + c) * 5) % 361 - 180; break;                 // slopes through the wrap
-            default:                                                           // anything at all
+            case 4: v = ((r * 73 + c) * 5) % 361 - 180; break;  // slopes through the wrap
+            default:                                            // anything at all
                 state = state * 1103515245u + 12345u;
                 v = static_cast<int>((state >> 8) % 361) - 180;
             }
@@ -47,8 +45,7 @@ node_grid extreme_grid(int kind)
     return grid;
 }
 
-void expect_lossless(const node_grid &grid, const char *what)
-{
+void expect_lossless(const node_grid &grid, const char *what) {
     static packed_table packed;
     ASSERT_TRUE(pack_grid(grid, &packed)) << what;
     table_view view = view_of(packed, 0.0f);
@@ -61,18 +58,20 @@ void expect_lossless(const node_grid &grid, const char *what)
                               << grid_node_declination(view, r, c) << ", not " << grid.value[r][c];
 }
 
-TEST(PackedTable, EveryNodeDecodesToTheGrid)
-{
+TEST(PackedTable, EveryNodeDecodesToTheGrid) {
     expect_lossless(builtin_grid(), "built-in grid");
     expect_lossless(varied_grid(), "varied grid");
-    const char *kinds[] = {"all equal", "+-180 neighbours", "across the half turn",
-                           "changes beyond the nibble", "slopes through the wrap", "random"};
+    const char *kinds[] = {"all equal",
+                           "+-180 neighbours",
+                           "across the half turn",
+                           "changes beyond the nibble",
+                           "slopes through the wrap",
+                           "random"};
     for (int k = 0; k < 6; k++)
         expect_lossless(extreme_grid(k), kinds[k]);
 }
 
-TEST(PackedTable, BuiltInGridFitsItsBudget)
-{
+TEST(PackedTable, BuiltInGridFitsItsBudget) {
     static packed_table packed;
     ASSERT_TRUE(pack_grid(builtin_grid(), &packed));
     EXPECT_LE(packed_size(packed), 2200);
@@ -84,16 +83,14 @@ TEST(PackedTable, BuiltInGridFitsItsBudget)
     EXPECT_EQ(packed.byte_count, GRID_ROWS * (4 * (2 + 2) + 2 + 1));
 }
 
-TEST(PackedTable, NodeBeyondAHalfTurnIsRefused)
-{
+TEST(PackedTable, NodeBeyondAHalfTurnIsRefused) {
     static packed_table packed;
     node_grid grid = extreme_grid(0);
     grid.value[20][30] = 181;
     EXPECT_FALSE(pack_grid(grid, &packed));
 }
 
-TEST(PackedTable, LookupAnswersAsTheCompressedArrays)
-{
+TEST(PackedTable, LookupAnswersAsTheCompressedArrays) {
     node_grid grids[] = {builtin_grid(), varied_grid(), extreme_grid(4)};
     for (const node_grid &grid : grids) {
         static packed_table packed;
@@ -118,8 +115,7 @@ struct packed_copy {
     std::vector<uint16_t> row_offsets;
     std::vector<uint8_t> section_offsets;
     std::vector<uint8_t> bytes;
-    table_view view() const
-    {
+    table_view view() const {
         table_view v{};
         v.form = DECL_FORM_PACKED;
         v.quantity = DECL_QUANTITY_DECLINATION;
@@ -133,8 +129,7 @@ struct packed_copy {
     }
 };
 
-packed_copy copy_of(const node_grid &grid)
-{
+packed_copy copy_of(const node_grid &grid) {
     static packed_table packed;
     EXPECT_TRUE(pack_grid(grid, &packed));
     packed_copy copy;
@@ -145,8 +140,7 @@ packed_copy copy_of(const node_grid &grid)
     return copy;
 }
 
-TEST(PackedTable, CheckNamesWhatIsWrong)
-{
+TEST(PackedTable, CheckNamesWhatIsWrong) {
     // The varied grid's row 7 is flat at 10: each of its sections of 16
     // columns is the node {0xf0, 10} and records of 8 and 7 columns,
     // {0x07, 0x06}.
@@ -158,12 +152,17 @@ TEST(PackedTable, CheckNamesWhatIsWrong)
     } cases[] = {
         {"as packed", [](packed_copy &, int) {}, DECL_OK},
         {"a row short", [](packed_copy &t, int) { t.row_offsets.pop_back(); }, DECL_ERROR_SHAPE},
-        {"row offsets out of order", [](packed_copy &t, int) { std::swap(t.row_offsets[10], t.row_offsets[11]); }, DECL_ERROR_OFFSETS},
-        {"section offsets out of order", [](packed_copy &t, int) { std::swap(t.section_offsets[row7], t.section_offsets[row7 + 1]); }, DECL_ERROR_OFFSETS},
-        {"a section past its row", [](packed_copy &t, int) { t.section_offsets[row7 + 3] = 200; }, DECL_ERROR_OFFSETS},
+        {"row offsets out of order",
+         [](packed_copy &t, int) { std::swap(t.row_offsets[10], t.row_offsets[11]); }, DECL_ERROR_OFFSETS},
+        {"section offsets out of order",
+         [](packed_copy &t, int) { std::swap(t.section_offsets[row7], t.section_offsets[row7 + 1]); },
+         DECL_ERROR_OFFSETS},
+        {"a section past its row", [](packed_copy &t, int) { t.section_offsets[row7 + 3] = 200; },
+         DECL_ERROR_OFFSETS},
         {"bytes beyond the last row", [](packed_copy &t, int) { t.bytes.push_back(0); }, DECL_ERROR_OFFSETS},
         {"a first offset not 0", [](packed_copy &t, int) { t.row_offsets[0] = 1; }, DECL_ERROR_OFFSETS},
-        {"a section opened by a change", [](packed_copy &t, int at) { t.bytes[at] = 0x07; }, DECL_ERROR_LITERAL},
+        {"a section opened by a change", [](packed_copy &t, int at) { t.bytes[at] = 0x07; },
+         DECL_ERROR_LITERAL},
         {"a node of 181", [](packed_copy &t, int at) { t.bytes[at + 1] = 181; }, DECL_ERROR_LITERAL},
         {"reserved bits in a node", [](packed_copy &t, int at) { t.bytes[at] = 0xf1; }, DECL_ERROR_LITERAL},
         {"a node cut short", [](packed_copy &t, int) { t.bytes.back() = 0xf0; }, DECL_ERROR_LITERAL},
@@ -184,8 +183,7 @@ TEST(PackedTable, CheckNamesWhatIsWrong)
 
 // Damaged tables decode to something, and read nothing outside their
 // counts doing it.
-TEST(PackedTable, NoWalkLeavesTheCounts)
-{
+TEST(PackedTable, NoWalkLeavesTheCounts) {
     packed_copy whole = copy_of(extreme_grid(5));
     std::vector<packed_copy> damaged;
     for (size_t cut : {size_t(0), size_t(1), whole.bytes.size() / 2, whole.bytes.size() - 1}) {
@@ -222,16 +220,15 @@ TEST(PackedTable, NoWalkLeavesTheCounts)
     }
 }
 
-
 // A rate table in the packed form: nodes up to +-1800 through the wider
 // node escape, changes taken plainly (no half-turn wrap), decl_check held
 // to the rates' range.
-TEST(PackedTable, RateGridPacksLosslesslyWithinItsRange)
-{
+TEST(PackedTable, RateGridPacksLosslesslyWithinItsRange) {
     node_grid grid{};
     for (int r = 0; r < GRID_ROWS; r++)
         for (int c = 0; c < GRID_COLS; c++)
-            grid.value[r][c] = static_cast<int16_t>(c % 9 == 0 ? (r % 2 ? -1800 : 1800) : (r * 7 + c * 5) % 400 - 200);
+            grid.value[r][c] =
+                static_cast<int16_t>(c % 9 == 0 ? (r % 2 ? -1800 : 1800) : (r * 7 + c * 5) % 400 - 200);
     static packed_table packed;
     // The check of the grid packed as a rate table.
     auto check_rates = [&grid]() -> int {

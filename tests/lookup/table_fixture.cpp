@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-table_storage empty_table(int slots)
-{
+table_storage empty_table(int slots) {
     table_storage table;
     table.exceptions = std::make_unique<int16_t[][GRID_COLS]>(slots);
     table.exception_signs = std::make_unique<uint8_t[][SIGN_BYTES]>(slots);
@@ -12,17 +11,14 @@ table_storage empty_table(int slots)
     return table;
 }
 
-static void add_record(table_storage &table, int change, int run)
-{
-    table.records.push_back({static_cast<int16_t>(std::abs(change)),
-                             static_cast<int16_t>(change < 0 ? 1 : 0),
+static void add_record(table_storage &table, int change, int run) {
+    table.records.push_back({static_cast<int16_t>(std::abs(change)), static_cast<int16_t>(change < 0 ? 1 : 0),
                              static_cast<int16_t>(run)});
 }
 
 // One record per change, split after MAX_RUN + 1 columns; column 72 always
 // gets a record of its own.
-static void compress_row(table_storage &table, const int16_t *values)
-{
+static void compress_row(table_storage &table, const int16_t *values) {
     size_t before = table.records.size();
     int pending_change = 0;
     int pending_run = -1;
@@ -42,8 +38,7 @@ static void compress_row(table_storage &table, const int16_t *values)
     table.row_lengths.push_back(static_cast<int16_t>(table.records.size() - before));
 }
 
-table_storage compress_grid(const node_grid &grid)
-{
+table_storage compress_grid(const node_grid &grid) {
     table_storage table = empty_table(EXCEPTION_SLOTS);
     for (int row = 0; row < GRID_ROWS; row++) {
         const int16_t *values = grid.value[row];
@@ -62,8 +57,7 @@ table_storage compress_grid(const node_grid &grid)
     return table;
 }
 
-table_view view_of(const table_storage &table)
-{
+table_view view_of(const table_storage &table) {
     table_view view{};
     view.form = DECL_FORM_COMPRESSED;
     view.quantity = DECL_QUANTITY_DECLINATION;
@@ -80,8 +74,7 @@ table_view view_of(const table_storage &table)
     return view;
 }
 
-node_grid varied_grid()
-{
+node_grid varied_grid() {
     node_grid grid{};
     for (int row = 0; row < GRID_ROWS; row++) {
         for (int c = 0; c < GRID_COLS; c++) {

@@ -9,14 +9,12 @@
 
 namespace {
 
-float scale_of(int quantity)
-{
+float scale_of(int quantity) {
     return quantity == DECL_QUANTITY_HORIZONTAL || quantity == DECL_QUANTITY_TOTAL ? DECL_INTENSITY_SCALE
                                                                                    : 1.0f;
 }
 
-table_view view_as(const table_storage &table, int quantity)
-{
+table_view view_as(const table_storage &table, int quantity) {
     table_view view = view_of(table);
     view.quantity = static_cast<uint8_t>(quantity);
     view.scale = scale_of(quantity);
@@ -25,8 +23,7 @@ table_view view_as(const table_storage &table, int quantity)
 
 // Row 20 (latitude 10) from column 36 (longitude 0) eastward holds the
 // given values; every other node holds fill.
-node_grid grid_with(int fill, std::initializer_list<int> row_20)
-{
+node_grid grid_with(int fill, std::initializer_list<int> row_20) {
     node_grid grid;
     for (auto &row : grid.value)
         for (int16_t &v : row)
@@ -37,8 +34,7 @@ node_grid grid_with(int fill, std::initializer_list<int> row_20)
     return grid;
 }
 
-TEST(Value, EachQuantityInItsUnitAndOnlyDeclinationTakesTheShortWay)
-{
+TEST(Value, EachQuantityInItsUnitAndOnlyDeclinationTakesTheShortWay) {
     // Nodes at longitudes 0 and 5 of latitude 10; the point lies halfway.
     struct {
         int quantity, west, east;
@@ -68,11 +64,11 @@ TEST(Value, EachQuantityInItsUnitAndOnlyDeclinationTakesTheShortWay)
     table_view unknown = view_as(table, 5);
     EXPECT_TRUE(std::isnan(decl_value(&unknown, 10.0f, 0.0f)));
     // The built-in table through either call.
-    EXPECT_EQ(decl_value(&decl_builtin_table, 45.5f, -122.7f), decl_lookup(&decl_builtin_table, 45.5f, -122.7f));
+    EXPECT_EQ(decl_value(&decl_builtin_table, 45.5f, -122.7f),
+              decl_lookup(&decl_builtin_table, 45.5f, -122.7f));
 }
 
-TEST(Zone, ThresholdsAndTablesOfAnotherQuantity)
-{
+TEST(Zone, ThresholdsAndTablesOfAnotherQuantity) {
     // H in units of 10 nT at longitudes 0, 5, 10, 15, 20 of latitude 10.
     table_storage table = compress_grid(grid_with(3000, {600, 599, 201, 200, 199}));
     table_view h = view_as(table, DECL_QUANTITY_HORIZONTAL);
@@ -81,13 +77,12 @@ TEST(Zone, ThresholdsAndTablesOfAnotherQuantity)
         float longitude;
         int zone;
     } cases[] = {
-        {0.0f, DECL_ZONE_OK},           // exactly 6000 nT
-        {2.5f, DECL_ZONE_CAUTION},      // 5995 nT
-        {5.0f, DECL_ZONE_CAUTION},      // 5990 nT
-        {15.0f, DECL_ZONE_CAUTION},     // exactly 2000 nT
-        {17.5f, DECL_ZONE_UNRELIABLE},  // 1995 nT
-        {20.0f, DECL_ZONE_UNRELIABLE},
-        {-90.0f, DECL_ZONE_OK},         // 30000 nT
+        {0.0f, DECL_ZONE_OK},                                   // exactly 6000 nT
+        {2.5f, DECL_ZONE_CAUTION},                              // 5995 nT
+        {5.0f, DECL_ZONE_CAUTION},                              // 5990 nT
+        {15.0f, DECL_ZONE_CAUTION},                             // exactly 2000 nT
+        {17.5f, DECL_ZONE_UNRELIABLE},                          // 1995 nT
+        {20.0f, DECL_ZONE_UNRELIABLE}, {-90.0f, DECL_ZONE_OK},  // 30000 nT
     };
     for (auto &c : cases)
         EXPECT_EQ(decl_zone(&h, 10.0f, c.longitude), c.zone) << c.longitude;
@@ -108,8 +103,7 @@ TEST(Zone, ThresholdsAndTablesOfAnotherQuantity)
 // Each quantity's range, at its ends and one beyond, in an exception row
 // (row 2, signs and magnitudes) and in a compressed row (row 20: the row
 // start at column 0, a record's change at column 40).
-TEST(TableCheck, EachQuantitysRange)
-{
+TEST(TableCheck, EachQuantitysRange) {
     struct {
         int quantity, least, most;
     } ranges[] = {
@@ -123,10 +117,14 @@ TEST(TableCheck, EachQuantitysRange)
         struct {
             int row, column, value, expected;
         } cases[] = {
-            {2, 5, r.least, DECL_OK},          {2, 72, r.most, DECL_OK},
-            {2, 5, r.least - 1, DECL_ERROR_MAGNITUDE}, {2, 72, r.most + 1, DECL_ERROR_MAGNITUDE},
-            {20, 0, r.least, DECL_OK},         {20, 40, r.most, DECL_OK},
-            {20, 0, r.least - 1, DECL_ERROR_RANGE},    {20, 40, r.most + 1, DECL_ERROR_RANGE},
+            {2, 5, r.least, DECL_OK},
+            {2, 72, r.most, DECL_OK},
+            {2, 5, r.least - 1, DECL_ERROR_MAGNITUDE},
+            {2, 72, r.most + 1, DECL_ERROR_MAGNITUDE},
+            {20, 0, r.least, DECL_OK},
+            {20, 40, r.most, DECL_OK},
+            {20, 0, r.least - 1, DECL_ERROR_RANGE},
+            {20, 40, r.most + 1, DECL_ERROR_RANGE},
         };
         for (auto &c : cases) {
             node_grid grid = grid_with(r.least + 1, {});

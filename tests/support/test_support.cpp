@@ -88,9 +88,9 @@ static std::string quote(const std::string &s) {
 
 // Runs the command with standard output sent by redirection; out is read
 // from out_path when there is one.
-static run_result run_command(const std::string &dir, const std::string &program,
-                              const std::string &input, const std::string &args,
-                              const std::string &redirection, const std::string &out_path) {
+static run_result run_command(const std::string &dir, const std::string &program, const std::string &input,
+                              const std::string &args, const std::string &redirection,
+                              const std::string &out_path) {
     std::string io = make_temp_dir();
     write_file(io + "/in", input);
     std::string command = "cd " + quote(dir) + " && " + quote(program) + " " + args + " < " +
@@ -103,8 +103,8 @@ static run_result run_command(const std::string &dir, const std::string &program
     return result;
 }
 
-run_result run_program(const std::string &dir, const std::string &program,
-                       const std::string &input, const std::string &args) {
+run_result run_program(const std::string &dir, const std::string &program, const std::string &input,
+                       const std::string &args) {
     std::string out = make_temp_dir() + "/out";
     return run_command(dir, program, input, args, "> " + quote(out), out);
 }

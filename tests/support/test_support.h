@@ -17,8 +17,12 @@ inline const std::string MENU =
     "1. Exit\n2. Build Input File\n3. Build Lookup Table\n4. Lookup Declinations\n";
 inline const std::string DONE = "\n\nDone!\n\n";
 inline const char *const TABLE_FILES[] = {
-    "wmm_ss_comp.txt",           "wmm_ss_comp_row_starts.txt",      "wmm_ss_comp_row_lengths.txt",
-    "wmm_ss_comp_exceptions.txt", "wmm_ss_comp_exception_signs.txt", "wmm_ss.txt",
+    "wmm_ss_comp.txt",
+    "wmm_ss_comp_row_starts.txt",
+    "wmm_ss_comp_row_lengths.txt",
+    "wmm_ss_comp_exceptions.txt",
+    "wmm_ss_comp_exception_signs.txt",
+    "wmm_ss.txt",
 };
 
 // A fresh, empty directory under the system's temporary directory.
@@ -35,15 +39,15 @@ std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &text);
 
 struct run_result {
-    int status;        // exit status, or -1 when the program did not exit normally
-    std::string out;   // standard output
-    std::string err;   // standard error
+    int status;       // exit status, or -1 when the program did not exit normally
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 // Runs program (with args, already quoted for the shell) in dir with the
 // given standard input.
-run_result run_program(const std::string &dir, const std::string &program,
-                       const std::string &input, const std::string &args = "");
+run_result run_program(const std::string &dir, const std::string &program, const std::string &input,
+                       const std::string &args = "");
 
 // The same with standard output sent where stdout_redirection says, as the
 // shell writes it (such as "> /dev/full" or ">&-", closed); out stays empty.
@@ -60,7 +64,8 @@ struct unwritable_stdout {
 extern const unwritable_stdout UNWRITABLE_STDOUTS[2];
 
 // Runs body in a child process and says whether it was killed.
-template <typename F> bool killed_in_child(F body) {
+template<typename F>
+bool killed_in_child(F body) {
     fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {

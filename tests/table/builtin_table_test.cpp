@@ -18,14 +18,12 @@ using namespace test_support;
 
 namespace {
 
-
 TEST(BuiltinTable, RegeneratesByteForByte) {
     std::string dir = make_temp_dir();
     std::string command = std::string(MAKE_TABLE_PROGRAM) + " " + BUILTIN_TABLE_ARGS + " --out " + dir;
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const char *name : TABLE_FILES)
-        EXPECT_EQ(read_file(dir + "/" + name), read_file(std::string(TABLE_SOURCE_DIR) + "/" + name))
-            << name;
+        EXPECT_EQ(read_file(dir + "/" + name), read_file(std::string(TABLE_SOURCE_DIR) + "/" + name)) << name;
 }
 
 // The full grid text, "{v,v,...}, \" a row, read back as numbers.
@@ -89,11 +87,13 @@ TEST(BuiltinTable, StatedNodesAndLayout) {
         EXPECT_EQ(wmm_ss_comp_exception_signs[9][k], north_signs[k]) << k;
     }
 
-    struct node { int row, column, value; } nodes[] = {
-        {7, 0, 37}, {7, 1, 37}, {7, 2, 36}, {7, 72, 37},  // latitude -55
-        {0, 30, 0}, {0, 31, -4}, {0, 0, 150}, {0, 66, -179}, {0, 67, 175},  // latitude -90
-        {18, 36, -5},                                     // 0, 0
-        {27, 12, 15},                                     // 45, -120
+    struct node {
+        int row, column, value;
+    } nodes[] = {
+        {7, 0, 37},   {7, 1, 37},  {7, 2, 36},  {7, 72, 37},                  // latitude -55
+        {0, 30, 0},   {0, 31, -4}, {0, 0, 150}, {0, 66, -179}, {0, 67, 175},  // latitude -90
+        {18, 36, -5},                                                         // 0, 0
+        {27, 12, 15},                                                         // 45, -120
     };
     for (const node &n : nodes)
         EXPECT_EQ(grid_node_declination(n.row, n.column), n.value) << n.row << "," << n.column;
@@ -108,7 +108,10 @@ TEST(BuiltinTable, StatedNodesAndLayout) {
 }
 
 TEST(BuiltinTable, WorkedLookups) {
-    struct query { float latitude, longitude; const char *printed; } queries[] = {
+    struct query {
+        float latitude, longitude;
+        const char *printed;
+    } queries[] = {
         {-57.5f, 2.5f, "-20.750000"},
         {45.5f, -122.7f, "15.693999"},
         {-55.0f, -177.5f, "37.000000"},
@@ -124,7 +127,8 @@ TEST(BuiltinTable, WorkedLookups) {
     };
     for (const query &q : queries) {
         char text[32];
-        std::snprintf(text, sizeof text, "%f", static_cast<double>(lookup_declination(q.latitude, q.longitude)));
+        std::snprintf(text, sizeof text, "%f",
+                      static_cast<double>(lookup_declination(q.latitude, q.longitude)));
         EXPECT_STREQ(text, q.printed) << q.latitude << "," << q.longitude;
     }
     EXPECT_EQ(lookup_declination(20.0f, 200.0f), lookup_declination(20.0f, -160.0f));

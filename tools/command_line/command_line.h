@@ -39,13 +39,13 @@ struct program_option {
 };
 
 struct program_command {
-    const char *name;     // "table_lookup"
-    const char *usage;    // "usage: ..." lines, each ending in "\n"
-    const char *about;    // what the program does, before the options
+    const char *name;   // "table_lookup"
+    const char *usage;  // "usage: ..." lines, each ending in "\n"
+    const char *about;  // what the program does, before the options
     const program_option *options;
     int option_count;
-    const char *notes;    // after the options; may be null
-    int max_operands;     // the most operands taken
+    const char *notes;  // after the options; may be null
+    int max_operands;   // the most operands taken
 };
 
 // Reads argv[1..argc) into the options' values and the operands into

@@ -62,7 +62,8 @@ static field_elements evaluate_at(const field_at_date &field, const calculator_p
         const double height = point.altitude_km;
         const double a = SEMI_MAJOR_SQUARED * cos_phi * cos_phi, b = SEMI_MINOR_SQUARED * sin_phi * sin_phi;
         const double sum = a + b, root = std::sqrt(sum);
-        radius = std::sqrt(height * (height + 2.0 * root) + (SEMI_MAJOR_SQUARED * a + SEMI_MINOR_SQUARED * b) / sum);
+        radius = std::sqrt(height * (height + 2.0 * root) +
+                           (SEMI_MAJOR_SQUARED * a + SEMI_MINOR_SQUARED * b) / sum);
         tilt_cos = (height + root) / radius;
         tilt_sin = (SEMI_MAJOR_SQUARED - SEMI_MINOR_SQUARED) / root * sin_phi * cos_phi / radius;
     }

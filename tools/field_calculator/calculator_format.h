@@ -87,6 +87,7 @@ void format_angle(char *out, int out_size, double degrees);
 
 // Writes the output line without a line end and returns its length, or -1
 // when it does not fit out_size or CALCULATOR_LINE_MAX.
-int format_output_line(char *out, int out_size, const calculator_point &point, const calculator_answer &answer);
+int format_output_line(char *out, int out_size, const calculator_point &point,
+                       const calculator_answer &answer);
 
 #endif

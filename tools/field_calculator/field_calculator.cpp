@@ -28,17 +28,15 @@ struct calculator_state {
 
 static const char PROGRAM[] = "field_calculator";
 
-static const char USAGE[] =
-    "usage: field_calculator MODEL_FILE f INPUT_FILE OUTPUT_FILE\n"
-    "       field_calculator MODEL_FILE DATE COORD ALT LAT LON\n"
-    "       field_calculator --help | --version\n";
+static const char USAGE[] = "usage: field_calculator MODEL_FILE f INPUT_FILE OUTPUT_FILE\n"
+                            "       field_calculator MODEL_FILE DATE COORD ALT LAT LON\n"
+                            "       field_calculator --help | --version\n";
 
-static const char ABOUT[] =
-    "Evaluates the main-field model (a .COF file or the calculator's coefficient\n"
-    "format) for every \"DATE COORD ALT LAT LON\" line of INPUT_FILE into\n"
-    "OUTPUT_FILE, or for one point onto standard output, in the field\n"
-    "calculator's output layout. COORD is D (geodetic) or C (geocentric); ALT\n"
-    "is K, M or F and a number (km, metres, feet).\n";
+static const char ABOUT[] = "Evaluates the main-field model (a .COF file or the calculator's coefficient\n"
+                            "format) for every \"DATE COORD ALT LAT LON\" line of INPUT_FILE into\n"
+                            "OUTPUT_FILE, or for one point onto standard output, in the field\n"
+                            "calculator's output layout. COORD is D (geodetic) or C (geocentric); ALT\n"
+                            "is K, M or F and a number (km, metres, feet).\n";
 
 // An altitude outside the header's limits is refused; so is a date before
 // the validity or more than a year past its end, and one in the year after
@@ -50,21 +48,19 @@ static bool check_point(calculator_state *state, const calculator_point &point, 
     if (calculator_altitude_range(m, point.coord, &lowest, &highest) &&
         !(point.altitude_km >= lowest && point.altitude_km <= highest)) {
         std::fprintf(stderr, "field_calculator: %s%s %s is outside what %s answers (%g to %g km)\n", where,
-                     point.coord == 'C' ? "distance from the centre" : "altitude", point.altitude_text, m.name,
-                     lowest, highest);
+                     point.coord == 'C' ? "distance from the centre" : "altitude", point.altitude_text,
+                     m.name, lowest, highest);
         return false;
     }
     switch (calculator_date_rule(m, point.year)) {
-    case calculator_date::valid:
-        return true;
+    case calculator_date::valid: return true;
     case calculator_date::refused:
         std::fprintf(stderr,
                      "field_calculator: %sdate %s is outside what %s answers (%.1f to %.1f, and a year "
                      "after with a warning)\n",
                      where, point.date_text, m.name, m.valid_from, m.valid_until);
         return false;
-    case calculator_date::year_after:
-        break;
+    case calculator_date::year_after: break;
     }
     if (state->dates_outside++ == 0)
         std::fprintf(stderr,
@@ -86,7 +82,8 @@ static bool compute_line(calculator_state *state, const calculator_point &point,
     return *length >= 0;
 }
 
-static const char UNPRINTABLE[] = "the field there is too strong to print (the point is too near the Earth's centre)";
+static const char UNPRINTABLE[] =
+    "the field there is too strong to print (the point is too near the Earth's centre)";
 
 static bool convert_lines(calculator_state *state, FILE *in, const char *input_path, FILE *out) {
     char line[CALCULATOR_LINE_KEEP];
@@ -99,8 +96,8 @@ static bool convert_lines(calculator_state *state, FILE *in, const char *input_p
         if (length < 0)
             break;
         if (too_long) {
-            std::fprintf(stderr, "field_calculator: %s: line %d: longer than %d characters\n", input_path, number,
-                         CALCULATOR_LINE_KEEP);
+            std::fprintf(stderr, "field_calculator: %s: line %d: longer than %d characters\n", input_path,
+                         number, CALCULATOR_LINE_KEEP);
             return false;
         }
         if (blank_input_line(line, length))
@@ -160,8 +157,8 @@ static int run_file(calculator_state *state, const char *input_path, const char 
 // The five arguments are read as one input line would be.
 static int run_point(calculator_state *state, const char *const *fields) {
     char line[INPUT_LINE_SIZE];
-    int length = std::snprintf(line, sizeof line, "%s %s %s %s %s", fields[0], fields[1], fields[2], fields[3],
-                               fields[4]);
+    int length = std::snprintf(line, sizeof line, "%s %s %s %s %s", fields[0], fields[1], fields[2],
+                               fields[3], fields[4]);
     if (length < 0 || length >= (int)sizeof line) {
         std::fprintf(stderr, "field_calculator: the point's fields are too long\n");
         return 1;

@@ -10,8 +10,8 @@
 constexpr int FIELD_MAX_DEGREE = 13;
 constexpr int FIELD_SIZE = FIELD_MAX_DEGREE + 1;  // index [n][m], 0..13
 constexpr int FIELD_NAME_SIZE = 32;
-constexpr int FIELD_MAX_BLOCKS = 30;              // models in one calculator-format file
-constexpr double FIELD_VALID_YEARS = 5.0;         // a .COF model is valid [epoch, epoch + 5)
+constexpr int FIELD_MAX_BLOCKS = 30;       // models in one calculator-format file
+constexpr double FIELD_VALID_YEARS = 5.0;  // a .COF model is valid [epoch, epoch + 5)
 
 // One model of a file, its coefficients as the file gives them, in nT and
 // nT/year; [n][m] with 1 <= n <= degree and 0 <= m <= n, everything else
@@ -37,7 +37,7 @@ struct field_model {
     double valid_from, valid_until;      // the first block's first year, the last block's last year
     bool altitude_limited;               // the calculator's header gives altitude limits
     double altitude_min_km, altitude_max_km;
-    int degree;                          // the highest degree of any block
+    int degree;  // the highest degree of any block
     int block_count;
     field_block block[FIELD_MAX_BLOCKS];
 };

@@ -26,8 +26,8 @@ int field_block_for(const field_model &model, double year) {
 
 // g and h at year: between a block without rates and the next one on the
 // straight line through both epochs; from any other block with its rates.
-static void coefficients_at(const field_model &model, int index, double year, double g[FIELD_SIZE][FIELD_SIZE],
-                            double h[FIELD_SIZE][FIELD_SIZE], int *degree) {
+static void coefficients_at(const field_model &model, int index, double year,
+                            double g[FIELD_SIZE][FIELD_SIZE], double h[FIELD_SIZE][FIELD_SIZE], int *degree) {
     const field_block &b = model.block[index];
     if (b.rate_degree == 0 && index + 1 < model.block_count) {
         const field_block &next = model.block[index + 1];
@@ -85,9 +85,8 @@ static void fold(const double g[FIELD_SIZE][FIELD_SIZE], const double h[FIELD_SI
             prepared->h[n][m] = m <= n ? schmidt[n][m] * h[n][m] : 0.0;
             prepared->mg[n][m] = m * prepared->g[n][m];
             prepared->mh[n][m] = m * prepared->h[n][m];
-            prepared->k[n][m] = n > 1 && m <= n
-                ? (double)((n - 1) * (n - 1) - m * m) / ((2 * n - 1) * (2 * n - 3))
-                : 0.0;
+            prepared->k[n][m] =
+                n > 1 && m <= n ? (double)((n - 1) * (n - 1) - m * m) / ((2 * n - 1) * (2 * n - 3)) : 0.0;
         }
     }
 }

@@ -20,13 +20,15 @@ static bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+static bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // How much of a number the text may hold.
 enum number_shape {
-    WHOLE,     // digits
-    DECIMAL,   // digits with at most one point among or around them
-    SCIENTIFIC // a decimal and an exponent "e" or "E", signed or not
+    WHOLE,      // digits
+    DECIMAL,    // digits with at most one point among or around them
+    SCIENTIFIC  // a decimal and an exponent "e" or "E", signed or not
 };
 
 // [text, end) is one finite number of the shape, with a sign in front
@@ -78,7 +80,9 @@ static int split_commas(const char *text, const char *parts[4]) {
     return count;
 }
 
-static bool is_leap_year(long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+static bool is_leap_year(long year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 // YEAR,MONTH,DAY as a decimal year: the days before the day over the days
 // of its year, so that January 1 is the year itself.
@@ -110,10 +114,11 @@ static angle_reading read_angle(const char *text, double *degrees) {
     const int count = split_commas(text, parts);
     if (count == 1)
         return read_number(text, text + std::strlen(text), SCIENTIFIC, true, degrees) ? ANGLE_READ
-                                                                                       : ANGLE_NOT_A_NUMBER;
+                                                                                      : ANGLE_NOT_A_NUMBER;
     double whole, minutes = 0.0, seconds = 0.0;
     if (count == 0 || !read_number(parts[0], parts[1] - 1, WHOLE, true, &whole) ||
-        !read_number(parts[1], parts[2] - 1, count == 3 ? WHOLE : DECIMAL, false, &minutes) || minutes >= 60.0 ||
+        !read_number(parts[1], parts[2] - 1, count == 3 ? WHOLE : DECIMAL, false, &minutes) ||
+        minutes >= 60.0 ||
         (count == 3 && (!read_number(parts[2], parts[3] - 1, DECIMAL, false, &seconds) || seconds >= 60.0)))
         return ANGLE_BAD_PARTS;
     // "-0,30" is half a degree south or west only when the minus is read as
@@ -141,9 +146,10 @@ static bool refuse_angle(char *why, int why_size, const char *name, const char *
                     "decimal degrees",
                     name, text);
     if (reading == ANGLE_BAD_PARTS)
-        return fail(why, why_size,
-                    "%s \"%s\" is not DEG,MIN,SEC (whole degrees, then minutes and seconds from 0 to below 60)",
-                    name, text);
+        return fail(
+            why, why_size,
+            "%s \"%s\" is not DEG,MIN,SEC (whole degrees, then minutes and seconds from 0 to below 60)", name,
+            text);
     return fail(why, why_size, "%s \"%s\" is not a number", name, text);
 }
 
@@ -208,13 +214,15 @@ bool parse_input_line(const char *line, int length, calculator_point *point, cha
     const char *altitude = point->altitude_text;
     double scale = altitude_unit_km(altitude[0]);
     double amount;
-    if (scale == 0.0 || !read_number(altitude + 1, altitude + std::strlen(altitude), SCIENTIFIC, true, &amount))
+    if (scale == 0.0 ||
+        !read_number(altitude + 1, altitude + std::strlen(altitude), SCIENTIFIC, true, &amount))
         return fail(why, why_size, "altitude \"%s\" is not K, M or F followed by a number", altitude);
     // The calculator takes a geocentric distance in km whatever its unit
     // letter says; only K, which means what it says, is read.
     if (point->coord == 'C' && altitude[0] != 'K')
         return fail(why, why_size,
-                    "distance from the Earth's centre \"%s\" is not in km: write it as K and a number", altitude);
+                    "distance from the Earth's centre \"%s\" is not in km: write it as K and a number",
+                    altitude);
     point->altitude_km = amount * scale;
     if (point->coord == 'C' && !(point->altitude_km > 0.0))
         return fail(why, why_size, "distance from the Earth's centre \"%s\" is not positive", altitude);

@@ -28,8 +28,8 @@ int prepare_model_at_date(const char *program, const char *model_path, const cha
         return 1;
     }
     if (!date_in_validity(*model, year))
-        std::fprintf(stderr, "%s: warning: %s lies outside the validity of %s (%.1f to %.1f)\n",
-                     program, date_text, model->name, model->valid_from, model->valid_until);
+        std::fprintf(stderr, "%s: warning: %s lies outside the validity of %s (%.1f to %.1f)\n", program,
+                     date_text, model->name, model->valid_from, model->valid_until);
     prepare_field(*model, year, field);
     return 0;
 }

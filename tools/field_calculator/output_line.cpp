@@ -18,7 +18,8 @@ void format_angle(char *out, int out_size, double degrees) {
 // The rates of declination and inclination are printed in minutes a year.
 static constexpr double MINUTES = 60.0;
 
-int format_output_line(char *out, int out_size, const calculator_point &point, const calculator_answer &answer) {
+int format_output_line(char *out, int out_size, const calculator_point &point,
+                       const calculator_answer &answer) {
     const field_elements &e = answer.now, &r = answer.rate;
     const double values[] = {e.x, e.y, e.z, e.h, e.f, e.d, e.i, r.x, r.y, r.z, r.h, r.f, r.d, r.i};
     for (double v : values)
@@ -27,8 +28,8 @@ int format_output_line(char *out, int out_size, const calculator_point &point, c
     char declination[CALCULATOR_ANGLE_SIZE], inclination[CALCULATOR_ANGLE_SIZE];
     format_angle(declination, sizeof declination, e.d);
     format_angle(inclination, sizeof inclination, e.i);
-    int n = std::snprintf(out, out_size, "%s %s %s %s %s ", point.date_text, point.coord_text, point.altitude_text,
-                          point.latitude_text, point.longitude_text);
+    int n = std::snprintf(out, out_size, "%s %s %s %s %s ", point.date_text, point.coord_text,
+                          point.altitude_text, point.latitude_text, point.longitude_text);
     if (n < 0 || n >= out_size)
         return -1;
     int more;

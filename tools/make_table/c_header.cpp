@@ -22,50 +22,267 @@
 // library and of avr-libc that a firmware source including the header is
 // likely to see: its types, functions and macros. A table may take none.
 static const char *const KEYWORDS[] = {
-    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break",
-    "case", "catch", "char", "char8_t", "char16_t", "char32_t", "class", "co_await", "co_return",
-    "co_yield", "compl", "concept", "const", "consteval", "constexpr", "constinit", "const_cast",
-    "continue", "decltype", "default", "delete", "do", "double", "dynamic_cast", "else", "enum",
-    "explicit", "export", "extern", "false", "float", "for", "friend", "goto", "if", "inline",
-    "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq", "nullptr",
-    "operator", "or", "or_eq", "private", "protected", "public", "register", "reinterpret_cast",
-    "requires", "restrict", "return", "short", "signed", "sizeof", "static", "static_assert",
-    "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true", "try",
-    "typedef", "typeid", "typename", "typeof", "typeof_unqual", "union", "unsigned", "using",
-    "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq",
+    "alignas",
+    "alignof",
+    "and",
+    "and_eq",
+    "asm",
+    "auto",
+    "bitand",
+    "bitor",
+    "bool",
+    "break",
+    "case",
+    "catch",
+    "char",
+    "char8_t",
+    "char16_t",
+    "char32_t",
+    "class",
+    "co_await",
+    "co_return",
+    "co_yield",
+    "compl",
+    "concept",
+    "const",
+    "consteval",
+    "constexpr",
+    "constinit",
+    "const_cast",
+    "continue",
+    "decltype",
+    "default",
+    "delete",
+    "do",
+    "double",
+    "dynamic_cast",
+    "else",
+    "enum",
+    "explicit",
+    "export",
+    "extern",
+    "false",
+    "float",
+    "for",
+    "friend",
+    "goto",
+    "if",
+    "inline",
+    "int",
+    "long",
+    "mutable",
+    "namespace",
+    "new",
+    "noexcept",
+    "not",
+    "not_eq",
+    "nullptr",
+    "operator",
+    "or",
+    "or_eq",
+    "private",
+    "protected",
+    "public",
+    "register",
+    "reinterpret_cast",
+    "requires",
+    "restrict",
+    "return",
+    "short",
+    "signed",
+    "sizeof",
+    "static",
+    "static_assert",
+    "static_cast",
+    "struct",
+    "switch",
+    "template",
+    "this",
+    "thread_local",
+    "throw",
+    "true",
+    "try",
+    "typedef",
+    "typeid",
+    "typename",
+    "typeof",
+    "typeof_unqual",
+    "union",
+    "unsigned",
+    "using",
+    "virtual",
+    "void",
+    "volatile",
+    "wchar_t",
+    "while",
+    "xor",
+    "xor_eq",
 };
 static const char *const LIBRARY_NAMES[] = {
     // types and macros of <stddef.h>, <stdint.h>, <stdbool.h>, <limits.h>, <stdio.h>, <errno.h>
-    "NULL", "size_t", "ptrdiff_t", "max_align_t", "offsetof", "int8_t", "int16_t", "int32_t",
-    "int64_t", "uint8_t", "uint16_t", "uint32_t", "uint64_t", "intptr_t", "uintptr_t", "intmax_t",
-    "uintmax_t", "INT8_MAX", "INT16_MAX", "INT32_MAX", "INT64_MAX", "UINT8_MAX", "UINT16_MAX",
-    "UINT32_MAX", "UINT64_MAX", "INT8_MIN", "INT16_MIN", "INT32_MIN", "INT64_MIN", "SIZE_MAX",
-    "CHAR_BIT", "CHAR_MAX", "INT_MAX", "INT_MIN", "LONG_MAX", "UINT_MAX", "EOF", "BUFSIZ", "FILE",
-    "stdin", "stdout", "stderr", "errno", "assert", "EXIT_SUCCESS", "EXIT_FAILURE", "RAND_MAX",
-    "std", "main",
+    "NULL",
+    "size_t",
+    "ptrdiff_t",
+    "max_align_t",
+    "offsetof",
+    "int8_t",
+    "int16_t",
+    "int32_t",
+    "int64_t",
+    "uint8_t",
+    "uint16_t",
+    "uint32_t",
+    "uint64_t",
+    "intptr_t",
+    "uintptr_t",
+    "intmax_t",
+    "uintmax_t",
+    "INT8_MAX",
+    "INT16_MAX",
+    "INT32_MAX",
+    "INT64_MAX",
+    "UINT8_MAX",
+    "UINT16_MAX",
+    "UINT32_MAX",
+    "UINT64_MAX",
+    "INT8_MIN",
+    "INT16_MIN",
+    "INT32_MIN",
+    "INT64_MIN",
+    "SIZE_MAX",
+    "CHAR_BIT",
+    "CHAR_MAX",
+    "INT_MAX",
+    "INT_MIN",
+    "LONG_MAX",
+    "UINT_MAX",
+    "EOF",
+    "BUFSIZ",
+    "FILE",
+    "stdin",
+    "stdout",
+    "stderr",
+    "errno",
+    "assert",
+    "EXIT_SUCCESS",
+    "EXIT_FAILURE",
+    "RAND_MAX",
+    "std",
+    "main",
     // <math.h>
-    "NAN", "INFINITY", "HUGE_VAL", "M_PI", "isnan", "isinf", "isfinite", "signbit", "fabs", "fabsf",
-    "floor", "floorf", "ceil", "ceilf", "round", "roundf", "trunc", "fmod", "fmodf", "sqrt",
-    "sqrtf", "pow", "powf", "exp", "log", "log10", "sin", "sinf", "cos", "cosf", "tan", "atan",
-    "atan2", "atan2f", "asin", "acos", "hypot",
+    "NAN",
+    "INFINITY",
+    "HUGE_VAL",
+    "M_PI",
+    "isnan",
+    "isinf",
+    "isfinite",
+    "signbit",
+    "fabs",
+    "fabsf",
+    "floor",
+    "floorf",
+    "ceil",
+    "ceilf",
+    "round",
+    "roundf",
+    "trunc",
+    "fmod",
+    "fmodf",
+    "sqrt",
+    "sqrtf",
+    "pow",
+    "powf",
+    "exp",
+    "log",
+    "log10",
+    "sin",
+    "sinf",
+    "cos",
+    "cosf",
+    "tan",
+    "atan",
+    "atan2",
+    "atan2f",
+    "asin",
+    "acos",
+    "hypot",
     // <stdio.h>, <stdlib.h>, <string.h>, <ctype.h>
-    "printf", "fprintf", "sprintf", "snprintf", "puts", "fputs", "putchar", "getchar", "fopen",
-    "fclose", "fread", "fwrite", "fflush", "scanf", "sscanf", "perror", "malloc", "calloc",
-    "realloc", "free", "exit", "abort", "atexit", "atoi", "atof", "strtol", "strtod", "strtof",
-    "abs", "labs", "div", "rand", "srand", "qsort", "bsearch", "getenv", "system", "memcpy",
-    "memmove", "memset", "memcmp", "memchr", "strlen", "strcpy", "strncpy", "strcat", "strcmp",
-    "strncmp", "strchr", "strrchr", "strstr", "strerror", "isdigit", "isalpha", "isspace",
-    "toupper", "tolower",
+    "printf",
+    "fprintf",
+    "sprintf",
+    "snprintf",
+    "puts",
+    "fputs",
+    "putchar",
+    "getchar",
+    "fopen",
+    "fclose",
+    "fread",
+    "fwrite",
+    "fflush",
+    "scanf",
+    "sscanf",
+    "perror",
+    "malloc",
+    "calloc",
+    "realloc",
+    "free",
+    "exit",
+    "abort",
+    "atexit",
+    "atoi",
+    "atof",
+    "strtol",
+    "strtod",
+    "strtof",
+    "abs",
+    "labs",
+    "div",
+    "rand",
+    "srand",
+    "qsort",
+    "bsearch",
+    "getenv",
+    "system",
+    "memcpy",
+    "memmove",
+    "memset",
+    "memcmp",
+    "memchr",
+    "strlen",
+    "strcpy",
+    "strncpy",
+    "strcat",
+    "strcmp",
+    "strncmp",
+    "strchr",
+    "strrchr",
+    "strstr",
+    "strerror",
+    "isdigit",
+    "isalpha",
+    "isspace",
+    "toupper",
+    "tolower",
     // avr-libc's program memory
-    "PROGMEM", "PSTR", "PGM_P", "memcpy_P", "strlen_P", "pgm_read_byte", "pgm_read_word",
-    "pgm_read_dword", "pgm_read_float", "F_CPU",
+    "PROGMEM",
+    "PSTR",
+    "PGM_P",
+    "memcpy_P",
+    "strlen_P",
+    "pgm_read_byte",
+    "pgm_read_word",
+    "pgm_read_dword",
+    "pgm_read_float",
+    "F_CPU",
 };
 
 // The names a header of name defines beside name itself: its arrays, and
 // the rate table's name and arrays.
 static const char *const PART_NAMES[] = {
-    "_row_offsets", "_section_offsets", "_bytes", "_exceptions", "_exception_signs",
-    "_row_starts", "_row_lengths", "_records",
+    "_row_offsets",     "_section_offsets", "_bytes",       "_exceptions",
+    "_exception_signs", "_row_starts",      "_row_lengths", "_records",
 };
 
 static bool listed(const char *name, const char *const *list, size_t count) {
@@ -116,18 +333,18 @@ const char *header_name_problem(const char *name) {
 }
 
 const char *form_name(int form) {
-    return form == DECL_FORM_PACKED       ? "packed"
-           : form == DECL_FORM_COMPRESSED ? "compressed"
+    return form == DECL_FORM_PACKED        ? "packed"
+           : form == DECL_FORM_COMPRESSED  ? "compressed"
            : form == DECL_FORM_DIFFERENCES ? "second differences"
-           : form == DECL_FORM_BOUNDS     ? "error bounds"
-                                          : "?";
+           : form == DECL_FORM_BOUNDS      ? "error bounds"
+                                           : "?";
 }
 
 const char *form_enumerator(int form) {
     return form == DECL_FORM_PACKED        ? "DECL_FORM_PACKED"
            : form == DECL_FORM_DIFFERENCES ? "DECL_FORM_DIFFERENCES"
            : form == DECL_FORM_BOUNDS      ? "DECL_FORM_BOUNDS"
-                                      : "DECL_FORM_COMPRESSED";
+                                           : "DECL_FORM_COMPRESSED";
 }
 
 table_view bounds_table(const table_view &table) {
@@ -161,7 +378,8 @@ static void compress_grid(const node_grid &grid, table_text *out) {
         if (is_exception_row(r)) {
             int s = exception_slot(r);
             for (int c = 0; c < GRID_COLS; ++c)
-                out->exceptions[s][c] = static_cast<int16_t>(grid.value[r][c] < 0 ? -grid.value[r][c] : grid.value[r][c]);
+                out->exceptions[s][c] =
+                    static_cast<int16_t>(grid.value[r][c] < 0 ? -grid.value[r][c] : grid.value[r][c]);
             exception_sign_bytes(grid.value[r], out->exception_signs[s]);
         } else {
             int i = compressed_index(r);
@@ -175,9 +393,9 @@ static void compress_grid(const node_grid &grid, table_text *out) {
 
 // "static const TYPE NAME_PART[COUNT] DECL_FLASH = {", then the values
 // sixteen to a line (records eight to a line), then "};".
-template <class T, class F>
-static void write_array(FILE *out, const char *type, const char *name, const char *part,
-                        const T *values, int count, int per_line, F write_value) {
+template<class T, class F>
+static void write_array(FILE *out, const char *type, const char *name, const char *part, const T *values,
+                        int count, int per_line, F write_value) {
     std::fprintf(out, "static const %s %s_%s[%d] DECL_FLASH = {\n", type, name, part, count);
     for (int i = 0; i < count; ++i) {
         std::fputs(i % per_line == 0 ? "    " : " ", out);
@@ -187,7 +405,9 @@ static void write_array(FILE *out, const char *type, const char *name, const cha
     std::fputs("};\n\n", out);
 }
 
-static void write_number(FILE *out, int value) { std::fprintf(out, "%d", value); }
+static void write_number(FILE *out, int value) {
+    std::fprintf(out, "%d", value);
+}
 
 static void write_record(FILE *out, const decl_record &r) {
     std::fprintf(out, "{%d, %d, %d}", r.magnitude, r.negative, r.run);
@@ -240,8 +460,10 @@ static void write_table(FILE *out, const char *name, const table_view &table, co
         write_array(out, "uint8_t", name, "bytes", p.bytes, p.byte_count, 16, write_number);
     } else if (table.form == DECL_FORM_COMPRESSED) {
         const decl_compressed &c = table.compressed;
-        write_array(out, "int16_t", name, "exceptions", c.exceptions, c.exception_slots * GRID_COLS, 16, write_number);
-        write_array(out, "uint8_t", name, "exception_signs", c.exception_signs, c.exception_slots * SIGN_BYTES, 16, write_number);
+        write_array(out, "int16_t", name, "exceptions", c.exceptions, c.exception_slots * GRID_COLS, 16,
+                    write_number);
+        write_array(out, "uint8_t", name, "exception_signs", c.exception_signs,
+                    c.exception_slots * SIGN_BYTES, 16, write_number);
         write_array(out, "int16_t", name, "row_starts", c.row_starts, c.compressed_rows, 16, write_number);
         write_array(out, "int16_t", name, "row_lengths", c.row_lengths, c.compressed_rows, 16, write_number);
         write_array(out, "struct decl_record", name, "records", c.records, c.record_count, 8, write_record);
@@ -261,8 +483,9 @@ static void write_table(FILE *out, const char *name, const table_view &table, co
     // DECL_NULL, not 0, for the pointers of the forms it is not in: C++
     // callers warn of 0 as a null pointer constant.
     if ((table.form == DECL_FORM_PACKED || table.form == DECL_FORM_DIFFERENCES)) {
-        std::fprintf(out, "    {" NO_COMPRESSED "},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d},\n",
-                     name, name, name, table.packed.row_count, table.packed.byte_count);
+        std::fprintf(
+            out, "    {" NO_COMPRESSED "},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d},\n",
+            name, name, name, table.packed.row_count, table.packed.byte_count);
     } else if (table.form == DECL_FORM_COMPRESSED) {
         const decl_compressed &c = table.compressed;
         std::fprintf(out,
@@ -372,7 +595,8 @@ void write_source_body(FILE *out, const char *header, const char *name, const ta
 // comment, so that nothing in the file can end it.
 static void write_plain(FILE *out, const char *text) {
     for (; *text != '\0'; ++text)
-        std::fputc(std::isalnum(static_cast<unsigned char>(*text)) || std::strchr(".-_", *text) ? *text : '?', out);
+        std::fputc(std::isalnum(static_cast<unsigned char>(*text)) || std::strchr(".-_", *text) ? *text : '?',
+                   out);
 }
 
 // What the nodes of a table of each quantity hold, by its divisions of the
@@ -396,16 +620,18 @@ static const char *node_unit(int quantity, int divisions) {
 static void write_bounds_comment(FILE *out, const char *name, const table_view &table, const header_bounds &b,
                                  const char *unit) {
     const decl_bounds &d = table.bounds;
-    std::fprintf(out, " *   error     %s%s: a bound on the lookup's error against the model in\n"
-                      " *             each of %d blocks of %g by %g degrees, one byte each (%d bytes),\n"
-                      " *             the largest of %g-degree spaced points; median %.3f %s.\n",
+    std::fprintf(out,
+                 " *   error     %s%s: a bound on the lookup's error against the model in\n"
+                 " *             each of %d blocks of %g by %g degrees, one byte each (%d bytes),\n"
+                 " *             the largest of %g-degree spaced points; median %.3f %s.\n",
                  name, ERROR_SUFFIX, d.rows * d.columns, 180.0 / d.rows, 360.0 / d.columns, b.bytes,
                  BOUND_SAMPLE_STEP, b.median, unit);
     if (d.model_error_h > 0)
         std::fprintf(out, " *             The model's error: sqrt(%g^2 + (%g / H)^2) degrees.\n",
                      static_cast<double>(d.model_error), static_cast<double>(d.model_error_h));
     else if (d.model_error > 0)
-        std::fprintf(out, " *             The model's error: %g %s.\n", static_cast<double>(d.model_error), unit);
+        std::fprintf(out, " *             The model's error: %g %s.\n", static_cast<double>(d.model_error),
+                     unit);
     else
         std::fputs(" *             The model's error is not known here and left out.\n", out);
 }
@@ -431,9 +657,10 @@ static const call_cost LOOKUP_AT_COST[2] = {
 };
 
 static void write_cost(FILE *out, const char *call, const call_cost &c) {
-    std::fprintf(out, " *             %s: ATmega2560 %ld cycles, stack %d bytes;\n"
-                      " *             Cortex-M4F %ld instructions, stack %d; Cortex-M0 %ld\n"
-                      " *             instructions, stack %d\n",
+    std::fprintf(out,
+                 " *             %s: ATmega2560 %ld cycles, stack %d bytes;\n"
+                 " *             Cortex-M4F %ld instructions, stack %d; Cortex-M0 %ld\n"
+                 " *             instructions, stack %d\n",
                  call, c.avr_cycles, c.avr_stack, c.m4f_instructions, c.m4f_stack, c.m0_instructions,
                  c.m0_stack);
 }
@@ -442,7 +669,8 @@ static void write_cost_comment(FILE *out, const table_view &table, bool with_rat
     int form = table.form == DECL_FORM_PACKED ? 1 : 0;
     std::fputs(" *   cost      the slowest call over every cell of the built-in grid in\n"
                " *             this form, and its stack (the device benchmark; qemu counts\n"
-               " *             instructions, not cycles):\n", out);
+               " *             instructions, not cycles):\n",
+               out);
     write_cost(out, table.quantity == DECL_QUANTITY_DECLINATION ? "decl_try_lookup" : "decl_try_value",
                LOOKUP_COST[form]);
     if (with_rates)
@@ -454,33 +682,40 @@ static void write_cost_comment(FILE *out, const table_view &table, bool with_rat
 static void write_comment(FILE *out, const char *name, const table_view &table, const table_view *rates,
                           const header_bounds *bounds, const header_facts &f, const char *source) {
     const quantity_info &q = quantity_of(table.quantity);
-    std::fprintf(out, "/* %s: a %s table for declination.h, written by make_table.\n *\n"
-                      " *   model     ", name, quantity_of(table.quantity).title);
+    std::fprintf(out,
+                 "/* %s: a %s table for declination.h, written by make_table.\n *\n"
+                 " *   model     ",
+                 name, quantity_of(table.quantity).title);
     write_plain(out, f.model_name);
     std::fputs(" at ", out);
     write_plain(out, f.date_text);
     const table_design design = design_of(table.grid);
-    std::fprintf(out, " (decimal year)\n"
-                      " *   grid      every %d degrees, latitude -90..90 (%d rows), longitude -180..180\n"
-                      " *             (%d columns), %s\n"
-                      " *   form      %s, %d bytes\n"
-                      " *   accuracy  against the model at %ld points, |latitude| <= 60: median %.3f,\n"
-                      " *             p95 %.3f, max %.3f %s\n",
+    std::fprintf(out,
+                 " (decimal year)\n"
+                 " *   grid      every %d degrees, latitude -90..90 (%d rows), longitude -180..180\n"
+                 " *             (%d columns), %s\n"
+                 " *   form      %s, %d bytes\n"
+                 " *   accuracy  against the model at %ld points, |latitude| <= 60: median %.3f,\n"
+                 " *             p95 %.3f, max %.3f %s\n",
                  design.step, design.rows(), design.columns(), node_unit(table.quantity, design.divisions),
                  form_name(table.form), table_bytes(table), f.points, f.median, f.p95, f.max, q.unit);
     if (f.fitted)
         std::fputs(" *   nodes     fitted by least squares: the lookup lies closest to the model\n"
-                   " *             over the sphere, not the model's value at each node\n", out);
+                   " *             over the sphere, not the model's value at each node\n",
+                   out);
     if (f.choice != nullptr)
-        std::fprintf(out, " *   chosen    %s;\n"
-                          " *             |latitude| <= 60 p99 %.3f, 60..80 p95 %.3f, above 80 p95 %.3f,\n"
-                          " *             where H >= 2000 nT p95 %.3f %s\n",
-                     f.choice, f.figures.p99, f.figures.p95_high, f.figures.p95_polar, f.figures.p95_compass, q.unit);
+        std::fprintf(out,
+                     " *   chosen    %s;\n"
+                     " *             |latitude| <= 60 p99 %.3f, 60..80 p95 %.3f, above 80 p95 %.3f,\n"
+                     " *             where H >= 2000 nT p95 %.3f %s\n",
+                     f.choice, f.figures.p99, f.figures.p95_high, f.figures.p95_polar, f.figures.p95_compass,
+                     q.unit);
     if (rates != nullptr)
-        std::fprintf(out, " *   rates     %s%s: the yearly change of each node from the\n"
-                          " *             model at the table's date, whole arcminutes a year east\n"
-                          " *             positive; valid %g to %g (the model's years), %s,\n"
-                          " *             %d bytes\n",
+        std::fprintf(out,
+                     " *   rates     %s%s: the yearly change of each node from the\n"
+                     " *             model at the table's date, whole arcminutes a year east\n"
+                     " *             positive; valid %g to %g (the model's years), %s,\n"
+                     " *             %d bytes\n",
                      name, RATES_SUFFIX, static_cast<double>(rates->valid_from),
                      static_cast<double>(rates->valid_until), form_name(rates->form), table_bytes(*rates));
     if (bounds != nullptr)
@@ -489,28 +724,32 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
         write_cost_comment(out, table, rates != nullptr);
     std::fputs(" *\n", out);
     if (source != nullptr) {
-        std::fprintf(out, " * Include it in any number of source files; %s defines the\n"
-                          " * table%s, once: compile and link it with them. Pass &%s",
+        std::fprintf(out,
+                     " * Include it in any number of source files; %s defines the\n"
+                     " * table%s, once: compile and link it with them. Pass &%s",
                      file_name_of(source), rates != nullptr || bounds != nullptr ? "s" : "", name);
         if (rates != nullptr)
-            std::fprintf(out, " and\n * &%s%s to decl_try_lookup_at, or &%s alone to decl_try_lookup.\n", name,
-                         RATES_SUFFIX, name);
+            std::fprintf(out, " and\n * &%s%s to decl_try_lookup_at, or &%s alone to decl_try_lookup.\n",
+                         name, RATES_SUFFIX, name);
         else
             std::fprintf(out, " to %s.\n",
                          table.quantity == DECL_QUANTITY_DECLINATION ? "decl_try_lookup" : "decl_try_value");
     } else if (rates != nullptr)
-        std::fprintf(out, " * Include it in one source file, which passes &%s and\n"
-                          " * &%s%s to decl_try_lookup_at, or &%s alone to\n"
-                          " * decl_try_lookup.\n",
+        std::fprintf(out,
+                     " * Include it in one source file, which passes &%s and\n"
+                     " * &%s%s to decl_try_lookup_at, or &%s alone to\n"
+                     " * decl_try_lookup.\n",
                      name, name, RATES_SUFFIX, name);
     else if (table.quantity == DECL_QUANTITY_DECLINATION)
         std::fprintf(out, " * Include it in one source file, which passes &%s to decl_try_lookup.\n", name);
     else if (table.quantity == DECL_QUANTITY_HORIZONTAL)
-        std::fprintf(out, " * Include it in one source file, which passes &%s to decl_try_value\n"
-                          " * (nT) or decl_zone.\n", name);
+        std::fprintf(out,
+                     " * Include it in one source file, which passes &%s to decl_try_value\n"
+                     " * (nT) or decl_zone.\n",
+                     name);
     else
-        std::fprintf(out, " * Include it in one source file, which passes &%s to decl_try_value (%s).\n", name,
-                     q.unit);
+        std::fprintf(out, " * Include it in one source file, which passes &%s to decl_try_value (%s).\n",
+                     name, q.unit);
     if (bounds != nullptr)
         std::fprintf(out, " * decl_try_uncertainty takes &%s and &%s%s (or &%s twice)%s.\n", name, name,
                      ERROR_SUFFIX, name,
@@ -550,8 +789,9 @@ static bool write_files(const char *path, const char *source_path, const char *n
         write_header_body(files[0].stream, name, table, rates);
     } else {
         write_declarations(files[0].stream, name, rates != nullptr, table.bounds.codes != nullptr);
-        std::fprintf(files[1].stream, "/* %s: the tables that %s declares, written by make_table\n"
-                                      " * with it (see its comment). Compile and link it once. */\n\n",
+        std::fprintf(files[1].stream,
+                     "/* %s: the tables that %s declares, written by make_table\n"
+                     " * with it (see its comment). Compile and link it once. */\n\n",
                      name, file_name_of(path));
         write_source_body(files[1].stream, path, name, table, rates);
     }
@@ -563,10 +803,9 @@ static bool write_files(const char *path, const char *source_path, const char *n
 }
 
 bool write_c_header(const char *path, const char *source_path, const char *name, int form,
-                    const node_grid &grid, int quantity, const header_rates *rates,
-                    header_bounds *bounds, const char *model_name, const char *date_text,
-                    const field_at_date &field, header_facts *facts, int *bytes, char *why, int why_size,
-                    const table_design &design) {
+                    const node_grid &grid, int quantity, const header_rates *rates, header_bounds *bounds,
+                    const char *model_name, const char *date_text, const field_at_date &field,
+                    header_facts *facts, int *bytes, char *why, int why_size, const table_design &design) {
     static packed_table packed_form, packed_rates;
     static table_text compressed_form, rate_form;
     table_view table, rate_table;
@@ -629,12 +868,13 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
     error_figures figures[LATITUDE_BANDS];
     measure_accuracy(table, field, DEFAULT_ACCURACY_POINTS, figures);
     const header_facts asked = *facts;
-    *facts = header_facts{model_name, date_text, DEFAULT_ACCURACY_POINTS, figures[0].median,
-                          figures[0].p95, figures[0].max, asked.fitted, asked.choice, {}};
+    *facts = header_facts{model_name,        date_text,      DEFAULT_ACCURACY_POINTS,
+                          figures[0].median, figures[0].p95, figures[0].max,
+                          asked.fitted,      asked.choice,   {}};
     if (facts->choice != nullptr)
         measure_design(table, field, DEFAULT_ACCURACY_POINTS, &facts->figures);
     *bytes = table_bytes(table);
 
-    return write_files(path, source_path, name, table, rates != nullptr ? &rate_table : nullptr, bounds, *facts,
-                       why, why_size);
+    return write_files(path, source_path, name, table, rates != nullptr ? &rate_table : nullptr, bounds,
+                       *facts, why, why_size);
 }

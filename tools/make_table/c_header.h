@@ -27,9 +27,9 @@ const char *header_name_problem(const char *name);
 struct header_facts {
     const char *model_name;
     const char *date_text;
-    long points;                      // the accuracy sample
-    double median, p95, max;          // |latitude| <= 60, in the quantity's unit
-    bool fitted;                      // nodes fitted to the lookup, not the model's at the node
+    long points;              // the accuracy sample
+    double median, p95, max;  // |latitude| <= 60, in the quantity's unit
+    bool fitted;              // nodes fitted to the lookup, not the model's at the node
     // What chose the design ("the most accurate within 2048 bytes"), or
     // null; with it the header says every figure of design_figures, which
     // write_c_header measures into figures.
@@ -69,9 +69,9 @@ bool is_plain_file_name(const char *path);
 // defines them, including the header by its file name; the two are
 // replaced as a set.
 bool write_c_header(const char *path, const char *source_path, const char *name, int form,
-                    const node_grid &grid, int quantity, const header_rates *rates,
-                    header_bounds *bounds, const char *model_name, const char *date_text,
-                    const field_at_date &field, header_facts *facts, int *bytes, char *why, int why_size,
+                    const node_grid &grid, int quantity, const header_rates *rates, header_bounds *bounds,
+                    const char *model_name, const char *date_text, const field_at_date &field,
+                    header_facts *facts, int *bytes, char *why, int why_size,
                     const table_design &design = DEFAULT_DESIGN);
 
 // The header from its "#ifndef" line to the end: everything but the

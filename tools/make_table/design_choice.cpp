@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <vector>
 
-void measure_design(const table_view &table, const field_at_date &field, long points, design_figures *figures) {
+void measure_design(const table_view &table, const field_at_date &field, long points,
+                    design_figures *figures) {
     std::vector<double> bands[LATITUDE_BANDS], compass;
     uint64_t state = SPHERE_POINTS_SEED;
     for (long i = 0; i < points; ++i) {
@@ -61,8 +62,9 @@ bool choose_design(const field_at_date &field, int quantity, bool budget, double
             fit_design(field, quantity, design, &grid);
             for (int form : {DECL_FORM_PACKED, DECL_FORM_DIFFERENCES}) {
                 table_view view;
-                bool made = form == DECL_FORM_PACKED ? pack_quantity(grid, quantity, &packed, &view, design)
-                                                     : pack_differences(grid, quantity, &packed, &view, design);
+                bool made = form == DECL_FORM_PACKED
+                                ? pack_quantity(grid, quantity, &packed, &view, design)
+                                : pack_differences(grid, quantity, &packed, &view, design);
                 if (!made || decl_check(&view) != DECL_OK)
                     continue;
                 design_choice c = {design, form, packed_size(packed), {}};
@@ -85,8 +87,8 @@ bool choose_design(const field_at_date &field, int quantity, bool budget, double
                 if (!any || more_accurate(c, nearest))
                     nearest = c;
                 any = true;
-                if (c.figures.p95 <= limit &&
-                    (!found || c.bytes < choice->bytes || (c.bytes == choice->bytes && more_accurate(c, *choice)))) {
+                if (c.figures.p95 <= limit && (!found || c.bytes < choice->bytes ||
+                                               (c.bytes == choice->bytes && more_accurate(c, *choice)))) {
                     *choice = c;
                     found = true;
                 }
@@ -118,8 +120,9 @@ int every_design(const field_at_date &field, int quantity, long points, design_c
             fit_design(field, quantity, design, &grid);
             for (int form : {DECL_FORM_PACKED, DECL_FORM_DIFFERENCES}) {
                 table_view view;
-                bool made = form == DECL_FORM_PACKED ? pack_quantity(grid, quantity, &packed, &view, design)
-                                                     : pack_differences(grid, quantity, &packed, &view, design);
+                bool made = form == DECL_FORM_PACKED
+                                ? pack_quantity(grid, quantity, &packed, &view, design)
+                                : pack_differences(grid, quantity, &packed, &view, design);
                 if (!made || count >= max)
                     continue;
                 out[count] = design_choice{design, form, packed_size(packed), {}};

@@ -17,7 +17,8 @@ struct design_figures {
     double p95_high, p95_polar, p95_compass;
 };
 
-void measure_design(const table_view &table, const field_at_date &field, long points, design_figures *figures);
+void measure_design(const table_view &table, const field_at_date &field, long points,
+                    design_figures *figures);
 
 // A design and its form (DECL_FORM_PACKED or DECL_FORM_DIFFERENCES), the
 // bytes a device holds for it and its figures.

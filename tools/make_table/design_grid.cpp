@@ -12,8 +12,12 @@ static int points_a_side(const table_design &d) {
     return k < 8 ? 8 : k > 16 ? 16 : k;
 }
 
-static int node_latitude(const table_design &d, int row) { return -90 + d.step * row; }
-static int node_longitude(const table_design &d, int column) { return -180 + d.step * column; }
+static int node_latitude(const table_design &d, int row) {
+    return -90 + d.step * row;
+}
+static int node_longitude(const table_design &d, int column) {
+    return -180 + d.step * column;
+}
 
 // The unknown of node (row, column): the last column is the first meridian
 // again, and one unknown serves both.
@@ -69,14 +73,13 @@ static int16_t quantised(double value, const quantity_info &q, int divisions) {
     return static_cast<int16_t>(stored < least ? least : stored > most ? most : stored);
 }
 
-void sample_design(const field_at_date &field, int quantity, const table_design &design,
-                   node_grid *grid) {
+void sample_design(const field_at_date &field, int quantity, const table_design &design, node_grid *grid) {
     const quantity_info &q = quantity_of(quantity);
     for (int r = 0; r < design.rows(); ++r)
         for (int c = 0; c < design.columns(); ++c)
             grid->value[r][c] = quantised(
-                model_units(model_at(field, node_latitude(design, r), node_longitude(design, c)), quantity), q,
-                design.divisions);
+                model_units(model_at(field, node_latitude(design, r), node_longitude(design, c)), quantity),
+                q, design.divisions);
 }
 
 // The model at every node of the design, in the core's units.
@@ -93,7 +96,8 @@ static void node_values(const field_at_date &field, int quantity, const table_de
 // Calls visit(point, latitude, longitude) for each point of the lattice
 // inside every cell, its unknowns and shares filled in and its weight the
 // area it stands for.
-template <class F> static void each_point(const table_design &design, int per_side, F visit) {
+template<class F>
+static void each_point(const table_design &design, int per_side, F visit) {
     for (int r = 0; r + 1 < design.rows(); ++r)
         for (int c = 0; c + 1 < design.columns(); ++c)
             for (int i = 0; i < per_side; ++i)
@@ -180,7 +184,9 @@ static double lookup_of(const std::vector<double> &nodes, const fit_point &p, bo
 }
 
 // The compass's weight of a point of declination or its rates.
-static double compass_weight(const field_elements &e) { return e.h >= DECL_UNRELIABLE_NT ? 1.0 : FIT_WEAK_WEIGHT; }
+static double compass_weight(const field_elements &e) {
+    return e.h >= DECL_UNRELIABLE_NT ? 1.0 : FIT_WEAK_WEIGHT;
+}
 
 // Every node of grid from the unknowns, quantised.
 static void store_nodes(const std::vector<double> &values, const quantity_info &q, const table_design &design,
@@ -192,8 +198,7 @@ static void store_nodes(const std::vector<double> &values, const quantity_info &
         }
 }
 
-void fit_design(const field_at_date &field, int quantity, const table_design &design,
-                node_grid *grid) {
+void fit_design(const field_at_date &field, int quantity, const table_design &design, node_grid *grid) {
     const bool half_turn = quantity == DECL_QUANTITY_DECLINATION;
     std::vector<double> base;
     node_values(field, quantity, design, &base);

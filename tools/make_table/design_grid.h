@@ -18,8 +18,7 @@ constexpr double FIT_WEAK_WEIGHT = 0.1;
 // the design's divisions), rounded to the nearest (halves away from zero)
 // and held to the quantity's range. At a geographic pole a node takes the
 // model's limit along its meridian.
-void sample_design(const field_at_date &field, int quantity, const table_design &design,
-                   node_grid *grid);
+void sample_design(const field_at_date &field, int quantity, const table_design &design, node_grid *grid);
 
 // The nodes by least squares: those that make the bilinear lookup of the
 // design (declination's half-turn rule included) lie closest to the model
@@ -29,8 +28,7 @@ void sample_design(const field_at_date &field, int quantity, const table_design 
 // so the fit works on small differences even where declination turns
 // through the half turn. The points are a fixed lattice inside the cells:
 // none of them is a point the accuracy sample draws.
-void fit_design(const field_at_date &field, int quantity, const table_design &design,
-                node_grid *grid);
+void fit_design(const field_at_date &field, int quantity, const table_design &design, node_grid *grid);
 
 // The yearly rate of declination at every node in whole arcminutes, the
 // model's own (rate: prepare_field_rate's at the date of now), held to

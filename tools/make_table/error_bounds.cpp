@@ -50,7 +50,8 @@ void measure_error_bounds(const table_view &table, const field_at_date &field, e
         unit = std::exp2(std::ceil(std::log2(most / span)));
     bounds->unit = static_cast<float>(unit);
     for (int b = 0; b < BOUND_BLOCKS; ++b) {
-        int k = static_cast<int>(std::fmax(0, std::floor(DECL_BOUND_STEPS * std::log2(bounds->largest[b] / unit))));
+        int k = static_cast<int>(
+            std::fmax(0, std::floor(DECL_BOUND_STEPS * std::log2(bounds->largest[b] / unit))));
         while (k < 255 && bound_of_code(bounds->unit, static_cast<uint8_t>(k)) < bounds->largest[b])
             ++k;
         bounds->codes[b] = static_cast<uint8_t>(k);

@@ -65,15 +65,13 @@ static const char USAGE[] =
     "       (--out, --c-header or both)\n"
     "       make_table --help | --version\n";
 
-static const char ABOUT[] =
-    "Makes a table of the field model at the date on the 5-degree grid, as the\n"
-    "tool's \"Build Lookup Table\" does from the field calculator's answers:\n";
+static const char ABOUT[] = "Makes a table of the field model at the date on the 5-degree grid, as the\n"
+                            "tool's \"Build Lookup Table\" does from the field calculator's answers:\n";
 
-static const char NOTES[] =
-    "--grid-step, --node-step and --fit make a header alone, packed, its nodes\n"
-    "from the model: --fit weighs declination 1 where H >= 2000 nT, 0.1 below.\n"
-    "A date before the model's first year or more than a year past its last is\n"
-    "refused.\n";
+static const char NOTES[] = "--grid-step, --node-step and --fit make a header alone, packed, its nodes\n"
+                            "from the model: --fit weighs declination 1 where H >= 2000 nT, 0.1 below.\n"
+                            "A date before the model's first year or more than a year past its last is\n"
+                            "refused.\n";
 
 // What the command line says, as given and then as checked.
 struct make_settings {
@@ -98,9 +96,12 @@ static int parse(int argc, char **argv, make_settings *s) {
         {"--out", "DIR", "the six table files into DIR (created if missing)", &s->out_dir, nullptr, nullptr},
         {"--c-header", "FILE", "one C header holding the table, for a firmware build", &s->header_path,
          nullptr, nullptr},
-        {"--c-source", "FILE", "with --c-header: the table defined in this C source,\n"
-         "the header declaring it for any number of files", &s->source_path, nullptr, nullptr},
-        {"--name", "NAME", "the header's table (default decl_table_today)", &s->header_name, nullptr, nullptr},
+        {"--c-source", "FILE",
+         "with --c-header: the table defined in this C source,\n"
+         "the header declaring it for any number of files",
+         &s->source_path, nullptr, nullptr},
+        {"--name", "NAME", "the header's table (default decl_table_today)", &s->header_name, nullptr,
+         nullptr},
         {"--packed", nullptr, "the header in the packed form (not for the intensities)", nullptr, &s->packed,
          nullptr},
         {"--quantity", "Q",
@@ -122,22 +123,33 @@ static int parse(int argc, char **argv, make_settings *s) {
          &s->error_text, nullptr, nullptr},
         {"--model-error-h", "B", "declination's term in 1/H: sqrt(E^2 + (B / H)^2) degrees", &s->error_h_text,
          nullptr, nullptr},
-        {"--grid-step", "DEGREES", "degrees between nodes (5 default; 6, 10 and every\n"
-         "divisor of 90 from 5)", &s->grid_step_text, nullptr, nullptr},
-        {"--node-step", "STEP", "the stored unit: the quantity's unit (1 degree, 10 nT),\n"
-         "its half or its quarter", &s->node_step_text, nullptr, nullptr},
-        {"--budget", "BYTES", "the most accurate design (p95 for |latitude| <= 60,\n"
-         "then 60..80) whose table fits BYTES on the device", &s->budget_text, nullptr, nullptr},
-        {"--accuracy", "P95", "the smallest design whose p95 for |latitude| <= 60 is\n"
-         "within P95 (the quantity's unit)", &s->accuracy_text, nullptr, nullptr},
-        {"--differences", nullptr, "the header in the second-difference form, for nodes\n"
-         "finer than the unit", nullptr, &s->differences, nullptr},
-        {"--fit", nullptr, "nodes fitted by least squares so that the lookup lies\n"
-         "closest to the model over the sphere; rates fitted for\nthe table they carry", nullptr, &s->fit,
-         nullptr},
+        {"--grid-step", "DEGREES",
+         "degrees between nodes (5 default; 6, 10 and every\n"
+         "divisor of 90 from 5)",
+         &s->grid_step_text, nullptr, nullptr},
+        {"--node-step", "STEP",
+         "the stored unit: the quantity's unit (1 degree, 10 nT),\n"
+         "its half or its quarter",
+         &s->node_step_text, nullptr, nullptr},
+        {"--budget", "BYTES",
+         "the most accurate design (p95 for |latitude| <= 60,\n"
+         "then 60..80) whose table fits BYTES on the device",
+         &s->budget_text, nullptr, nullptr},
+        {"--accuracy", "P95",
+         "the smallest design whose p95 for |latitude| <= 60 is\n"
+         "within P95 (the quantity's unit)",
+         &s->accuracy_text, nullptr, nullptr},
+        {"--differences", nullptr,
+         "the header in the second-difference form, for nodes\n"
+         "finer than the unit",
+         nullptr, &s->differences, nullptr},
+        {"--fit", nullptr,
+         "nodes fitted by least squares so that the lookup lies\n"
+         "closest to the model over the sphere; rates fitted for\nthe table they carry",
+         nullptr, &s->fit, nullptr},
     };
-    const program_command command = {PROGRAM, USAGE, ABOUT, options,
-                                     sizeof options / sizeof *options, NOTES, 0};
+    const program_command command = {PROGRAM, USAGE, ABOUT, options, sizeof options / sizeof *options,
+                                     NOTES,   0};
     return parse_command_line(command, argc, argv, nullptr, nullptr);
 }
 
@@ -191,9 +203,12 @@ static int check_design(make_settings *s) {
         const char *text = s->budget_text != nullptr ? s->budget_text : s->accuracy_text;
         if (s->budget_text != nullptr && s->accuracy_text != nullptr)
             return usage_error(PROGRAM, "--budget and --accuracy choose a design two ways: one of them");
-        if (s->grid_step_text != nullptr || s->node_step_text != nullptr || s->packed || s->differences || s->fit)
-            return usage_error(PROGRAM, "%s chooses the design: not with --grid-step, --node-step, --packed, "
-                                        "--differences or --fit", option);
+        if (s->grid_step_text != nullptr || s->node_step_text != nullptr || s->packed || s->differences ||
+            s->fit)
+            return usage_error(PROGRAM,
+                               "%s chooses the design: not with --grid-step, --node-step, --packed, "
+                               "--differences or --fit",
+                               option);
         if (s->header_path == nullptr || s->out_dir != nullptr || s->nodes_path != nullptr)
             return usage_error(PROGRAM, "%s makes a header (--c-header) alone", option);
         char *end;
@@ -201,28 +216,33 @@ static int check_design(make_settings *s) {
         if (end == text || *end != '\0' || !(s->limit > 0) || s->limit > 1e9)
             return usage_error(PROGRAM, "%s %s: a number above 0 expected", option, text);
         if (!packed_holds(q.least, q.most))
-            return usage_error(PROGRAM, "%s: the designs hold nodes within +-2047, short of --quantity %s", option,
-                               q.name);
+            return usage_error(PROGRAM, "%s: the designs hold nodes within +-2047, short of --quantity %s",
+                               option, q.name);
         s->model_nodes = s->fit = true;
         return 0;
     }
     if (s->grid_step_text != nullptr && !read_grid_step(s->grid_step_text, &s->design.step))
-        return usage_error(PROGRAM, "--grid-step %s: a whole number of degrees that divides 90, from %d, "
-                                    "expected", s->grid_step_text, DECL_MIN_GRID_STEP);
+        return usage_error(PROGRAM,
+                           "--grid-step %s: a whole number of degrees that divides 90, from %d, "
+                           "expected",
+                           s->grid_step_text, DECL_MIN_GRID_STEP);
     if (s->node_step_text != nullptr && !read_node_step(s->node_step_text, q, &s->design.divisions))
-        return usage_error(PROGRAM, "--node-step %s: %g %s, its half or its quarter expected", s->node_step_text,
-                           static_cast<double>(q.scale), q.unit);
+        return usage_error(PROGRAM, "--node-step %s: %g %s, its half or its quarter expected",
+                           s->node_step_text, static_cast<double>(q.scale), q.unit);
     s->model_nodes = s->fit || s->differences || !s->design.is_default();
     if (s->differences && s->packed)
         return usage_error(PROGRAM, "--differences and --packed are two forms: one of them");
     if (s->model_nodes && (s->header_path == nullptr || s->out_dir != nullptr || s->nodes_path != nullptr))
-        return usage_error(PROGRAM, "--grid-step, --node-step and --fit make a header (--c-header) alone: the "
-                                    "six files and --reference-nodes are the 5-degree table of whole units");
+        return usage_error(PROGRAM,
+                           "--grid-step, --node-step and --fit make a header (--c-header) alone: the "
+                           "six files and --reference-nodes are the 5-degree table of whole units");
     if (!s->design.is_default() && !s->differences)
         s->packed = true;
-    if ((s->packed || s->differences) && !packed_holds(q.least * s->design.divisions, q.most * s->design.divisions))
-        return usage_error(PROGRAM, "--%s holds nodes within +-2047, short of --quantity %s in steps of %g; "
-                                    "it takes the compressed form (--c-header without --packed or a design)",
+    if ((s->packed || s->differences) &&
+        !packed_holds(q.least * s->design.divisions, q.most * s->design.divisions))
+        return usage_error(PROGRAM,
+                           "--%s holds nodes within +-2047, short of --quantity %s in steps of %g; "
+                           "it takes the compressed form (--c-header without --packed or a design)",
                            s->differences ? "differences" : "packed", q.name,
                            static_cast<double>(q.scale) / s->design.divisions);
     return 0;
@@ -235,13 +255,16 @@ static int check(make_settings *s) {
         return usage_error(PROGRAM, "--date YEAR missing");
     if (c.out_dir == nullptr && c.header_path == nullptr)
         return usage_error(PROGRAM, "--out DIR, --c-header FILE or both expected");
-    if (c.header_path == nullptr && (c.header_name != nullptr || c.packed || c.with_bounds || c.source_path != nullptr))
+    if (c.header_path == nullptr &&
+        (c.header_name != nullptr || c.packed || c.with_bounds || c.source_path != nullptr))
         return usage_error(PROGRAM, "--c-source, --name, --packed and --error-bounds go with --c-header");
     if (c.source_path != nullptr && std::strcmp(c.source_path, c.header_path) == 0)
         return usage_error(PROGRAM, "--c-source %s: the header's own path", c.source_path);
     if (c.source_path != nullptr && !is_plain_file_name(c.header_path))
-        return usage_error(PROGRAM, "--c-header %s: the source includes it by its file name, which must "
-                                    "be letters, digits and ._-+", c.header_path);
+        return usage_error(PROGRAM,
+                           "--c-header %s: the source includes it by its file name, which must "
+                           "be letters, digits and ._-+",
+                           c.header_path);
     if (!c.with_bounds && (c.error_text != nullptr || c.error_h_text != nullptr))
         return usage_error(PROGRAM, "--model-error and --model-error-h go with --error-bounds");
     if (c.error_h_text != nullptr && c.error_text == nullptr)
@@ -264,8 +287,10 @@ static int check(make_settings *s) {
     if (c.with_rates && q.quantity != DECL_QUANTITY_DECLINATION)
         return usage_error(PROGRAM, "--rates takes declination tables only, not --quantity %s", q.name);
     if (c.packed && !packed_holds(q.least, q.most))
-        return usage_error(PROGRAM, "--packed holds nodes within +-2047, short of --quantity %s; "
-                                    "it takes the compressed form (--c-header without --packed)", q.name);
+        return usage_error(PROGRAM,
+                           "--packed holds nodes within +-2047, short of --quantity %s; "
+                           "it takes the compressed form (--c-header without --packed)",
+                           q.name);
     if (c.model_path == nullptr)
         s->model_path = default_model_path();
     return check_design(s);
@@ -291,8 +316,9 @@ static int make(make_settings *s, made_table *t) {
             s->bounds.model_error = published.error;
             s->bounds.model_error_h = published.error_h;
         } else {
-            std::fprintf(stderr, "make_table: note: the error model of %s is not known (only %s): "
-                                 "the error bounds leave the model's error out; --model-error gives it\n",
+            std::fprintf(stderr,
+                         "make_table: note: the error model of %s is not known (only %s): "
+                         "the error bounds leave the model's error out; --model-error gives it\n",
                          t->model.name, PUBLISHED_MODELS);
         }
     }
@@ -305,19 +331,22 @@ static int make(make_settings *s, made_table *t) {
         bool found = choose_design(t->field, q.quantity, budget, s->limit, DESIGN_SEARCH_POINTS, &choice);
         describe_design(choice, q.quantity, text, sizeof text);
         if (!found)
-            return data_error(PROGRAM, budget ? "--budget %s: no design fits; the smallest is the %s"
-                                              : "--accuracy %s: no design reaches it; the most accurate is the %s "
-                                                "(p95 %.3f)",
+            return data_error(PROGRAM,
+                              budget ? "--budget %s: no design fits; the smallest is the %s"
+                                     : "--accuracy %s: no design reaches it; the most accurate is the %s "
+                                       "(p95 %.3f)",
                               budget ? s->budget_text : s->accuracy_text, text, choice.figures.p95);
         s->design = choice.design;
         s->differences = choice.form == DECL_FORM_DIFFERENCES;
         s->packed = !s->differences;
         if (budget)
-            std::snprintf(s->choice, sizeof s->choice, "for --budget %s: the most accurate design within %s bytes",
-                          s->budget_text, s->budget_text);
+            std::snprintf(s->choice, sizeof s->choice,
+                          "for --budget %s: the most accurate design within %s bytes", s->budget_text,
+                          s->budget_text);
         else
-            std::snprintf(s->choice, sizeof s->choice, "for --accuracy %s: the smallest design with p95 within %s",
-                          s->accuracy_text, s->accuracy_text);
+            std::snprintf(s->choice, sizeof s->choice,
+                          "for --accuracy %s: the smallest design with p95 within %s", s->accuracy_text,
+                          s->accuracy_text);
     }
     if (s->model_nodes) {
         if (s->fit)
@@ -364,7 +393,9 @@ static int write_outputs(make_settings *s, made_table *t) {
     const field_block &block = t->model.block[field_block_for(t->model, s->year)];
     header_rates rate_header = {&t->rates, static_cast<float>(block.first_year),
                                 static_cast<float>(block.last_year), 1};
-    const int form = s->differences ? DECL_FORM_DIFFERENCES : s->packed ? DECL_FORM_PACKED : DECL_FORM_COMPRESSED;
+    const int form = s->differences ? DECL_FORM_DIFFERENCES
+                     : s->packed    ? DECL_FORM_PACKED
+                                    : DECL_FORM_COMPRESSED;
     if (!write_c_header(s->header_path, s->source_path, s->header_name, form, t->grid, q.quantity,
                         s->with_rates ? &rate_header : nullptr, s->with_bounds ? &s->bounds : nullptr,
                         t->model.name, s->date_text, t->field, &facts, &bytes, why, sizeof why, s->design))
@@ -374,16 +405,19 @@ static int write_outputs(make_settings *s, made_table *t) {
     if (s->model_nodes)
         std::snprintf(design_text, sizeof design_text, "%d-degree grid, %s%g-%s nodes, ", s->design.step,
                       s->fit ? "fitted " : "", static_cast<double>(q.scale) / s->design.divisions,
-                      q.quantity == DECL_QUANTITY_DECLINATION || q.quantity == DECL_QUANTITY_INCLINATION ? "degree"
-                                                                                                         : q.unit);
+                      q.quantity == DECL_QUANTITY_DECLINATION || q.quantity == DECL_QUANTITY_INCLINATION
+                          ? "degree"
+                          : q.unit);
     out_printf(&out, "%s: %s%s%s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
-               s->header_path, design_text, s->with_rates ? "with rates, " : "", form_name(form),
-               bytes, facts.median, facts.p95, facts.max, q.unit);
+               s->header_path, design_text, s->with_rates ? "with rates, " : "", form_name(form), bytes,
+               facts.median, facts.p95, facts.max, q.unit);
     if (facts.choice != nullptr)
-        out_printf(&out, "design %s; |latitude| <= 60: median %.3f, p95 %.3f, p99 %.3f, max %.3f; 60..80 p95 %.3f; "
-                         "above 80 p95 %.3f; H >= 2000 nT p95 %.3f %s\n",
-                   facts.choice, facts.figures.median, facts.figures.p95, facts.figures.p99, facts.figures.max,
-                   facts.figures.p95_high, facts.figures.p95_polar, facts.figures.p95_compass, q.unit);
+        out_printf(&out,
+                   "design %s; |latitude| <= 60: median %.3f, p95 %.3f, p99 %.3f, max %.3f; 60..80 p95 %.3f; "
+                   "above 80 p95 %.3f; H >= 2000 nT p95 %.3f %s\n",
+                   facts.choice, facts.figures.median, facts.figures.p95, facts.figures.p99,
+                   facts.figures.max, facts.figures.p95_high, facts.figures.p95_polar,
+                   facts.figures.p95_compass, q.unit);
     if (s->with_bounds)
         out_printf(&out, "%s%s: error bounds, %d bytes; median bound %.3f %s%s\n", s->header_name,
                    ERROR_SUFFIX, s->bounds.bytes, s->bounds.median, q.unit,

@@ -9,8 +9,7 @@
 bool grid_point(int row, int column, const char *date_text, calculator_point *point, char *why,
                 int why_size) {
     char input[CALCULATOR_LINE_MAX + 2];
-    int length = format_input_line(input, sizeof input, date_text,
-                                   static_cast<short>(row_latitude(row)),
+    int length = format_input_line(input, sizeof input, date_text, static_cast<short>(row_latitude(row)),
                                    static_cast<short>(column_longitude(column)));
     if (length < 0) {
         std::snprintf(why, why_size, "row %d column %d: the input line does not fit", row, column);
@@ -19,8 +18,8 @@ bool grid_point(int row, int column, const char *date_text, calculator_point *po
     return parse_input_line(input, length, point, why, why_size);
 }
 
-bool model_grid(const calculator_model &field, const char *date_text, node_grid *grid,
-                FILE *warnings, char *why, int why_size, int quantity) {
+bool model_grid(const calculator_model &field, const char *date_text, node_grid *grid, FILE *warnings,
+                char *why, int why_size, int quantity) {
     char output[CALCULATOR_LINE_MAX + 2];
     char reason[600];
     calculator_reader reader = {};
@@ -48,8 +47,8 @@ bool model_grid(const calculator_model &field, const char *date_text, node_grid 
                 std::snprintf(why, why_size, "row %d column %d: the result does not fit a line", r, c);
                 return false;
             }
-            if (!take_point_line(&reader, output, length, &grid->value[r][c], reason,
-                                 sizeof reason, quantity)) {
+            if (!take_point_line(&reader, output, length, &grid->value[r][c], reason, sizeof reason,
+                                 quantity)) {
                 std::snprintf(why, why_size, "row %d column %d: %s", r, c, reason);
                 return false;
             }

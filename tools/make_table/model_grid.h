@@ -15,13 +15,11 @@
 // magnetic pole, where the calculator gives no declination, takes the
 // model's, with a warning line on warnings. False with a reason in why when
 // a line cannot be formed or read back.
-bool model_grid(const calculator_model &field, const char *date_text, node_grid *grid,
-                FILE *warnings, char *why, int why_size,
-                int quantity = DECL_QUANTITY_DECLINATION);
+bool model_grid(const calculator_model &field, const char *date_text, node_grid *grid, FILE *warnings,
+                char *why, int why_size, int quantity = DECL_QUANTITY_DECLINATION);
 
 // The point of the node at row, column as the calculator reads it from the
 // line "Build Input File" writes for it at date_text. False with a reason.
-bool grid_point(int row, int column, const char *date_text, calculator_point *point, char *why,
-                int why_size);
+bool grid_point(int row, int column, const char *date_text, calculator_point *point, char *why, int why_size);
 
 #endif

@@ -15,7 +15,7 @@
 // +-DECL_RATE_LIMIT (only at a magnetic pole) is held to it, with a warning
 // line on warnings. False with a reason in why when a point cannot be
 // formed.
-bool rate_grid(const calculator_model &field, const char *date_text, node_grid *rates,
-               FILE *warnings, char *why, int why_size);
+bool rate_grid(const calculator_model &field, const char *date_text, node_grid *rates, FILE *warnings,
+               char *why, int why_size);
 
 #endif

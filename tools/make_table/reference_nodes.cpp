@@ -31,8 +31,7 @@ static int line_numbers(const char *line, int length, long numbers[], int most) 
     }
 }
 
-bool apply_reference_nodes(const char *path, node_grid *grid, char *why, int why_size,
-                           int least, int most) {
+bool apply_reference_nodes(const char *path, node_grid *grid, char *why, int why_size, int least, int most) {
     FILE *in = std::fopen(path, "r");
     if (in == nullptr) {
         std::snprintf(why, why_size, "%s: cannot open: %s", path, std::strerror(errno));
@@ -51,9 +50,8 @@ bool apply_reference_nodes(const char *path, node_grid *grid, char *why, int why
             std::snprintf(why, why_size, "%s: line %d: expected \"row column value\"", path, number);
             ok = false;
         } else if (!is_valid_row(v[0]) || !is_valid_column(v[1]) || v[2] < least || v[2] > most) {
-            std::snprintf(why, why_size,
-                          "%s: line %d: row 0..36, column 0..72 and value %d..%d expected", path,
-                          number, least, most);
+            std::snprintf(why, why_size, "%s: line %d: row 0..36, column 0..72 and value %d..%d expected",
+                          path, number, least, most);
             ok = false;
         } else {
             fixed.value[v[0]][v[1]] = static_cast<int16_t>(v[2]);

@@ -9,7 +9,7 @@
 // when the file cannot be read or a line is not three whole numbers naming a
 // node and a value within least..most (the table's quantity's range in
 // stored units); grid is then unchanged.
-bool apply_reference_nodes(const char *path, node_grid *grid, char *why, int why_size,
-                           int least = -180, int most = 180);
+bool apply_reference_nodes(const char *path, node_grid *grid, char *why, int why_size, int least = -180,
+                           int most = 180);
 
 #endif

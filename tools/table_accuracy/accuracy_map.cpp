@@ -73,20 +73,35 @@ struct map_style {
 };
 
 static const map_style DECLINATION_STYLE = {
-    &DECLINATION_SCALE, 10.0, "Declination of the table (black: zero line)",
-    "declination in degrees, west negative, east positive (ends saturate)", &ERROR_SCALE, 0.5,
+    &DECLINATION_SCALE,
+    10.0,
+    "Declination of the table (black: zero line)",
+    "declination in degrees, west negative, east positive (ends saturate)",
+    &ERROR_SCALE,
+    0.5,
     "|lookup &#8722; model| in degrees (2 and above saturate)"};
-static const map_style INCLINATION_STYLE = {
-    &INCLINATION_SCALE, 30.0, "Inclination of the table (black: magnetic equator)",
-    "inclination in degrees, up negative, down positive", &ERROR_SCALE, 0.5,
-    "|lookup &#8722; model| in degrees (2 and above saturate)"};
+static const map_style INCLINATION_STYLE = {&INCLINATION_SCALE,
+                                            30.0,
+                                            "Inclination of the table (black: magnetic equator)",
+                                            "inclination in degrees, up negative, down positive",
+                                            &ERROR_SCALE,
+                                            0.5,
+                                            "|lookup &#8722; model| in degrees (2 and above saturate)"};
 static const map_style HORIZONTAL_STYLE = {
-    &ZONE_SCALE, 1.0,
-    "Heading zones of the table (black: the model's borders at 6000 and 2000 nT)", "",
-    &INTENSITY_ERROR_SCALE, 50.0, "|lookup &#8722; model| in nT (200 and above saturate)"};
-static const map_style TOTAL_STYLE = {
-    &TOTAL_SCALE, 10000.0, "Total intensity of the table", "total intensity in nT (ends saturate)",
-    &INTENSITY_ERROR_SCALE, 50.0, "|lookup &#8722; model| in nT (200 and above saturate)"};
+    &ZONE_SCALE,
+    1.0,
+    "Heading zones of the table (black: the model's borders at 6000 and 2000 nT)",
+    "",
+    &INTENSITY_ERROR_SCALE,
+    50.0,
+    "|lookup &#8722; model| in nT (200 and above saturate)"};
+static const map_style TOTAL_STYLE = {&TOTAL_SCALE,
+                                      10000.0,
+                                      "Total intensity of the table",
+                                      "total intensity in nT (ends saturate)",
+                                      &INTENSITY_ERROR_SCALE,
+                                      50.0,
+                                      "|lookup &#8722; model| in nT (200 and above saturate)"};
 
 static const map_style &style_of(int quantity) {
     switch (quantity) {
@@ -142,8 +157,8 @@ static void write_degrees(FILE *out, int degrees, char positive, char negative) 
 // The panel at x: one path per colour band, made of the horizontal runs of
 // cells in it.
 static void write_cells(FILE *out, int x, const int8_t level[MAP_ROWS][MAP_COLS], const colour_scale &scale) {
-    std::fprintf(out, "<g transform=\"translate(%d %d) scale(%d)\" shape-rendering=\"crispEdges\">\n",
-                 x, TOP, SCALE);
+    std::fprintf(out, "<g transform=\"translate(%d %d) scale(%d)\" shape-rendering=\"crispEdges\">\n", x, TOP,
+                 SCALE);
     for (int l = 0; l < scale.levels; ++l) {
         bool begun = false;
         for (int r = 0; r < MAP_ROWS; ++r) {
@@ -198,8 +213,8 @@ static void write_axes(FILE *out, int x, const char *title) {
         std::fprintf(out, "M0 %dh%d", lat, MAP_COLS);
     for (int lon = 30; lon < 360; lon += 30)
         std::fprintf(out, "M%d 0v%d", lon, MAP_ROWS);
-    std::fprintf(out, "\"/>\n<rect width=\"%d\" height=\"%d\" stroke-width=\"0.5\"/>\n</g>\n",
-                 MAP_COLS, MAP_ROWS);
+    std::fprintf(out, "\"/>\n<rect width=\"%d\" height=\"%d\" stroke-width=\"0.5\"/>\n</g>\n", MAP_COLS,
+                 MAP_ROWS);
 
     for (int lat = -90; lat <= 90; lat += 30) {
         std::fprintf(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"end\">", x - 6,
@@ -208,8 +223,8 @@ static void write_axes(FILE *out, int x, const char *title) {
         std::fputs("</text>\n", out);
     }
     for (int lon = -180; lon <= 180; lon += 60) {
-        std::fprintf(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">",
-                     x + (lon + 180) * SCALE, TOP + PANEL_H + 16);
+        std::fprintf(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">", x + (lon + 180) * SCALE,
+                     TOP + PANEL_H + 16);
         write_degrees(out, lon, 'E', 'W');
         std::fputs("</text>\n", out);
     }
@@ -218,18 +233,16 @@ static void write_axes(FILE *out, int x, const char *title) {
                  "<text transform=\"translate(%d %d) rotate(-90)\" "
                  "text-anchor=\"middle\">latitude</text>\n"
                  "<text x=\"%d\" y=\"%d\" font-size=\"14\" font-weight=\"bold\">%s</text>\n",
-                 x + PANEL_W / 2, TOP + PANEL_H + 32, x - 50, TOP + PANEL_H / 2, x, TOP - 8,
-                 title);
+                 x + PANEL_W / 2, TOP + PANEL_H + 32, x - 50, TOP + PANEL_H / 2, x, TOP - 8, title);
 }
 
 // A bar of the scale's bands under the panel at x, with ticks at every step
 // from low to high and a caption above.
-static void write_legend(FILE *out, int x, const colour_scale &scale, double step,
-                         const char *caption) {
+static void write_legend(FILE *out, int x, const colour_scale &scale, double step, const char *caption) {
     int bar_x = x + (PANEL_W - LEGEND_W) / 2;
     int bar_y = TOP + PANEL_H + 58;
-    std::fprintf(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">%s</text>\n",
-                 x + PANEL_W / 2, bar_y - 6, caption);
+    std::fprintf(out, "<text x=\"%d\" y=\"%d\" text-anchor=\"middle\">%s</text>\n", x + PANEL_W / 2,
+                 bar_y - 6, caption);
     double band_w = static_cast<double>(LEGEND_W) / scale.levels;
     for (int l = 0; l < scale.levels; ++l) {
         rgb k = colour_of(scale, l);
@@ -238,8 +251,9 @@ static void write_legend(FILE *out, int x, const colour_scale &scale, double ste
                      "fill=\"#%02x%02x%02x\"/>\n",
                      bar_x + l * band_w, bar_y, band_w, k.r, k.g, k.b);
     }
-    std::fprintf(out, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"12\" fill=\"none\" "
-                      "stroke=\"#000\" stroke-width=\"0.5\"/>\n",
+    std::fprintf(out,
+                 "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"12\" fill=\"none\" "
+                 "stroke=\"#000\" stroke-width=\"0.5\"/>\n",
                  bar_x, bar_y, LEGEND_W);
     int ticks = static_cast<int>(std::lround((scale.high - scale.low) / step));
     for (int i = 0; i <= ticks; ++i) {
@@ -263,13 +277,13 @@ static void write_zone_legend(FILE *out, int x) {
                      "<rect x=\"%d\" y=\"%d\" width=\"14\" height=\"12\" fill=\"#%02x%02x%02x\" "
                      "stroke=\"#000\" stroke-width=\"0.5\"/>\n"
                      "<text x=\"%d\" y=\"%d\">%s</text>\n<text x=\"%d\" y=\"%d\">%s</text>\n",
-                     sx, bar_y, k.r, k.g, k.b, sx + 20, bar_y + 10, zone_word(z), sx + 20,
-                     bar_y + 26, meaning[z]);
+                     sx, bar_y, k.r, k.g, k.b, sx + 20, bar_y + 10, zone_word(z), sx + 20, bar_y + 26,
+                     meaning[z]);
     }
 }
 
-void write_accuracy_map(FILE *out, const table_view &table, const field_at_date &field,
-                        const char *title, const char *subtitle) {
+void write_accuracy_map(FILE *out, const table_view &table, const field_at_date &field, const char *title,
+                        const char *subtitle) {
     static int8_t value_level[MAP_ROWS][MAP_COLS];
     static int8_t error_level[MAP_ROWS][MAP_COLS];
     static bool east[MAP_ROWS][MAP_COLS];

@@ -7,8 +7,8 @@
 #include "sphere_points.h"
 
 // rates null: the table alone.
-static void measure(const table_view &table, const table_view *rates, float year,
-                    const field_at_date &field, long points, error_figures figures[LATITUDE_BANDS]) {
+static void measure(const table_view &table, const table_view *rates, float year, const field_at_date &field,
+                    long points, error_figures figures[LATITUDE_BANDS]) {
     std::vector<double> errors[LATITUDE_BANDS];
     uint64_t state = SPHERE_POINTS_SEED;
     for (long i = 0; i < points; ++i) {
@@ -28,7 +28,6 @@ void measure_accuracy(const table_view &table, const field_at_date &field, long 
 }
 
 void measure_accuracy_at(const table_view &table, const table_view &rates, float year,
-                         const field_at_date &field, long points,
-                         error_figures figures[LATITUDE_BANDS]) {
+                         const field_at_date &field, long points, error_figures figures[LATITUDE_BANDS]) {
     measure(table, &rates, year, field, points, figures);
 }

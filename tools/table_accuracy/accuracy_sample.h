@@ -17,7 +17,6 @@ void measure_accuracy(const table_view &table, const field_at_date &field, long 
 // The same for the table carried to year by its rates (decl_lookup_at);
 // field is the model at year.
 void measure_accuracy_at(const table_view &table, const table_view &rates, float year,
-                         const field_at_date &field, long points,
-                         error_figures figures[LATITUDE_BANDS]);
+                         const field_at_date &field, long points, error_figures figures[LATITUDE_BANDS]);
 
 #endif

@@ -19,7 +19,8 @@ static bool next_compass_point(uint64_t *state, long *draws, long points, double
         next_sphere_point(state, lat, lon);
         if (std::fabs(*lat) > most)
             continue;
-        *model = evaluate_geodetic(field, static_cast<float>(*lat), static_cast<float>(*lon), ACCURACY_HEIGHT_KM);
+        *model =
+            evaluate_geodetic(field, static_cast<float>(*lat), static_cast<float>(*lon), ACCURACY_HEIGHT_KM);
         if (model->h >= DECL_UNRELIABLE_NT)
             return true;
     }
@@ -54,7 +55,8 @@ bound_coverage measure_bound_coverage(const table_view &table, const table_view 
             continue;
         const decl_bounds &b = bounds.bounds;
         double h_term = b.model_error_h / model.h;
-        double expected = std::sqrt(double(bound) * bound + double(b.model_error) * b.model_error + h_term * h_term);
+        double expected =
+            std::sqrt(double(bound) * bound + double(b.model_error) * b.model_error + h_term * h_term);
         if (table.quantity == DECL_QUANTITY_DECLINATION)
             expected = std::fmin(expected, 180.0);
         double difference = std::fabs(u - expected) / expected;
@@ -80,8 +82,10 @@ field_check_share measure_field_check(const table_view &table_of_f, const table_
         s.passed += decl_field_check(&table_of_f, &table_of_i, la, lo, f, i) == DECL_FIELD_OK;
         for (int k = 0; k < 2; ++k) {
             float off_f = f * (k == 0 ? 0.85f : 1.15f), off_i = i + (k == 0 ? -5.0f : 5.0f);
-            s.flagged_f[k] += (decl_field_check(&table_of_f, &table_of_i, la, lo, off_f, i) & DECL_FIELD_F_OUT) != 0;
-            s.flagged_i[k] += (decl_field_check(&table_of_f, &table_of_i, la, lo, f, off_i) & DECL_FIELD_I_OUT) != 0;
+            s.flagged_f[k] +=
+                (decl_field_check(&table_of_f, &table_of_i, la, lo, off_f, i) & DECL_FIELD_F_OUT) != 0;
+            s.flagged_i[k] +=
+                (decl_field_check(&table_of_f, &table_of_i, la, lo, f, off_i) & DECL_FIELD_I_OUT) != 0;
         }
     }
     return s;

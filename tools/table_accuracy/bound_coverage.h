@@ -15,9 +15,9 @@ constexpr double FIELD_CHECK_LATITUDE = 70.0;
 constexpr double UNCERTAINTY_TOLERANCE = 0.05;
 
 struct bound_coverage {
-    long points;                       // taken
-    long covered;                      // the bound at least the real error
-    double median_bound, median_error; // over the points taken
+    long points;                        // taken
+    long covered;                       // the bound at least the real error
+    double median_bound, median_error;  // over the points taken
     // With a table of H: points where decl_try_uncertainty lies within
     // UNCERTAINTY_TOLERANCE of the bound and the model's error at the
     // model's H, combined; and the largest relative difference.
@@ -31,10 +31,10 @@ bound_coverage measure_bound_coverage(const table_view &table, const table_view 
                                       const table_view *table_of_h, const field_at_date &field, long points);
 
 struct field_check_share {
-    long points;         // taken, |latitude| at most FIELD_CHECK_LATITUDE
-    long passed;         // the model's own F and I: DECL_FIELD_OK
-    long flagged_f[2];   // F 15 % below, above the model's: DECL_FIELD_F_OUT among the result
-    long flagged_i[2];   // I 5 degrees below, above: DECL_FIELD_I_OUT among the result
+    long points;        // taken, |latitude| at most FIELD_CHECK_LATITUDE
+    long passed;        // the model's own F and I: DECL_FIELD_OK
+    long flagged_f[2];  // F 15 % below, above the model's: DECL_FIELD_F_OUT among the result
+    long flagged_i[2];  // I 5 degrees below, above: DECL_FIELD_I_OUT among the result
 };
 
 field_check_share measure_field_check(const table_view &table_of_f, const table_view &table_of_i,

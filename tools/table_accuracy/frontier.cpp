@@ -37,11 +37,13 @@ static long avr_cycles(const design_choice &c) {
 static double float_grid_lookup(const double nodes[19][37], double lat, double lon) {
     double y = (lat + 90) / 10, x = (lon + 180) / 10;
     int r = static_cast<int>(y), c = static_cast<int>(x);
-    if (r > 17) r = 17;
-    if (c > 35) c = 35;
+    if (r > 17)
+        r = 17;
+    if (c > 35)
+        c = 35;
     double s = y - r, t = x - c;
-    double a = nodes[r][c], b = a + wrap_degrees(nodes[r][c + 1] - a), d0 = a + wrap_degrees(nodes[r + 1][c] - a),
-           d1 = a + wrap_degrees(nodes[r + 1][c + 1] - a);
+    double a = nodes[r][c], b = a + wrap_degrees(nodes[r][c + 1] - a),
+           d0 = a + wrap_degrees(nodes[r + 1][c] - a), d1 = a + wrap_degrees(nodes[r + 1][c + 1] - a);
     return wrap_degrees((1 - s) * ((1 - t) * a + t * b) + s * ((1 - t) * d0 + t * d1));
 }
 
@@ -51,7 +53,8 @@ static void peers(const field_at_date &field, long points, peer_design out[3]) {
     table_view view;
     sample_design(field, DECL_QUANTITY_DECLINATION, DEFAULT_DESIGN, &grid);
     pack_quantity(grid, DECL_QUANTITY_DECLINATION, &packed, &view, DEFAULT_DESIGN);
-    out[0] = peer_design{"5-degree grid of the model's whole degrees (today's table), packed", packed_size(packed), {}};
+    out[0] = peer_design{
+        "5-degree grid of the model's whole degrees (today's table), packed", packed_size(packed), {}};
     measure_design(view, field, points, &out[0].figures);
     const table_design ten{10, 1};
     sample_design(field, DECL_QUANTITY_DECLINATION, ten, &grid);
@@ -72,7 +75,8 @@ static void peers(const field_at_date &field, long points, peer_design out[3]) {
     for (long i = 0; i < points; ++i) {
         double lat, lon;
         next_sphere_point(&state, &lat, &lon);
-        field_elements e = evaluate_geodetic(field, static_cast<float>(lat), static_cast<float>(lon), ACCURACY_HEIGHT_KM);
+        field_elements e =
+            evaluate_geodetic(field, static_cast<float>(lat), static_cast<float>(lon), ACCURACY_HEIGHT_KM);
         double error = std::fabs(wrap_degrees(float_grid_lookup(nodes, lat, lon) - e.d));
         bands[latitude_band(lat)].push_back(error);
         if (e.h >= DECL_UNRELIABLE_NT)
@@ -87,8 +91,8 @@ static void row(checked_output *out, const char *name, int bytes, long cycles, c
     char cycles_text[16] = "-";
     if (cycles > 0)
         std::snprintf(cycles_text, sizeof cycles_text, "%ld", cycles);
-    out_printf(out, "%6d %7s %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f  %s\n", bytes, cycles_text, f.median, f.p95,
-               f.p99, f.max, f.p95_high, f.p95_polar, f.p95_compass, name);
+    out_printf(out, "%6d %7s %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f %7.3f  %s\n", bytes, cycles_text, f.median,
+               f.p95, f.p99, f.max, f.p95_high, f.p95_polar, f.p95_compass, name);
 }
 
 void write_frontier(const field_at_date &field, long points, checked_output *out, FILE *svg) {
@@ -96,8 +100,11 @@ void write_frontier(const field_at_date &field, long points, checked_output *out
     int count = every_design(field, DECL_QUANTITY_DECLINATION, points, designs, 64);
     peer_design peer[3];
     peers(field, points, peer);
-    out_printf(out, "frontier of declination tables, %ld points; degrees; |latitude| <= 60: median, p95, p99, max; "
-                    "p95 for 60..80, above 80, H >= 2000 nT\n", points);
+    out_printf(
+        out,
+        "frontier of declination tables, %ld points; degrees; |latitude| <= 60: median, p95, p99, max; "
+        "p95 for 60..80, above 80, H >= 2000 nT\n",
+        points);
     out_printf(out, " bytes  cycles  median     p95     p99     max  60..80   >80    H>=2000  design\n");
     char name[120];
     for (int i = 0; i < count; ++i) {
@@ -112,29 +119,44 @@ void write_frontier(const field_at_date &field, long points, checked_output *out
     const double width = 640, height = 400, left = 60, bottom = 350, top = 20, right = 620;
     auto x_of = [&](double bytes) { return left + (right - left) * (bytes > 4000 ? 4000 : bytes) / 4000; };
     auto y_of = [&](double p95) { return bottom - (bottom - top) * (p95 > 1 ? 1 : p95); };
-    std::fprintf(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" height=\"%g\" font-family=\"sans-serif\" "
-                      "font-size=\"11\">\n<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n", width, height);
-    std::fprintf(svg, "<line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"black\"/>\n", left, bottom, right, bottom);
-    std::fprintf(svg, "<line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"black\"/>\n", left, bottom, left, top);
+    std::fprintf(
+        svg,
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%g\" height=\"%g\" font-family=\"sans-serif\" "
+        "font-size=\"11\">\n<rect width=\"100%%\" height=\"100%%\" fill=\"white\"/>\n",
+        width, height);
+    std::fprintf(svg, "<line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"black\"/>\n", left, bottom,
+                 right, bottom);
+    std::fprintf(svg, "<line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"black\"/>\n", left, bottom,
+                 left, top);
     for (int b = 0; b <= 4000; b += 1000)
-        std::fprintf(svg, "<text x=\"%g\" y=\"%g\" text-anchor=\"middle\">%d</text>\n", x_of(b), bottom + 15, b);
+        std::fprintf(svg, "<text x=\"%g\" y=\"%g\" text-anchor=\"middle\">%d</text>\n", x_of(b), bottom + 15,
+                     b);
     for (int k = 0; k <= 10; k += 2)
-        std::fprintf(svg, "<text x=\"%g\" y=\"%g\" text-anchor=\"end\">%.1f</text>\n", left - 5, y_of(k / 10.0) + 4,
-                     k / 10.0);
+        std::fprintf(svg, "<text x=\"%g\" y=\"%g\" text-anchor=\"end\">%.1f</text>\n", left - 5,
+                     y_of(k / 10.0) + 4, k / 10.0);
     std::fprintf(svg, "<text x=\"%g\" y=\"%g\" text-anchor=\"middle\">table bytes on the device</text>\n",
                  (left + right) / 2, bottom + 35);
-    std::fprintf(svg, "<text x=\"15\" y=\"%g\" transform=\"rotate(-90 15 %g)\" text-anchor=\"middle\">p95 |latitude| "
-                      "&lt;= 60, degrees</text>\n", (top + bottom) / 2, (top + bottom) / 2);
+    std::fprintf(
+        svg,
+        "<text x=\"15\" y=\"%g\" transform=\"rotate(-90 15 %g)\" text-anchor=\"middle\">p95 |latitude| "
+        "&lt;= 60, degrees</text>\n",
+        (top + bottom) / 2, (top + bottom) / 2);
     for (int i = 0; i < count; ++i)
-        std::fprintf(svg, "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"%s\"><title>%d bytes, p95 %.3f</title></circle>\n",
+        std::fprintf(svg,
+                     "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"%s\"><title>%d bytes, p95 "
+                     "%.3f</title></circle>\n",
                      x_of(designs[i].bytes), y_of(designs[i].figures.p95),
                      designs[i].form == DECL_FORM_DIFFERENCES ? "#1f77b4" : "#2ca02c", designs[i].bytes,
                      designs[i].figures.p95);
     for (const peer_design &p : peer)
-        std::fprintf(svg, "<rect x=\"%.1f\" y=\"%.1f\" width=\"7\" height=\"7\" fill=\"#d62728\"><title>%s</title></rect>\n"
-                          "<text x=\"%.1f\" y=\"%.1f\">%s</text>\n",
-                     x_of(p.bytes) - 3.5, y_of(p.figures.p95) - 3.5, p.name, x_of(p.bytes) + 6, y_of(p.figures.p95) + 4,
-                     p.name);
-    std::fprintf(svg, "<text x=\"%g\" y=\"%g\">dots: fitted designs (blue: second differences, green: packed); "
-                      "squares: peers' designs</text>\n</svg>\n", left + 10, top + 10);
+        std::fprintf(
+            svg,
+            "<rect x=\"%.1f\" y=\"%.1f\" width=\"7\" height=\"7\" fill=\"#d62728\"><title>%s</title></rect>\n"
+            "<text x=\"%.1f\" y=\"%.1f\">%s</text>\n",
+            x_of(p.bytes) - 3.5, y_of(p.figures.p95) - 3.5, p.name, x_of(p.bytes) + 6,
+            y_of(p.figures.p95) + 4, p.name);
+    std::fprintf(svg,
+                 "<text x=\"%g\" y=\"%g\">dots: fitted designs (blue: second differences, green: packed); "
+                 "squares: peers' designs</text>\n</svg>\n",
+                 left + 10, top + 10);
 }

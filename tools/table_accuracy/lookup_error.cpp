@@ -29,14 +29,13 @@ static double error_of(const table_view &table, const table_view *rates, float y
     float lat = static_cast<float>(latitude);
     float lon = static_cast<float>(longitude);
     double model = model_value(evaluate_geodetic(field, lat, lon, ACCURACY_HEIGHT_KM), table.quantity);
-    float lookup = rates != nullptr ? decl_lookup_at(&table, rates, lat, lon, year)
-                                    : decl_value(&table, lat, lon);
+    float lookup =
+        rates != nullptr ? decl_lookup_at(&table, rates, lat, lon, year) : decl_value(&table, lat, lon);
     double error = lookup - model;
     return table.quantity == DECL_QUANTITY_DECLINATION ? wrap_degrees(error) : error;
 }
 
-double lookup_error(const table_view &table, const field_at_date &field, double latitude,
-                    double longitude) {
+double lookup_error(const table_view &table, const field_at_date &field, double latitude, double longitude) {
     return error_of(table, nullptr, 0.0f, field, latitude, longitude);
 }
 

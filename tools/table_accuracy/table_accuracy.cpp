@@ -66,10 +66,9 @@ static const char USAGE[] =
     "                      [--points N] [--model FILE] [--date YEAR] [--svg FILE]\n"
     "       table_accuracy --help | --version\n";
 
-static const char ABOUT[] =
-    "Compares a table's bilinear lookup with the field model at N points spread\n"
-    "over the sphere (default 100000) and prints the absolute error by latitude\n"
-    "band, ending with a summary for |latitude| <= 60.\n";
+static const char ABOUT[] = "Compares a table's bilinear lookup with the field model at N points spread\n"
+                            "over the sphere (default 100000) and prints the absolute error by latitude\n"
+                            "band, ending with a summary for |latitude| <= 60.\n";
 
 // The errors are held in memory, 8 bytes a point.
 constexpr long MAX_POINTS = 10000000;
@@ -94,7 +93,8 @@ static int parse(int argc, char **argv, accuracy_settings *s) {
          nullptr, nullptr},
         {"--date", "YEAR", "the model's date (default the table's, --table-date)", &s->date_text, nullptr,
          nullptr},
-        {"--svg", "FILE", "also draws the table and its error as a world map", &s->svg_path, nullptr, nullptr},
+        {"--svg", "FILE", "also draws the table and its error as a world map", &s->svg_path, nullptr,
+         nullptr},
         {"--quantity", "Q",
          "the quantity the six files hold; for horizontal also the\n"
          "share of points where the heading zone is the model's",
@@ -108,17 +108,21 @@ static int parse(int argc, char **argv, accuracy_settings *s) {
          "a header make_table wrote (its quantity; --date its date);\n"
          "with error bounds, how often they cover the real error",
          &s->header_path, nullptr, nullptr},
-        {"--h-header", "FILE", "a header of H: whether the uncertainty is the bound and\nthe model's error combined",
-         &s->h_path, nullptr, nullptr},
-        {"--f-header", "FILE", "a header of F with error bounds, and with --i-header:\n"
-         "how the field check judges the model's field and one off", &s->f_path, nullptr, nullptr},
+        {"--h-header", "FILE",
+         "a header of H: whether the uncertainty is the bound and\nthe model's error combined", &s->h_path,
+         nullptr, nullptr},
+        {"--f-header", "FILE",
+         "a header of F with error bounds, and with --i-header:\n"
+         "how the field check judges the model's field and one off",
+         &s->f_path, nullptr, nullptr},
         {"--i-header", "FILE", "a header of I with error bounds", &s->i_path, nullptr, nullptr},
-        {"--frontier", "SVG", "every design make_table can choose for --model at\n"
+        {"--frontier", "SVG",
+         "every design make_table can choose for --model at\n"
          "--date beside the peers' designs: a row each, and the\nplot of bytes against p95 into SVG",
          &s->frontier_path, nullptr, nullptr},
     };
-    const program_command command = {PROGRAM, USAGE, ABOUT, options,
-                                     sizeof options / sizeof *options, nullptr, 0};
+    const program_command command = {PROGRAM, USAGE, ABOUT, options, sizeof options / sizeof *options,
+                                     nullptr, 0};
     return parse_command_line(command, argc, argv, nullptr, nullptr);
 }
 
@@ -132,7 +136,8 @@ static int check(accuracy_settings *s) {
         !option_year(PROGRAM, "--date", c.date_text, &s->year) ||
         !option_year(PROGRAM, "--table-date", c.table_date_text, &s->table_year))
         return STATUS_USAGE_ERROR;
-    if (c.header_path != nullptr && (c.table_dir != nullptr || c.rates_dir != nullptr || c.quantity_text != nullptr))
+    if (c.header_path != nullptr &&
+        (c.table_dir != nullptr || c.rates_dir != nullptr || c.quantity_text != nullptr))
         return usage_error(PROGRAM, "--header says its table and quantity itself: not with --table, "
                                     "--rates or --quantity");
     if ((c.f_path == nullptr) != (c.i_path == nullptr) || (c.h_path != nullptr && c.header_path == nullptr))
@@ -148,8 +153,8 @@ static int check(accuracy_settings *s) {
     if (c.rates_dir != nullptr && (c.table_dir == nullptr || c.svg_path != nullptr))
         return usage_error(PROGRAM, "--rates goes with --table, and the map is of a table alone");
     if (c.frontier_path != nullptr &&
-        (c.date_text == nullptr || c.table_dir != nullptr || c.header_path != nullptr || c.svg_path != nullptr ||
-         c.quantity_text != nullptr || c.f_path != nullptr))
+        (c.date_text == nullptr || c.table_dir != nullptr || c.header_path != nullptr ||
+         c.svg_path != nullptr || c.quantity_text != nullptr || c.f_path != nullptr))
         return usage_error(PROGRAM, "--frontier takes --date YEAR and measures make_table's designs: not a "
                                     "table of its own, --svg or --quantity");
     if (c.model_path == nullptr)
@@ -190,8 +195,8 @@ static const char *figure(char *out, int size, double value) {
 static bool print_years(checked_output *out, const field_model &model, const table_view &table,
                         const table_view &rates, long points) {
     out_printf(out, "%-8s %26s   %26s\n", "", "table alone", "table with rates");
-    out_printf(out, "%-8s %8s %8s %8s   %8s %8s %8s\n", "year", "median", "p95", "max", "median",
-               "p95", "max");
+    out_printf(out, "%-8s %8s %8s %8s   %8s %8s %8s\n", "year", "median", "p95", "max", "median", "p95",
+               "max");
     static field_at_date field;
     double last_day = static_cast<double>(rates.valid_until) - 0.01;
     for (double year = rates.valid_from, next; year <= last_day; year = next) {
@@ -200,8 +205,8 @@ static bool print_years(checked_output *out, const field_model &model, const tab
         error_figures alone[LATITUDE_BANDS], carried[LATITUDE_BANDS];
         measure_accuracy(table, field, points, alone);
         measure_accuracy_at(table, rates, static_cast<float>(year), field, points, carried);
-        out_printf(out, "%-8.2f %8.3f %8.3f %8.3f   %8.3f %8.3f %8.3f\n", year, alone[0].median,
-                   alone[0].p95, alone[0].max, carried[0].median, carried[0].p95, carried[0].max);
+        out_printf(out, "%-8.2f %8.3f %8.3f %8.3f   %8.3f %8.3f %8.3f\n", year, alone[0].median, alone[0].p95,
+                   alone[0].max, carried[0].median, carried[0].p95, carried[0].max);
     }
     return true;
 }
@@ -221,8 +226,10 @@ static int load(accuracy_settings *s, accuracy_inputs *in) {
     struct {
         const char *path;
         header_table *table;
-    } const headers[] = {{s->header_path, &in->header}, {s->h_path, &in->h_header},
-                         {s->f_path, &in->f_header}, {s->i_path, &in->i_header}};
+    } const headers[] = {{s->header_path, &in->header},
+                         {s->h_path, &in->h_header},
+                         {s->f_path, &in->f_header},
+                         {s->i_path, &in->i_header}};
     for (const auto &h : headers)
         if (h.path != nullptr && !read_header_table(h.path, h.table, why, sizeof why))
             return data_error(PROGRAM, "%s", why);
@@ -266,9 +273,8 @@ static int load(accuracy_settings *s, accuracy_inputs *in) {
         if (!s->years && !(s->year >= block.first_year && s->year < block.last_year))
             return data_error(PROGRAM, "--date %s: the rates hold only within %s's years (%.1f to %.1f)",
                               in->date_text, block.name, block.first_year, block.last_year);
-    } else if (s->table_dir != nullptr &&
-               !read_quantity_table(s->table_dir, s->quantity->quantity, &in->text, &in->table, why,
-                                    sizeof why)) {
+    } else if (s->table_dir != nullptr && !read_quantity_table(s->table_dir, s->quantity->quantity, &in->text,
+                                                               &in->table, why, sizeof why)) {
         return data_error(PROGRAM, "%s", why);
     } else if (s->header_path != nullptr) {
         in->table = in->header.view;
@@ -281,16 +287,19 @@ static int load(accuracy_settings *s, accuracy_inputs *in) {
 static void print_coverage(checked_output *out, const header_table &header, const table_view *table_of_h,
                            const char *h_path, const field_at_date &field, long points, const char *unit) {
     bound_coverage c = measure_bound_coverage(header.view, header.error_bounds, table_of_h, field, points);
-    out_printf(out, "\nerror bounds %s%s at %ld points where H >= %d nT and |latitude| <= %g (none of them\n"
-                    "the points the bounds were measured at)\n",
+    out_printf(out,
+               "\nerror bounds %s%s at %ld points where H >= %d nT and |latitude| <= %g (none of them\n"
+               "the points the bounds were measured at)\n",
                header.name, ERROR_SUFFIX, c.points, DECL_UNRELIABLE_NT, COVERAGE_LATITUDE);
-    out_printf(out, "bound coverage: covered=%ld share=%.3f%% median bound=%.3f median error=%.3f %s "
-                    "(%.2f times)\n",
+    out_printf(out,
+               "bound coverage: covered=%ld share=%.3f%% median bound=%.3f median error=%.3f %s "
+               "(%.2f times)\n",
                c.covered, c.points > 0 ? 100.0 * c.covered / c.points : 0.0, c.median_bound, c.median_error,
                unit, c.median_bound / c.median_error);
     if (table_of_h != nullptr)
-        out_printf(out, "uncertainty with H from %s: within %.0f%% of the bound and the model's error "
-                        "combined at %ld of %ld points (largest difference %.3f%%)\n",
+        out_printf(out,
+                   "uncertainty with H from %s: within %.0f%% of the bound and the model's error "
+                   "combined at %ld of %ld points (largest difference %.3f%%)\n",
                    h_path, 100 * UNCERTAINTY_TOLERANCE, c.combined, c.points, 100 * c.worst_combined);
 }
 
@@ -299,11 +308,13 @@ static void print_field_check(checked_output *out, const header_table &f, const 
                               const field_at_date &field, long points) {
     field_check_share s = measure_field_check(f.view, i.view, field, points);
     double n = s.points > 0 ? s.points / 100.0 : 1.0;
-    out_printf(out, "\nfield check (range %d times the model's error plus the table's bound) at %ld points\n"
-                    "where H >= %d nT and |latitude| <= %g\n",
+    out_printf(out,
+               "\nfield check (range %d times the model's error plus the table's bound) at %ld points\n"
+               "where H >= %d nT and |latitude| <= %g\n",
                DECL_FIELD_FACTOR, s.points, DECL_UNRELIABLE_NT, FIELD_CHECK_LATITUDE);
-    out_printf(out, "field check: model's field passed=%.3f%% F 15%% low flagged=%.3f%% F 15%% high "
-                    "flagged=%.3f%% I 5 degrees low flagged=%.3f%% I 5 degrees high flagged=%.3f%%\n",
+    out_printf(out,
+               "field check: model's field passed=%.3f%% F 15%% low flagged=%.3f%% F 15%% high "
+               "flagged=%.3f%% I 5 degrees low flagged=%.3f%% I 5 degrees high flagged=%.3f%%\n",
                s.passed / n, s.flagged_f[0] / n, s.flagged_f[1] / n, s.flagged_i[0] / n, s.flagged_i[1] / n);
 }
 
@@ -322,7 +333,9 @@ static int run(const accuracy_settings &s, accuracy_inputs &inputs) {
     if (svg_path != nullptr && !atomic_file_open(&map, svg_path))
         return data_error(PROGRAM, "%s: cannot write: %s", svg_path, std::strerror(errno));
 
-    const char *table_name = table_dir != nullptr ? table_dir : s.header_path != nullptr ? s.header_path : "built-in";
+    const char *table_name = table_dir != nullptr       ? table_dir
+                             : s.header_path != nullptr ? s.header_path
+                                                        : "built-in";
     checked_output out = {stdout, 0};
     if (s.years) {
         out_printf(&out,
@@ -341,22 +354,23 @@ static int run(const accuracy_settings &s, accuracy_inputs &inputs) {
     }
 
     if (rates_dir != nullptr)
-        out_printf(&out, "table %s of %s with rates %s against %s at %s, %ld points, absolute "
-                         "error in degrees\n\n",
+        out_printf(&out,
+                   "table %s of %s with rates %s against %s at %s, %ld points, absolute "
+                   "error in degrees\n\n",
                    table_name, table_date_text, rates_dir, model.name, date_text, points);
     else if (quantity->quantity == DECL_QUANTITY_DECLINATION)
-        out_printf(&out, "table %s against %s at %s, %ld points, absolute error in degrees\n\n",
-                   table_name, model.name, date_text, points);
+        out_printf(&out, "table %s against %s at %s, %ld points, absolute error in degrees\n\n", table_name,
+                   model.name, date_text, points);
     else
-        out_printf(&out, "table %s of %s against %s at %s, %ld points, absolute error in %s\n\n",
-                   table_name, quantity->name, model.name, date_text, points, quantity->unit);
+        out_printf(&out, "table %s of %s against %s at %s, %ld points, absolute error in %s\n\n", table_name,
+                   quantity->name, model.name, date_text, points, quantity->unit);
     out_printf(&out, "%-10s %8s %8s %8s %8s %8s\n", "|latitude|", "count", "median", "p95", "p99", "max");
     char m[32], p95[32], p99[32], max[32];
     for (int b = 0; b < LATITUDE_BANDS; ++b) {
         const error_figures &f = figures[b];
         out_printf(&out, "%-10s %8ld %8s %8s %8s %8s\n", LATITUDE_BAND_NAMES[b], f.count,
-                    figure(m, sizeof m, f.median), figure(p95, sizeof p95, f.p95),
-                    figure(p99, sizeof p99, f.p99), figure(max, sizeof max, f.max));
+                   figure(m, sizeof m, f.median), figure(p95, sizeof p95, f.p95),
+                   figure(p99, sizeof p99, f.p99), figure(max, sizeof max, f.max));
     }
     const error_figures &f = figures[0];
     char summary[256];
@@ -366,10 +380,12 @@ static int run(const accuracy_settings &s, accuracy_inputs &inputs) {
     char zone_text[128] = "";
     if (quantity->quantity == DECL_QUANTITY_HORIZONTAL) {
         zone_share z = measure_zone_share(table, field, points);
-        std::snprintf(zone_text, sizeof zone_text, "; zone agreement %.3f%% of %ld points on the whole sphere",
-                      100.0 * z.agree / z.points, z.points);
-        out_printf(&out, "\nheading zones (CAUTION below %d nT, UNRELIABLE below %d nT), %ld points on "
-                         "the whole sphere\n%-10s %8s %8s\n",
+        std::snprintf(zone_text, sizeof zone_text,
+                      "; zone agreement %.3f%% of %ld points on the whole sphere", 100.0 * z.agree / z.points,
+                      z.points);
+        out_printf(&out,
+                   "\nheading zones (CAUTION below %d nT, UNRELIABLE below %d nT), %ld points on "
+                   "the whole sphere\n%-10s %8s %8s\n",
                    DECL_CAUTION_NT, DECL_UNRELIABLE_NT, z.points, "zone", "table", "model");
         for (int k = DECL_ZONE_OK; k <= DECL_ZONE_UNRELIABLE; ++k)
             out_printf(&out, "%-10s %8ld %8ld\n", zone_word(k), z.table[k], z.model[k]);
@@ -389,14 +405,13 @@ static int run(const accuracy_settings &s, accuracy_inputs &inputs) {
             std::snprintf(title, sizeof title, "Table %s against %s at %s", table_name, model.name,
                           date_text);
         else
-            std::snprintf(title, sizeof title, "Table %s of %s against %s at %s (errors in %s)",
-                          table_name, quantity->name, model.name, date_text, quantity->unit);
+            std::snprintf(title, sizeof title, "Table %s of %s against %s at %s (errors in %s)", table_name,
+                          quantity->name, model.name, date_text, quantity->unit);
         char subtitle[sizeof summary + sizeof zone_text];
         std::snprintf(subtitle, sizeof subtitle, "%s%s", summary, zone_text);
         write_accuracy_map(map.stream, table, field, title, subtitle);
         if (!atomic_file_close(&map) || !atomic_file_commit(&map)) {
-            std::fprintf(stderr, "table_accuracy: %s: cannot write: %s\n", svg_path,
-                         std::strerror(errno));
+            std::fprintf(stderr, "table_accuracy: %s: cannot write: %s\n", svg_path, std::strerror(errno));
             atomic_file_discard(&map);
             return 1;
         }

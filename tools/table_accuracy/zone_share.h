@@ -12,9 +12,9 @@ int zone_of_intensity(double h_nt);
 
 struct zone_share {
     long points;
-    long agree;      // points where the table's zone is the model's
-    long table[3];   // points in each zone, by the table
-    long model[3];   // and by the model
+    long agree;     // points where the table's zone is the model's
+    long table[3];  // points in each zone, by the table
+    long model[3];  // and by the model
 };
 
 // Over points spread uniformly over the whole sphere (the seeded points of

@@ -59,8 +59,8 @@ static bool number(header_cursor *t, long low, long high, long *value) {
 
 // "static const TYPE NAME_PART[COUNT] DECL_FLASH = {": the count, within
 // most.
-static bool array_head(header_cursor *t, const char *type, const char *name, const char *part,
-                       long most, long *count) {
+static bool array_head(header_cursor *t, const char *type, const char *name, const char *part, long most,
+                       long *count) {
     char head[160];
     std::snprintf(head, sizeof head, "static const %s %s_%s[", type, name, part);
     const char *at = t->failed ? nullptr : std::strstr(t->p, head);
@@ -70,7 +70,7 @@ static bool array_head(header_cursor *t, const char *type, const char *name, con
     return number(t, 1, most, count) && expect(t, "] DECL_FLASH = {");
 }
 
-template <class T>
+template<class T>
 static bool array_values(header_cursor *t, T *values, long count, long low, long high) {
     for (long i = 0; i < count; ++i) {
         long v;
@@ -81,14 +81,14 @@ static bool array_values(header_cursor *t, T *values, long count, long low, long
     return true;
 }
 
-static bool read_packed(header_cursor *t, const char *name, const table_design &design, packed_table *packed) {
+static bool read_packed(header_cursor *t, const char *name, const table_design &design,
+                        packed_table *packed) {
     long rows, sections, bytes;
     const long grid_rows = design.rows(), grid_sections = grid_rows * (packed_sections(design) - 1);
     if (!array_head(t, "uint16_t", name, "row_offsets", grid_rows + 1, &rows) ||
         !array_values(t, packed->row_offsets, rows, 0, 65535) ||
-        (grid_sections > 0 &&
-         (!array_head(t, "uint8_t", name, "section_offsets", grid_sections, &sections) ||
-          !array_values(t, packed->section_offsets[0], sections, 0, 255))))
+        (grid_sections > 0 && (!array_head(t, "uint8_t", name, "section_offsets", grid_sections, &sections) ||
+                               !array_values(t, packed->section_offsets[0], sections, 0, 255))))
         return false;
     if (rows != grid_rows + 1 || (grid_sections > 0 && sections != grid_sections))
         return fail(t, "the packed table does not hold every row");
@@ -115,11 +115,11 @@ static bool read_compressed(header_cursor *t, const char *name, table_text *c) {
     for (long i = 0; i < n; ++i) {
         long m, negative, run;
         if (!(expect(t, i % 8 == 0 ? "\n    {" : " {") && number(t, 0, 32767, &m) && expect(t, ",") &&
-              number(t, -32768, 32767, &negative) && expect(t, ",") &&
-              number(t, -32768, 32767, &run) && expect(t, "},")))
+              number(t, -32768, 32767, &negative) && expect(t, ",") && number(t, -32768, 32767, &run) &&
+              expect(t, "},")))
             return false;
-        c->records[i] = decl_record{static_cast<int16_t>(m), static_cast<int16_t>(negative),
-                                    static_cast<int16_t>(run)};
+        c->records[i] =
+            decl_record{static_cast<int16_t>(m), static_cast<int16_t>(negative), static_cast<int16_t>(run)};
     }
     c->record_count = static_cast<int>(n);
     return true;
@@ -202,12 +202,13 @@ static bool grid_line(header_cursor *t, decl_grid *grid, bool *has_grid) {
         --line;
     // After the grid the form's code (what the writer gives the table's
     // form; the body is compared with the writer's in the end).
-    static const char *const codes[] = {"    &decl_packed_code", "    &decl_packed_grid_code", "    &decl_compressed_code",
-                                        "    &decl_differences_code", "    DECL_NULL"};
+    static const char *const codes[] = {"    &decl_packed_code", "    &decl_packed_grid_code",
+                                        "    &decl_compressed_code", "    &decl_differences_code",
+                                        "    DECL_NULL"};
     for (const char *code : codes) {
         size_t length = std::strlen(code);
-        if (static_cast<size_t>(end - line) == length && std::strncmp(line, code, length) == 0 && line - 2 > t->p &&
-            line[-2] == ',') {
+        if (static_cast<size_t>(end - line) == length && std::strncmp(line, code, length) == 0 &&
+            line - 2 > t->p && line[-2] == ',') {
             end = line - 2;
             line = end;
             while (line > t->p && line[-1] != '\n')
@@ -227,8 +228,8 @@ static bool grid_line(header_cursor *t, decl_grid *grid, bool *has_grid) {
         t->p = line;
         return fail(t, "a grid this program does not read");
     }
-    *grid = decl_grid{static_cast<uint8_t>(step), static_cast<uint8_t>(divisions), static_cast<int16_t>(latitude),
-                      static_cast<int16_t>(longitude)};
+    *grid = decl_grid{static_cast<uint8_t>(step), static_cast<uint8_t>(divisions),
+                      static_cast<int16_t>(latitude), static_cast<int16_t>(longitude)};
     return true;
 }
 
@@ -249,7 +250,8 @@ static bool read_one_table(header_cursor *t, const char *name, table_text *compr
         return false;
     const char *after = t->p;
     t->p = arrays;
-    if (packed ? !read_packed(t, name, design_of(fields.grid), packed_form) : !read_compressed(t, name, compressed))
+    if (packed ? !read_packed(t, name, design_of(fields.grid), packed_form)
+               : !read_compressed(t, name, compressed))
         return false;
     packed_form->form = fields.form;
     *view = packed ? view_of(*packed_form, fields.date) : view_of(*compressed);
@@ -295,7 +297,8 @@ static bool read_bounds_member(header_cursor *t, const char *error_name, header_
     }
     long count;
     t->p = file_text;
-    if (!array_head(t, "uint8_t", error_name, "codes", DECL_BOUND_MAX_ROWS * DECL_BOUND_MAX_COLUMNS, &count) ||
+    if (!array_head(t, "uint8_t", error_name, "codes", DECL_BOUND_MAX_ROWS * DECL_BOUND_MAX_COLUMNS,
+                    &count) ||
         !array_values(t, table->error_codes, count, 0, 255))
         return false;
     if (count != static_cast<long>(b.rows) * b.columns)

@@ -16,10 +16,10 @@ struct header_table {
     bool has_rates;   // NAME_rates follows the table
     table_text rate_text;
     packed_table rate_packed;
-    table_view rates; // points into rate_text or rate_packed
-    bool has_bounds;  // NAME_error follows, and the table carries its bounds
+    table_view rates;  // points into rate_text or rate_packed
+    bool has_bounds;   // NAME_error follows, and the table carries its bounds
     uint8_t error_codes[DECL_BOUND_MAX_ROWS * DECL_BOUND_MAX_COLUMNS];
-    table_view error_bounds; // NAME_error, pointing into error_codes
+    table_view error_bounds;  // NAME_error, pointing into error_codes
 };
 
 // False with a one-line reason (file and line) in why when the file cannot

@@ -46,12 +46,11 @@ static const char USAGE[] =
     "                    [--check-field F I --f-header FILE --i-header FILE] [LAT LON]\n"
     "       table_lookup --help | --version\n";
 
-static const char ABOUT[] =
-    "Prints the magnetic declination in degrees (east positive) at LAT LON,\n"
-    "interpolated in a table of whole degrees on a 5-degree grid. Without a\n"
-    "point, reads \"LAT LON\" lines from standard input and writes\n"
-    "\"LAT LON DECLINATION\" for each; a line that is not a point is named on\n"
-    "standard error and the status is then 1.\n";
+static const char ABOUT[] = "Prints the magnetic declination in degrees (east positive) at LAT LON,\n"
+                            "interpolated in a table of whole degrees on a 5-degree grid. Without a\n"
+                            "point, reads \"LAT LON\" lines from standard input and writes\n"
+                            "\"LAT LON DECLINATION\" for each; a line that is not a point is named on\n"
+                            "standard error and the status is then 1.\n";
 
 // The longest input line taken; longer ones are bad lines.
 constexpr int LINE_MAX_LENGTH = 200;
@@ -71,8 +70,8 @@ struct lookup_settings {
 static int parse(int argc, char **argv, lookup_settings *s) {
     const program_option options[] = {
         {"--table", "DIR", "the six table files make_table wrote into DIR", &s->table_dir, nullptr,
-         "\nThe table answered from (by default the table built into the tool: WMM2010 at\n"
-         BUILTIN_DATE_TEXT ", compressed):\n"},
+         "\nThe table answered from (by default the table built into the tool: WMM2010 at\n" BUILTIN_DATE_TEXT
+         ", compressed):\n"},
         {"--header", "FILE", "a C header make_table wrote (--c-header)", &s->header_path, nullptr, nullptr},
         {"--which", nullptr, "says which table, and looks nothing up", nullptr, &s->which, nullptr},
         {"--quantity", "Q",
@@ -86,9 +85,10 @@ static int parse(int argc, char **argv, lookup_settings *s) {
          "(make_table --quantity horizontal --out DIR)",
          &s->zone_dir, nullptr, "\n"},
         {"--rates", "DIR", "the rate table's six files (DIR/rates of the table's --out),\nwith --table DIR",
-         &s->rates_dir, nullptr, "\nThe table carried to another date by its rate table (make_table --rates):\n"},
-        {"--year", "Y", "the decimal year to answer for, within the model's validity", &s->year_text,
-         nullptr, nullptr},
+         &s->rates_dir, nullptr,
+         "\nThe table carried to another date by its rate table (make_table --rates):\n"},
+        {"--year", "Y", "the decimal year to answer for, within the model's validity", &s->year_text, nullptr,
+         nullptr},
         {"--model", "FILE",
          "the model the tables were made from; its validity bounds Y\n(default " DEFAULT_MODEL_NAME
          ", the newest built in)",
@@ -101,7 +101,8 @@ static int parse(int argc, char **argv, lookup_settings *s) {
          "adds the answer's uncertainty after it, in its unit: the\n"
          "header's bound on its own error, with --zone-table combined\n"
          "with the model's error at that table's H (nan: none there)",
-         nullptr, &s->uncertainty, "\nError bars and a field check, from headers made with make_table --error-bounds:\n"},
+         nullptr, &s->uncertainty,
+         "\nError bars and a field check, from headers made with make_table --error-bounds:\n"},
         {"--check-field", "F I",
          "adds whether a magnetometer's total intensity F (nT)\n"
          "and inclination I (degrees) are the field expected there:\n"
@@ -110,8 +111,8 @@ static int parse(int argc, char **argv, lookup_settings *s) {
         {"--f-header", "FILE", "the header of F it judges by", &s->f_path, nullptr, nullptr},
         {"--i-header", "FILE", "the header of I it judges by", &s->i_path, nullptr, nullptr},
     };
-    const program_command command = {PROGRAM, USAGE, ABOUT, options,
-                                     sizeof options / sizeof *options, nullptr, 2};
+    const program_command command = {PROGRAM, USAGE, ABOUT, options, sizeof options / sizeof *options,
+                                     nullptr, 2};
     return parse_command_line(command, argc, argv, s->point, &s->point_count);
 }
 
@@ -135,8 +136,8 @@ struct answer_source {
     table_view table;
     const table_view *rates;  // null: the table at its own date
     float year;
-    const table_view *zone;   // null: no zone word
-    const table_view *bounds; // null: no uncertainty
+    const table_view *zone;                     // null: no zone word
+    const table_view *bounds;                   // null: no uncertainty
     const table_view *table_of_f, *table_of_i;  // null: no field check
     float measured_f, measured_i;
 };
@@ -171,8 +172,9 @@ static void print_which(checked_output *out, const lookup_settings &settings, co
             out_printf(out, " and the model's error %g\n", static_cast<double>(b.model_error));
     }
     if (s.table_of_f != nullptr)
-        out_printf(out, "field check of F %g nT and I %g degrees, within %d times the model's error plus the "
-                        "tables' bounds\n",
+        out_printf(out,
+                   "field check of F %g nT and I %g degrees, within %d times the model's error plus the "
+                   "tables' bounds\n",
                    static_cast<double>(s.measured_f), static_cast<double>(s.measured_i), DECL_FIELD_FACTOR);
 }
 
@@ -190,8 +192,9 @@ static void print_answer(checked_output *out, const answer_source &s, double lat
     if (s.zone != nullptr)
         out_printf(out, " %s", zone_word(decl_zone(s.zone, lat, lon)));
     if (s.table_of_f != nullptr)
-        out_printf(out, " %s",
-                   field_word(decl_field_check(s.table_of_f, s.table_of_i, lat, lon, s.measured_f, s.measured_i)));
+        out_printf(
+            out, " %s",
+            field_word(decl_field_check(s.table_of_f, s.table_of_i, lat, lon, s.measured_f, s.measured_i)));
     out_puts(out, "\n");
 }
 
@@ -315,7 +318,8 @@ struct lookup_tables {
 
 static int load(const lookup_settings &s, lookup_tables *t, answer_source *source) {
     char why[4400];
-    *source = answer_source{decl_builtin_table, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, 0.0f, 0.0f};
+    *source =
+        answer_source{decl_builtin_table, nullptr, 0.0f, nullptr, nullptr, nullptr, nullptr, 0.0f, 0.0f};
     t->rates_dir = s.rates_dir;
     if (s.rates_dir != nullptr) {
         // The model says the rates' validity and, unless told, the table's date.
@@ -340,7 +344,8 @@ static int load(const lookup_settings &s, lookup_tables *t, answer_source *sourc
         source->year = static_cast<float>(s.year);
         std::snprintf(t->rates_label, sizeof t->rates_label, "%s", m.name);
     } else if (s.table_dir != nullptr) {
-        if (!read_quantity_table(s.table_dir, s.quantity->quantity, &t->text, &source->table, why, sizeof why))
+        if (!read_quantity_table(s.table_dir, s.quantity->quantity, &t->text, &source->table, why,
+                                 sizeof why))
             return data_error(PROGRAM, "%s", why);
     } else if (s.header_path != nullptr) {
         if (!read_header_table(s.header_path, &t->header, why, sizeof why))
@@ -363,7 +368,8 @@ static int load(const lookup_settings &s, lookup_tables *t, answer_source *sourc
         }
     }
     if (s.zone_dir != nullptr) {
-        if (!read_quantity_table(s.zone_dir, DECL_QUANTITY_HORIZONTAL, &t->zone_text, &t->zone, why, sizeof why))
+        if (!read_quantity_table(s.zone_dir, DECL_QUANTITY_HORIZONTAL, &t->zone_text, &t->zone, why,
+                                 sizeof why))
             return data_error(PROGRAM, "%s", why);
         source->zone = &t->zone;
     }

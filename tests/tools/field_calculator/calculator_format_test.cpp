@@ -13,7 +13,8 @@
 static calculator_point parse(const std::string &line) {
     calculator_point point;
     char why[256] = "";
-    EXPECT_TRUE(parse_input_line(line.data(), (int)line.size(), &point, why, sizeof why)) << line << ": " << why;
+    EXPECT_TRUE(parse_input_line(line.data(), (int)line.size(), &point, why, sizeof why))
+        << line << ": " << why;
     return point;
 }
 
@@ -28,12 +29,13 @@ TEST(CalculatorFormat, AnglesAsDegreesAndMinutes) {
         double degrees;
         const char *text;
     } cases[] = {
-        {150.18, " 150d 11m"},   {-52.517, " -52d 31m"}, {-150.2, "-150d 12m"},
-        {26.9999, "  26d 60m"},  // the minutes round up to 60 and stay there
-        {-10.9999, " -10d 60m"}, {-0.9999, "   0d -60m"},
-        {-0.55, "   0d -33m"},   // no degrees to carry the sign: the minutes do
-        {-1.0 / 60, "   0d -1m"}, {0.6, "   0d 36m"},   {-0.004, "   0d -0m"},
-        {0.0, "   0d  0m"},    {-90.0, " -90d  0m"},  {-179.99, "-179d 59m"},
+        {150.18, " 150d 11m"},    {-52.517, " -52d 31m"},
+        {-150.2, "-150d 12m"},    {26.9999, "  26d 60m"},  // the minutes round up to 60 and stay there
+        {-10.9999, " -10d 60m"},  {-0.9999, "   0d -60m"},
+        {-0.55, "   0d -33m"},  // no degrees to carry the sign: the minutes do
+        {-1.0 / 60, "   0d -1m"}, {0.6, "   0d 36m"},
+        {-0.004, "   0d -0m"},    {0.0, "   0d  0m"},
+        {-90.0, " -90d  0m"},     {-179.99, "-179d 59m"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(angle(c.degrees), c.text) << c.degrees;
@@ -60,9 +62,10 @@ TEST(CalculatorFormat, OutputLineLayout) {
     EXPECT_EQ(std::string(out),
               "2012.5 D M100 -90 -180  NaN         -72d 24m   16657.8      NaN      NaN -52523.2  55101.4"
               "      NaN      1.9          9.6      NaN      NaN     67.8    -61.7");
-    EXPECT_EQ(std::string(CALCULATOR_HEADER),
-              "Date Coord-System Altitude Latitude Longitude D_deg D_min I_deg I_min H_nT X_nT Y_nT Z_nT F_nT "
-              "dD_min dI_min dH_nT dX_nT dY_nT dZ_nT dF_nT");
+    EXPECT_EQ(
+        std::string(CALCULATOR_HEADER),
+        "Date Coord-System Altitude Latitude Longitude D_deg D_min I_deg I_min H_nT X_nT Y_nT Z_nT F_nT "
+        "dD_min dI_min dH_nT dX_nT dY_nT dZ_nT dF_nT");
 }
 
 // The table builder reads every line back to the declination it was
@@ -71,7 +74,8 @@ TEST(CalculatorFormat, LinesReadBackAsTheToolReadsThem) {
     const struct {
         double declination;
         int whole;
-    } cases[] = {{150.18, 150}, {-52.517, -53}, {-0.55, -1}, {-0.004, 0}, {26.9999, 27}, {-179.99, -180}, {7.49, 7}};
+    } cases[] = {{150.18, 150}, {-52.517, -53},  {-0.55, -1}, {-0.004, 0},
+                 {26.9999, 27}, {-179.99, -180}, {7.49, 7}};
     const char *inputs[] = {"2012.5 D M100 -90 -180", "2025.25 C K6371.2 12.125 -179.5"};
     for (const char *input : inputs) {
         calculator_point point = parse(input);

@@ -80,8 +80,8 @@ TEST_F(FieldCalculatorProgram, OnePointOnStandardOutput) {
 TEST_F(FieldCalculatorProgram, PointThatCannotBeWrittenIsTold) {
     for (const unwritable_stdout &c : UNWRITABLE_STDOUTS) {
         SCOPED_TRACE(c.redirection);
-        run_result r = run_program_with_stdout(dir, PROGRAM, "", "'" + WMM2020 + "' 2020.0 D K0 80 0",
-                                               c.redirection);
+        run_result r =
+            run_program_with_stdout(dir, PROGRAM, "", "'" + WMM2020 + "' 2020.0 D K0 80 0", c.redirection);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, std::string("field_calculator: standard output: cannot write: ") + c.error + "\n");
     }
@@ -96,8 +96,10 @@ TEST_F(FieldCalculatorProgram, FileModeWritesHeaderAndOneLinePerPoint) {
     EXPECT_EQ(out_text, "");
     std::vector<std::string> lines = lines_of(read_file(path("out.txt")));
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "Date Coord-System Altitude Latitude Longitude D_deg D_min I_deg I_min H_nT X_nT Y_nT Z_nT F_nT "
-                        "dD_min dI_min dH_nT dX_nT dY_nT dZ_nT dF_nT");
+    EXPECT_EQ(
+        lines[0],
+        "Date Coord-System Altitude Latitude Longitude D_deg D_min I_deg I_min H_nT X_nT Y_nT Z_nT F_nT "
+        "dD_min dI_min dH_nT dX_nT dY_nT dZ_nT dF_nT");
     for (int i = 0; i < 3; i++) {
         ASSERT_EQ(run("'" + WMM2010 + "' " + points[i]), 0);
         EXPECT_EQ(lines[i + 1] + "\n", out_text);
@@ -109,18 +111,23 @@ TEST_F(FieldCalculatorProgram, FileModeWritesHeaderAndOneLinePerPoint) {
 // answers as its decimal form does (2012,7,1 is day 183 of a leap year).
 TEST_F(FieldCalculatorProgram, OtherSpellingsAnswerAsTheirDecimalForm) {
     ASSERT_EQ(run_file(IGRF14, "2012,7,1 dgeodetic M100 45,30,36 -120,15 where the survey began\n"
-                               "1.9653E3 c K6.4e3 -1.25e1 1e1\n"), 0) << err_text;
+                               "1.9653E3 c K6.4e3 -1.25e1 1e1\n"),
+              0)
+        << err_text;
     std::vector<std::string> lines = lines_of(read_file(path("out.txt")));
     ASSERT_EQ(lines.size(), 3u);
-    const std::string typed[] = {"2012,7,1 dgeodetic M100 45,30,36 -120,15 ", "1.9653E3 c K6.4e3 -1.25e1 1e1 "};
+    const std::string typed[] = {"2012,7,1 dgeodetic M100 45,30,36 -120,15 ",
+                                 "1.9653E3 c K6.4e3 -1.25e1 1e1 "};
     char decimal_date[40];
     std::snprintf(decimal_date, sizeof decimal_date, "%.17g", 2012 + 182 / 366.0);
-    const std::string decimal[] = {std::string(decimal_date) + " D M100 45.51 -120.25", "1965.3 C K6400 -12.5 10"};
+    const std::string decimal[] = {std::string(decimal_date) + " D M100 45.51 -120.25",
+                                   "1965.3 C K6400 -12.5 10"};
     for (int i = 0; i < 2; i++) {
         SCOPED_TRACE(typed[i]);
         EXPECT_EQ(lines[i + 1].rfind(typed[i], 0), 0u) << lines[i + 1];
         ASSERT_EQ(run("'" + IGRF14 + "' " + decimal[i]), 0) << err_text;
-        EXPECT_EQ(lines[i + 1].substr(typed[i].size()), out_text.substr(decimal[i].size() + 1, out_text.size() - decimal[i].size() - 2));
+        EXPECT_EQ(lines[i + 1].substr(typed[i].size()),
+                  out_text.substr(decimal[i].size() + 1, out_text.size() - decimal[i].size() - 2));
     }
 }
 
@@ -130,7 +137,8 @@ TEST_F(FieldCalculatorProgram, BadModelFileIsNamed) {
 
     write_file(path("bad.COF"), "2010.0 BAD 01/01/2010\n  1  0  -29496.6  0.0  11.6\n9999\n");
     EXPECT_EQ(run("'" + path("bad.COF") + "' 2012.5 D M100 0 0"), 1);
-    EXPECT_EQ(err_text, "field_calculator: " + path("bad.COF") + ": line 2: expected \"n m g h gdot hdot\"\n");
+    EXPECT_EQ(err_text,
+              "field_calculator: " + path("bad.COF") + ": line 2: expected \"n m g h gdot hdot\"\n");
     EXPECT_EQ(out_text, "");
 
     EXPECT_EQ(run_file(path("bad.COF"), "2012.5 D M100 0 0\n"), 1);
@@ -144,19 +152,21 @@ TEST_F(FieldCalculatorProgram, BadInputLineLeavesNoOutput) {
     } cases[] = {
         {good + good + "2012.5 D M100 95 0\n", "line 3: latitude 95 is outside -90..90"},
         // The altitude limits of the calculator's header, -1 to 600 km.
-        {good + "2012.5 D K600.5 0 0\n", "line 2: altitude K600.5 is outside what IGRF00..IGRF2025 answers (-1 to 600 km)",
-         IGRF14},
+        {good + "2012.5 D K600.5 0 0\n",
+         "line 2: altitude K600.5 is outside what IGRF00..IGRF2025 answers (-1 to 600 km)", IGRF14},
         {good + "2012.5 D M-1000.5 0 0\n", "line 2: altitude M-1000.5 is outside", IGRF14},
         {good + "2012.5 C K6971.3 0 0\n",
-         "line 2: distance from the centre K6971.3 is outside what IGRF00..IGRF2025 answers (6370.2 to 6971.2 km)",
+         "line 2: distance from the centre K6971.3 is outside what IGRF00..IGRF2025 answers (6370.2 to "
+         "6971.2 km)",
          IGRF14},
-        {good + "1899.9 D M100 0 0\n", "line 2: date 1899.9 is outside what IGRF00..IGRF2025 answers (1900.0 to 2030.0",
-         IGRF14},
+        {good + "1899.9 D M100 0 0\n",
+         "line 2: date 1899.9 is outside what IGRF00..IGRF2025 answers (1900.0 to 2030.0", IGRF14},
         {good + "\n2012.5 D M100 0\n", "line 3: expected 5 fields"},
         {good + "2012.5 X M100 0 0\n", "line 2: coordinate system \"X\" is not D (geodetic) or C"},
         {good + "2012.5 M M100 0 0\n", "line 2: coordinate system \"M\""},
         {good + "0x7dc D M100 0 0\n", "line 2: date \"0x7dc\" is not a decimal year"},
-        {good + "2016.5 D M100 0 0\n", "line 2: date 2016.5 is outside what WMM-2010 answers (2010.0 to 2015.0"},
+        {good + "2016.5 D M100 0 0\n",
+         "line 2: date 2016.5 is outside what WMM-2010 answers (2010.0 to 2015.0"},
         {good + "2009.99 D M100 0 0\n", "line 2: date 2009.99 is outside"},
         {good + std::string(5000, ' ') + good, "line 2: longer than 1024 characters"},
         {good + "2012.5 D M100 0 " + std::string(100, '1') + "\n", "line 2: the fields are"},
@@ -166,7 +176,8 @@ TEST_F(FieldCalculatorProgram, BadInputLineLeavesNoOutput) {
         // An earlier output stays as it was.
         write_file(path("out.txt"), "earlier\n");
         EXPECT_EQ(run_file(c.model, c.input), 1);
-        EXPECT_EQ(err_text.rfind("field_calculator: " + path("in.txt") + ": " + c.message, 0), 0u) << err_text;
+        EXPECT_EQ(err_text.rfind("field_calculator: " + path("in.txt") + ": " + c.message, 0), 0u)
+            << err_text;
         EXPECT_EQ(lines_of(err_text).size(), 1u);
         EXPECT_EQ(read_file(path("out.txt")), "earlier\n");
         EXPECT_EQ(files(), (std::vector<std::string>{"in.txt", "out.txt"})) << "no temporary file left";
@@ -175,7 +186,8 @@ TEST_F(FieldCalculatorProgram, BadInputLineLeavesNoOutput) {
         EXPECT_FALSE(std::ifstream(path("out.txt")).good());
     }
     // The limits themselves are answered.
-    EXPECT_EQ(run_file(IGRF14, "2012.5 D K600 0 0\n2012.5 D M-1000 0 0\n2012.5 C K6370.2 0 0\n"), 0) << err_text;
+    EXPECT_EQ(run_file(IGRF14, "2012.5 D K600 0 0\n2012.5 D M-1000 0 0\n2012.5 C K6370.2 0 0\n"), 0)
+        << err_text;
     EXPECT_EQ(lines_of(read_file(path("out.txt"))).size(), 4u);
 
     EXPECT_EQ(run("'" + WMM2010 + "' 2012.5 D M100 -91 0"), 1);
@@ -196,9 +208,10 @@ TEST_F(FieldCalculatorProgram, DatesInTheYearAfterTheValidityWarnButCompute) {
     ASSERT_EQ(run_file(WMM2010, "2016.0 D M100 0 0\n2012.5 D M100 0 0\n2015.5 D M100 10 10\n"), 0);
     std::vector<std::string> warnings = lines_of(err_text);
     ASSERT_EQ(warnings.size(), 2u) << err_text;
-    EXPECT_NE(warnings[0].find("warning: " + path("in.txt") +
-                               ": line 1: date 2016.0 is outside the validity of WMM-2010 (2010.0 to 2015.0)"),
-              std::string::npos)
+    EXPECT_NE(
+        warnings[0].find("warning: " + path("in.txt") +
+                         ": line 1: date 2016.0 is outside the validity of WMM-2010 (2010.0 to 2015.0)"),
+        std::string::npos)
         << warnings[0];
     EXPECT_NE(warnings[1].find("2 points"), std::string::npos) << warnings[1];
     EXPECT_EQ(lines_of(read_file(path("out.txt"))).size(), 4u);
@@ -272,7 +285,8 @@ static size_t agreeing_lines(const std::vector<std::string> &ours, const std::ve
 TEST_F(FieldCalculatorProgram, WritesWhatTheRealCalculatorWrites) {
     const std::string real = read_file(FIELD_TEST_DATA "/output_2012.5_D_poles_89.99.txt");
     const std::string input = FIELD_TEST_DATA "/input_2012.5_D_poles_89.99.txt";
-    for (const std::string &model : {std::string(FIELD_MODEL_DATA "/WMM2010_calculator_format.cof"), WMM2010}) {
+    for (const std::string &model :
+         {std::string(FIELD_MODEL_DATA "/WMM2010_calculator_format.cof"), WMM2010}) {
         SCOPED_TRACE(model);
         ASSERT_EQ(run("'" + model + "' f '" + input + "' '" + path("out.txt") + "'"), 0) << err_text;
         EXPECT_EQ(err_text, "");
@@ -290,12 +304,14 @@ TEST_F(FieldCalculatorProgram, WritesWhatTheRealCalculatorWrites) {
 // for byte.
 TEST_F(FieldCalculatorProgram, WritesWhatTheRealCalculatorWritesForManyModels) {
     const std::string input = FIELD_TEST_DATA "/input_IGRF14_300_points.txt";
-    ASSERT_EQ(run("'" FIELD_MODEL_DATA "/IGRF14.COF' f '" + input + "' '" + path("out.txt") + "'"), 0) << err_text;
+    ASSERT_EQ(run("'" FIELD_MODEL_DATA "/IGRF14.COF' f '" + input + "' '" + path("out.txt") + "'"), 0)
+        << err_text;
     EXPECT_NE(err_text.find("warning: 30 points in all have dates outside the validity"), std::string::npos)
         << err_text;
     std::vector<std::string> ours = lines_of(read_file(path("out.txt")));
     ASSERT_EQ(ours.size(), 301u);
-    size_t identical = agreeing_lines(ours, lines_of(read_file(FIELD_TEST_DATA "/output_IGRF14_300_points.txt")));
+    size_t identical =
+        agreeing_lines(ours, lines_of(read_file(FIELD_TEST_DATA "/output_IGRF14_300_points.txt")));
     EXPECT_EQ(identical, ours.size());
 }
 
@@ -304,7 +320,8 @@ TEST_F(FieldCalculatorProgram, WritesWhatTheRealCalculatorWritesForManyModels) {
 TEST_F(FieldCalculatorProgram, NoDeclinationAtTheGeographicPoles) {
     const std::string real = read_file(FIELD_TEST_DATA "/output_2012.5_D_poles_90.txt");
     ASSERT_EQ(run_file(FIELD_MODEL_DATA "/WMM2010_calculator_format.cof",
-                       "2012.5 D M100 -90 -180\n2012.5 D M100 89.9995 0\n2012.5 D M100 89.998 0\n"), 0)
+                       "2012.5 D M100 -90 -180\n2012.5 D M100 89.9995 0\n2012.5 D M100 89.998 0\n"),
+              0)
         << err_text;
     std::vector<std::string> lines = lines_of(read_file(path("out.txt")));
     ASSERT_EQ(lines.size(), 4u);

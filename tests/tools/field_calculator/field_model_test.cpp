@@ -60,13 +60,29 @@ TEST(FieldModel, PublishedTestValuesWithRates) {
         double year, height, lat, lon;
         double value[7], rate[7];  // D I H X Y Z F
     } cases[] = {
-        {2020.0, 66, 14, 143, {0.12, 13.08, 34916.9, 34916.8, 70.2, 8114.9, 35847.5},
+        {2020.0,
+         66,
+         14,
+         143,
+         {0.12, 13.08, 34916.9, 34916.8, 70.2, 8114.9, 35847.5},
          {-0.1, -0.1, 29.6, 29.6, -41.4, -46.4, 18.3}},
-        {2020.0, 18, 0, 21, {1.05, -26.46, 29316.1, 29311.2, 536.0, -14589.0, 32745.6},
+        {2020.0,
+         18,
+         0,
+         21,
+         {1.05, -26.46, 29316.1, 29311.2, 536.0, -14589.0, 32745.6},
          {0.1, 0.1, 0.0, -0.9, 51.2, 54.5, -24.3}},
-        {2020.5, 6, -36, -137, {20.16, -52.21, 25511.4, 23948.6, 8791.9, -32897.6, 41630.3},
+        {2020.5,
+         6,
+         -36,
+         -137,
+         {20.16, -52.21, 25511.4, 23948.6, 8791.9, -32897.6, 41630.3},
          {0.0, 0.0, -21.6, -21.6, -3.8, 65.4, -64.9}},
-        {2020.5, 63, 26, 81, {0.43, 40.84, 34738.7, 34737.7, 259.2, 30023.4, 45914.9},
+        {2020.5,
+         63,
+         26,
+         81,
+         {0.43, 40.84, 34738.7, 34737.7, 259.2, 30023.4, 45914.9},
          {0.0, 0.1, 5.9, 5.9, 2.4, 128.2, 88.3}},
     };
     field_model model = load(TEST_DATA + "/WMM2020.COF");
@@ -207,12 +223,12 @@ TEST(FieldModel, ManyModelsInterpolateThenExtrapolate) {
         int block, degree;
         double g10, h11, g20;
     } cases[] = {
-        {1999.75, 0, 2, -1005.0, 201.0, -2.0},   // before A's epoch, on the line toward B
-        {2002.5, 0, 2, -950.0, 190.0, 20.0},      // halfway from A to B; B's degree 2 counts from 0
-        {2005.0, 1, 2, -900.0, 180.0, 40.0},      // B's own epoch
+        {1999.75, 0, 2, -1005.0, 201.0, -2.0},  // before A's epoch, on the line toward B
+        {2002.5, 0, 2, -950.0, 190.0, 20.0},    // halfway from A to B; B's degree 2 counts from 0
+        {2005.0, 1, 2, -900.0, 180.0, 40.0},    // B's own epoch
         {2007.5, 1, 2, -875.0, 170.0, 45.0},
-        {2012.0, 2, 2, -830.0, 164.0, 50.0},      // C's rates, of degree 1: g20 stays
-        {2016.0, 2, 2, -790.0, 172.0, 50.0},      // a year past the end
+        {2012.0, 2, 2, -830.0, 164.0, 50.0},  // C's rates, of degree 1: g20 stays
+        {2016.0, 2, 2, -790.0, 172.0, 50.0},  // a year past the end
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.year);
@@ -284,15 +300,18 @@ TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
         {"2000.0 TEST 01/01/2000 extra\n" + dipole + END_LINE, "EPOCH NAME RELEASE-DATE"},
         {dipole + END_LINE, "EPOCH NAME RELEASE-DATE"},
         {"WMM 2000.0 01/01/2000\n" + dipole + END_LINE, "line 1: expected \"NAME EPOCH DEGREE"},
-        {"  WMM2000  2000.00 1 1  0 2000.00 1999.00  -1.0  600.0  WMM2000  0\n", "years 2000 to 1999 are empty"},
-        {"  WMM2000  2000.00 1 1  0 2000.00 2005.00  600.0  -1.0  WMM2000  0\n", "altitudes 600 to -1 km are empty"},
+        {"  WMM2000  2000.00 1 1  0 2000.00 1999.00  -1.0  600.0  WMM2000  0\n",
+         "years 2000 to 1999 are empty"},
+        {"  WMM2000  2000.00 1 1  0 2000.00 2005.00  600.0  -1.0  WMM2000  0\n",
+         "altitudes 600 to -1 km are empty"},
         {"  WMM2000  2000.00 14 0  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n", "degrees 14 and 0"},
         {"  WMM2000  2000.00 1 2  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n", "degrees 1 and 2"},
         {"  WMM2000  2000.00 1 1  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n"
          "  1  0  -1000.0  0.0  0.0  0.0 WMM2000 1\n  1  1  10.0  20.0  0.0  0.0 WMM2000 2\n"
          "  2  0  10.0  0.0  0.0  0.0 WMM2000 3\n",
          "line 4: degree 2 is outside 1..1"},
-        {"  WMM2000  2000.00 1 1  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n  1  0  -1000.0  0.0  0.0  0.0\n",
+        {"  WMM2000  2000.00 1 1  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n  1  0  -1000.0  0.0  0.0  "
+         "0.0\n",
          "line 2: expected \"n m g h gdot hdot NAME NUMBER\""},
         {"  WMM2000  2000.00 1 1  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n"
          "  1  0  -1000.0  0.0  0.0  0.0 WMM2000 1\n  1  1  10.0  20.0  0.0  0.0 WMM2000 2\n"
@@ -336,7 +355,8 @@ TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
     // Windows line ends and blank lines are still the format.
     FILE *out = std::fopen(path, "w");
     ASSERT_NE(out, nullptr);
-    std::fputs("2000.0 TEST 01/01/2000\r\n\r\n  1  0  -1000.0  0.0  0.0  0.0\r\n  1  1  10.0  20.0  0.0  0.0\r\n9999\r\n",
+    std::fputs("2000.0 TEST 01/01/2000\r\n\r\n  1  0  -1000.0  0.0  0.0  0.0\r\n  1  1  10.0  20.0  0.0  "
+               "0.0\r\n9999\r\n",
                out);
     std::fclose(out);
     field_model model;

@@ -97,8 +97,8 @@ TEST(MakeTableHeader, ASourceDefinesTheTableTwoFilesShare) {
             for (const char *language : {" -x c -std=c99", " -x c++ -std=c++11"}) {
                 std::string compile = std::string(t.compiler) + t.flags + language +
                                       (language[5] == '+' ? CXX_WARNINGS : WARNINGS) + include;
-                std::string command = compile + " -c shared.c -o shared.o && " + compile + " -c " + CALLER_DIR +
-                                      "/shared_table_other.c -o other.o";
+                std::string command = compile + " -c shared.c -o shared.o && " + compile + " -c " +
+                                      CALLER_DIR + "/shared_table_other.c -o other.o";
                 run_result run = shell(dir, command);
                 EXPECT_EQ(run.status, 0) << command << "\n" << run.err;
             }
@@ -132,8 +132,10 @@ TEST(MakeTableHeader, Refusals) {
         {"--c-header h.h --quantity total --node-step 2.5 --grid-step 6", 2, "--packed holds"},
         {"--out o --fit", 2, "alone"},
         {"--c-header h.h --differences --packed", 2, "two forms"},
-        {"--c-header h.h --budget 100", 1, "--budget 100: no design fits; the smallest is the 30-degree grid"},
-        {"--c-header h.h --accuracy 0.001", 1, "--accuracy 0.001: no design reaches it; the most accurate is the"},
+        {"--c-header h.h --budget 100", 1,
+         "--budget 100: no design fits; the smallest is the 30-degree grid"},
+        {"--c-header h.h --accuracy 0.001", 1,
+         "--accuracy 0.001: no design reaches it; the most accurate is the"},
         {"--c-header h.h --budget 2048 --grid-step 6", 2, "--budget chooses the design"},
         {"--c-header h.h --accuracy 0.2 --packed", 2, "--accuracy chooses the design"},
         {"--c-header h.h --budget 2k", 2, "--budget 2k: a number above 0 expected"},
@@ -160,16 +162,35 @@ TEST(MakeTableHeader, Refusals) {
 // C++ in a source that includes the C library's common headers.
 TEST(MakeTableHeader, EveryNameTakenCompiles) {
     const char *const refused[] = {
-        "declination", "DECLINATION", "Declination", "decl_lookup", "decl_table", "DECL_OK",
-        "DECL_FLASH", "decl_builtin_table", "Decl_x", "int16_t", "uint8_t", "size_t", "NULL", "EOF",
-        "main", "printf", "sin", "errno", "assert", "true", "bool", "int", "class", "std", "_x",
-        "__y", "x__y", "_Bool", "PROGMEM", "memcpy_P", "stdin", "typeof", "requires", "co_await",
-        "char8_t", "INFINITY",
+        "declination", "DECLINATION", "Declination", "decl_lookup",
+        "decl_table",  "DECL_OK",     "DECL_FLASH",  "decl_builtin_table",
+        "Decl_x",      "int16_t",     "uint8_t",     "size_t",
+        "NULL",        "EOF",         "main",        "printf",
+        "sin",         "errno",       "assert",      "true",
+        "bool",        "int",         "class",       "std",
+        "_x",          "__y",         "x__y",        "_Bool",
+        "PROGMEM",     "memcpy_P",    "stdin",       "typeof",
+        "requires",    "co_await",    "char8_t",     "INFINITY",
     };
     const char *const taken[] = {
-        "today_table", "decl_table_today", "decl_table_x_rates", "t", "T", "H", "Table_2026",
-        "heading", "x_rates", "rates", "bytes", "declination_table", "DECLINATIONS", "stdio",
-        "Main", "NULL_table", "int16", "sin_table",
+        "today_table",
+        "decl_table_today",
+        "decl_table_x_rates",
+        "t",
+        "T",
+        "H",
+        "Table_2026",
+        "heading",
+        "x_rates",
+        "rates",
+        "bytes",
+        "declination_table",
+        "DECLINATIONS",
+        "stdio",
+        "Main",
+        "NULL_table",
+        "int16",
+        "sin_table",
     };
     std::string dir = make_temp_dir();
     write_file(dir + "/caller.c",
@@ -193,9 +214,9 @@ TEST(MakeTableHeader, EveryNameTakenCompiles) {
         ASSERT_EQ(r.status, 0) << r.err;
         std::string flags = std::string(" -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I. -I") +
                             INCLUDE_DIR + " -DNAME=" + name + " -DNAME_rates=" + name + "_rates ";
-        for (const std::string &compile : {std::string(HOST_C_COMPILER) + " -std=c99" + flags + "caller.c",
-                                           std::string(HOST_CXX_COMPILER) + " -std=c++11 -x c++" + flags +
-                                               "caller.c"}) {
+        for (const std::string &compile :
+             {std::string(HOST_C_COMPILER) + " -std=c99" + flags + "caller.c",
+              std::string(HOST_CXX_COMPILER) + " -std=c++11 -x c++" + flags + "caller.c"}) {
             run_result c = run_program(dir, "/bin/sh", "", "-c '" + compile + "'");
             EXPECT_EQ(c.status, 0) << compile << "\n" << c.err;
         }

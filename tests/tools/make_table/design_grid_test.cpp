@@ -33,7 +33,8 @@ const model_today &today() {
     return *m;
 }
 
-void measure(const node_grid &grid, int quantity, const table_design &d, error_figures figures[LATITUDE_BANDS]) {
+void measure(const node_grid &grid, int quantity, const table_design &d,
+             error_figures figures[LATITUDE_BANDS]) {
     static packed_table packed;
     table_view view;
     ASSERT_TRUE(pack_quantity(grid, quantity, &packed, &view, d));
@@ -97,7 +98,8 @@ TEST(DesignGrid, FittedRatesCarryTheirTableBetterToTheEndOfTheModelsYears) {
     error_figures figures[2][LATITUDE_BANDS];
     const node_grid *both[2] = {&sampled_rates, &fitted_rates};
     for (int k = 0; k < 2; ++k) {
-        ASSERT_TRUE(pack_quantity(*both[k], DECL_QUANTITY_DECLINATION_RATE, &rates_packed, &rates, table_design{5, 1}));
+        ASSERT_TRUE(pack_quantity(*both[k], DECL_QUANTITY_DECLINATION_RATE, &rates_packed, &rates,
+                                  table_design{5, 1}));
         rates.date = view.date;
         rates.valid_from = 2025.0f;
         rates.valid_until = 2030.0f;

@@ -42,8 +42,8 @@ TEST(MakeTable, WritesSixFilesAndWarnsInTheYearAfterTheModelsYears) {
 TEST(MakeTable, ReferenceNodesTakeTheirListedValues) {
     std::string dir = make_temp_dir();
     write_file(dir + "/nodes.txt", "# fixed\n\n0 0 -150   # south pole, first column\n36 72 17\n");
-    run_result r = make_table(dir, "--model " + MODEL_2010 +
-                                       " --date 2012.5 --reference-nodes nodes.txt --out .");
+    run_result r =
+        make_table(dir, "--model " + MODEL_2010 + " --date 2012.5 --reference-nodes nodes.txt --out .");
     ASSERT_EQ(r.status, 0) << r.err;
     std::string grid = read_file(dir + "/wmm_ss.txt");
     EXPECT_EQ(grid.substr(0, 6), "{-150,");
@@ -64,7 +64,8 @@ TEST(MakeTable, Refusals) {
         {"--model M --date soon --out o", 2, "--date soon"},
         {"--model M --date 0x7dc --out o", 2, "--date 0x7dc: not a decimal year"},
         {"--model M --date 2.0125e3 --out o", 2, "--date 2.0125e3"},
-        {"--model M --date 2009.99 --out o", 1, "--date 2009.99: the field calculator refuses it for WMM-2010"},
+        {"--model M --date 2009.99 --out o", 1,
+         "--date 2009.99: the field calculator refuses it for WMM-2010"},
         {"--model M --date 2016.01 --out o", 1, "--date 2016.01: the field calculator refuses it"},
         {"--model missing.COF --date 2012.5 --out o", 1, "missing.COF"},
         {"--model M --date 2012.5 --out o --reference-nodes bad.txt", 1, "bad.txt: line 2"},
@@ -107,11 +108,10 @@ std::vector<int> grid_row(const std::string &path, int row) {
 // east to west through it in a year: at longitude 0 the declination goes
 // from atan2(-10, -1000) = -179.427 to +179.427 degrees, -1.146 degrees the
 // short way round, -68.75 arcminutes, and at longitude 180 the other way.
-const char DIPOLE[] =
-    "    2025.0            TEST-1     01/01/2025\n"
-    "  1  0    1000.0       0.0        0.0        0.0\n"
-    "  1  1       0.0      10.0        0.0      -20.0\n"
-    "999999999999999999999999999999999999999999999999\n";
+const char DIPOLE[] = "    2025.0            TEST-1     01/01/2025\n"
+                      "  1  0    1000.0       0.0        0.0        0.0\n"
+                      "  1  1       0.0      10.0        0.0      -20.0\n"
+                      "999999999999999999999999999999999999999999999999\n";
 
 TEST(MakeTable, RatesTakenTheShortWayRound) {
     std::string dir = make_temp_dir();

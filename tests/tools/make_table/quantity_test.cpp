@@ -38,7 +38,8 @@ TEST(MakeTableQuantity, SixFilesDecodeToTheRealCalculatorsGrid) {
         ASSERT_TRUE(read_calculator_output(REAL_OUTPUT.c_str(), &real, why, sizeof why, q.quantity)) << why;
         for (int row = 0; row < GRID_ROWS; ++row)
             for (int c = 0; c < GRID_COLS; ++c) {
-                ASSERT_EQ(decl_node(&table, static_cast<int16_t>(row), static_cast<int16_t>(c)), full.value[row][c])
+                ASSERT_EQ(decl_node(&table, static_cast<int16_t>(row), static_cast<int16_t>(c)),
+                          full.value[row][c])
                     << row << " " << c;
                 ASSERT_EQ(full.value[row][c], real.value[row][c]) << row << " " << c;
             }
@@ -90,7 +91,8 @@ TEST(MakeTableQuantity, HistoricalTableIsTheRoadThroughTheCalculator) {
 
     // Its rates hold over the years of the model pair of its date, not the
     // whole file's.
-    r = run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + model + " --date 1965.3 --rates --c-header h.h");
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                    "--model " + model + " --date 1965.3 --rates --c-header h.h");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(read_file(dir + "/h.h").find("valid 1965 to 1970 (the model's years)"), std::string::npos);
 }
@@ -105,8 +107,9 @@ TEST(MakeTableQuantity, Refusals) {
     } cases[] = {
         {"--model " + MODEL_2010 + " --date 2012.5 --out o --quantity speed", 2,
          "--quantity speed: one of declination|inclination|horizontal|total expected"},
-        {"--model " + MODEL_2010 + " --date 2012.5 --out o --quantity inclination --reference-nodes nodes.txt", 1,
-         "nodes.txt: line 1: row 0..36, column 0..72 and value -90..90 expected"},
+        {"--model " + MODEL_2010 +
+             " --date 2012.5 --out o --quantity inclination --reference-nodes nodes.txt",
+         1, "nodes.txt: line 1: row 0..36, column 0..72 and value -90..90 expected"},
     };
     for (auto &c : cases) {
         run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "", c.args);

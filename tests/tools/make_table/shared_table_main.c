@@ -7,8 +7,7 @@
 
 const struct decl_table *table_seen_by_other(void);
 
-int main(void)
-{
+int main(void) {
     float d;
     if (table_seen_by_other() != &TABLE_NAME)
         return 3;

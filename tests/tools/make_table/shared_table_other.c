@@ -4,9 +4,9 @@
 #ifdef __cplusplus
 extern "C"
 #endif
-const struct decl_table *table_seen_by_other(void);
+    const struct decl_table *
+    table_seen_by_other(void);
 
-const struct decl_table *table_seen_by_other(void)
-{
+const struct decl_table *table_seen_by_other(void) {
     return &TABLE_NAME;
 }

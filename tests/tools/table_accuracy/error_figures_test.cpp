@@ -19,13 +19,8 @@ TEST(ErrorFigures, PercentilesByNearestRank) {
         double expected;
     } cases[] = {
         {thousands, 95, 1900},  // exactly 95 % at or below, not one rank further
-        {thousands, 99, 1980},
-        {thousands, 50, 1000},
-        {{1, 2, 3, 4}, 50, 2},
-        {{1, 2, 3, 4, 5}, 50, 3},
-        {{7}, 1, 7},
-        {{7}, 99, 7},
-        {{1, 2}, 100, 2},
+        {thousands, 99, 1980}, {thousands, 50, 1000}, {{1, 2, 3, 4}, 50, 2}, {{1, 2, 3, 4, 5}, 50, 3},
+        {{7}, 1, 7},           {{7}, 99, 7},          {{1, 2}, 100, 2},
     };
     for (const rank_case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.sorted.size() << " values, " << c.percent << "%");

@@ -16,9 +16,9 @@ const std::string MODEL_2010 = std::string(DATA_DIR) + "/WMM2010.COF";
 // dir/NAME: a table of the quantity NAME for 2012.5.
 void make_tables(const std::string &dir, std::initializer_list<const char *> names) {
     for (const char *name : names) {
-        run_result made = run_program(dir, MAKE_TABLE_PROGRAM, "",
-                                      "--model " + MODEL_2010 + " --date 2012.5 --out " + name +
-                                          " --quantity " + name);
+        run_result made =
+            run_program(dir, MAKE_TABLE_PROGRAM, "",
+                        "--model " + MODEL_2010 + " --date 2012.5 --out " + name + " --quantity " + name);
         ASSERT_EQ(made.status, 0) << made.err;
     }
 }
@@ -38,8 +38,8 @@ TEST(TableAccuracyQuantity, EachQuantityInItsUnitAndTheZoneShare) {
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
         run_result r = run_program(dir, TABLE_ACCURACY_PROGRAM, "",
-                                   "--model " + MODEL_2010 + " --date 2012.5 --points 3000 --table " + c.name + " --quantity " +
-                                       c.name + " --svg map.svg");
+                                   "--model " + MODEL_2010 + " --date 2012.5 --points 3000 --table " +
+                                       c.name + " --quantity " + c.name + " --svg map.svg");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find(std::string("absolute error in ") + c.unit + "\n"), std::string::npos) << r.out;
         EXPECT_GT(figure_after(r.out, "accuracy |lat|<=60: n="), 2000) << r.out;

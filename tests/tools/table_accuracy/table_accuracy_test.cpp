@@ -43,9 +43,8 @@ bool read_summary(const std::string &line, summary *s) {
     if (std::sscanf(line.c_str(), format, &s->n, &s->median, &s->p95, &s->p99, &s->max) != 5)
         return false;
     char again[256];
-    std::snprintf(again, sizeof again,
-                  "accuracy |lat|<=60: n=%ld median=%.3f p95=%.3f p99=%.3f max=%.3f", s->n,
-                  s->median, s->p95, s->p99, s->max);
+    std::snprintf(again, sizeof again, "accuracy |lat|<=60: n=%ld median=%.3f p95=%.3f p99=%.3f max=%.3f",
+                  s->n, s->median, s->p95, s->p99, s->max);
     return line == again;
 }
 
@@ -162,7 +161,8 @@ TEST(TableAccuracy, SvgMapIsWrittenWhole) {
 // as close, and the plot written whole.
 TEST(TableAccuracy, FrontierOfTheDesigns) {
     std::string dir = make_temp_dir();
-    run_result r = table_accuracy(dir, "--model " + MODEL_2025 + " --date 2026.97 --points 5000 --frontier f.svg");
+    run_result r =
+        table_accuracy(dir, "--model " + MODEL_2025 + " --date 2026.97 --points 5000 --frontier f.svg");
     ASSERT_EQ(r.status, 0) << r.err;
     auto figures_of = [&](const std::string &design, int *bytes, double *p95) {
         size_t at = r.out.find(design);
@@ -175,10 +175,12 @@ TEST(TableAccuracy, FrontierOfTheDesigns) {
     int fine_bytes, today_bytes;
     double fine_p95, today_p95;
     figures_of("5-degree grid, fitted 0.25-degree nodes, second differences", &fine_bytes, &fine_p95);
-    figures_of("5-degree grid of the model's whole degrees (today's table), packed", &today_bytes, &today_p95);
+    figures_of("5-degree grid of the model's whole degrees (today's table), packed", &today_bytes,
+               &today_p95);
     EXPECT_LT(fine_bytes, today_bytes);
     EXPECT_LT(fine_p95 * 3, today_p95);
-    for (const char *peer : {"10-degree grid of whole degrees, plain 16-bit", "10-degree grid of the model's values, plain float"})
+    for (const char *peer : {"10-degree grid of whole degrees, plain 16-bit",
+                             "10-degree grid of the model's values, plain float"})
         EXPECT_NE(r.out.find(peer), std::string::npos) << peer;
     std::string svg = read_file(dir + "/f.svg");
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
@@ -192,11 +194,10 @@ TEST(TableAccuracy, OutputThatCannotBeWrittenIsTold) {
     for (const unwritable_stdout &c : UNWRITABLE_STDOUTS) {
         SCOPED_TRACE(c.redirection);
         std::string dir = make_temp_dir();
-        run_result r = run_program_with_stdout(dir, TABLE_ACCURACY_PROGRAM, "",
-                                               "--points 50 --svg map.svg", c.redirection);
+        run_result r = run_program_with_stdout(dir, TABLE_ACCURACY_PROGRAM, "", "--points 50 --svg map.svg",
+                                               c.redirection);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, std::string("table_accuracy: standard output: cannot write: ") +
-                             c.error + "\n");
+        EXPECT_EQ(r.err, std::string("table_accuracy: standard output: cannot write: ") + c.error + "\n");
         std::string svg = read_file(dir + "/map.svg");
         EXPECT_TRUE(svg.rfind("<?xml", 0) == 0 || svg.rfind("<svg", 0) == 0) << svg.substr(0, 80);
         EXPECT_EQ(svg.find("|latitude|"), std::string::npos);
@@ -245,8 +246,8 @@ TEST(TableAccuracy, MapOnADeviceOrAFifo) {
 // A table and its rates made at the model's epoch, in dir/t and dir/t/rates.
 std::string table_with_rates() {
     std::string dir = make_temp_dir();
-    run_result made = run_program(dir, MAKE_TABLE_PROGRAM, "",
-                                  "--model " + MODEL_2025 + " --date 2025.0 --rates --out t");
+    run_result made =
+        run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + MODEL_2025 + " --date 2025.0 --rates --out t");
     EXPECT_EQ(made.status, 0) << made.err;
     return dir;
 }
@@ -255,8 +256,8 @@ std::string table_with_rates() {
 // years; the table alone loses it.
 TEST(TableAccuracy, RatesHoldTheGoalAtEveryYear) {
     std::string dir = table_with_rates();
-    run_result r = table_accuracy(dir, "--model " + MODEL_2025 +
-                                           " --table t --rates t/rates --years --points 20000");
+    run_result r =
+        table_accuracy(dir, "--model " + MODEL_2025 + " --table t --rates t/rates --years --points 20000");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     std::istringstream lines(r.out);

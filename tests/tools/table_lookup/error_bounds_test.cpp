@@ -33,9 +33,10 @@ const made_headers &made() {
         for (const char *args : {"--quantity declination --packed", "--quantity inclination --packed",
                                  "--quantity horizontal", "--quantity total"}) {
             std::string name = std::string(args).substr(11, std::string(args).find(' ', 11) - 11);
-            run_result r = run_program(h.dir, MAKE_TABLE_PROGRAM, "",
-                                       "--model " + MODEL_2025 + " --date " + DATE + " --error-bounds --c-header " +
-                                           name + ".h --name today_" + name + " " + args);
+            run_result r =
+                run_program(h.dir, MAKE_TABLE_PROGRAM, "",
+                            "--model " + MODEL_2025 + " --date " + DATE + " --error-bounds --c-header " +
+                                name + ".h --name today_" + name + " " + args);
             h.reports += r.out;
             if (r.status != 0 && h.failed.status == 0)
                 h.failed = r;
@@ -47,7 +48,8 @@ const made_headers &made() {
 
 void read_header(const char *quantity, header_table *table) {
     char why[512];
-    ASSERT_TRUE(read_header_table((made().dir + "/" + quantity + ".h").c_str(), table, why, sizeof why)) << why;
+    ASSERT_TRUE(read_header_table((made().dir + "/" + quantity + ".h").c_str(), table, why, sizeof why))
+        << why;
     ASSERT_TRUE(table->has_bounds);
 }
 
@@ -67,7 +69,10 @@ TEST(ErrorBoundsHeader, EachQuantityCarriesItsBoundsAndThePublishedErrorModel) {
         const char *quantity;
         float error, error_h;
     } cases[] = {
-        {"declination", 0.26f, 5417.0f}, {"inclination", 0.20f, 0}, {"horizontal", 133.0f, 0}, {"total", 138.0f, 0},
+        {"declination", 0.26f, 5417.0f},
+        {"inclination", 0.20f, 0},
+        {"horizontal", 133.0f, 0},
+        {"total", 138.0f, 0},
     };
     for (const expected &c : cases) {
         SCOPED_TRACE(c.quantity);
@@ -79,11 +84,13 @@ TEST(ErrorBoundsHeader, EachQuantityCarriesItsBoundsAndThePublishedErrorModel) {
         EXPECT_EQ(b.rows * b.columns, 432);
         EXPECT_EQ(b.model_error, c.error);
         EXPECT_EQ(b.model_error_h, c.error_h);
-        EXPECT_NE(made().reports.find("today_" + std::string(c.quantity) + "_error: error bounds, 432 bytes; median bound "),
+        EXPECT_NE(made().reports.find("today_" + std::string(c.quantity) +
+                                      "_error: error bounds, 432 bytes; median bound "),
                   std::string::npos)
             << made().reports;
 
-        bound_coverage cover = measure_bound_coverage(table.view, table.error_bounds, nullptr, model_field(), DRAWS);
+        bound_coverage cover =
+            measure_bound_coverage(table.view, table.error_bounds, nullptr, model_field(), DRAWS);
         EXPECT_GT(cover.points, DRAWS / 2);
         EXPECT_GE(cover.covered, 0.995 * cover.points);
         EXPECT_LE(cover.median_bound, 4 * cover.median_error);
@@ -123,7 +130,8 @@ TEST(ErrorBoundsHeader, TableLookupPrintsTheUncertaintyAndTheFieldCheck) {
     float u;
     ASSERT_EQ(decl_try_uncertainty(&d.view, &d.error_bounds, nullptr, 45, -122, &u), DECL_OK);
     char expected[64];
-    std::snprintf(expected, sizeof expected, "%.6f %.6f\n", double(decl_lookup(&d.view, 45, -122)), double(u));
+    std::snprintf(expected, sizeof expected, "%.6f %.6f\n", double(decl_lookup(&d.view, 45, -122)),
+                  double(u));
     run_result r = run_program(dir, TABLE_LOOKUP_PROGRAM, "", "--header declination.h --uncertainty 45 -122");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, expected);
@@ -133,7 +141,10 @@ TEST(ErrorBoundsHeader, TableLookupPrintsTheUncertaintyAndTheFieldCheck) {
         double f, i;
         const char *word;
     } checks[] = {
-        {e.f, e.i, "FIELD_OK"}, {e.f * 1.15, e.i, "F_OUT"}, {e.f, e.i - 5, "I_OUT"}, {e.f * 0.85, e.i + 5, "F_AND_I_OUT"},
+        {e.f, e.i, "FIELD_OK"},
+        {e.f * 1.15, e.i, "F_OUT"},
+        {e.f, e.i - 5, "I_OUT"},
+        {e.f * 0.85, e.i + 5, "F_AND_I_OUT"},
     };
     for (const check &c : checks) {
         char args[200];
@@ -170,12 +181,13 @@ TEST(ErrorBoundsHeader, TableLookupPrintsTheUncertaintyAndTheFieldCheck) {
 TEST(ErrorBoundsHeader, TableAccuracyReportsCoverageTightnessAndTheFieldCheck) {
     ASSERT_EQ(made().failed.status, 0) << made().failed.err;
     run_result r = run_program(made().dir, TABLE_ACCURACY_PROGRAM, "",
-                               "--model " + MODEL_2025 + " --points 20000 --header declination.h --h-header "
-                               "horizontal.h --f-header total.h --i-header inclination.h");
+                               "--model " + MODEL_2025 +
+                                   " --points 20000 --header declination.h --h-header "
+                                   "horizontal.h --f-header total.h --i-header inclination.h");
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char *line : {"table declination.h against WMM-2025 at 2026.3, 20000 points",
-                             "error bounds today_declination_error at ", "bound coverage: covered=",
-                             "uncertainty with H from horizontal.h: within 5% ",
+                             "error bounds today_declination_error at ",
+                             "bound coverage: covered=", "uncertainty with H from horizontal.h: within 5% ",
                              "field check: model's field passed=", "accuracy |lat|<=60: n="})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     r = run_program(made().dir, TABLE_ACCURACY_PROGRAM, "", "--header declination.h --quantity total");
@@ -191,11 +203,13 @@ TEST(ErrorBoundsHeader, AnotherModelsErrorFromOptionsOrLeftOut) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("note: the error model of WMM-2010 is not known"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("; the model's error left out\n"), std::string::npos) << r.out;
-    EXPECT_NE(read_file(dir + "/left.h").find("The model's error is not known here and left out."), std::string::npos);
+    EXPECT_NE(read_file(dir + "/left.h").find("The model's error is not known here and left out."),
+              std::string::npos);
 
     r = run_program(dir, MAKE_TABLE_PROGRAM, "",
-                    "--model " + model_2010 + " --date 2012.5 --c-header given.h --error-bounds "
-                    "--model-error 0.3 --model-error-h 5000");
+                    "--model " + model_2010 +
+                        " --date 2012.5 --c-header given.h --error-bounds "
+                        "--model-error 0.3 --model-error-h 5000");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("note:"), std::string::npos) << r.err;
     static header_table table;
@@ -203,7 +217,8 @@ TEST(ErrorBoundsHeader, AnotherModelsErrorFromOptionsOrLeftOut) {
     ASSERT_TRUE(read_header_table((dir + "/given.h").c_str(), &table, why, sizeof why)) << why;
     EXPECT_EQ(table.view.bounds.model_error, 0.3f);
     EXPECT_EQ(table.view.bounds.model_error_h, 5000.0f);
-    EXPECT_EQ(read_file(dir + "/given.h").find("sqrt(0.3^2 + (5000 / H)^2) degrees") != std::string::npos, true);
+    EXPECT_EQ(read_file(dir + "/given.h").find("sqrt(0.3^2 + (5000 / H)^2) degrees") != std::string::npos,
+              true);
 
     struct refusal {
         const char *args;
@@ -214,7 +229,8 @@ TEST(ErrorBoundsHeader, AnotherModelsErrorFromOptionsOrLeftOut) {
         {"--c-header h.h --error-bounds --model-error-h 1", "--model-error-h goes with --model-error"},
         {"--c-header h.h --error-bounds --model-error -1", "--model-error -1: a number of at least 0"},
         {"--c-header h.h --error-bounds --model-error 1 --model-error-h x", "--model-error-h x: a number"},
-        {"--c-header h.h --error-bounds --quantity total --model-error 1 --model-error-h 1", "declination's term"},
+        {"--c-header h.h --error-bounds --quantity total --model-error 1 --model-error-h 1",
+         "declination's term"},
     };
     for (const refusal &c : cases) {
         SCOPED_TRACE(c.args);
@@ -235,7 +251,8 @@ TEST(ErrorBoundsHeader, DamagedBoundsAreRefused) {
         {"today_total_error_codes[432]", "today_total_error_codes[431]", "line"},
         {", 18, 24, 138.0f", ", 18, 25, 138.0f", "every block"},
         {", 18, 24, 138.0f", ", 18, 24, -138.0f", "line"},
-        {"DECL_FORM_BOUNDS, DECL_QUANTITY_TOTAL", "DECL_FORM_BOUNDS, DECL_QUANTITY_INCLINATION", "not a table header"},
+        {"DECL_FORM_BOUNDS, DECL_QUANTITY_TOTAL", "DECL_FORM_BOUNDS, DECL_QUANTITY_INCLINATION",
+         "not a table header"},
     };
     for (const damage &c : cases) {
         std::string damaged = text;

@@ -12,8 +12,7 @@
 #define ANSWER(latitude, longitude) decl_lookup(&TABLE_NAME, latitude, longitude)
 #endif
 
-int main(void)
-{
+int main(void) {
     char lat[64], lon[64];
     if (decl_check(&TABLE_NAME) != DECL_OK)
         return 3;

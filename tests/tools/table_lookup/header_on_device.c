@@ -6,7 +6,6 @@
 #define ANSWER(latitude, longitude) decl_lookup(&TABLE_NAME, latitude, longitude)
 #endif
 
-float declination_here(float latitude, float longitude)
-{
+float declination_here(float latitude, float longitude) {
     return ANSWER(latitude, longitude);
 }

@@ -18,20 +18,22 @@ const std::string MODEL_2025 = std::string(DATA_DIR) + "/WMM2025.COF";
 
 struct made_table {
     std::string dir;
-    run_result result;         // the compressed header's run, or the first that failed
-    std::string packed_report; // what make_table said of the packed one
+    run_result result;          // the compressed header's run, or the first that failed
+    std::string packed_report;  // what make_table said of the packed one
 };
 
 // make_table for today, both forms of header beside the six files.
 const made_table &today() {
     static made_table made = [] {
         made_table m{make_temp_dir(), {}, ""};
-        m.result = run_program(m.dir, MAKE_TABLE_PROGRAM, "",
-                               "--model " + MODEL_2025 + " --date 2026.97 --out six --c-header packed.h --packed");
+        m.result =
+            run_program(m.dir, MAKE_TABLE_PROGRAM, "",
+                        "--model " + MODEL_2025 + " --date 2026.97 --out six --c-header packed.h --packed");
         m.packed_report = m.result.out;
         if (m.result.status == 0)
             m.result = run_program(m.dir, MAKE_TABLE_PROGRAM, "",
-                                   "--model " + MODEL_2025 + " --date 2026.97 --c-header compressed.h --name compressed_today");
+                                   "--model " + MODEL_2025 +
+                                       " --date 2026.97 --c-header compressed.h --name compressed_today");
         return m;
     }();
     return made;
@@ -63,10 +65,10 @@ TEST(TableHeader, SaysWhatItHolds) {
     const made_table &m = today();
     ASSERT_EQ(m.result.status, 0) << m.result.err;
     std::string text = read_file(m.dir + "/packed.h");
-    for (const char *part : {"WMM-2025 at 2026.97", "form      packed, ", " bytes\n",
-                             "|latitude| <= 60: median 0.", "p95 0.", "max ",
-                             "static const struct decl_table decl_table_today DECL_FLASH = {",
-                             "#ifndef DECL_TABLE_TODAY_H"})
+    for (const char *part :
+         {"WMM-2025 at 2026.97", "form      packed, ", " bytes\n", "|latitude| <= 60: median 0.", "p95 0.",
+          "max ", "static const struct decl_table decl_table_today DECL_FLASH = {",
+          "#ifndef DECL_TABLE_TODAY_H"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     // make_table's report gives the same size as the comment.
     size_t at = text.find("form      packed, ") + 18;
@@ -77,15 +79,18 @@ TEST(TableHeader, SaysWhatItHolds) {
 
 TEST(TableHeader, AnotherDesignSaysItselfAndReadsBack) {
     std::string dir = make_temp_dir();
-    run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
-                               "--model " + MODEL_2025 +
-                                   " --date 2026.97 --c-header six.h --grid-step 6 --node-step 0.25 --fit --rates");
+    run_result r =
+        run_program(dir, MAKE_TABLE_PROGRAM, "",
+                    "--model " + MODEL_2025 +
+                        " --date 2026.97 --c-header six.h --grid-step 6 --node-step 0.25 --fit --rates");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.find("six.h: 6-degree grid, fitted 0.25-degree nodes, with rates, packed, "), 0u) << r.out;
+    EXPECT_EQ(r.out.find("six.h: 6-degree grid, fitted 0.25-degree nodes, with rates, packed, "), 0u)
+        << r.out;
     std::string text = read_file(dir + "/six.h");
-    for (const char *part : {"every 6 degrees, latitude -90..90 (31 rows)", "(61 columns), quarter degrees east positive",
-                             "nodes     fitted by least squares", ",\n    {6, 4, -90, -180},\n    &decl_packed_grid_code\n};",
-                             ",\n    {6, 0, -90, -180},\n    &decl_packed_grid_code\n};"})
+    for (const char *part :
+         {"every 6 degrees, latitude -90..90 (31 rows)", "(61 columns), quarter degrees east positive",
+          "nodes     fitted by least squares", ",\n    {6, 4, -90, -180},\n    &decl_packed_grid_code\n};",
+          ",\n    {6, 0, -90, -180},\n    &decl_packed_grid_code\n};"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     static header_table table;
     char why[512];
@@ -103,11 +108,13 @@ TEST(TableHeader, AnotherDesignSaysItselfAndReadsBack) {
 
 TEST(TableHeader, SecondDifferencesReadBackWithTheirRatesPacked) {
     std::string dir = make_temp_dir();
-    run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
-                               "--model " + MODEL_2025 +
-                                   " --date 2026.97 --c-header d.h --node-step 0.25 --fit --differences --rates");
+    run_result r =
+        run_program(dir, MAKE_TABLE_PROGRAM, "",
+                    "--model " + MODEL_2025 +
+                        " --date 2026.97 --c-header d.h --node-step 0.25 --fit --differences --rates");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.find("d.h: 5-degree grid, fitted 0.25-degree nodes, with rates, second differences, "), 0u)
+    EXPECT_EQ(r.out.find("d.h: 5-degree grid, fitted 0.25-degree nodes, with rates, second differences, "),
+              0u)
         << r.out;
     std::string text = read_file(dir + "/d.h");
     EXPECT_NE(text.find("form      second differences, "), std::string::npos);
@@ -128,8 +135,11 @@ TEST(TableHeader, ABudgetChoosesADesignThatFitsAndSaysItsFigures) {
                                "--model " + MODEL_2025 + " --date 2026.97 --c-header b.h --budget 2048");
     ASSERT_EQ(r.status, 0) << r.err;
     std::string text = read_file(dir + "/b.h");
-    EXPECT_NE(r.out.find("\ndesign for --budget 2048: the most accurate design within 2048 bytes; |latitude| <= 60: "
-                         "median 0."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(
+                  "\ndesign for --budget 2048: the most accurate design within 2048 bytes; |latitude| <= 60: "
+                  "median 0."),
+              std::string::npos)
+        << r.out;
     for (const char *part : {"chosen    for --budget 2048: the most accurate design within 2048 bytes;\n",
                              "60..80 p95 0.", "where H >= 2000 nT p95 0.", "nodes     fitted"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
@@ -179,14 +189,18 @@ TEST(TableHeader, AnythingMakeTableWouldNotWriteIsRefused) {
         {"a count changed", &packed, "_bytes, 37, ", "_bytes, 36, ", "line"},
         {"another form", &packed, "DECL_FORM_PACKED,", "DECL_FORM_PLAIN,", "form"},
         {"another quantity", &packed, "DECL_QUANTITY_DECLINATION,", "DECL_QUANTITY_SPEED,", "quantity"},
-        {"another scale", &compressed, "DECL_QUANTITY_DECLINATION, 1.0f", "DECL_QUANTITY_DECLINATION, 2.0f", "scale"},
+        {"another scale", &compressed, "DECL_QUANTITY_DECLINATION, 1.0f", "DECL_QUANTITY_DECLINATION, 2.0f",
+         "scale"},
         {"a record changed", &compressed, "{0, 0, ", "{0, 2, ", "first change"},
         {"a value spaced otherwise", &compressed, "{0, 0, ", "{0,0, ", "line"},
         {"no comment", &packed, "/* ", "// ", "not a table header"},
         {"a line added", &packed, "#endif\n", "#endif\nint x;\n", "not a table header"},
-        {"a grid step the core does not read", &packed, "{0, 0, 0, 0},\n", "{7, 0, -90, -180},\n", "a grid this program"},
-        {"a grid that does not match the arrays", &packed, "{0, 0, 0, 0},\n", "{10, 0, -90, -180},\n", "line"},
-        {"another form's code", &packed, "&decl_packed_code\n};", "&decl_compressed_code\n};", "not a table header"},
+        {"a grid step the core does not read", &packed, "{0, 0, 0, 0},\n", "{7, 0, -90, -180},\n",
+         "a grid this program"},
+        {"a grid that does not match the arrays", &packed, "{0, 0, 0, 0},\n", "{10, 0, -90, -180},\n",
+         "line"},
+        {"another form's code", &packed, "&decl_packed_code\n};", "&decl_compressed_code\n};",
+         "not a table header"},
     };
     for (const damage &c : cases) {
         std::string text = *c.text;

@@ -49,12 +49,14 @@ TEST(TableLookup, PackedHeaderAnswersAsTheSixFiles) {
     ASSERT_EQ(r.status, 0) << r.err;
 
     write_file(dir + "/table.h", "#include \"today.h\"\n#define TABLE_NAME decl_table_today\n");
-    std::string flags = std::string("-Wall -Wextra -Wpedantic -Werror -I. -I") + INCLUDE_DIR + " " + CALLER_DIR;
-    r = shell(dir, std::string(HOST_C_COMPILER) + " -std=c99 " + flags + "/header_caller.c " +
-                       CORE_LIBRARY + " " + HOST_LINK_FLAGS + " -lstdc++ -lm -o caller_c");
+    std::string flags =
+        std::string("-Wall -Wextra -Wpedantic -Werror -I. -I") + INCLUDE_DIR + " " + CALLER_DIR;
+    r = shell(dir, std::string(HOST_C_COMPILER) + " -std=c99 " + flags + "/header_caller.c " + CORE_LIBRARY +
+                       " " + HOST_LINK_FLAGS + " -lstdc++ -lm -o caller_c");
     ASSERT_EQ(r.status, 0) << r.err;
-    r = shell(dir, std::string(HOST_CXX_COMPILER) + " -std=c++11 -x c++ " + flags + "/header_caller.c -x none " +
-                       CORE_LIBRARY + " " + HOST_LINK_FLAGS + " -lm -o caller_cxx");
+    r = shell(dir, std::string(HOST_CXX_COMPILER) + " -std=c++11 -x c++ " + flags +
+                       "/header_caller.c -x none " + CORE_LIBRARY + " " + HOST_LINK_FLAGS +
+                       " -lm -o caller_cxx");
     ASSERT_EQ(r.status, 0) << r.err;
 
     std::string in = points();
@@ -96,10 +98,12 @@ TEST(TableLookup, RatesAndZoneWordAnswerAsTheCore) {
     static table_text text, rate_text, h_text;
     table_view table, rates, h;
     char why[512];
-    ASSERT_TRUE(read_table_and_rates((m.dir + "/t").c_str(), (m.dir + "/t/rates").c_str(), &text,
-                                     &rate_text, why, sizeof why)) << why;
-    ASSERT_TRUE(read_quantity_table((m.dir + "/h").c_str(), DECL_QUANTITY_HORIZONTAL, &h_text, &h, why,
-                                    sizeof why)) << why;
+    ASSERT_TRUE(read_table_and_rates((m.dir + "/t").c_str(), (m.dir + "/t/rates").c_str(), &text, &rate_text,
+                                     why, sizeof why))
+        << why;
+    ASSERT_TRUE(
+        read_quantity_table((m.dir + "/h").c_str(), DECL_QUANTITY_HORIZONTAL, &h_text, &h, why, sizeof why))
+        << why;
     table = view_of(text);
     rates = rates_view_of(rate_text, 2025.0f, 2025.0f, 2030.0f);
 
@@ -123,7 +127,8 @@ TEST(TableLookup, RatesAndZoneWordAnswerAsTheCore) {
         int wrong = 0, count = 0;
         while (lines >> lat >> lon && std::getline(answers, answer_line)) {
             float la = std::strtof(lat.c_str(), nullptr), lo = std::strtof(lon.c_str(), nullptr);
-            float d = r.year != 0.0f ? decl_lookup_at(&table, &rates, la, lo, r.year) : decl_lookup(&table, la, lo);
+            float d =
+                r.year != 0.0f ? decl_lookup_at(&table, &rates, la, lo, r.year) : decl_lookup(&table, la, lo);
             char expected[160];
             std::snprintf(expected, sizeof expected, "%s %s %.6f%s%s", lat.c_str(), lon.c_str(), d,
                           zone ? " " : "", zone ? zone_word(decl_zone(&h, la, lo)) : "");
@@ -184,10 +189,10 @@ TEST(TableLookup, WhatAnotherUserPlantsIsRefused) {
     run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
                                "--model " + MODEL_2025 + " --date 2025.0 --rates --out shared");
     ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + MODEL_2025 +
-                                                          " --date 2026.0 --out private")
-                  .status,
-              0);
+    ASSERT_EQ(
+        run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + MODEL_2025 + " --date 2026.0 --out private")
+            .status,
+        0);
     chmod((dir + "/shared").c_str(), 01777);
     chmod((dir + "/private").c_str(), 0700);
     std::string before = shell(dir, "cat shared/*.txt shared/rates/*.txt private/*.txt").out;
@@ -198,8 +203,7 @@ TEST(TableLookup, WhatAnotherUserPlantsIsRefused) {
     r = table_lookup(dir, "--table shared 45 -122");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("shared/wmm_ss.commit: refused as a journal (owned by neither"),
-              std::string::npos)
+    EXPECT_NE(r.err.find("shared/wmm_ss.commit: refused as a journal (owned by neither"), std::string::npos)
         << r.err;
 
     ASSERT_EQ(std::remove((dir + "/shared/wmm_ss.commit").c_str()), 0);
@@ -229,7 +233,8 @@ TEST(TableLookup, EveryKindOfHeaderAnswersAsTheSixFiles) {
         const char *header_lookup;
     } kinds[] = {
         {"--date 2026.97 --quantity inclination", "decl_value(&here, a, b)", "--quantity inclination", ""},
-        {"--date 2026.97 --quantity inclination --packed", "decl_value(&here, a, b)", "--quantity inclination", ""},
+        {"--date 2026.97 --quantity inclination --packed", "decl_value(&here, a, b)",
+         "--quantity inclination", ""},
         {"--date 2026.97 --quantity horizontal", "decl_value(&here, a, b)", "--quantity horizontal", ""},
         {"--date 2026.97 --quantity total", "decl_value(&here, a, b)", "--quantity total", ""},
         {"--date 2025.0 --rates", "decl_lookup_at(&here, &here_rates, a, b, 2029.25f)",
@@ -241,17 +246,21 @@ TEST(TableLookup, EveryKindOfHeaderAnswersAsTheSixFiles) {
     for (const kind &k : kinds) {
         SCOPED_TRACE(k.make);
         std::string dir = make_temp_dir();
-        run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
-                                   "--model " + MODEL_2025 + " " + k.make + " --out six --c-header h.h --name here");
+        run_result r =
+            run_program(dir, MAKE_TABLE_PROGRAM, "",
+                        "--model " + MODEL_2025 + " " + k.make + " --out six --c-header h.h --name here");
         ASSERT_EQ(r.status, 0) << r.err;
-        write_file(dir + "/table.h", std::string("#include \"h.h\"\n#define TABLE_NAME here\n#define ANSWER(a, b) ") +
-                                         k.answer + "\n");
-        std::string flags = std::string("-Wall -Wextra -Wpedantic -Werror -I. -I") + INCLUDE_DIR + " " + CALLER_DIR;
-        r = shell(dir, std::string(HOST_C_COMPILER) + " -std=c99 " + flags + "/header_caller.c " + CORE_LIBRARY +
-                           " " + HOST_LINK_FLAGS + " -lstdc++ -lm -o caller_c");
+        write_file(dir + "/table.h",
+                   std::string("#include \"h.h\"\n#define TABLE_NAME here\n#define ANSWER(a, b) ") +
+                       k.answer + "\n");
+        std::string flags =
+            std::string("-Wall -Wextra -Wpedantic -Werror -I. -I") + INCLUDE_DIR + " " + CALLER_DIR;
+        r = shell(dir, std::string(HOST_C_COMPILER) + " -std=c99 " + flags + "/header_caller.c " +
+                           CORE_LIBRARY + " " + HOST_LINK_FLAGS + " -lstdc++ -lm -o caller_c");
         ASSERT_EQ(r.status, 0) << r.err;
-        r = shell(dir, std::string(HOST_CXX_COMPILER) + " -std=c++11 -x c++ " + flags + "/header_caller.c -x none " +
-                           CORE_LIBRARY + " " + HOST_LINK_FLAGS + " -lm -o caller_cxx");
+        r = shell(dir, std::string(HOST_CXX_COMPILER) + " -std=c++11 -x c++ " + flags +
+                           "/header_caller.c -x none " + CORE_LIBRARY + " " + HOST_LINK_FLAGS +
+                           " -lm -o caller_cxx");
         ASSERT_EQ(r.status, 0) << r.err;
         run_result expected = table_lookup(dir, std::string("--table six ") + k.lookup, in);
         ASSERT_EQ(expected.status, 0) << expected.err;
@@ -277,21 +286,26 @@ TEST(TableLookup, HeaderKindsSayWhatTheyHold) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(" nT\n"), std::string::npos) << r.out;
     std::string rates = read_file(dir + "/r.h"), total = read_file(dir + "/f.h");
-    for (const char *part : {"WMM-2025 at 2025.0", "rates     decl_table_today_rates: ", "arcminutes a year",
-                             "valid 2025 to 2030", "DECL_FORM_PACKED, DECL_QUANTITY_DECLINATION_RATE, 1.0f, 2025.0f, 2025.0f, 2030.0f,",
-                             "DECL_FORM_PACKED, DECL_QUANTITY_DECLINATION, 1.0f, 2025.0f, 0.0f, 0.0f,"})
+    for (const char *part :
+         {"WMM-2025 at 2025.0", "rates     decl_table_today_rates: ", "arcminutes a year",
+          "valid 2025 to 2030",
+          "DECL_FORM_PACKED, DECL_QUANTITY_DECLINATION_RATE, 1.0f, 2025.0f, 2025.0f, 2030.0f,",
+          "DECL_FORM_PACKED, DECL_QUANTITY_DECLINATION, 1.0f, 2025.0f, 0.0f, 0.0f,"})
         EXPECT_NE(rates.find(part), std::string::npos) << part;
     for (const char *part : {"a total intensity table", "units of 10 nT", "max ", " nT\n",
                              "DECL_FORM_COMPRESSED, DECL_QUANTITY_TOTAL, 10.0f, 2026.97f,"})
         EXPECT_NE(total.find(part), std::string::npos) << part;
-    EXPECT_EQ(table_lookup(dir, "--header f.h --which").out, "header f.h: f (compressed, total, date 2026.97)\n");
+    EXPECT_EQ(table_lookup(dir, "--header f.h --which").out,
+              "header f.h: f (compressed, total, date 2026.97)\n");
     // What does not go together is refused before anything is written.
     struct refusal {
         const char *args, *err;
         int status;
     } refusals[] = {
-        {"--date 2026.97 --quantity horizontal --c-header x.h --packed", "--packed holds nodes within +-2047", 2},
-        {"--date 2026.97 --quantity total --rates --c-header x.h", "--rates takes declination tables only", 2},
+        {"--date 2026.97 --quantity horizontal --c-header x.h --packed", "--packed holds nodes within +-2047",
+         2},
+        {"--date 2026.97 --quantity total --rates --c-header x.h", "--rates takes declination tables only",
+         2},
     };
     for (const refusal &c : refusals) {
         run_result bad = run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + MODEL_2025 + " " + c.args);
@@ -308,17 +322,20 @@ TEST(TableLookup, HeaderKindsSayWhatTheyHold) {
 
 TEST(TableLookup, HeaderCompilesForTheDevices) {
     std::string dir = make_temp_dir();
-    run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
-                               "--model " + MODEL_2025 + " --date 2026.97 --c-header packed.h --packed --name here");
+    run_result r =
+        run_program(dir, MAKE_TABLE_PROGRAM, "",
+                    "--model " + MODEL_2025 + " --date 2026.97 --c-header packed.h --packed --name here");
     ASSERT_EQ(r.status, 0) << r.err;
     r = run_program(dir, MAKE_TABLE_PROGRAM, "",
                     "--model " + MODEL_2025 + " --date 2026.97 --c-header compressed.h --name here");
     ASSERT_EQ(r.status, 0) << r.err;
     r = run_program(dir, MAKE_TABLE_PROGRAM, "",
-                    "--model " + MODEL_2025 + " --date 2025.0 --rates --packed --c-header rates.h --name here");
+                    "--model " + MODEL_2025 +
+                        " --date 2025.0 --rates --packed --c-header rates.h --name here");
     ASSERT_EQ(r.status, 0) << r.err;
     r = run_program(dir, MAKE_TABLE_PROGRAM, "",
-                    "--model " + MODEL_2025 + " --date 2026.97 --quantity horizontal --c-header h.h --name here");
+                    "--model " + MODEL_2025 +
+                        " --date 2026.97 --quantity horizontal --c-header h.h --name here");
     ASSERT_EQ(r.status, 0) << r.err;
     struct header {
         const char *file, *answer;
@@ -341,13 +358,13 @@ TEST(TableLookup, HeaderCompilesForTheDevices) {
             continue;
         for (const header &h : headers)
             for (const char *language : {"-x c -std=c99", "-x c++ -std=c++11"}) {
-                write_file(dir + "/table.h", std::string("#include \"") + h.file + "\"\n#define TABLE_NAME here\n" +
-                                                 h.answer);
+                write_file(dir + "/table.h",
+                           std::string("#include \"") + h.file + "\"\n#define TABLE_NAME here\n" + h.answer);
                 std::string command = std::string(t.compiler) + " " + t.flags + " " + language +
                                       " -Wall -Wextra -Wpedantic -Werror" +
                                       (language[5] == '+' ? " -Wzero-as-null-pointer-constant" : "") +
-                                      " -I. -I" + INCLUDE_DIR + " -c " +
-                                      CALLER_DIR + "/header_on_device.c -o device.o";
+                                      " -I. -I" + INCLUDE_DIR + " -c " + CALLER_DIR +
+                                      "/header_on_device.c -o device.o";
                 run_result c = shell(dir, command);
                 EXPECT_EQ(c.status, 0) << command << "\n" << c.err;
                 ++compiled;
@@ -416,8 +433,8 @@ TEST(TableLookup, Dialogue) {
 // too long likewise.
 TEST(TableLookup, DamagedLinesAreNamedAndTheNextIsRead) {
     std::string dir = make_temp_dir();
-    run_result r = table_lookup(dir, "", std::string("45 1\0 -5\n0 0\n", 13) + std::string(300, '1') +
-                                             "\n45.5 -122.7");
+    run_result r =
+        table_lookup(dir, "", std::string("45 1\0 -5\n0 0\n", 13) + std::string(300, '1') + "\n45.5 -122.7");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "0 0 -5.000000\n45.5 -122.7 15.693999\n");
     EXPECT_EQ(r.err, "table_lookup: line 1: holds a NUL byte\n"
@@ -439,8 +456,8 @@ TEST(TableLookup, HeaderIsARegularFileOfBoundedSize) {
     };
     for (const refused &c : cases) {
         SCOPED_TRACE(c.path);
-        run_result r = run_program(dir, "timeout", "", std::string("10 '") + TABLE_LOOKUP_PROGRAM +
-                                                           "' --header " + c.path + " 0 0");
+        run_result r = run_program(
+            dir, "timeout", "", std::string("10 '") + TABLE_LOOKUP_PROGRAM + "' --header " + c.path + " 0 0");
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
