@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-// A peer's design: the spec's table of the model's whole-degree values on
+// A peer's design: the project's own table of the model's whole-degree values on
 // the 5-degree grid (packed), a 10-degree grid of whole degrees as a plain
 // 16-bit array, and one of the model's values as floats (19 x 36 nodes).
 struct peer_design {
