@@ -9,8 +9,7 @@
 // in range by themselves once its first one does).
 static decl_error check_section(const difference_arrays &a, const quantity_range &range, int16_t r,
                                 int16_t k) {
-    uint16_t p = difference_section_start(a, r, k),
-             end = difference_section_start(a, r, static_cast<int16_t>(k + 1));
+    uint16_t p = section_start(a, r, k), end = section_start(a, r, static_cast<int16_t>(k + 1));
     int16_t width = k < a.sections - 1 ? DECL_PACKED_SECTION_COLS
                                        : static_cast<int16_t>(a.columns - k * DECL_PACKED_SECTION_COLS);
     nibble_reader reader = {a.bytes + p, a.bytes + end, 0, false, false};
@@ -45,16 +44,8 @@ decl_error check_difference_table(const decl_table *table, const grid_geometry &
         return DECL_ERROR_DESIGN;
     range.least = static_cast<int16_t>(range.least * grid.divisions);
     range.most = static_cast<int16_t>(range.most * grid.divisions);
-    if (a.row_count != grid.rows || a.byte_count < 0)
-        return DECL_ERROR_SHAPE;
-    if (read_u16(a.row_offsets) != 0 ||
-        read_u16(a.row_offsets + grid.rows) != static_cast<uint16_t>(a.byte_count))
-        return DECL_ERROR_OFFSETS;
-    for (int16_t r = 0; r < grid.rows; r++)
-        for (int16_t k = 0; k < a.sections; k++)
-            if (difference_section_start(a, r, static_cast<int16_t>(k + 1)) <
-                difference_section_start(a, r, k))
-                return DECL_ERROR_OFFSETS;
+    if (decl_error error = check_section_index(a, grid))
+        return error;
     for (int16_t r = 0; r < grid.rows; r++)
         for (int16_t k = 0; k < a.sections; k++)
             if (decl_error error = check_section(a, range, r, k))

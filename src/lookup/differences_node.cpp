@@ -38,8 +38,8 @@ static inline uint16_t wrapped(uint16_t value, int16_t half) {
 
 // The bytes of section k of row r, held within the row and the bytes.
 static void section_bytes(const difference_arrays &a, int16_t r, int16_t k, nibble_reader *reader) {
-    uint16_t p = difference_section_start(a, r, k);
-    uint16_t end = difference_section_start(a, r, static_cast<int16_t>(k + 1));
+    uint16_t p = section_start(a, r, k);
+    uint16_t end = section_start(a, r, static_cast<int16_t>(k + 1));
     uint16_t row_end = read_u16(a.row_offsets + r + 1);
     if (end > row_end)
         end = row_end;

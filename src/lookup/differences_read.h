@@ -80,15 +80,4 @@ static inline int16_t next_difference(nibble_reader *r) {
     return twelve_bits(r);
 }
 
-// Where section k of row r begins, or, for k == the row's sections, where
-// the row ends.
-static inline uint16_t difference_section_start(const difference_arrays &a, int16_t r, int16_t k) {
-    uint16_t row_start = read_u16(a.row_offsets + r);
-    if (k == 0)
-        return row_start;
-    if (k == a.sections)
-        return read_u16(a.row_offsets + r + 1);
-    return static_cast<uint16_t>(row_start + read_u8(a.section_offsets + r * (a.sections - 1) + k - 1));
-}
-
 #endif

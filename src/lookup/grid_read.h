@@ -90,4 +90,34 @@ static inline bool is_default_grid(const grid_geometry &g) {
     return g.rows == DECL_GRID_ROWS && g.columns == DECL_GRID_COLS && g.west_columns == 180 / DECL_GRID_STEP;
 }
 
+// The forms whose rows are cut into sections (packed, second differences)
+// share one index: row_offsets, section_offsets and the row's sections.
+// Where section k of row r begins, or, for k == the row's sections, where
+// the row ends.
+template<class Sectioned>
+static inline uint16_t section_start(const Sectioned &a, int16_t r, int16_t k) {
+    uint16_t row_start = read_u16(a.row_offsets + r);
+    if (k == 0)
+        return row_start;
+    if (k == a.sections)
+        return read_u16(a.row_offsets + r + 1);
+    return static_cast<uint16_t>(row_start + read_u8(a.section_offsets + r * (a.sections - 1) + k - 1));
+}
+
+// That index against the grid: DECL_ERROR_SHAPE for rows other than the
+// grid's, DECL_ERROR_OFFSETS for offsets out of order or past the bytes.
+template<class Sectioned>
+static inline decl_error check_section_index(const Sectioned &a, const grid_geometry &grid) {
+    if (a.row_count != grid.rows || a.byte_count < 0)
+        return DECL_ERROR_SHAPE;
+    if (read_u16(a.row_offsets) != 0 ||
+        read_u16(a.row_offsets + grid.rows) != static_cast<uint16_t>(a.byte_count))
+        return DECL_ERROR_OFFSETS;
+    for (int16_t r = 0; r < grid.rows; r++)
+        for (int16_t k = 0; k < a.sections; k++)
+            if (section_start(a, r, static_cast<int16_t>(k + 1)) < section_start(a, r, k))
+                return DECL_ERROR_OFFSETS;
+    return DECL_OK;
+}
+
 #endif

@@ -45,17 +45,6 @@ static decl_error check_section(const packed_arrays &a, const quantity_range &ra
     return columns == width ? DECL_OK : DECL_ERROR_SECTION;
 }
 
-// Where section k of row r begins, or, for k == the row's sections, where
-// the row ends.
-static uint16_t section_start(const packed_arrays &a, int16_t r, int16_t k) {
-    uint16_t row_start = read_u16(a.row_offsets + r);
-    if (k == 0)
-        return row_start;
-    if (k == a.sections)
-        return read_u16(a.row_offsets + r + 1);
-    return static_cast<uint16_t>(row_start + read_u8(a.section_offsets + r * (a.sections - 1) + k - 1));
-}
-
 decl_error check_packed_table(const decl_table *table, const grid_geometry &grid) {
     packed_arrays a;
     quantity_range range;
@@ -66,15 +55,8 @@ decl_error check_packed_table(const decl_table *table, const grid_geometry &grid
     // The range in stored units.
     range.least = static_cast<int16_t>(range.least * grid.divisions);
     range.most = static_cast<int16_t>(range.most * grid.divisions);
-    if (a.row_count != grid.rows || a.byte_count < 0)
-        return DECL_ERROR_SHAPE;
-    if (read_u16(a.row_offsets) != 0 ||
-        read_u16(a.row_offsets + grid.rows) != static_cast<uint16_t>(a.byte_count))
-        return DECL_ERROR_OFFSETS;
-    for (int16_t r = 0; r < grid.rows; r++)
-        for (int16_t k = 0; k < a.sections; k++)
-            if (section_start(a, r, k + 1) < section_start(a, r, k))
-                return DECL_ERROR_OFFSETS;
+    if (decl_error error = check_section_index(a, grid))
+        return error;
     for (int16_t r = 0; r < grid.rows; r++)
         for (int16_t k = 0; k < a.sections; k++) {
             decl_error error = check_section(a, range, k, section_start(a, r, k), section_start(a, r, k + 1));
