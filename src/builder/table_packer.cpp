@@ -41,7 +41,7 @@ static int settle(int value, int half) {
 }
 
 // Columns first..first + width - 1 of one row.
-static void pack_section(const int16_t *values, int first, int width, int half_turn, packed_table *packed) {
+static bool pack_section(const int16_t *values, int first, int width, int half_turn, packed_table *packed) {
     put_node(packed, values[first]);
     int sum = values[first];
     for (int c = first + 1; c < first + width;) {
@@ -62,6 +62,41 @@ static void pack_section(const int16_t *values, int first, int width, int half_t
         sum += columns * change;
         c += columns;
     }
+    return true;
+}
+
+// The rows of a sectioned form (packed, second differences): each node
+// within least..most, each section written by `section`, and the index of
+// rows and sections beside them.
+typedef bool section_writer(const int16_t *values, int first, int width, int half, packed_table *packed);
+
+static bool pack_rows(const node_grid &grid, const table_design &design, int form, int least, int most,
+                      int half, section_writer *section, packed_table *packed) {
+    const int rows = design.rows(), columns = design.columns(), sections = packed_sections(design);
+    if (columns > PACKED_MAX_COLUMNS || rows > GRID_ROWS)
+        return false;
+    packed->form = form;
+    packed->design = design;
+    packed->byte_count = 0;
+    uint8_t *section_offsets = packed->section_offsets[0];
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            if (grid.value[r][c] < least || grid.value[r][c] > most)
+                return false;
+        int row_start = packed->byte_count;
+        packed->row_offsets[r] = static_cast<uint16_t>(row_start);
+        for (int k = 0; k < sections; ++k) {
+            int first = k * DECL_PACKED_SECTION_COLS;
+            int width = k < sections - 1 ? DECL_PACKED_SECTION_COLS : columns - first;
+            if (k > 0)  // a section index byte: at most 4 sections of 32 bytes before the last
+                section_offsets[r * (sections - 1) + k - 1] =
+                    static_cast<uint8_t>(packed->byte_count - row_start);
+            if (!section(grid.value[r], first, width, half, packed))
+                return false;
+        }
+    }
+    packed->row_offsets[rows] = static_cast<uint16_t>(packed->byte_count);
+    return true;
 }
 
 bool pack_grid(const node_grid &grid, packed_table *packed) {
@@ -73,32 +108,9 @@ bool pack_values(const node_grid &grid, bool half_turn, packed_table *packed) {
 }
 
 bool pack_design(const node_grid &grid, const table_design &design, bool half_turn, packed_table *packed) {
-    packed->form = DECL_FORM_PACKED;
     const int half = half_turn ? 180 * design.divisions : 0;
     const int limit = half_turn ? half : PACKED_MAX_NODE;
-    const int rows = design.rows(), columns = design.columns(), sections = packed_sections(design);
-    if (columns > PACKED_MAX_COLUMNS || rows > GRID_ROWS)
-        return false;
-    packed->design = design;
-    packed->byte_count = 0;
-    uint8_t *section_offsets = packed->section_offsets[0];
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c)
-            if (grid.value[r][c] < -limit || grid.value[r][c] > limit)
-                return false;
-        int row_start = packed->byte_count;
-        packed->row_offsets[r] = static_cast<uint16_t>(row_start);
-        for (int k = 0; k < sections; ++k) {
-            int first = k * DECL_PACKED_SECTION_COLS;
-            int width = k < sections - 1 ? DECL_PACKED_SECTION_COLS : columns - first;
-            if (k > 0)  // at most 146 bytes into the row: a node at every column
-                section_offsets[r * (sections - 1) + k - 1] =
-                    static_cast<uint8_t>(packed->byte_count - row_start);
-            pack_section(grid.value[r], first, width, half, packed);
-        }
-    }
-    packed->row_offsets[rows] = static_cast<uint16_t>(packed->byte_count);
-    return true;
+    return pack_rows(grid, design, DECL_FORM_PACKED, -limit, limit, half, pack_section, packed);
 }
 
 table_view view_of(const packed_table &packed, float date) {
@@ -197,34 +209,11 @@ static bool difference_section(const int16_t *values, int first, int width, int 
 bool pack_differences(const declination_grid &grid, int quantity, packed_table *packed, table_view *view,
                       const table_design &design) {
     const quantity_info &q = quantity_of(quantity);
-    const bool half_turn = quantity == DECL_QUANTITY_DECLINATION;
-    const int half = half_turn ? 180 * design.divisions : 0;
-    const int rows = design.rows(), columns = design.columns(), sections = packed_sections(design);
-    if (columns > PACKED_MAX_COLUMNS || rows > GRID_ROWS)
+    const int half = quantity == DECL_QUANTITY_DECLINATION ? 180 * design.divisions : 0;
+    const int least = q.least * design.divisions, most = q.most * design.divisions;
+    if (!pack_rows(grid, design, DECL_FORM_DIFFERENCES, least < -PACKED_MAX_NODE ? -PACKED_MAX_NODE : least,
+                   most > PACKED_MAX_NODE ? PACKED_MAX_NODE : most, half, difference_section, packed))
         return false;
-    packed->design = design;
-    packed->form = DECL_FORM_DIFFERENCES;
-    packed->byte_count = 0;
-    uint8_t *section_offsets = packed->section_offsets[0];
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c)
-            if (grid.value[r][c] < q.least * design.divisions ||
-                grid.value[r][c] > q.most * design.divisions || grid.value[r][c] < -PACKED_MAX_NODE ||
-                grid.value[r][c] > PACKED_MAX_NODE)
-                return false;
-        int row_start = packed->byte_count;
-        packed->row_offsets[r] = static_cast<uint16_t>(row_start);
-        for (int k = 0; k < sections; ++k) {
-            int first = k * DECL_PACKED_SECTION_COLS;
-            int width = k < sections - 1 ? DECL_PACKED_SECTION_COLS : columns - first;
-            if (k > 0)  // at most 4 sections of 32 bytes before the last
-                section_offsets[r * (sections - 1) + k - 1] =
-                    static_cast<uint8_t>(packed->byte_count - row_start);
-            if (!difference_section(grid.value[r], first, width, half, packed))
-                return false;
-        }
-    }
-    packed->row_offsets[rows] = static_cast<uint16_t>(packed->byte_count);
     *view = view_of(*packed, 0.0f);
     view->quantity = static_cast<uint8_t>(q.quantity);
     view->scale = q.scale;
