@@ -219,3 +219,9 @@ bool pack_differences(const declination_grid &grid, int quantity, packed_table *
     view->scale = q.scale;
     return true;
 }
+
+bool pack_in_form(const node_grid &grid, int quantity, int form, packed_table *packed, table_view *view,
+                  const table_design &design) {
+    return form == DECL_FORM_DIFFERENCES ? pack_differences(grid, quantity, packed, view, design)
+                                         : pack_quantity(grid, quantity, packed, view, design);
+}

@@ -59,6 +59,11 @@ bool pack_quantity(const node_grid &grid, int quantity, packed_table *packed, ta
 bool pack_differences(const declination_grid &grid, int quantity, packed_table *packed, table_view *view,
                       const table_design &design);
 
+// pack_quantity for DECL_FORM_PACKED, pack_differences for
+// DECL_FORM_DIFFERENCES.
+bool pack_in_form(const node_grid &grid, int quantity, int form, packed_table *packed, table_view *view,
+                  const table_design &design);
+
 // True when every node of quantity's range fits the packed form.
 bool packed_holds(int least, int most);
 

@@ -62,9 +62,7 @@ bool choose_design(const field_at_date &field, int quantity, bool budget, double
             fit_design(field, quantity, design, &grid);
             for (int form : {DECL_FORM_PACKED, DECL_FORM_DIFFERENCES}) {
                 table_view view;
-                bool made = form == DECL_FORM_PACKED
-                                ? pack_quantity(grid, quantity, &packed, &view, design)
-                                : pack_differences(grid, quantity, &packed, &view, design);
+                bool made = pack_in_form(grid, quantity, form, &packed, &view, design);
                 if (!made || decl_check(&view) != DECL_OK)
                     continue;
                 design_choice c = {design, form, packed_size(packed), {}};
@@ -120,9 +118,7 @@ int every_design(const field_at_date &field, int quantity, long points, design_c
             fit_design(field, quantity, design, &grid);
             for (int form : {DECL_FORM_PACKED, DECL_FORM_DIFFERENCES}) {
                 table_view view;
-                bool made = form == DECL_FORM_PACKED
-                                ? pack_quantity(grid, quantity, &packed, &view, design)
-                                : pack_differences(grid, quantity, &packed, &view, design);
+                bool made = pack_in_form(grid, quantity, form, &packed, &view, design);
                 if (!made || count >= max)
                     continue;
                 out[count] = design_choice{design, form, packed_size(packed), {}};
