@@ -8,7 +8,9 @@
 
 static_assert(DECL_PACKED_SECTION_COLS == 16, "a column's section is its high bits");
 
-bool read_difference_arrays(const decl_table *table, const grid_geometry &grid, difference_arrays *arrays) {
+// Inline in the cell's decoder, which reads them on every lookup.
+static inline __attribute__((always_inline)) bool
+read_arrays(const decl_table *table, const grid_geometry &grid, difference_arrays *arrays) {
     if (read_u8(&table->form) != DECL_FORM_DIFFERENCES || grid.columns > DECL_GRID_COLS)
         return false;
     const decl_packed *d = &table->packed;
@@ -24,6 +26,10 @@ bool read_difference_arrays(const decl_table *table, const grid_geometry &grid, 
                             ? static_cast<int16_t>(180 * grid.divisions)
                             : 0;
     return true;
+}
+
+bool read_difference_arrays(const decl_table *table, const grid_geometry &grid, difference_arrays *arrays) {
+    return read_arrays(table, grid, arrays);
 }
 
 // The walk keeps a node biased by half a turn, so that one unsigned
@@ -163,54 +169,90 @@ done:
            static_cast<uint16_t>(west_value - half);
 }
 
-// The walk over section k of a row: the section held within the row and
-// the bytes.
-static inline __attribute__((always_inline)) uint32_t walk_section(const difference_arrays &a, int16_t row,
-                                                                   uint8_t k, uint8_t west, bool east_too) {
-    uint16_t limit = read_u16(a.row_offsets + row + 1);
-    if (limit > static_cast<uint16_t>(a.byte_count))
-        limit = static_cast<uint16_t>(a.byte_count);
-    uint16_t start = section_start(a, row, k), end = section_start(a, row, static_cast<int16_t>(k + 1));
+// Where section k of a row lies, as section_start gives it, held within
+// the row and the bytes: the row's offsets read once, and the section's two
+// offsets side by side. An empty span for a row the table does not have.
+struct section_span {
+    const uint8_t *q, *stop;
+};
+
+static inline __attribute__((always_inline)) section_span span_of(const difference_arrays &a, int16_t row,
+                                                                  uint8_t k) {
+    section_span span = {a.bytes, a.bytes};
+    if (row >= a.row_count || a.byte_count <= 0)
+        return span;
+    const uint16_t *o = a.row_offsets + row;
+    const uint16_t row_start = read_u16(o);
+    uint16_t start = row_start, end = read_u16(o + 1);
+    uint16_t limit = end < static_cast<uint16_t>(a.byte_count) ? end : static_cast<uint16_t>(a.byte_count);
+    const uint8_t later = static_cast<uint8_t>(a.sections - 1);  // the sections after a row's first
+    if (later != 0) {
+        const uint8_t *offsets = a.section_offsets + static_cast<uint16_t>(row * later) + k;
+        if (k > 0)
+            start = static_cast<uint16_t>(row_start + read_u8(offsets - 1));
+        if (k < later)
+            end = static_cast<uint16_t>(row_start + read_u8(offsets));
+    }
     if (end > limit)
         end = limit;
     if (start > end)
         start = end;
-    return walk(a.bytes + start, a.bytes + end, a.half_turn, west, east_too);
+    span.q = a.bytes + start;
+    span.stop = a.bytes + end;
+    return span;
 }
 
-// The pair of one row, inline in each of the two callers below.
-static inline __attribute__((always_inline)) void row_pair(const difference_arrays &a, int16_t row,
-                                                           int16_t column, int16_t pair[2]) {
-    pair[0] = pair[1] = 0;
-    if (row >= a.row_count || a.byte_count <= 0)
-        return;
-    const uint8_t section = high_nibble(static_cast<uint8_t>(column));
-    const uint8_t west = static_cast<uint8_t>(column & (DECL_PACKED_SECTION_COLS - 1));
-    const bool last_column = column == a.columns - 1;
-    const bool east_here = !last_column && west + 1 < DECL_PACKED_SECTION_COLS;
-    uint32_t nodes = walk_section(a, row, section, west, east_here);
+// What a column asks of its row: the section it lies in, its place there,
+// and where the east node lies.
+struct column_place {
+    uint8_t section, west;
+    bool last;       // the grid's last column: the east node is itself
+    bool east_here;  // the east node is in the same section
+};
+
+static inline __attribute__((always_inline)) column_place place_of(const difference_arrays &a,
+                                                                   int16_t column) {
+    column_place p;
+    p.section = high_nibble(static_cast<uint8_t>(column));
+    p.west = static_cast<uint8_t>(column & (DECL_PACKED_SECTION_COLS - 1));
+    p.last = column == a.columns - 1;
+    p.east_here = !p.last && p.west + 1 < DECL_PACKED_SECTION_COLS;
+    return p;
+}
+
+// The pair of a row from its walk: the east node from the walk, or the
+// first node of the next section.
+static inline __attribute__((always_inline)) void pair_of(const difference_arrays &a, int16_t row,
+                                                          const column_place &p, const section_span &span,
+                                                          int16_t pair[2]) {
+    uint32_t nodes = walk(span.q, span.stop, a.half_turn, p.west, p.east_here);
     pair[0] = static_cast<int16_t>(nodes);
-    if (last_column)
+    if (p.last) {
         pair[1] = pair[0];
-    else if (east_here)
+    } else if (p.east_here) {
         pair[1] = static_cast<int16_t>(nodes >> 16);
-    else  // the east node opens the next section
-        pair[1] = static_cast<int16_t>(walk_section(a, row, static_cast<uint8_t>(section + 1), 0, false));
+    } else {
+        section_span next = span_of(a, row, static_cast<uint8_t>(p.section + 1));
+        pair[1] = static_cast<int16_t>(walk(next.q, next.stop, a.half_turn, 0, false));
+    }
 }
 
-__attribute__((flatten)) void difference_node_pair(const difference_arrays &a, int16_t row, int16_t column,
-                                                   int16_t pair[2]) {
-    row_pair(a, row, column, pair);
+void difference_node_pair(const difference_arrays &a, int16_t row, int16_t column, int16_t pair[2]) {
+    column_place p = place_of(a, column);
+    pair_of(a, row, p, span_of(a, row, p.section), pair);
 }
 
-// The form's cell for its decl_form_code, beside the decoder it calls.
-__attribute__((flatten)) bool difference_table_cell(const decl_table *table, const grid_geometry &grid,
-                                                    int16_t row, int16_t column, int16_t nodes[4]) {
-    difference_arrays differences;
-    if (!read_difference_arrays(table, grid, &differences))
+// The form's cell for its decl_form_code, beside the decoder it calls: both
+// rows' sections found first, then walked.
+bool difference_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
+                           int16_t nodes[4]) {
+    difference_arrays a;
+    if (!read_arrays(table, grid, &a))
         return false;
     const int16_t north_row = row < grid.rows - 1 ? static_cast<int16_t>(row + 1) : row;
-    row_pair(differences, row, column, nodes);
-    row_pair(differences, north_row, column, nodes + 2);
+    const column_place p = place_of(a, column);
+    const section_span south = span_of(a, row, p.section), north = span_of(a, north_row, p.section);
+    pair_of(a, row, p, south, nodes);
+    pair_of(a, north_row, p, north, nodes + 2);
     return true;
 }
