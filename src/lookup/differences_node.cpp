@@ -4,8 +4,6 @@
 // damaged table wraps the same way on every target.
 #include "form_code.h"
 
-static_assert(DECL_PACKED_SECTION_COLS == 16, "a column's section is its high bits");
-
 bool read_difference_arrays(const decl_table *table, const grid_geometry &grid, difference_arrays *arrays) {
     if (read_u8(&table->form) != DECL_FORM_DIFFERENCES || grid.columns > DECL_GRID_COLS)
         return false;
@@ -15,9 +13,8 @@ bool read_difference_arrays(const decl_table *table, const grid_geometry &grid, 
     arrays->bytes = read_pointer(&d->bytes);
     arrays->row_count = read_i16(&d->row_count);
     arrays->byte_count = read_i16(&d->byte_count);
-    arrays->columns = grid.columns;
-    arrays->sections =
-        static_cast<uint8_t>((grid.columns + DECL_PACKED_SECTION_COLS - 1) / DECL_PACKED_SECTION_COLS);
+    arrays->columns = row_columns(arrays->section_offsets, grid.columns);
+    arrays->sections = row_sections(arrays->section_offsets, grid.columns);
     arrays->half_turn = read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION
                             ? static_cast<int16_t>(180 * grid.divisions)
                             : 0;
@@ -60,14 +57,14 @@ static uint16_t first_node(nibble_reader *r) {
     return r->done ? 0 : static_cast<uint16_t>(v);
 }
 
-void difference_node_pair(const difference_arrays &a, int16_t row, int16_t column, int16_t pair[2]) {
+static void walk_pair(const difference_arrays &a, int16_t row, int16_t column, int16_t pair[2]) {
     pair[0] = pair[1] = 0;
     if (row >= a.row_count || a.byte_count <= 0)
         return;
-    const uint8_t section = static_cast<uint8_t>(static_cast<uint8_t>(column) >> 4);
-    const uint8_t west = static_cast<uint8_t>(column & (DECL_PACKED_SECTION_COLS - 1));
+    const uint8_t section = section_of(a, column);
+    const uint8_t west = static_cast<uint8_t>(column - section_first_column(section));
     const bool last_column = column == a.columns - 1;
-    const bool east_here = !last_column && west + 1 < DECL_PACKED_SECTION_COLS;
+    const bool east_here = !last_column && (a.sections == 1 || west + 1 < DECL_PACKED_SECTION_COLS);
     const uint8_t target = east_here ? static_cast<uint8_t>(west + 1) : west;
 
     nibble_reader r;
@@ -96,6 +93,10 @@ void difference_node_pair(const difference_arrays &a, int16_t row, int16_t colum
         section_bytes(a, row, static_cast<int16_t>(section + 1), &r);
         pair[1] = static_cast<int16_t>(wrapped(first_node(&r), a.half_turn));
     }
+}
+
+void difference_node_pair(const difference_arrays &a, int16_t row, int16_t column, int16_t pair[2]) {
+    row_pair(a, row, column, pair, walk_pair);
 }
 
 // The form's cell for its decl_form_code, beside the decoder it calls.

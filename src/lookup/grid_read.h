@@ -92,6 +92,57 @@ static inline bool is_default_grid(const grid_geometry &g) {
 
 // The forms whose rows are cut into sections (packed, second differences)
 // share one index: row_offsets, section_offsets and the row's sections.
+// A row is cut into sections of DECL_PACKED_SECTION_COLS columns, the last
+// one shorter, or, where the table gives no section offsets (whole rows),
+// is one section of every column but the last: the first meridian again,
+// whose node is the first column's.
+static inline uint8_t row_sections(const uint8_t *section_offsets, int16_t columns) {
+    return section_offsets == nullptr
+               ? 1
+               : static_cast<uint8_t>((columns + DECL_PACKED_SECTION_COLS - 1) / DECL_PACKED_SECTION_COLS);
+}
+
+// The columns a row holds: the grid's, or in whole rows one fewer.
+static inline int16_t row_columns(const uint8_t *section_offsets, int16_t columns) {
+    return section_offsets == nullptr ? static_cast<int16_t>(columns - 1) : columns;
+}
+
+// Nodes (row, column) and (row, column + 1) by walk, which reads the
+// columns a row holds (a.columns): in whole rows the grid's last column,
+// a.columns, is the first again, and so is the east node of a.columns - 1.
+template<class Arrays, class Walk>
+static inline void row_pair(const Arrays &a, int16_t row, int16_t column, int16_t pair[2], Walk walk) {
+    if (a.section_offsets != nullptr || column < a.columns - 1) {
+        walk(a, row, column, pair);
+        return;
+    }
+    int16_t first[2];
+    walk(a, row, 0, first);
+    if (column == a.columns - 1)
+        walk(a, row, column, pair);
+    else
+        pair[0] = first[0];
+    pair[1] = first[0];
+}
+
+// The section of a column, and its first column: a shift, never a division.
+template<class Sectioned>
+static inline uint8_t section_of(const Sectioned &a, int16_t column) {
+    return a.sections > 1 ? static_cast<uint8_t>(static_cast<uint8_t>(column) >> 4) : 0;
+}
+static inline int16_t section_first_column(uint8_t section) {
+    return static_cast<int16_t>(section << 4);
+}
+static_assert(DECL_PACKED_SECTION_COLS == 16, "a column's section is its high bits");
+
+// The columns of section k (a.columns those a row holds).
+template<class Sectioned>
+static inline int16_t section_columns(const Sectioned &a, int16_t k) {
+    return k < a.sections - 1
+               ? static_cast<int16_t>(DECL_PACKED_SECTION_COLS)
+               : static_cast<int16_t>(a.columns - section_first_column(static_cast<uint8_t>(k)));
+}
+
 // Where section k of row r begins, or, for k == the row's sections, where
 // the row ends.
 template<class Sectioned>

@@ -45,10 +45,21 @@ node_grid extreme_grid(int kind) {
     return grid;
 }
 
-void expect_lossless(const node_grid &grid, const char *what) {
+// The grid with its last column the first again, as every grid of the
+// model is: what a table of whole rows holds.
+node_grid round_the_turn(node_grid grid) {
+    for (int r = 0; r < GRID_ROWS; r++)
+        grid.value[r][GRID_COLS - 1] = grid.value[r][0];
+    return grid;
+}
+
+// In sections of 16 columns, or with whole_rows each row one section.
+void expect_lossless(const node_grid &given, const char *what, bool whole_rows = false) {
     static packed_table packed;
-    ASSERT_TRUE(pack_grid(grid, &packed)) << what;
+    const node_grid grid = whole_rows ? round_the_turn(given) : given;
+    ASSERT_TRUE(pack_design(grid, table_design{GRID_STEP, 1, whole_rows}, true, &packed)) << what;
     table_view view = view_of(packed, 0.0f);
+    ASSERT_EQ(view.packed.section_offsets == nullptr, whole_rows) << what;
     ASSERT_EQ(decl_check(&view), DECL_OK) << what;
     int wrong = 0;
     for (int16_t r = 0; r < GRID_ROWS; r++)
@@ -59,16 +70,21 @@ void expect_lossless(const node_grid &grid, const char *what) {
 }
 
 TEST(PackedTable, EveryNodeDecodesToTheGrid) {
-    expect_lossless(builtin_grid(), "built-in grid");
-    expect_lossless(varied_grid(), "varied grid");
-    const char *kinds[] = {"all equal",
-                           "+-180 neighbours",
-                           "across the half turn",
-                           "changes beyond the nibble",
-                           "slopes through the wrap",
-                           "random"};
-    for (int k = 0; k < 6; k++)
-        expect_lossless(extreme_grid(k), kinds[k]);
+    // Whole rows: a walk of up to 73 columns, its changes summed over more
+    // than a turn where a row slopes through the wrap.
+    for (bool whole_rows : {false, true}) {
+        SCOPED_TRACE(whole_rows ? "whole rows" : "sections");
+        expect_lossless(builtin_grid(), "built-in grid", whole_rows);
+        expect_lossless(varied_grid(), "varied grid", whole_rows);
+        const char *kinds[] = {"all equal",
+                               "+-180 neighbours",
+                               "across the half turn",
+                               "changes beyond the nibble",
+                               "slopes through the wrap",
+                               "random"};
+        for (int k = 0; k < 6; k++)
+            expect_lossless(extreme_grid(k), kinds[k], whole_rows);
+    }
 }
 
 TEST(PackedTable, BuiltInGridFitsItsBudget) {
@@ -88,13 +104,20 @@ TEST(PackedTable, NodeBeyondAHalfTurnIsRefused) {
     node_grid grid = extreme_grid(0);
     grid.value[20][30] = 181;
     EXPECT_FALSE(pack_grid(grid, &packed));
+    // Whole rows hold the first meridian once: a last column that is not
+    // the first cannot be held.
+    grid = extreme_grid(0);
+    grid.value[20][GRID_COLS - 1] = 76;
+    EXPECT_FALSE(pack_design(grid, table_design{GRID_STEP, 1, true}, true, &packed));
 }
 
 TEST(PackedTable, LookupAnswersAsTheCompressedArrays) {
     node_grid grids[] = {builtin_grid(), varied_grid(), extreme_grid(4)};
-    for (const node_grid &grid : grids) {
+    for (int g = 0; g < 6; g++) {
+        const bool whole_rows = g % 2 == 1;  // the last cell's east node the row's first
+        const node_grid grid = whole_rows ? round_the_turn(grids[g / 2]) : grids[g / 2];
         static packed_table packed;
-        ASSERT_TRUE(pack_grid(grid, &packed));
+        ASSERT_TRUE(pack_design(grid, table_design{GRID_STEP, 1, whole_rows}, true, &packed));
         table_view packed_view = view_of(packed, 0.0f);
         table_storage storage = compress_grid(grid);
         table_view compressed_view = view_of(storage);
@@ -103,7 +126,7 @@ TEST(PackedTable, LookupAnswersAsTheCompressedArrays) {
             float lon = -200.0f + 400.0f * static_cast<float>((i * 7919) % 4001) / 4000.0f;
             float a = lookup_declination(packed_view, lat, lon);
             float b = lookup_declination(compressed_view, lat, lon);
-            ASSERT_EQ(a, b) << lat << ", " << lon;
+            ASSERT_EQ(a, b) << lat << ", " << lon << (whole_rows ? ", whole rows" : "");
         }
         EXPECT_TRUE(std::isnan(lookup_declination(packed_view, 91.0f, 0.0f)));
     }
@@ -121,9 +144,12 @@ struct packed_copy {
         v.quantity = DECL_QUANTITY_DECLINATION;
         v.scale = 1.0f;
         int rows = static_cast<int>(row_offsets.size()) - 1;
-        int sectioned = static_cast<int>(section_offsets.size()) / (DECL_PACKED_SECTIONS - 1);
-        v.packed = decl_packed{row_offsets.data(), section_offsets.data(), bytes.data(),
-                               static_cast<int16_t>(std::max(0, std::min(rows, sectioned))),
+        // No section offsets: whole rows.
+        int sectioned = section_offsets.empty()
+                            ? rows
+                            : static_cast<int>(section_offsets.size()) / (DECL_PACKED_SECTIONS - 1);
+        v.packed = decl_packed{row_offsets.data(), section_offsets.empty() ? nullptr : section_offsets.data(),
+                               bytes.data(), static_cast<int16_t>(std::max(0, std::min(rows, sectioned))),
                                static_cast<int16_t>(bytes.size())};
         return v;
     }
@@ -134,8 +160,8 @@ packed_copy copy_of(const node_grid &grid) {
     EXPECT_TRUE(pack_grid(grid, &packed));
     packed_copy copy;
     copy.row_offsets.assign(packed.row_offsets, packed.row_offsets + GRID_ROWS + 1);
-    copy.section_offsets.assign(packed.section_offsets[0],
-                                packed.section_offsets[0] + GRID_ROWS * (DECL_PACKED_SECTIONS - 1));
+    copy.section_offsets.assign(packed.section_offsets,
+                                packed.section_offsets + GRID_ROWS * (DECL_PACKED_SECTIONS - 1));
     copy.bytes.assign(packed.bytes, packed.bytes + packed.byte_count);
     return copy;
 }
@@ -168,6 +194,8 @@ TEST(PackedTable, CheckNamesWhatIsWrong) {
         {"a node cut short", [](packed_copy &t, int) { t.bytes.back() = 0xf0; }, DECL_ERROR_LITERAL},
         {"a run too short", [](packed_copy &t, int at) { t.bytes[at + 2] = 0x06; }, DECL_ERROR_SECTION},
         {"a run too long", [](packed_copy &t, int at) { t.bytes[at + 3] = 0x07; }, DECL_ERROR_SECTION},
+        // Read as whole rows, a row holds one column too many.
+        {"no section offsets", [](packed_copy &t, int) { t.section_offsets.clear(); }, DECL_ERROR_SECTION},
     };
     for (auto &c : cases) {
         packed_copy table = copy_of(varied_grid());
