@@ -114,6 +114,8 @@ bool pack_values(const node_grid &grid, bool half_turn, packed_table *packed) {
 bool pack_design(const node_grid &grid, const table_design &design, bool half_turn, packed_table *packed) {
     const int half = half_turn ? 180 * design.divisions : 0;
     const int limit = half_turn ? half : PACKED_MAX_NODE;
+    if (design.whole_rows)
+        return false;  // the second-difference form's alone
     return pack_rows(grid, design, DECL_FORM_PACKED, -limit, limit, half, pack_section, packed);
 }
 

@@ -41,9 +41,8 @@ bool pack_values(const node_grid &grid, bool half_turn, packed_table *packed);
 
 // The same for a grid of any design whose columns the form holds: with
 // half_turn, nodes within 180 degrees in the design's units, which wrap at
-// the half turn; without, nodes within +-PACKED_MAX_NODE. A design of whole
-// rows takes a grid whose last column is its first (the first meridian
-// again), as every grid of the model is, and does not hold it twice.
+// the half turn; without, nodes within +-PACKED_MAX_NODE. False for a design
+// of whole rows, which the packed form does not hold.
 bool pack_design(const node_grid &grid, const table_design &design, bool half_turn, packed_table *packed);
 
 // Packs grid (of the design) as a table of quantity (enum decl_quantity):
@@ -57,7 +56,9 @@ bool pack_quantity(const node_grid &grid, int quantity, packed_table *packed, ta
 // The same in the second-difference form (declination.h): false for a
 // grid whose columns the form does not hold, a node beyond the quantity's
 // range in the design's units (declination's wrapping at the half turn) or
-// a second difference beyond what the form holds.
+// a second difference beyond what the form holds. A design of whole rows
+// takes a grid whose last column is its first (the first meridian again),
+// as every grid of the model is, and does not hold it twice.
 bool pack_differences(const declination_grid &grid, int quantity, packed_table *packed, table_view *view,
                       const table_design &design);
 

@@ -57,7 +57,14 @@ static uint16_t first_node(nibble_reader *r) {
     return r->done ? 0 : static_cast<uint16_t>(v);
 }
 
-static void walk_pair(const difference_arrays &a, int16_t row, int16_t column, int16_t pair[2]) {
+// The first node of section k of row r, brought within the half turn.
+__attribute__((noinline)) static int16_t section_first(const difference_arrays &a, int16_t r, int16_t k) {
+    nibble_reader reader;
+    section_bytes(a, r, k, &reader);
+    return static_cast<int16_t>(wrapped(first_node(&reader), a.half_turn));
+}
+
+static inline void walk_pair(const difference_arrays &a, int16_t row, int16_t column, int16_t pair[2]) {
     pair[0] = pair[1] = 0;
     if (row >= a.row_count || a.byte_count <= 0)
         return;
@@ -90,13 +97,19 @@ static void walk_pair(const difference_arrays &a, int16_t row, int16_t column, i
         pair[1] = static_cast<int16_t>(value);
     } else {
         // The east node opens the next section.
-        section_bytes(a, row, static_cast<int16_t>(section + 1), &r);
-        pair[1] = static_cast<int16_t>(wrapped(first_node(&r), a.half_turn));
+        pair[1] = section_first(a, row, static_cast<int16_t>(section + 1));
     }
 }
 
+// At the end of a whole row the walk's pair gives way to the row's first
+// node: the grid's last column, and the east node of the column before it.
 void difference_node_pair(const difference_arrays &a, int16_t row, int16_t column, int16_t pair[2]) {
-    row_pair(a, row, column, pair, walk_pair);
+    walk_pair(a, row, column, pair);
+    if (at_whole_row_end(a, column)) {
+        pair[1] = section_first(a, row, 0);
+        if (column == a.columns)
+            pair[0] = pair[1];
+    }
 }
 
 // The form's cell for its decl_form_code, beside the decoder it calls.

@@ -107,22 +107,12 @@ static inline int16_t row_columns(const uint8_t *section_offsets, int16_t column
     return section_offsets == nullptr ? static_cast<int16_t>(columns - 1) : columns;
 }
 
-// Nodes (row, column) and (row, column + 1) by walk, which reads the
-// columns a row holds (a.columns): in whole rows the grid's last column,
-// a.columns, is the first again, and so is the east node of a.columns - 1.
-template<class Arrays, class Walk>
-static inline void row_pair(const Arrays &a, int16_t row, int16_t column, int16_t pair[2], Walk walk) {
-    if (a.section_offsets != nullptr || column < a.columns - 1) {
-        walk(a, row, column, pair);
-        return;
-    }
-    int16_t first[2];
-    walk(a, row, 0, first);
-    if (column == a.columns - 1)
-        walk(a, row, column, pair);
-    else
-        pair[0] = first[0];
-    pair[1] = first[0];
+// In whole rows the grid's last column (a.columns) is the first again, and
+// so is the east node of the column before it: the walk of a pair reads the
+// columns a row holds, and these two pairs take the first node instead.
+template<class Arrays>
+static inline bool at_whole_row_end(const Arrays &a, int16_t column) {
+    return a.section_offsets == nullptr && column >= a.columns - 1;
 }
 
 // The section of a column, and its first column: a shift, never a division.
@@ -156,13 +146,15 @@ static inline uint16_t section_start(const Sectioned &a, int16_t r, int16_t k) {
 }
 
 // That index against the grid: DECL_ERROR_SHAPE for rows other than the
-// grid's, DECL_ERROR_OFFSETS for offsets out of order or past the bytes.
+// grid's, DECL_ERROR_OFFSETS for offsets out of order or past the bytes, or
+// section offsets missing where a row has sections (a packed table's).
 template<class Sectioned>
 static inline decl_error check_section_index(const Sectioned &a, const grid_geometry &grid) {
     if (a.row_count != grid.rows || a.byte_count < 0)
         return DECL_ERROR_SHAPE;
     if (read_u16(a.row_offsets) != 0 ||
-        read_u16(a.row_offsets + grid.rows) != static_cast<uint16_t>(a.byte_count))
+        read_u16(a.row_offsets + grid.rows) != static_cast<uint16_t>(a.byte_count) ||
+        (a.sections > 1 && a.section_offsets == nullptr))
         return DECL_ERROR_OFFSETS;
     for (int16_t r = 0; r < grid.rows; r++)
         for (int16_t k = 0; k < a.sections; k++)

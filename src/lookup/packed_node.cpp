@@ -1,7 +1,7 @@
 // The packed form's node decoder: from the section of the column, one walk
 // over its bytes gives the node and the one east of it (which may open the
 // next section). Written for 8-bit devices: counts and changes in 8 bits,
-// the sum in 16, and it stays small: a walk takes at most 73 records of at
+// the sum in 16, and it stays small: a walk takes at most 17 records of at
 // most 8 * 14 after a node of at most 2047.
 #include "form_code.h"
 
@@ -14,8 +14,11 @@ bool read_packed_arrays(const decl_table *table, const grid_geometry &grid, pack
     arrays->bytes = read_pointer(&p->bytes);
     arrays->row_count = read_i16(&p->row_count);
     arrays->byte_count = read_i16(&p->byte_count);
-    arrays->columns = row_columns(arrays->section_offsets, grid.columns);
-    arrays->sections = row_sections(arrays->section_offsets, grid.columns);
+    if (arrays->section_offsets == nullptr)  // no index (decl_check: DECL_ERROR_OFFSETS): no byte is read
+        arrays->byte_count = 0;
+    arrays->columns = grid.columns;
+    arrays->sections =
+        static_cast<uint8_t>((grid.columns + DECL_PACKED_SECTION_COLS - 1) / DECL_PACKED_SECTION_COLS);
     bool declination = read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION;
     arrays->high_bits = declination && grid.divisions == 1 ? 0 : PACKED_RUN_MASK;
     arrays->half_turn = declination ? static_cast<int16_t>(180 * grid.divisions) : 0;
@@ -30,7 +33,7 @@ static inline __attribute__((always_inline)) void walk_pair(const packed_arrays 
     if (row >= a.row_count || a.byte_count <= 0)
         return;
     // The walk may go on into the row's next section, never past the row.
-    uint8_t section = section_of(a, column);
+    uint8_t section = packed_section_of(column);
     uint16_t p = read_u16(a.row_offsets + row);
     uint16_t end = read_u16(a.row_offsets + row + 1);
     if (section > 0)
@@ -43,9 +46,8 @@ static inline __attribute__((always_inline)) void walk_pair(const packed_arrays 
     // Columns of the section counted from 1: the node is column `west`, the
     // east node column `east` (the same column at the grid's east edge).
     // Counts are 8-bit: the walk ends once a record reaches `east` (at most
-    // 17, or a row's 73 columns where the row is one section), so `done`
-    // stays below 73 and `last` below 81.
-    uint8_t west = static_cast<uint8_t>(column - section_first_column(section) + 1);
+    // 17), so `done` stays below 17 and `last` below 25.
+    uint8_t west = static_cast<uint8_t>(column - section * DECL_PACKED_SECTION_COLS + 1);
     uint8_t east = column < a.columns - 1 ? static_cast<uint8_t>(west + 1) : west;
     int16_t value = 0;  // the section's first node plus the changes up to column `done`
     const uint8_t high_bits = a.high_bits;
@@ -92,7 +94,7 @@ static inline __attribute__((always_inline)) void walk_pair(const packed_arrays 
 }
 
 void packed_node_pair(const packed_arrays &a, int16_t row, int16_t column, int16_t pair[2]) {
-    row_pair(a, row, column, pair, walk_pair);
+    walk_pair(a, row, column, pair);
     if (a.half_turn != 0) {  // declination: wrapped at the half turn
         pair[0] = packed_wrap(pair[0], a.half_turn);
         pair[1] = packed_wrap(pair[1], a.half_turn);

@@ -11,8 +11,8 @@ struct packed_arrays {
     const uint8_t *bytes;
     int16_t row_count;
     int16_t byte_count;
-    int16_t columns;   // a row holds: the grid's, one fewer in whole rows (row_columns)
-    uint8_t sections;  // of a row: (columns + 15) / 16, or 1 (row_sections)
+    int16_t columns;   // the grid's
+    uint8_t sections;  // of a row: (columns + 15) / 16
     // The bits of a node byte that are the node's high bits: 0 for
     // declination in whole degrees, whose nodes lie within 180;
     // PACKED_RUN_MASK for every other table.
@@ -70,8 +70,13 @@ static inline int16_t packed_wrap(int16_t value, int16_t half) {
 // row of this many columns never takes more than 146 bytes.
 static const int16_t PACKED_MAX_COLUMNS = DECL_GRID_COLS;
 
-static_assert(DECL_PACKED_SECTIONS * DECL_PACKED_SECTION_COLS >= DECL_GRID_COLS &&
-                  (DECL_PACKED_SECTIONS - 1) * DECL_PACKED_SECTION_COLS < DECL_GRID_COLS,
-              "a 5-degree row is DECL_PACKED_SECTIONS sections");
+// The section of a column.
+static inline uint8_t packed_section_of(int16_t column) {
+    return static_cast<uint8_t>(static_cast<uint8_t>(column) >> 4);
+}
+
+static_assert(DECL_PACKED_SECTION_COLS == 16 && DECL_PACKED_SECTIONS * 16 >= DECL_GRID_COLS &&
+                  (DECL_PACKED_SECTIONS - 1) * 16 < DECL_GRID_COLS,
+              "packed_section_of divides by 16");
 
 #endif

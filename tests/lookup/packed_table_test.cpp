@@ -45,21 +45,10 @@ node_grid extreme_grid(int kind) {
     return grid;
 }
 
-// The grid with its last column the first again, as every grid of the
-// model is: what a table of whole rows holds.
-node_grid round_the_turn(node_grid grid) {
-    for (int r = 0; r < GRID_ROWS; r++)
-        grid.value[r][GRID_COLS - 1] = grid.value[r][0];
-    return grid;
-}
-
-// In sections of 16 columns, or with whole_rows each row one section.
-void expect_lossless(const node_grid &given, const char *what, bool whole_rows = false) {
+void expect_lossless(const node_grid &grid, const char *what) {
     static packed_table packed;
-    const node_grid grid = whole_rows ? round_the_turn(given) : given;
-    ASSERT_TRUE(pack_design(grid, table_design{GRID_STEP, 1, whole_rows}, true, &packed)) << what;
+    ASSERT_TRUE(pack_grid(grid, &packed)) << what;
     table_view view = view_of(packed, 0.0f);
-    ASSERT_EQ(view.packed.section_offsets == nullptr, whole_rows) << what;
     ASSERT_EQ(decl_check(&view), DECL_OK) << what;
     int wrong = 0;
     for (int16_t r = 0; r < GRID_ROWS; r++)
@@ -70,21 +59,16 @@ void expect_lossless(const node_grid &given, const char *what, bool whole_rows =
 }
 
 TEST(PackedTable, EveryNodeDecodesToTheGrid) {
-    // Whole rows: a walk of up to 73 columns, its changes summed over more
-    // than a turn where a row slopes through the wrap.
-    for (bool whole_rows : {false, true}) {
-        SCOPED_TRACE(whole_rows ? "whole rows" : "sections");
-        expect_lossless(builtin_grid(), "built-in grid", whole_rows);
-        expect_lossless(varied_grid(), "varied grid", whole_rows);
-        const char *kinds[] = {"all equal",
-                               "+-180 neighbours",
-                               "across the half turn",
-                               "changes beyond the nibble",
-                               "slopes through the wrap",
-                               "random"};
-        for (int k = 0; k < 6; k++)
-            expect_lossless(extreme_grid(k), kinds[k], whole_rows);
-    }
+    expect_lossless(builtin_grid(), "built-in grid");
+    expect_lossless(varied_grid(), "varied grid");
+    const char *kinds[] = {"all equal",
+                           "+-180 neighbours",
+                           "across the half turn",
+                           "changes beyond the nibble",
+                           "slopes through the wrap",
+                           "random"};
+    for (int k = 0; k < 6; k++)
+        expect_lossless(extreme_grid(k), kinds[k]);
 }
 
 TEST(PackedTable, BuiltInGridFitsItsBudget) {
@@ -104,20 +88,15 @@ TEST(PackedTable, NodeBeyondAHalfTurnIsRefused) {
     node_grid grid = extreme_grid(0);
     grid.value[20][30] = 181;
     EXPECT_FALSE(pack_grid(grid, &packed));
-    // Whole rows hold the first meridian once: a last column that is not
-    // the first cannot be held.
-    grid = extreme_grid(0);
-    grid.value[20][GRID_COLS - 1] = 76;
-    EXPECT_FALSE(pack_design(grid, table_design{GRID_STEP, 1, true}, true, &packed));
+    // Whole rows are the second-difference form's alone.
+    EXPECT_FALSE(pack_design(extreme_grid(0), table_design{GRID_STEP, 1, true}, true, &packed));
 }
 
 TEST(PackedTable, LookupAnswersAsTheCompressedArrays) {
     node_grid grids[] = {builtin_grid(), varied_grid(), extreme_grid(4)};
-    for (int g = 0; g < 6; g++) {
-        const bool whole_rows = g % 2 == 1;  // the last cell's east node the row's first
-        const node_grid grid = whole_rows ? round_the_turn(grids[g / 2]) : grids[g / 2];
+    for (const node_grid &grid : grids) {
         static packed_table packed;
-        ASSERT_TRUE(pack_design(grid, table_design{GRID_STEP, 1, whole_rows}, true, &packed));
+        ASSERT_TRUE(pack_grid(grid, &packed));
         table_view packed_view = view_of(packed, 0.0f);
         table_storage storage = compress_grid(grid);
         table_view compressed_view = view_of(storage);
@@ -126,7 +105,7 @@ TEST(PackedTable, LookupAnswersAsTheCompressedArrays) {
             float lon = -200.0f + 400.0f * static_cast<float>((i * 7919) % 4001) / 4000.0f;
             float a = lookup_declination(packed_view, lat, lon);
             float b = lookup_declination(compressed_view, lat, lon);
-            ASSERT_EQ(a, b) << lat << ", " << lon << (whole_rows ? ", whole rows" : "");
+            ASSERT_EQ(a, b) << lat << ", " << lon;
         }
         EXPECT_TRUE(std::isnan(lookup_declination(packed_view, 91.0f, 0.0f)));
     }
@@ -194,8 +173,8 @@ TEST(PackedTable, CheckNamesWhatIsWrong) {
         {"a node cut short", [](packed_copy &t, int) { t.bytes.back() = 0xf0; }, DECL_ERROR_LITERAL},
         {"a run too short", [](packed_copy &t, int at) { t.bytes[at + 2] = 0x06; }, DECL_ERROR_SECTION},
         {"a run too long", [](packed_copy &t, int at) { t.bytes[at + 3] = 0x07; }, DECL_ERROR_SECTION},
-        // Read as whole rows, a row holds one column too many.
-        {"no section offsets", [](packed_copy &t, int) { t.section_offsets.clear(); }, DECL_ERROR_SECTION},
+        // Rows of one section are the second differences' alone.
+        {"no section offsets", [](packed_copy &t, int) { t.section_offsets.clear(); }, DECL_ERROR_OFFSETS},
     };
     for (auto &c : cases) {
         packed_copy table = copy_of(varied_grid());
@@ -235,6 +214,9 @@ TEST(PackedTable, NoWalkLeavesTheCounts) {
     packed_copy few_sections = whole;
     few_sections.section_offsets.resize(50);
     damaged.push_back(few_sections);
+    packed_copy no_sections = whole;
+    no_sections.section_offsets.clear();  // null: never read
+    damaged.push_back(no_sections);
 
     for (const packed_copy &t : damaged) {
         table_view view = t.view();

@@ -51,8 +51,8 @@ static bool more_accurate(const design_choice &a, const design_choice &b) {
 }
 
 // The tables of one grid, node step and form: rows in sections, then whole
-// rows where a row has more than one section. Their nodes are the same, and
-// so are their figures, measured once on one of them.
+// rows. Their nodes are the same, and so are their figures, measured once
+// on one of them.
 struct design_pair {
     design_choice choice[2];
     int count;
@@ -83,8 +83,6 @@ static void each_design(const field_at_date &field, int quantity, F visit) {
                 design_pair pair = {};
                 for (bool whole_rows : {false, true}) {
                     table_design design{step, divisions, whole_rows};
-                    if (whole_rows && packed_sections(table_design{step, divisions}) == 1)
-                        continue;  // a row of one section already
                     table_view view;
                     if (!pack_in_form(grid, quantity, form, &packed, &view, design) ||
                         decl_check(&view) != DECL_OK)

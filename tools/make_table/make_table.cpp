@@ -149,8 +149,8 @@ static int parse(int argc, char **argv, make_settings *s) {
          "closest to the model over the sphere; rates fitted for\nthe table they carry",
          nullptr, &s->fit, nullptr},
         {"--whole-rows", nullptr,
-         "a packed or second-difference header's rows not cut\n"
-         "into sections: fewer bytes, a lookup walks the row",
+         "a second-difference header's rows not cut into\n"
+         "sections: fewer bytes, a lookup walks the row",
          nullptr, &s->whole_rows, nullptr},
     };
     const program_command command = {PROGRAM, USAGE, ABOUT, options, sizeof options / sizeof *options,
@@ -243,8 +243,8 @@ static int check_design(make_settings *s) {
                            "six files and --reference-nodes are the 5-degree table of whole units");
     if (!s->design.is_default() && !s->differences)
         s->packed = true;
-    if (s->whole_rows && !s->packed && !s->differences)
-        return usage_error(PROGRAM, "--whole-rows goes with --packed, --differences or a design");
+    if (s->whole_rows && !s->differences)
+        return usage_error(PROGRAM, "--whole-rows goes with --differences");
     s->design.whole_rows = s->whole_rows;
     if ((s->packed || s->differences) &&
         !packed_holds(q.least * s->design.divisions, q.most * s->design.divisions))

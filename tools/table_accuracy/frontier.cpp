@@ -25,9 +25,11 @@ struct peer_design {
 // The AVR cycles of one run of the device benchmark (docs/designs.md) for
 // the designs it has a line for; 0 for the others.
 static long avr_cycles(const design_choice &c) {
-    if (c.form == DECL_FORM_DIFFERENCES && c.design.step == 5 && c.design.divisions == 4)
+    if (c.form != DECL_FORM_DIFFERENCES)
+        return 0;
+    if (!c.design.whole_rows && c.design.step == 5 && c.design.divisions == 4)
         return 10191;
-    if (c.form == DECL_FORM_DIFFERENCES && c.design.step == 9 && c.design.divisions == 4)
+    if (!c.design.whole_rows && c.design.step == 9 && c.design.divisions == 4)
         return 12054;
     return 0;
 }
