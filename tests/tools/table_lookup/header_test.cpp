@@ -184,6 +184,30 @@ TEST(TableHeader, ABudgetChoosesADesignThatFitsAndSaysItsFigures) {
     EXPECT_LT(std::stod(r.out.substr(at)), std::stod(today().packed_report.substr(five_at)) / 2) << r.out;
 }
 
+// Where sections would not fit, a 6-degree grid of whole rows keeps the
+// high latitudes that coarser grids lose; with room, rows stay in sections.
+TEST(TableHeader, ASmallBudgetTakesWholeRowsAndALargeOneSections) {
+    std::string dir = make_temp_dir();
+    run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                               "--model " + MODEL_2025 + " --date 2026.97 --c-header b.h --budget 1100");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("b.h: 6-degree grid, fitted 0.5-degree nodes, second differences in whole rows, "),
+              0u)
+        << r.out;
+    size_t high = r.out.find("60..80 p95 ");
+    ASSERT_NE(high, std::string::npos) << r.out;
+    EXPECT_LE(std::stod(r.out.substr(high + 11)), 1.10) << r.out;
+    static header_table table;
+    char why[512];
+    ASSERT_TRUE(read_header_table((dir + "/b.h").c_str(), &table, why, sizeof why)) << why;
+    EXPECT_LE(table_bytes(table.view), 1100);
+    EXPECT_EQ(table.view.packed.section_offsets, nullptr);
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                    "--model " + MODEL_2025 + " --date 2026.97 --c-header c.h --budget 2048");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("c.h: 5-degree grid, fitted 0.25-degree nodes, second differences, "), 0u) << r.out;
+}
+
 TEST(TableHeader, HeadersWrittenBeforeTablesSaidTheirGridReadBack) {
     const made_table &m = today();
     ASSERT_EQ(m.result.status, 0) << m.result.err;
