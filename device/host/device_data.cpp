@@ -92,6 +92,15 @@ static int check_points(float points[][2]) {
         points[n][1] = e[1];
         ++n;
     }
+    // The floats either side of grid lines, where a rounding decides the
+    // cell: in the cell below or beyond, a lookup gives the same value.
+    static const float lines[][2] = {{-75.0f, -175.0f}, {-5.0f, -5.0f}, {0.0f, 0.0f}, {80.0f, 95.0f}};
+    for (const auto &l : lines)
+        for (int side = -1; side <= 1; side += 2) {
+            points[n][0] = std::nextafter(l[0], side * INFINITY);
+            points[n][1] = std::nextafter(l[1], -side * INFINITY);
+            ++n;
+        }
     uint64_t state = SPHERE_POINTS_SEED;
     for (; n < CHECK_POINTS; ++n) {
         double lat, lon;

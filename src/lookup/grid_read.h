@@ -5,9 +5,29 @@
 
 #include "table_read.h"
 
+// The lookup's arithmetic, chosen here for the whole core.
+// DECL_FLOAT_LOOKUP 0 (hosts): in double, the cell and its fractions by
+// divisions by the step, nodes scaled to degrees before they interpolate;
+// the tool's dialogue prints these lookups with %f and its digits are
+// fixed. DECL_FLOAT_LOOKUP 1 (AVR, Cortex-M without a double-precision
+// unit, where every double step would be a library call): in float, with
+// no division (the cell and its fractions by products with the step's
+// reciprocal), the row legs on the nodes' integer differences in stored
+// units, one scaling to degrees at the end, and the half-turn and
+// wrapping tests on the floats' bits. Both agree within a float's rounding
+// (docs/firmware.md). DECL_REAL, where a build gives it, names the type of
+// `real`: double on the float road is refused.
+#ifndef DECL_FLOAT_LOOKUP
+#if defined(__AVR__) || (defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 8)))
+#define DECL_FLOAT_LOOKUP 1
+#else
+#define DECL_FLOAT_LOOKUP 0
+#endif
+#endif
+
 #if defined(DECL_REAL)
 typedef DECL_REAL real;
-#elif defined(__AVR__) || (defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 8)))
+#elif DECL_FLOAT_LOOKUP
 typedef float real;
 #else
 typedef double real;
@@ -25,9 +45,35 @@ struct grid_geometry {
     int16_t west_columns;  // the column of longitude 0: -first_longitude / step
     uint8_t divisions;     // stored units per the quantity's unit over its scale: 1, 2 or 4
     uint8_t whole_step;    // degrees between nodes
-    real step;             // the same
-    real unit;             // 1 / divisions, exactly
+#if DECL_FLOAT_LOOKUP
+    float per_step;  // 1 / whole_step, rounded to float
+#else
+    real step;  // whole_step
+#endif
+    real unit;  // 1 / divisions, exactly
 };
+
+// Steps a grid may have (they divide 90 and are at least
+// DECL_MIN_GRID_STEP), their reciprocals for the float lookup.
+#if DECL_FLOAT_LOOKUP
+static inline void set_step(grid_geometry *g, uint8_t step) {
+    g->whole_step = step;
+    g->per_step = step == 5    ? 1.0f / 5
+                  : step == 6  ? 1.0f / 6
+                  : step == 9  ? 1.0f / 9
+                  : step == 10 ? 1.0f / 10
+                  : step == 15 ? 1.0f / 15
+                  : step == 18 ? 1.0f / 18
+                  : step == 30 ? 1.0f / 30
+                  : step == 45 ? 1.0f / 45
+                               : 1.0f / 90;
+}
+#else
+static inline void set_step(grid_geometry *g, uint8_t step) {
+    g->whole_step = step;
+    g->step = step;
+}
+#endif
 
 // The 5-degree grid from -90 and -180 in whole units.
 static inline void set_default_grid(grid_geometry *g) {
@@ -36,8 +82,7 @@ static inline void set_default_grid(grid_geometry *g) {
     g->south_rows = 90 / DECL_GRID_STEP;
     g->west_columns = 180 / DECL_GRID_STEP;
     g->divisions = 1;
-    g->whole_step = DECL_GRID_STEP;
-    g->step = DECL_GRID_STEP;
+    set_step(g, DECL_GRID_STEP);
     g->unit = 1;
 }
 

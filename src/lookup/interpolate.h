@@ -18,6 +18,11 @@ static inline uint32_t float_bits(float x) {
     __builtin_memcpy(&bits, &x, sizeof bits);
     return bits;
 }
+static inline float bits_float(uint32_t bits) {
+    float x;
+    __builtin_memcpy(&x, &bits, sizeof x);
+    return x;
+}
 static inline uint32_t magnitude_bits(float x) {
     return float_bits(x) & 0x7fffffffu;
 }

@@ -1,9 +1,156 @@
-// The bilinear lookup (the arithmetic: see interpolate.h).
+// The bilinear lookup (the arithmetic: see interpolate.h, and grid_read.h
+// for the two roads, DECL_FLOAT_LOOKUP).
 #include <math.h>
 
 #include "interpolate.h"
 #include "differences_read.h"
 #include "packed_read.h"
+
+// The domain is decided on the bits of a float's magnitude (interpolate.h).
+static const uint32_t NINETY_BITS = 0x42b40000u;     // 90.0f
+static const uint32_t HALF_TURN_BITS = 0x43340000u;  // 180.0f
+static const uint32_t TURN_BITS = 0x43b40000u;       // 360.0f
+static const uint32_t SIGN_BIT = 0x80000000u;
+
+// On AVR every float step is a call with four-byte arguments, and copies
+// of them cost flash: the helpers below are kept out of line there.
+#if defined(__AVR__)
+#define LEAN_ON_AVR __attribute__((noinline))
+#else
+#define LEAN_ON_AVR inline
+#endif
+
+#if DECL_FLOAT_LOOKUP
+
+static_assert(sizeof(real) == sizeof(float), "the float lookup is in float");
+
+// A longitude beyond -180..180 (finite) less whole turns, within
+// -180..180: exact, so every target wraps to the host's value (the host's
+// fmod is exact too). What is left takes away the largest 360 2^k not above
+// it, for each k down to 0: two numbers within a factor of two of each
+// other subtract without rounding. The compares are on the bits and 2^k
+// is the exponent's: the only float call is the subtraction (no fmod,
+// which on ARM sets errno and brings a kilobyte of RAM).
+LEAN_ON_AVR static float wrapped_longitude(float x) {
+    const uint32_t twice = 1ul << 23;  // one up in the exponent's field
+    uint32_t step = TURN_BITS;
+    while (step + twice <= magnitude_bits(x))
+        step += twice;
+    float left = bits_float(magnitude_bits(x));
+    for (; step >= TURN_BITS; step -= twice)
+        if (magnitude_bits(left) >= step)
+            left -= bits_float(step);
+    if (magnitude_bits(left) > HALF_TURN_BITS)
+        left -= 360.0f;
+    return (float_bits(x) & SIGN_BIT) ? -left : left;
+}
+
+// Declination is an angle: nodes of 175 and -175 lie 10 degrees apart
+// across the half turn, not 350 degrees apart through zero. A difference of
+// more than half a turn is taken the short way round, on the bits;
+// smaller ones, which is all of them away from the magnetic poles, are
+// left exactly as they are. In degrees, or with `exponent` the bits that
+// scale half a turn and a turn to stored units of a quarter or a half
+// degree (2 or 1 in the exponent's field).
+LEAN_ON_AVR static float short_way(float difference, uint32_t exponent) {
+    if (magnitude_bits(difference) <= HALF_TURN_BITS + exponent)
+        return difference;
+    // Less a turn of the difference's sign.
+    return difference - bits_float((TURN_BITS + exponent) | (float_bits(difference) & SIGN_BIT));
+}
+
+static inline float short_way_degrees(float difference) {
+    return short_way(difference, 0);
+}
+
+real wrapped_degrees(real degrees) {
+    return magnitude_bits(degrees) <= HALF_TURN_BITS ? degrees : wrapped_longitude(degrees);
+}
+
+// The number of grid steps at or below a coordinate within the grid, and
+// where it lies within that step (0..1) in *part: by a product with the
+// step's reciprocal, cut toward zero, then, where the coordinate lies
+// below that multiple of the step (a negative one between two multiples),
+// one step less. The part is the coordinate's distance from the multiple,
+// which float takes all but exactly, times the reciprocal; its sign alone
+// says which side (-0, the part of a coordinate just below 0 that
+// underflows, counts as 0). No division, no float compare.
+LEAN_ON_AVR static int16_t cell_steps(float degrees, float per_step, uint8_t step, float *part) {
+    int16_t whole = static_cast<int16_t>(degrees * per_step);  // |whole| <= 36
+    float within = (degrees - static_cast<int16_t>(whole * step)) * per_step;
+    if (float_bits(within) > SIGN_BIT) {
+        whole--;
+        within += 1.0f;
+    }
+    *part = within;
+    return whole;
+}
+
+bool locate_cell(const grid_geometry &grid, float latitude, float longitude, grid_cell *cell) {
+    uint32_t longitude_bits = magnitude_bits(longitude);
+    if (magnitude_bits(latitude) > NINETY_BITS || longitude_bits >= INFINITY_BITS)
+        return false;
+    float lon = longitude_bits <= HALF_TURN_BITS ? longitude : wrapped_longitude(longitude);
+    int16_t lat_steps = cell_steps(latitude, grid.per_step, grid.whole_step, &cell->s);
+    int16_t lon_steps = cell_steps(lon, grid.per_step, grid.whole_step, &cell->t);
+    cell->row = static_cast<int16_t>(lat_steps + grid.south_rows);
+    int16_t column = static_cast<int16_t>(lon_steps + grid.west_columns);
+    // A grid whose first meridian lies east of -180 goes on round the turn.
+    if (column < 0)
+        column = static_cast<int16_t>(column + grid.columns - 1);
+    cell->column = column;
+    return true;
+}
+
+// Along longitude in both rows, each stored in single precision, then
+// along latitude.
+float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_turn) {
+    float south = nodes[1] - nodes[0], north = nodes[3] - nodes[2];
+    if (half_turn) {
+        south = short_way_degrees(south);
+        north = short_way_degrees(north);
+    }
+    float south_value = nodes[0] + cell.t * south;
+    float north_value = nodes[2] + cell.t * north;
+    float across = north_value - south_value;
+    if (!half_turn)
+        return south_value + cell.s * across;
+    return short_way_degrees(south_value + cell.s * short_way_degrees(across));
+}
+
+// A row's leg from the west node to the east one, on the integers: the
+// short way round (as short_way takes it) within half a turn of stored
+// units, or plain where half is 0. 32 bits: the nodes of a damaged table
+// may lie anywhere in 16.
+LEAN_ON_AVR static int32_t leg(int16_t west, int16_t east, int16_t half) {
+    int32_t difference = static_cast<int32_t>(east) - west;
+    if (difference > half)
+        difference -= 2 * half;
+    else if (difference < -half)
+        difference += 2 * half;
+    return difference;
+}
+
+// Stored units interpolate as they are (a float of any small integer is
+// exact) and are scaled to degrees once, by the unit: a power of two, so
+// exactly what scaling the nodes first gives. Half a turn is 180 times the
+// divisions: its float's exponent moves up by 0, 1 or 2 (divisions 1, 2,
+// 4: divisions / 2).
+static float interpolate_stored(const int16_t nodes[4], const grid_cell &cell, bool half_turn,
+                                const grid_geometry &grid) {
+    int16_t half = half_turn ? static_cast<int16_t>(180 * grid.divisions) : 0;
+    float south_value = nodes[0] + cell.t * static_cast<float>(leg(nodes[0], nodes[1], half));
+    float north_value = nodes[2] + cell.t * static_cast<float>(leg(nodes[2], nodes[3], half));
+    float across = north_value - south_value;
+    if (half_turn)
+        across = short_way(across, static_cast<uint32_t>(grid.divisions >> 1) << 23);
+    float value = south_value + cell.s * across;
+    if (grid.divisions != 1)
+        value *= grid.unit;
+    return half_turn ? short_way_degrees(value) : value;
+}
+
+#else
 
 // |x| less whole turns, keeping its sign; exact, so every target wraps a
 // longitude to the same value. The C library's fmod is exact; on ARM,
@@ -32,8 +179,6 @@ static inline double less_whole_turns(double x) {
 
 // Longitudes wrap: 200 is -160, 540 is 180 (the caller leaves those
 // within -180..180 exactly as they are).
-// (Kept out of line, like the helpers below: on AVR every float step is a
-// call with four-byte arguments, and copies of them cost flash.)
 __attribute__((noinline)) static real wrapped_longitude(real longitude) {
     real turned = less_whole_turns(longitude);  // -360..360, exclusive
     if (turned > 180)
@@ -76,11 +221,7 @@ __attribute__((noinline)) static real along(real from, real to, real part, bool 
     return from + part * (half_turn ? short_way(difference) : difference);
 }
 
-// The domain is decided on the bits of a float's magnitude (interpolate.h).
-static const uint32_t NINETY_BITS = 0x42b40000u;     // 90.0f
-static const uint32_t HALF_TURN_BITS = 0x43340000u;  // 180.0f
-
-// Within -180..180: on a float's bits (see above), on a double by compares.
+// Within -180..180: on a float's bits, on a double by compares.
 static inline bool within_half_turn(float x) {
     return magnitude_bits(x) <= HALF_TURN_BITS;
 }
@@ -90,12 +231,6 @@ static inline bool within_half_turn(double x) {
 
 real wrapped_degrees(real degrees) {
     return within_half_turn(degrees) ? degrees : wrapped_longitude(degrees);
-}
-
-decl_error point_error(float latitude, float longitude) {
-    return magnitude_bits(latitude) > NINETY_BITS       ? DECL_ERROR_LATITUDE
-           : magnitude_bits(longitude) >= INFINITY_BITS ? DECL_ERROR_LONGITUDE
-                                                        : DECL_OK;
 }
 
 bool locate_cell(const grid_geometry &grid, float latitude, float longitude, grid_cell *cell) {
@@ -116,6 +251,34 @@ bool locate_cell(const grid_geometry &grid, float latitude, float longitude, gri
     cell->t = (lon - static_cast<int16_t>(lon_steps * grid.whole_step)) / step;
     cell->s = (lat - static_cast<int16_t>(lat_steps * grid.whole_step)) / step;
     return true;
+}
+
+// Along longitude in both rows, each stored in single precision, then
+// along latitude.
+float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_turn) {
+    const real *south = nodes, *north = nodes + 2;
+    float south_value = static_cast<float>(along(south[0], south[1], cell.t, half_turn));
+    float north_value = static_cast<float>(along(north[0], north[1], cell.t, half_turn));
+    real result = along(south_value, north_value, cell.s, half_turn);
+    return static_cast<float>(half_turn ? short_way(result) : result);
+}
+
+// The nodes scaled to the quantity's unit, then interpolated.
+static float interpolate_stored(const int16_t stored[4], const grid_cell &cell, bool half_turn,
+                                const grid_geometry &grid) {
+    real nodes[4] = {real(stored[0]), real(stored[1]), real(stored[2]), real(stored[3])};
+    if (grid.divisions != 1)
+        for (int16_t i = 0; i < 4; i++)
+            nodes[i] *= grid.unit;
+    return interpolate_cell(nodes, cell, half_turn);
+}
+
+#endif
+
+decl_error point_error(float latitude, float longitude) {
+    return magnitude_bits(latitude) > NINETY_BITS       ? DECL_ERROR_LATITUDE
+           : magnitude_bits(longitude) >= INFINITY_BITS ? DECL_ERROR_LONGITUDE
+                                                        : DECL_OK;
 }
 
 #if !DECL_FORMS_AT_LINK
@@ -142,16 +305,6 @@ bool decode_table_cell(const decl_table *table, const grid_geometry &grid, const
 }
 #endif
 
-// Along longitude in both rows, each stored in single precision, then
-// along latitude.
-float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_turn) {
-    const real *south = nodes, *north = nodes + 2;
-    float south_value = static_cast<float>(along(south[0], south[1], cell.t, half_turn));
-    float north_value = static_cast<float>(along(north[0], north[1], cell.t, half_turn));
-    real result = along(south_value, north_value, cell.s, half_turn);
-    return static_cast<float>(half_turn ? short_way(result) : result);
-}
-
 float interpolate_nodes(const decl_table *table, float latitude, float longitude, bool half_turn) {
     grid_geometry grid;
     grid_cell cell;
@@ -159,11 +312,7 @@ float interpolate_nodes(const decl_table *table, float latitude, float longitude
     if (!read_grid(table, &grid) || !locate_cell(grid, latitude, longitude, &cell) ||
         !decode_table_cell(table, grid, cell, stored))
         return NAN;
-    real nodes[4] = {real(stored[0]), real(stored[1]), real(stored[2]), real(stored[3])};
-    if (grid.divisions != 1)
-        for (int16_t i = 0; i < 4; i++)
-            nodes[i] *= grid.unit;
-    return interpolate_cell(nodes, cell, half_turn);
+    return interpolate_stored(stored, cell, half_turn, grid);
 }
 
 float decl_lookup(const decl_table *table, float latitude, float longitude) {

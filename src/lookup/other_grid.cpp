@@ -26,7 +26,6 @@ bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, g
     g->rows = static_cast<int16_t>(2 * g->south_rows + 1);
     g->columns = static_cast<int16_t>(4 * g->south_rows + 1);
     g->west_columns = static_cast<int16_t>(-first_longitude / step);
-    g->whole_step = step;
-    g->step = step;
+    set_step(g, step);
     return true;
 }
