@@ -152,30 +152,11 @@ static inline int16_t row_columns(const uint8_t *section_offsets, int16_t column
     return section_offsets == nullptr ? static_cast<int16_t>(columns - 1) : columns;
 }
 
-// In whole rows the grid's last column (a.columns) is the first again, and
-// so is the east node of the column before it: the walk of a pair reads the
-// columns a row holds, and these two pairs take the first node instead.
-template<class Arrays>
-static inline bool at_whole_row_end(const Arrays &a, int16_t column) {
-    return a.section_offsets == nullptr && column >= a.columns - 1;
-}
-
-// The section of a column, and its first column: a shift, never a division.
-template<class Sectioned>
-static inline uint8_t section_of(const Sectioned &a, int16_t column) {
-    return a.sections > 1 ? static_cast<uint8_t>(static_cast<uint8_t>(column) >> 4) : 0;
-}
-static inline int16_t section_first_column(uint8_t section) {
-    return static_cast<int16_t>(section << 4);
-}
-static_assert(DECL_PACKED_SECTION_COLS == 16, "a column's section is its high bits");
-
 // The columns of section k (a.columns those a row holds).
 template<class Sectioned>
 static inline int16_t section_columns(const Sectioned &a, int16_t k) {
-    return k < a.sections - 1
-               ? static_cast<int16_t>(DECL_PACKED_SECTION_COLS)
-               : static_cast<int16_t>(a.columns - section_first_column(static_cast<uint8_t>(k)));
+    return k < a.sections - 1 ? static_cast<int16_t>(DECL_PACKED_SECTION_COLS)
+                              : static_cast<int16_t>(a.columns - k * DECL_PACKED_SECTION_COLS);
 }
 
 // Where section k of row r begins, or, for k == the row's sections, where
