@@ -28,9 +28,9 @@ static long avr_cycles(const design_choice &c) {
     if (c.form != DECL_FORM_DIFFERENCES)
         return 0;
     if (!c.design.whole_rows && c.design.step == 5 && c.design.divisions == 4)
-        return 7392;  // --budget 2048
+        return 5158;  // --budget 2048
     if (c.design.whole_rows && c.design.step == 6 && c.design.divisions == 2)
-        return 13859;  // --budget 1100
+        return 7044;  // --budget 1100
     return 0;
 }
 
