@@ -6,15 +6,6 @@
 // way on every target.
 #include "form_code.h"
 
-// avr-gcc 5.4 at -Os, breaking this file's arrays struct into scalars,
-// gave the cell a wrong section count after harmless reorderings of the
-// calls below (the on-target checks caught it: sections read as empty);
-// without that pass the code is as fast and right in every arrangement
-// tried.
-#if defined(__AVR__) && defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("no-tree-sra")
-#endif
-
 static_assert(DECL_PACKED_SECTION_COLS == 16, "a column's section is its high bits");
 
 // Inline in the cell's decoder, which reads them on every lookup.
