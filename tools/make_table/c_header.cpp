@@ -743,8 +743,10 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
                      static_cast<double>(rates->valid_until), form_name(rates->form), table_bytes(*rates));
     if (bounds != nullptr)
         write_bounds_comment(out, name, table, *bounds, q.unit);
+    // The benchmark measured the lookup at a date with rates on the table's
+    // own grid alone: beside coarser rates the comment gives no figure.
     if (table.form == DECL_FORM_PACKED || table.form == DECL_FORM_COMPRESSED)
-        write_cost_comment(out, table, rates != nullptr);
+        write_cost_comment(out, table, rates != nullptr && rate_design.step == design.step);
     std::fputs(" *\n", out);
     if (source != nullptr) {
         std::fprintf(out,
