@@ -52,11 +52,16 @@ LEAN_ON_AVR static float wrapped_longitude(float x) {
 // left exactly as they are. In degrees, or with `exponent` the bits that
 // scale half a turn and a turn to stored units of a quarter or a half
 // degree (2 or 1 in the exponent's field).
-LEAN_ON_AVR static float short_way(float difference, uint32_t exponent) {
-    if (magnitude_bits(difference) <= HALF_TURN_BITS + exponent)
-        return difference;
+// (The test inline, the rare turn out of line.)
+LEAN_ON_AVR static float less_a_turn(float difference, uint32_t exponent) {
     // Less a turn of the difference's sign.
     return difference - bits_float((TURN_BITS + exponent) | (float_bits(difference) & SIGN_BIT));
+}
+
+static inline float short_way(float difference, uint32_t exponent) {
+    if (magnitude_bits(difference) <= HALF_TURN_BITS + exponent)
+        return difference;
+    return less_a_turn(difference, exponent);
 }
 
 static inline float short_way_degrees(float difference) {
@@ -75,9 +80,11 @@ real wrapped_degrees(real degrees) {
 // which float takes all but exactly, times the reciprocal; its sign alone
 // says which side (-0, the part of a coordinate just below 0 that
 // underflows, counts as 0). No division, no float compare.
-LEAN_ON_AVR static int16_t cell_steps(float degrees, float per_step, uint8_t step, float *part) {
-    int16_t whole = static_cast<int16_t>(degrees * per_step);  // |whole| <= 36
-    float within = (degrees - static_cast<int16_t>(whole * step)) * per_step;
+// (In the natural width: on ARM a 16-bit value is narrowed through memory.)
+static inline __attribute__((always_inline)) int_fast16_t cell_steps(float degrees, float per_step,
+                                                                     uint8_t step, float *part) {
+    int_fast16_t whole = static_cast<int_fast16_t>(degrees * per_step);  // |whole| <= 36
+    float within = (degrees - static_cast<int_fast16_t>(whole * step)) * per_step;
     if (float_bits(within) > SIGN_BIT) {
         whole--;
         within += 1.0f;
@@ -86,13 +93,16 @@ LEAN_ON_AVR static int16_t cell_steps(float degrees, float per_step, uint8_t ste
     return whole;
 }
 
-bool locate_cell(const grid_geometry &grid, float latitude, float longitude, grid_cell *cell) {
+// locate_cell, inline in the lookup's own steps: a call fewer, and on AVR
+// one save of the registers fewer (locate_cell is it for the other calls).
+static inline __attribute__((always_inline)) bool cell_of(const grid_geometry &grid, float latitude,
+                                                          float longitude, grid_cell *cell) {
     uint32_t longitude_bits = magnitude_bits(longitude);
     if (magnitude_bits(latitude) > NINETY_BITS || longitude_bits >= INFINITY_BITS)
         return false;
     float lon = longitude_bits <= HALF_TURN_BITS ? longitude : wrapped_longitude(longitude);
-    int16_t lat_steps = cell_steps(latitude, grid.per_step, grid.whole_step, &cell->s);
-    int16_t lon_steps = cell_steps(lon, grid.per_step, grid.whole_step, &cell->t);
+    int_fast16_t lat_steps = cell_steps(latitude, grid.per_step, grid.whole_step, &cell->s);
+    int_fast16_t lon_steps = cell_steps(lon, grid.per_step, grid.whole_step, &cell->t);
     cell->row = static_cast<int16_t>(lat_steps + grid.south_rows);
     int16_t column = static_cast<int16_t>(lon_steps + grid.west_columns);
     // A grid whose first meridian lies east of -180 goes on round the turn.
@@ -100,6 +110,10 @@ bool locate_cell(const grid_geometry &grid, float latitude, float longitude, gri
         column = static_cast<int16_t>(column + grid.columns - 1);
     cell->column = column;
     return true;
+}
+
+bool locate_cell(const grid_geometry &grid, float latitude, float longitude, grid_cell *cell) {
+    return cell_of(grid, latitude, longitude, cell);
 }
 
 // Along longitude in both rows, each stored in single precision, then
@@ -253,6 +267,11 @@ bool locate_cell(const grid_geometry &grid, float latitude, float longitude, gri
     return true;
 }
 
+// (The float road's lookup takes the cell inline.)
+static inline bool cell_of(const grid_geometry &grid, float latitude, float longitude, grid_cell *cell) {
+    return locate_cell(grid, latitude, longitude, cell);
+}
+
 // Along longitude in both rows, each stored in single precision, then
 // along latitude.
 float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_turn) {
@@ -309,7 +328,7 @@ float interpolate_nodes(const decl_table *table, float latitude, float longitude
     grid_geometry grid;
     grid_cell cell;
     int16_t stored[4];
-    if (!read_grid(table, &grid) || !locate_cell(grid, latitude, longitude, &cell) ||
+    if (!read_grid(table, &grid) || !cell_of(grid, latitude, longitude, &cell) ||
         !decode_table_cell(table, grid, cell, stored))
         return NAN;
     return interpolate_stored(stored, cell, half_turn, grid);
