@@ -24,27 +24,6 @@ static const uint32_t SIGN_BIT = 0x80000000u;
 
 static_assert(sizeof(real) == sizeof(float), "the float lookup is in float");
 
-// A longitude beyond -180..180 (finite) less whole turns, within
-// -180..180: exact, so every target wraps to the host's value (the host's
-// fmod is exact too). What is left takes away the largest 360 2^k not above
-// it, for each k down to 0: two numbers within a factor of two of each
-// other subtract without rounding. The compares are on the bits and 2^k
-// is the exponent's: the only float call is the subtraction (no fmod,
-// which on ARM sets errno and brings a kilobyte of RAM).
-LEAN_ON_AVR static float wrapped_longitude(float x) {
-    const uint32_t twice = 1ul << 23;  // one up in the exponent's field
-    uint32_t step = TURN_BITS;
-    while (step + twice <= magnitude_bits(x))
-        step += twice;
-    float left = bits_float(magnitude_bits(x));
-    for (; step >= TURN_BITS; step -= twice)
-        if (magnitude_bits(left) >= step)
-            left -= bits_float(step);
-    if (magnitude_bits(left) > HALF_TURN_BITS)
-        left -= 360.0f;
-    return (float_bits(x) & SIGN_BIT) ? -left : left;
-}
-
 // Declination is an angle: nodes of 175 and -175 lie 10 degrees apart
 // across the half turn, not 350 degrees apart through zero. A difference of
 // more than half a turn is taken the short way round, on the bits;
@@ -66,6 +45,26 @@ static inline float short_way(float difference, uint32_t exponent) {
 
 static inline float short_way_degrees(float difference) {
     return short_way(difference, 0);
+}
+
+// A longitude beyond -180..180 (finite) less whole turns, within
+// -180..180: exact, so every target wraps to the host's value (the host's
+// fmod is exact too). What is left takes away the largest 360 2^k not above
+// it, for each k down to 0: two numbers within a factor of two of each
+// other subtract without rounding. The compares are on the bits and 2^k
+// is the exponent's: the only float call is the subtraction (no fmod,
+// which on ARM sets errno and brings a kilobyte of RAM).
+LEAN_ON_AVR static float wrapped_longitude(float x) {
+    const uint32_t twice = 1ul << 23;  // one up in the exponent's field
+    uint32_t step = TURN_BITS;
+    while (step + twice <= magnitude_bits(x))
+        step += twice;
+    float left = bits_float(magnitude_bits(x));
+    for (; step >= TURN_BITS; step -= twice)
+        if (magnitude_bits(left) >= step)
+            left -= bits_float(step);
+    left = short_way_degrees(left);
+    return (float_bits(x) & SIGN_BIT) ? -left : left;
 }
 
 real wrapped_degrees(real degrees) {
@@ -136,12 +135,12 @@ float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_tur
 // short way round (as short_way takes it) within half a turn of stored
 // units, or plain where half is 0. 32 bits: the nodes of a damaged table
 // may lie anywhere in 16.
-LEAN_ON_AVR static int32_t leg(int16_t west, int16_t east, int16_t half) {
+LEAN_ON_AVR static int32_t leg(int16_t west, int16_t east, int32_t half) {
     int32_t difference = static_cast<int32_t>(east) - west;
     if (difference > half)
-        difference -= 2 * half;
-    else if (difference < -half)
-        difference += 2 * half;
+        return difference - (half + half);
+    if (difference < -half)
+        return difference + (half + half);
     return difference;
 }
 
@@ -152,7 +151,7 @@ LEAN_ON_AVR static int32_t leg(int16_t west, int16_t east, int16_t half) {
 // 4: divisions / 2).
 static float interpolate_stored(const int16_t nodes[4], const grid_cell &cell, bool half_turn,
                                 const grid_geometry &grid) {
-    int16_t half = half_turn ? static_cast<int16_t>(180 * grid.divisions) : 0;
+    int32_t half = half_turn ? static_cast<int16_t>(180 * grid.divisions) : 0;
     float south_value = nodes[0] + cell.t * static_cast<float>(leg(nodes[0], nodes[1], half));
     float north_value = nodes[2] + cell.t * static_cast<float>(leg(nodes[2], nodes[3], half));
     float across = north_value - south_value;
