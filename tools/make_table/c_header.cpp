@@ -638,7 +638,7 @@ static void write_bounds_comment(FILE *out, const char *name, const table_view &
 
 // The slowest call over every cell of the grid and the stack it reached,
 // per target, from the device benchmark's scan of the built-in grid in
-// each form (docs/benchmarks.md, "On the devices", commit f3997a6): the
+// each form (docs/benchmarks.md, "On the devices", commit 13838b0): the
 // status lookup, and the lookup at a date with rates in the table's form.
 // A packed walk ends within a section whatever the nodes; a compressed one
 // walks its row from column 0, so a table with more records than the
@@ -648,12 +648,12 @@ struct call_cost {
     int avr_stack, m4f_stack, m0_stack;
 };
 static const call_cost LOOKUP_COST[2] = {
-    {12076, 2097, 6439, 182, 248, 276},  // compressed
-    {7970, 1224, 4652, 160, 200, 220},   // packed
+    {9489, 2030, 4736, 166, 232, 276},  // compressed
+    {5429, 1157, 3017, 133, 184, 220},  // packed
 };
 static const call_cost LOOKUP_AT_COST[2] = {
-    {21078, 3960, 10836, 274, 352, 380},  // compressed, with compressed rates
-    {12996, 2462, 7524, 245, 304, 324},   // packed, with packed rates
+    {18824, 3915, 9381, 274, 352, 380},  // compressed, with compressed rates
+    {10937, 2417, 6181, 241, 304, 324},  // packed, with packed rates
 };
 
 static void write_cost(FILE *out, const char *call, const call_cost &c) {
