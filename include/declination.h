@@ -289,8 +289,8 @@ enum decl_error {
     DECL_ERROR_LITERAL = 13, /* packed: a section not opened by a node, or one outside the quantity's range,
                                 cut short or with reserved bits */
     DECL_ERROR_SECTION = 14, /* packed: a section whose records do not cover exactly its columns */
-    DECL_ERROR_RATES =
-        15, /* not a rate table of this table: another quantity, date or grid, or no validity */
+    DECL_ERROR_RATES = 15,   /* not a rate table of this table: another quantity or date, a step not a
+                                multiple of the table's, or no validity */
     /* What the status calls (decl_try_*) find wrong with their arguments. */
     DECL_ERROR_LATITUDE = 16,  /* a latitude outside -90..90, or not finite */
     DECL_ERROR_LONGITUDE = 17, /* a longitude that is not finite */
@@ -361,18 +361,20 @@ float decl_value(const struct decl_table *table, float latitude, float longitude
 enum decl_heading_zone decl_zone(const struct decl_table *table_of_H, float latitude, float longitude);
 
 /* A declination table and the rate table of its nodes (quantity
- * DECL_QUANTITY_DECLINATION_RATE, the same date, a validity): 0 when they
- * belong together and both pass decl_check, else DECL_ERROR_RATES for a
- * pair that does not belong together or the first problem decl_check
- * finds. */
+ * DECL_QUANTITY_DECLINATION_RATE, the same date, a validity, a grid of the
+ * table's step or a multiple of it, e.g. 10-degree rates beside a 5-degree
+ * table): 0 when they belong together and both pass decl_check, else
+ * DECL_ERROR_RATES for a pair that does not belong together or the first
+ * problem decl_check finds. */
 enum decl_error decl_check_rates(const struct decl_table *table, const struct decl_table *rates);
 
 /* The declination in degrees at a point at a decimal year within the rate
  * table's validity: each of the four nodes moved by its rate times the
  * years since the table's date, then interpolated as decl_lookup does (the
- * half-turn rule on the moved nodes). A year outside the validity, a rate
- * table of another quantity or date, or what decl_lookup refuses, gives
- * NaN. */
+ * half-turn rule on the moved nodes). On a coarser rate grid a node's
+ * rate is the rate grid's bilinear value at the node. A year outside the
+ * validity, a rate table that does not belong to the table, or what
+ * decl_lookup refuses, gives NaN. */
 float decl_lookup_at(const struct decl_table *table, const struct decl_table *rates, float latitude,
                      float longitude, float year);
 
@@ -383,7 +385,7 @@ float decl_lookup_at(const struct decl_table *table, const struct decl_table *ra
  *                         declination table; decl_try_value: a quantity
  *                         it does not know
  *   DECL_ERROR_RATES      decl_try_lookup_at: not a rate table of this
- *                         table (quantity, date, or no validity)
+ *                         table (quantity, date, grid, or no validity)
  *   DECL_ERROR_YEAR       decl_try_lookup_at: a year outside
  *                         [valid_from, valid_until), or not finite
  *   DECL_ERROR_LATITUDE   a latitude outside -90..90, or not finite

@@ -3,7 +3,10 @@
 // packed and the second-difference form. On this target both forms of a
 // design pass decl_check, hold the same nodes and answer every check point
 // with the same bits; damaged tables of the second-difference form are
-// refused with the codes the host gives them. One line per failure and a
+// refused with the codes the host gives them. The fine design with fitted
+// rates on a 10-degree grid carries its table to every check point's year
+// as the host does, within the host's tolerance, and rates on a step that
+// is not a multiple of the table's are refused. One line per failure and a
 // summary; status 0 when all hold.
 #include <string.h>
 
@@ -12,6 +15,7 @@
 #include "coarse_packed.h"
 #include "fine_differences.h"
 #include "fine_packed.h"
+#include "fine_rates_10.h"
 
 static void check_pair(const char *what, const decl_table *packed, const decl_table *differences) {
     check_table(what, packed, DECL_OK);
@@ -57,9 +61,51 @@ static const int16_t damaged_codes[] DECL_FLASH = {
 static_assert(sizeof damaged / sizeof damaged[0] == sizeof damaged_codes / sizeof damaged_codes[0],
               "a code each");
 
+// The 10-degree rates said to lie on a 6-degree grid: not a multiple of
+// the table's 5 degrees.
+static const decl_table rates_on_6 DECL_FLASH = {
+    DECL_FORM_PACKED,
+    DECL_QUANTITY_DECLINATION_RATE,
+    1.0f,
+    2026.97f,
+    2025.0f,
+    2030.0f,
+    {},
+    {fine_rates_10_rates_row_offsets, fine_rates_10_rates_section_offsets, fine_rates_10_rates_bytes, 19,
+     sizeof fine_rates_10_rates_bytes},
+    {},
+    {6, 0, -90, -180},
+    &decl_packed_grid_code};
+
+static void check_coarse_rates() {
+    if (decl_check_rates(&fine_rates_10, &fine_rates_10_rates) != DECL_OK)
+        fail("coarse rates pair", decl_check_rates(&fine_rates_10, &fine_rates_10_rates), 0);
+    if (decl_check_rates(&fine_rates_10, &rates_on_6) != DECL_ERROR_RATES)
+        fail("rates on another step", decl_check_rates(&fine_rates_10, &rates_on_6), 0);
+    for (int16_t i = 0; i < CHECK_POINTS; i++) {
+        float latitude = read_float(&check_points[i][CHECK_LATITUDE]);
+        float longitude = read_float(&check_points[i][CHECK_LONGITUDE]);
+        float year = read_float(&check_points[i][CHECK_YEAR]);
+        float expected = read_float(&coarse_at[i]);
+        float got = decl_lookup_at(&fine_rates_10, &fine_rates_10_rates, latitude, longitude, year);
+        lookups++;
+        if (expected != expected) {
+            if (got == got)
+                fail("coarse rates", i, -1);
+            continue;
+        }
+        float difference = fabsf(got - expected);
+        if (!(difference <= tolerance(expected)))
+            fail("coarse rates", i, static_cast<int32_t>(difference * 1e6f));
+        if (difference > worst_difference)
+            worst_difference = difference;
+    }
+}
+
 int main() {
     check_pair("fine", &fine_packed, &fine_differences);
     check_pair("coarse", &coarse_packed, &coarse_differences);
+    check_coarse_rates();
     const int16_t count = sizeof damaged / sizeof damaged[0];
     for (int16_t i = 0; i < count; i++) {
         int code = decl_check(&damaged[i]);
@@ -72,7 +118,7 @@ int main() {
                 decl_lookup(&damaged[i], -87.5f + 5 * r, -177.5f + 5 * c);
             }
     }
-    out_text("design checks: two designs in two forms, ");
+    out_text("design checks: two designs in two forms, 10-degree rates, ");
     out_int(count);
     out_text(" damaged tables");
     finish_checks("");

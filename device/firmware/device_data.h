@@ -44,6 +44,9 @@ enum {
     CHECK_COLUMNS
 };
 extern const float check_points[CHECK_POINTS][CHECK_COLUMNS];
+// At each check point and its year, the lookup of the header fine_rates_10
+// (a 5-degree quarter-degree table) carried by its 10-degree rates.
+extern const float coarse_at[CHECK_POINTS];
 // decl_check's code and the node hash of each damaged table, the packed
 // ones after the compressed ones.
 extern const int16_t damaged_expected[DAMAGED_TABLE_COUNT + DAMAGED_PACKED_COUNT][2];

@@ -1,12 +1,14 @@
 // device_data --today DIR --inclination DIR --horizontal DIR --today-model FILE
-//             --today-date YEAR --model FILE --date YEAR --out FILE
+//             --today-date YEAR --model FILE --date YEAR --coarse-rates FILE --out FILE
 //
 // Writes the C++ source of what the on-target checks and benchmark compare
 // against, all worked out on the host: the grids of the built-in table and
 // of today's (--today, with its rates in DIR/rates), 256 points (edges,
 // wraps and refused points first) with the lookups there in both tables,
 // today's inclination, horizontal intensity and its zone, and today's
-// lookup carried by its rates to a year; decl_check's code and a node hash
+// lookup carried by its rates to a year, and the table of a header whose
+// rates lie on a coarser grid (--coarse-rates) carried by them to the same
+// year; decl_check's code and a node hash
 // of each damaged table; the benchmark's 64 points with the model's
 // declination there, and the model prepared at YEAR in single precision
 // for the benchmark's evaluator.
@@ -22,6 +24,7 @@
 
 #include "damaged_tables.h"
 #include "field_model.h"
+#include "header_table.h"
 #include "lookup.h"
 #include "quantity_table.h"
 #include "sphere_points.h"
@@ -219,7 +222,7 @@ static float check_year(int i, const table_view &rates) {
 int main(int argc, char **argv) {
     const char *today_dir = nullptr, *inclination_dir = nullptr, *horizontal_dir = nullptr,
                *today_model_path = nullptr, *model_path = nullptr, *out_path = nullptr,
-               *builtin_rates_dir = nullptr;
+               *builtin_rates_dir = nullptr, *coarse_path = nullptr;
     double date = 0, today_date = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--today") == 0)
@@ -240,13 +243,15 @@ int main(int argc, char **argv) {
             date = std::atof(argv[i + 1]);
         else if (std::strcmp(argv[i], "--out") == 0)
             out_path = argv[i + 1];
+        else if (std::strcmp(argv[i], "--coarse-rates") == 0)
+            coarse_path = argv[i + 1];
     }
     if (today_dir == nullptr || inclination_dir == nullptr || horizontal_dir == nullptr ||
         today_model_path == nullptr || model_path == nullptr || out_path == nullptr || date == 0 ||
-        builtin_rates_dir == nullptr || today_date == 0) {
+        builtin_rates_dir == nullptr || today_date == 0 || coarse_path == nullptr) {
         std::fputs("usage: device_data --today DIR --inclination DIR --horizontal DIR --today-model FILE\n"
                    "                   --today-date YEAR --model FILE --date YEAR --builtin-rates DIR\n"
-                   "                   --out FILE\n",
+                   "                   --coarse-rates FILE --out FILE\n",
                    stderr);
         return 2;
     }
@@ -308,6 +313,12 @@ int main(int argc, char **argv) {
         return 1;
     }
 
+    static header_table coarse;
+    if (!read_header_table(coarse_path, &coarse, why, sizeof why) || !coarse.has_rates) {
+        std::fprintf(stderr, "device_data: %s\n", coarse.has_rates ? why : "--coarse-rates: no rate table");
+        return 1;
+    }
+
     static float points[CHECK_POINTS][2];
     check_points(points);
     static packed_table builtin_packed, today_packed;
@@ -351,6 +362,15 @@ int main(int argc, char **argv) {
             print_float(out, columns[k]);
             std::fputs(k + 1 < sizeof columns / sizeof columns[0] ? ", " : "},\n", out);
         }
+    }
+    std::fputs("};\n\n", out);
+
+    std::fputs("extern const float coarse_at[CHECK_POINTS] DEVICE_FLASH(coarse_at) = {\n", out);
+    for (int i = 0; i < CHECK_POINTS; ++i) {
+        std::fputs("    ", out);
+        print_float(out, decl_lookup_at(&coarse.view, &coarse.rates, points[i][0], points[i][1],
+                                        check_year(i, rates)));
+        std::fputs(",\n", out);
     }
     std::fputs("};\n\n", out);
 

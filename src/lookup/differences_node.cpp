@@ -1,12 +1,16 @@
 // The second-difference form's node decoder: from the section of the
 // column, one walk over its codes gives the node and the one east of it
-// (which may open the next section). Sums in 16 bits, unsigned, so that a
-// damaged table wraps the same way on every target.
+// (which may open the next section). Written for 8-bit devices: the walk
+// reads a byte at a time and takes its nibbles from a register, counts in
+// 8 bits and sums in 16, unsigned, so that a damaged table wraps the same
+// way on every target.
 #include "form_code.h"
 
 static_assert(DECL_PACKED_SECTION_COLS == 16, "a column's section is its high bits");
 
-bool read_difference_arrays(const decl_table *table, const grid_geometry &grid, difference_arrays *arrays) {
+// Inline in the cell's decoder, which reads them on every lookup.
+static inline __attribute__((always_inline)) bool
+read_arrays(const decl_table *table, const grid_geometry &grid, difference_arrays *arrays) {
     if (read_u8(&table->form) != DECL_FORM_DIFFERENCES || grid.columns > DECL_GRID_COLS)
         return false;
     const decl_packed *d = &table->packed;
@@ -24,88 +28,231 @@ bool read_difference_arrays(const decl_table *table, const grid_geometry &grid, 
     return true;
 }
 
-// A node brought within the half turn (nothing when half is 0).
-static inline uint16_t wrapped(uint16_t value, int16_t half) {
-    int16_t v = static_cast<int16_t>(value);
-    if (half != 0) {
+bool read_difference_arrays(const decl_table *table, const grid_geometry &grid, difference_arrays *arrays) {
+    return read_arrays(table, grid, arrays);
+}
+
+// The walk keeps a node biased by half a turn, so that one unsigned
+// comparison tells a node within -half..half (biased 0..turn) from one to
+// bring round: beyond half back by a turn, below -half forward by one.
+// With half 0 (the quantities that do not wrap) the turn is 0 and the
+// node is left as it is.
+static inline __attribute__((always_inline)) uint16_t wrapped(uint16_t biased, int16_t half, uint16_t turn) {
+    if (biased > turn) {
+        int16_t v = static_cast<int16_t>(biased - static_cast<uint16_t>(half));
         if (v > half)
-            v = static_cast<int16_t>(v - 2 * half);
-        else if (v < -half)
-            v = static_cast<int16_t>(v + 2 * half);
+            return static_cast<uint16_t>(biased - turn);
+        if (v < -half)
+            return static_cast<uint16_t>(biased + turn);
     }
-    return static_cast<uint16_t>(v);
+    return biased;
 }
 
-// The bytes of section k of row r, held within the row and the bytes.
-static void section_bytes(const difference_arrays &a, int16_t r, int16_t k, nibble_reader *reader) {
-    uint16_t p = section_start(a, r, k);
-    uint16_t end = section_start(a, r, static_cast<int16_t>(k + 1));
-    uint16_t row_end = read_u16(a.row_offsets + r + 1);
-    if (end > row_end)
-        end = row_end;
-    if (end > static_cast<uint16_t>(a.byte_count))
-        end = static_cast<uint16_t>(a.byte_count);
-    if (p > end)
-        p = end;
-    reader->p = a.bytes + p;
-    reader->end = a.bytes + end;
-    reader->low = false;
-    reader->done = false;
-    reader->byte = 0;
+// The next nibble of an escape into *n: the low one of `byte` when `low`
+// is set, else the high one of the next byte. False at the section's end.
+static inline __attribute__((always_inline)) bool escape_nibble(const uint8_t *&q, const uint8_t *stop,
+                                                                uint8_t &byte, bool &low, uint8_t *n) {
+    if (low) {
+        low = false;
+        *n = static_cast<uint8_t>(byte & 0x0f);
+        return true;
+    }
+    if (q == stop)
+        return false;
+    byte = read_u8_next(&q);
+    low = true;
+    *n = high_nibble(byte);
+    return true;
 }
 
-// A section's first node, 0 when it is not there.
-static uint16_t first_node(nibble_reader *r) {
-    int16_t v = twelve_bits(r);
-    return r->done ? 0 : static_cast<uint16_t>(v);
+// What a walk stops at: the west node, then the east one where it lies in
+// the same section.
+enum { AT_WEST = 1, EAST_TOO = 2 };
+
+// At a node the walk stops at: true once it is the last.
+static inline __attribute__((always_inline)) bool arrive(uint8_t &stops, uint8_t &left, uint16_t value,
+                                                         uint16_t &west_value) {
+    if (stops & AT_WEST) {
+        west_value = value;
+        if (stops & EAST_TOO) {
+            stops = 0;
+            left = 1;
+            return false;
+        }
+    }
+    return true;
+}
+
+// One column's code taken: true once the walk has reached its last node.
+static inline __attribute__((always_inline)) bool step(uint16_t second, uint16_t &difference, uint16_t &value,
+                                                       uint8_t &left, uint8_t &stops, uint16_t &west_value,
+                                                       int16_t half, uint16_t turn) {
+    difference = static_cast<uint16_t>(difference + second);
+    value = wrapped(static_cast<uint16_t>(value + difference), half, turn);
+    return --left == 0 && arrive(stops, left, value, west_value);
+}
+
+// The walk over one section's bytes [q, stop) to its column `west` (from
+// 0), and with east_too on to the next column: the west node low, the
+// last node reached high. A section too short for its first node gives 0
+// for both; one cut short within its codes the value reached for the
+// columns not reached.
+static __attribute__((noinline)) uint32_t walk(const uint8_t *q, const uint8_t *stop, int16_t half,
+                                               uint8_t west, bool east_too) {
+    if (stop - q < 2)
+        return 0;
+    const uint16_t turn = static_cast<uint16_t>(2 * half);
+    // The first node: three nibbles, a 12-bit two's complement number.
+    uint8_t byte = read_u8_next(&q);
+    uint16_t value = static_cast<uint16_t>(byte << 4);
+    byte = read_u8_next(&q);
+    value = static_cast<uint16_t>(value | high_nibble(byte));
+    if (value & 0x800)
+        value = static_cast<uint16_t>(value | 0xf000);
+    value = wrapped(static_cast<uint16_t>(value + half), half, turn);
+    uint16_t west_value = value, difference = 0, second;
+    uint8_t left = west, stops = east_too ? AT_WEST | EAST_TOO : AT_WEST, n;
+    bool low;
+    if (left == 0 && arrive(stops, left, value, west_value))
+        goto done;
+    // One code a nibble, a byte at a time, from the low nibble of the byte
+    // that holds the first node's last. An escape reads its nibbles one by
+    // one and goes on at the nibble after it.
+    goto low_nibble;
+    for (;;) {
+        if (q == stop)
+            goto cut;
+        byte = read_u8_next(&q);
+        n = high_nibble(byte);
+        if (n == DIFFERENCE_ESCAPE) {
+            low = true;
+            goto escape;
+        }
+        second = static_cast<uint16_t>(n - DIFFERENCE_BIAS);
+    then_low:
+        if (step(second, difference, value, left, stops, west_value, half, turn))
+            goto done;
+    low_nibble:
+        n = static_cast<uint8_t>(byte & 0x0f);
+        if (n == DIFFERENCE_ESCAPE) {
+            low = false;
+            goto escape;
+        }
+        second = static_cast<uint16_t>(n - DIFFERENCE_BIAS);
+    then_high:
+        if (step(second, difference, value, left, stops, west_value, half, turn))
+            goto done;
+        continue;
+    escape:
+        // 8 bits, or -128 and 12 bits.
+        uint8_t h, l;
+        if (!escape_nibble(q, stop, byte, low, &h) || !escape_nibble(q, stop, byte, low, &l))
+            goto cut;
+        second = static_cast<uint16_t>(static_cast<int8_t>(h << 4 | l));
+        if (second == 0xff80) {
+            uint8_t x, y, z;
+            if (!escape_nibble(q, stop, byte, low, &x) || !escape_nibble(q, stop, byte, low, &y) ||
+                !escape_nibble(q, stop, byte, low, &z))
+                goto cut;
+            second = static_cast<uint16_t>((x & 0x8 ? 0xf000 : 0) | x << 8 | y << 4 | z);
+        }
+        if (low)
+            goto then_low;
+        goto then_high;
+    }
+cut:
+    // Cut short: the value reached stands for the nodes not reached.
+    if (stops & AT_WEST)
+        west_value = value;
+done:
+    return static_cast<uint32_t>(static_cast<uint16_t>(value - half)) << 16 |
+           static_cast<uint16_t>(west_value - half);
+}
+
+// Where section k of a row lies, as section_start gives it, held within
+// the row and the bytes: the row's offsets read once, and the section's two
+// offsets side by side. An empty span for a row the table does not have.
+struct section_span {
+    const uint8_t *q, *stop;
+};
+
+static inline __attribute__((always_inline)) section_span span_of(const difference_arrays &a, int16_t row,
+                                                                  uint8_t k) {
+    section_span span = {a.bytes, a.bytes};
+    if (row >= a.row_count || a.byte_count <= 0)
+        return span;
+    const uint16_t *o = a.row_offsets + row;
+    const uint16_t row_start = read_u16(o);
+    uint16_t start = row_start, end = read_u16(o + 1);
+    uint16_t limit = end < static_cast<uint16_t>(a.byte_count) ? end : static_cast<uint16_t>(a.byte_count);
+    const uint8_t later = static_cast<uint8_t>(a.sections - 1);  // the sections after a row's first
+    if (later != 0) {
+        const uint8_t *offsets = a.section_offsets + static_cast<uint16_t>(row * later) + k;
+        if (k > 0)
+            start = static_cast<uint16_t>(row_start + read_u8(offsets - 1));
+        if (k < later)
+            end = static_cast<uint16_t>(row_start + read_u8(offsets));
+    }
+    if (end > limit)
+        end = limit;
+    if (start > end)
+        start = end;
+    span.q = a.bytes + start;
+    span.stop = a.bytes + end;
+    return span;
+}
+
+// What a column asks of its row: the section it lies in, its place there,
+// and where the east node lies.
+struct column_place {
+    uint8_t section, west;
+    bool last;       // the grid's last column: the east node is itself
+    bool east_here;  // the east node is in the same section
+};
+
+static inline __attribute__((always_inline)) column_place place_of(const difference_arrays &a,
+                                                                   int16_t column) {
+    column_place p;
+    p.section = high_nibble(static_cast<uint8_t>(column));
+    p.west = static_cast<uint8_t>(column & (DECL_PACKED_SECTION_COLS - 1));
+    p.last = column == a.columns - 1;
+    p.east_here = !p.last && p.west + 1 < DECL_PACKED_SECTION_COLS;
+    return p;
+}
+
+// The pair of a row from its walk: the east node from the walk, or the
+// first node of the next section.
+static inline __attribute__((always_inline)) void pair_of(const difference_arrays &a, int16_t row,
+                                                          const column_place &p, const section_span &span,
+                                                          int16_t pair[2]) {
+    uint32_t nodes = walk(span.q, span.stop, a.half_turn, p.west, p.east_here);
+    pair[0] = static_cast<int16_t>(nodes);
+    if (p.last) {
+        pair[1] = pair[0];
+    } else if (p.east_here) {
+        pair[1] = static_cast<int16_t>(nodes >> 16);
+    } else {
+        section_span next = span_of(a, row, static_cast<uint8_t>(p.section + 1));
+        pair[1] = static_cast<int16_t>(walk(next.q, next.stop, a.half_turn, 0, false));
+    }
 }
 
 void difference_node_pair(const difference_arrays &a, int16_t row, int16_t column, int16_t pair[2]) {
-    pair[0] = pair[1] = 0;
-    if (row >= a.row_count || a.byte_count <= 0)
-        return;
-    const uint8_t section = static_cast<uint8_t>(static_cast<uint8_t>(column) >> 4);
-    const uint8_t west = static_cast<uint8_t>(column & (DECL_PACKED_SECTION_COLS - 1));
-    const bool last_column = column == a.columns - 1;
-    const bool east_here = !last_column && west + 1 < DECL_PACKED_SECTION_COLS;
-    const uint8_t target = east_here ? static_cast<uint8_t>(west + 1) : west;
-
-    nibble_reader r;
-    section_bytes(a, row, section, &r);
-    uint16_t value = wrapped(first_node(&r), a.half_turn);
-    uint16_t difference = 0, west_value = value;
-    uint8_t reached = 0;
-    while (reached < target && !r.done) {
-        int16_t second = next_difference(&r);
-        if (r.done)
-            break;  // cut short: the value reached stands for the rest
-        difference = static_cast<uint16_t>(difference + second);
-        value = wrapped(static_cast<uint16_t>(value + difference), a.half_turn);
-        if (++reached == west)
-            west_value = value;
-    }
-    if (reached < west)
-        west_value = value;
-    pair[0] = static_cast<int16_t>(west_value);
-    if (last_column) {
-        pair[1] = pair[0];
-    } else if (east_here) {
-        pair[1] = static_cast<int16_t>(value);
-    } else {
-        // The east node opens the next section.
-        section_bytes(a, row, static_cast<int16_t>(section + 1), &r);
-        pair[1] = static_cast<int16_t>(wrapped(first_node(&r), a.half_turn));
-    }
+    column_place p = place_of(a, column);
+    pair_of(a, row, p, span_of(a, row, p.section), pair);
 }
 
-// The form's cell for its decl_form_code, beside the decoder it calls.
+// The form's cell for its decl_form_code, beside the decoder it calls: both
+// rows' sections found first, then walked.
 bool difference_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
                            int16_t nodes[4]) {
-    difference_arrays differences;
-    if (!read_difference_arrays(table, grid, &differences))
+    difference_arrays a;
+    if (!read_arrays(table, grid, &a))
         return false;
-    int16_t north_row = row < grid.rows - 1 ? static_cast<int16_t>(row + 1) : row;
-    difference_node_pair(differences, row, column, nodes);
-    difference_node_pair(differences, north_row, column, nodes + 2);
+    const int16_t north_row = row < grid.rows - 1 ? static_cast<int16_t>(row + 1) : row;
+    const column_place p = place_of(a, column);
+    const section_span south = span_of(a, row, p.section), north = span_of(a, north_row, p.section);
+    pair_of(a, row, p, south, nodes);
+    pair_of(a, north_row, p, north, nodes + 2);
     return true;
 }

@@ -26,29 +26,83 @@ enum decl_error decl_check_rates(const decl_table *table, const decl_table *rate
     return error != DECL_OK ? error : decl_check(rates);
 }
 
+// The rates of the table cell's four nodes from a rate grid `ratio` times
+// coarser, each times ratio^2, in decode_table_cell's order. The rate at a
+// table node is the rate grid's bilinear value there: with integer weights
+// it is exact, and one rate cell holds all four nodes, so one decode does.
+// Moving the nodes by these rates and interpolating as decl_lookup does
+// gives the table's value plus the rate grid's bilinear rate at the point
+// (bilinear on a part of a cell is bilinear), the very sum the builder fits
+// the rates for; the half-turn rule still applies to the moved nodes, as
+// on the table's own grid. Cheaper than a second locate_cell and
+// interpolation at the point, and declination's half turn needs no care of
+// its own.
+static bool coarse_rates(const decl_table *rates, const grid_geometry &table_grid,
+                         const grid_geometry &rate_grid, const grid_cell &cell, int16_t ratio,
+                         int32_t rate[4]) {
+    // The cell's north and east nodes, the same as its own at the grid's
+    // north and east edges (decode_table_cell's rule).
+    int16_t north = cell.row < table_grid.rows - 1 ? 1 : 0;
+    int16_t east = cell.column < table_grid.columns - 1 ? 1 : 0;
+    // Table steps east of the rate grid's first meridian, round the turn;
+    // the turn's end is kept only where the table's cell has no east node.
+    int16_t turn = static_cast<int16_t>(table_grid.columns - 1);
+    int16_t k = static_cast<int16_t>(cell.column - table_grid.west_columns + ratio * rate_grid.west_columns);
+    if (k < 0)
+        k = static_cast<int16_t>(k + turn);
+    else if (k > turn || (k == turn && east != 0))
+        k = static_cast<int16_t>(k - turn);
+    grid_cell rate_cell = {static_cast<int16_t>(cell.row / ratio), static_cast<int16_t>(k / ratio), 0, 0};
+    int16_t q[4];
+    if (!decode_table_cell(rates, rate_grid, rate_cell, q))
+        return false;
+    // Where the table's nodes lie within the rate cell, in table steps.
+    int16_t south_i = static_cast<int16_t>(cell.row - rate_cell.row * ratio);
+    int16_t west_j = static_cast<int16_t>(k - rate_cell.column * ratio);
+    for (int16_t n = 0; n < 4; n++) {
+        int32_t i = south_i + ((n & 2) ? north : 0), j = west_j + ((n & 1) ? east : 0);
+        int32_t south = (ratio - j) * q[0] + j * q[1], north_rate = (ratio - j) * q[2] + j * q[3];
+        rate[n] = (ratio - i) * south + i * north_rate;
+    }
+    return true;
+}
+
 float decl_lookup_at(const decl_table *table, const decl_table *rates, float latitude, float longitude,
                      float year) {
     grid_geometry table_grid, rate_grid;
     grid_cell cell;
-    int16_t stored[4], rate[4];
+    int16_t stored[4];
+    int32_t rate[4];
     // A year within the validity also says that the validity is one.
     if (!pair_matches(table, rates, &table_grid, &rate_grid) ||
         !within_years(year, read_float(&rates->valid_from), read_float(&rates->valid_until)) ||
         !locate_cell(table_grid, latitude, longitude, &cell) ||
-        !decode_table_cell(table, table_grid, cell, stored) ||
-        !decode_table_cell(rates, rate_grid, cell, rate))
+        !decode_table_cell(table, table_grid, cell, stored))
         return NAN;
 
     // Degrees the nodes move, per stored unit of rate.
     real per_rate = (static_cast<real>(year) - read_float(&table->date)) / MINUTES_A_DEGREE;
     if (rate_grid.divisions != 1)
         per_rate *= rate_grid.unit;
+    int16_t ratio = static_cast<int16_t>(rate_grid.whole_step / table_grid.whole_step);
+    if (ratio == 1 && rate_grid.west_columns == table_grid.west_columns) {
+        // The table's own grid: the rates of the same cell.
+        int16_t same[4];
+        if (!decode_table_cell(rates, rate_grid, cell, same))
+            return NAN;
+        for (int16_t i = 0; i < 4; i++)
+            rate[i] = same[i];
+    } else {
+        if (!coarse_rates(rates, table_grid, rate_grid, cell, ratio, rate))
+            return NAN;
+        per_rate /= static_cast<real>(ratio * ratio);
+    }
     real nodes[4];
     for (int16_t i = 0; i < 4; i++) {
         real node = stored[i];
         if (table_grid.divisions != 1)
             node *= table_grid.unit;
-        real moved = node + rate[i] * per_rate;
+        real moved = node + static_cast<real>(rate[i]) * per_rate;
         if (!is_finite(moved))
             return NAN;  // in float, dates some 1e34 years apart: nothing to wrap
         nodes[i] = wrapped_degrees(moved);

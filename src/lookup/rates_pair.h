@@ -12,15 +12,17 @@ static inline bool is_one(float x) {
 }
 
 // The table is a declination table and the rates are its own: the same
-// date and the same grid (each may have its own node step), both grids
-// read into *table_grid and *rate_grid.
+// date, and a rate grid of the table's step or a multiple of it (each may
+// have its own node step), both grids read into *table_grid and
+// *rate_grid. Every grid starts at latitude -90 and its first meridian is
+// a multiple of its step, so a rate grid of a multiple step has all its
+// nodes on the table's grid, whatever meridian either starts from.
 static inline bool pair_matches(const decl_table *table, const decl_table *rates, grid_geometry *table_grid,
                                 grid_geometry *rate_grid) {
     return read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION && is_one(read_float(&table->scale)) &&
            read_u8(&rates->quantity) == DECL_QUANTITY_DECLINATION_RATE && is_one(read_float(&rates->scale)) &&
            read_float(&rates->date) == read_float(&table->date) && read_grid(table, table_grid) &&
-           read_grid(rates, rate_grid) && table_grid->rows == rate_grid->rows &&
-           table_grid->west_columns == rate_grid->west_columns;
+           read_grid(rates, rate_grid) && rate_grid->whole_step % table_grid->whole_step == 0;
 }
 
 static inline bool pair_matches(const decl_table *table, const decl_table *rates) {

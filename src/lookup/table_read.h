@@ -30,6 +30,14 @@ static inline int16_t read_i16_next(const int16_t **p) {
     return value;
 }
 
+// The byte at *p, moving *p on to the next, in one post-incrementing
+// flash read.
+static inline uint8_t read_u8_next(const uint8_t **p) {
+    uint8_t value;
+    __asm__("lpm %0, Z+" : "=r"(value), "+z"(*p));
+    return value;
+}
+
 // The record at *p, moving *p on to the next, in one run of
 // post-incrementing flash reads.
 static inline decl_record read_record_next(const decl_record **p) {
@@ -60,6 +68,9 @@ static inline decl_record read_record_next(const decl_record **p) {
     return *(*p)++;
 }
 static inline int16_t read_i16_next(const int16_t **p) {
+    return *(*p)++;
+}
+static inline uint8_t read_u8_next(const uint8_t **p) {
     return *(*p)++;
 }
 

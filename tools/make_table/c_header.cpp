@@ -710,7 +710,16 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
                      " *             where H >= 2000 nT p95 %.3f %s\n",
                      f.choice, f.figures.p99, f.figures.p95_high, f.figures.p95_polar, f.figures.p95_compass,
                      q.unit);
-    if (rates != nullptr)
+    const table_design rate_design = rates != nullptr ? design_of(rates->grid) : design;
+    if (rates != nullptr && rate_design.step != design.step)
+        std::fprintf(out,
+                     " *   rates     %s%s: the yearly change of declination every %d degrees,\n"
+                     " *             whole arcminutes a year east positive, a node's rate the\n"
+                     " *             bilinear one there; valid %g to %g (the model's years), %s,\n"
+                     " *             %d bytes\n",
+                     name, RATES_SUFFIX, rate_design.step, static_cast<double>(rates->valid_from),
+                     static_cast<double>(rates->valid_until), form_name(rates->form), table_bytes(*rates));
+    else if (rates != nullptr)
         std::fprintf(out,
                      " *   rates     %s%s: the yearly change of each node from the\n"
                      " *             model at the table's date, whole arcminutes a year east\n"
@@ -803,7 +812,7 @@ static bool write_files(const char *path, const char *source_path, const char *n
 }
 
 bool write_c_header(const char *path, const char *source_path, const char *name, int form,
-                    const node_grid &grid, int quantity, const header_rates *rates, header_bounds *bounds,
+                    const node_grid &grid, int quantity, header_rates *rates, header_bounds *bounds,
                     const char *model_name, const char *date_text, const field_at_date &field,
                     header_facts *facts, int *bytes, char *why, int why_size, const table_design &design) {
     static packed_table packed_form, packed_rates;
@@ -832,12 +841,13 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
         return false;
     }
     if (rates != nullptr) {
-        // The rates take the table's form; beside second differences, the
-        // packed form (whole arcminutes).
-        if (!packed)
+        // The rates take the table's form; beside second differences, and
+        // on a grid of their own, the packed form (whole arcminutes).
+        const table_design rate_design = {rates->step != 0 ? rates->step : design.step, rates->divisions};
+        if (!packed && rate_design.is_default())
             rate_table = compressed_view(*rates->grid, DECL_QUANTITY_DECLINATION_RATE, &rate_form);
         else if (!pack_quantity(*rates->grid, DECL_QUANTITY_DECLINATION_RATE, &packed_rates, &rate_table,
-                                table_design{design.step, rates->divisions})) {
+                                rate_design)) {
             std::snprintf(why, why_size, "a rate lies beyond what the packed form holds");
             return false;
         }
@@ -847,6 +857,7 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
             std::snprintf(why, why_size, "the rate table is not valid: %s", table_error_text(error));
             return false;
         }
+        rates->bytes = table_bytes(rate_table);
     }
 
     static error_bounds measured;

@@ -51,6 +51,8 @@ struct header_rates {
     const node_grid *grid;
     float valid_from, valid_until;
     int divisions;  // stored units per arcminute a year
+    int step;       // degrees between the rates' nodes, a multiple of the table's; 0: the table's
+    int bytes;      // set by write_c_header: the rate table's on the device
 };
 
 // True when the file name in path (after its last '/') is plain enough to
@@ -69,7 +71,7 @@ bool is_plain_file_name(const char *path);
 // defines them, including the header by its file name; the two are
 // replaced as a set.
 bool write_c_header(const char *path, const char *source_path, const char *name, int form,
-                    const node_grid &grid, int quantity, const header_rates *rates, header_bounds *bounds,
+                    const node_grid &grid, int quantity, header_rates *rates, header_bounds *bounds,
                     const char *model_name, const char *date_text, const field_at_date &field,
                     header_facts *facts, int *bytes, char *why, int why_size,
                     const table_design &design = DEFAULT_DESIGN);

@@ -228,8 +228,22 @@ void sample_design_rates(const field_at_date &now, const field_at_date &rate, co
         }
 }
 
+// The point at latitude, longitude of the design's lookup: its cell's
+// unknowns and their shares (the point lies inside a cell, on no grid line).
+static fit_point point_of(const table_design &design, double latitude, double longitude) {
+    double y = (latitude + 90) / design.step, x = (longitude + 180) / design.step;
+    int r = static_cast<int>(y), c = static_cast<int>(x);
+    double s = y - r, t = x - c;
+    fit_point p = {{unknown_of(design, r, c), unknown_of(design, r, c + 1), unknown_of(design, r + 1, c),
+                    unknown_of(design, r + 1, c + 1)},
+                   {(1 - s) * (1 - t), (1 - s) * t, s * (1 - t), s * t},
+                   1,
+                   0};
+    return p;
+}
+
 void fit_design_rates(const field_model &model, double date, double until, const node_grid &table,
-                      const table_design &design, node_grid *rates) {
+                      const table_design &design, const table_design &rate_design, node_grid *rates) {
     // The table's nodes as the core reads them, in degrees.
     std::vector<double> nodes(static_cast<size_t>(design.rows() * (design.columns() - 1)));
     for (int r = 0; r < design.rows(); ++r)
@@ -249,9 +263,14 @@ void fit_design_rates(const field_model &model, double date, double until, const
 
     // A rate r moves the lookup by a r at year y, a = (y - date) / 60; over
     // the years the squares sum to weight sum(a^2) (r - sum(a e) / sum(a^2)).
+    // On a coarser rate grid the core moves the lookup by the rate grid's
+    // bilinear rate at the point (lookup_at.cpp): the unknowns are the rate
+    // grid's nodes, at six points a side of every table cell as on the
+    // table's own grid.
+    const int ratio = rate_design.step / design.step;
     std::vector<fit_point> points;
-    each_point(design, 6, [&](fit_point *p, double latitude, double longitude) {
-        double lookup = lookup_of(nodes, *p, true);
+    each_point(rate_design, 6 * ratio, [&](fit_point *p, double latitude, double longitude) {
+        double lookup = lookup_of(nodes, ratio == 1 ? *p : point_of(design, latitude, longitude), true);
         double aa = 0, ae = 0;
         for (int k = 0; k < count; ++k) {
             double a = (years[k] - date) / 60.0;
@@ -264,6 +283,6 @@ void fit_design_rates(const field_model &model, double date, double until, const
         p->target = ae / aa;
         points.push_back(*p);
     });
-    std::vector<double> rate = least_squares(points, static_cast<int>(nodes.size()));
-    store_nodes(rate, DECLINATION_RATE, table_design{design.step, 1}, false, rates);
+    std::vector<double> rate = least_squares(points, rate_design.rows() * (rate_design.columns() - 1));
+    store_nodes(rate, DECLINATION_RATE, table_design{rate_design.step, 1}, false, rates);
 }

@@ -38,9 +38,10 @@ void sample_design_rates(const field_at_date &now, const field_at_date &rate, co
 
 // The rates, whole arcminutes a year, that carry the table (declination in
 // the design's stored units, as it will be stored) closest to the model
-// over the years from date up to until, sampled at whole years after date:
-// fitted for that table, its own errors included.
+// over the years from date up to until, sampled at half years after date:
+// fitted for that table, its own errors included. The rates lie on the
+// grid of rate_design, whose step is the table's or a multiple of it.
 void fit_design_rates(const field_model &model, double date, double until, const node_grid &table,
-                      const table_design &design, node_grid *rates);
+                      const table_design &design, const table_design &rate_design, node_grid *rates);
 
 #endif

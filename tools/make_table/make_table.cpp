@@ -4,7 +4,8 @@
 //              [--quantity declination|inclination|horizontal|total]
 //              [--c-header FILE [--c-source FILE] [--name NAME] [--packed]
 //               [--error-bounds [--model-error E [--model-error-h B]]]
-//               [--grid-step DEGREES] [--node-step STEP] [--fit] [--differences]]
+//               [--grid-step DEGREES] [--node-step STEP] [--fit] [--differences]
+//               [--rate-grid-step DEGREES]]
 //
 // Evaluates the model at the 2701 grid points exactly as the field calculator
 // answers the tool's input file, reads the answers as "Build Lookup Table"
@@ -28,7 +29,8 @@
 // the tables are in flash once; the two files are replaced as a set.
 // --grid-step, --node-step and --fit choose another design for a header,
 // packed: its nodes come from the model itself, sampled at the nodes or
-// fitted.
+// fitted. --rate-grid-step puts a header's rate table on a grid of its own,
+// coarser than the table's: its step a multiple of the table's.
 #include "atomic_file.h"
 #include "c_header.h"
 #include "checked_output.h"
@@ -61,7 +63,7 @@ static const char USAGE[] =
     "                  [--c-header FILE [--c-source FILE] [--name NAME] [--packed]\n"
     "                   [--error-bounds [--model-error E [--model-error-h B]]]\n"
     "                   [--grid-step DEGREES] [--node-step STEP] [--fit] [--differences]\n"
-    "                   | [--budget BYTES | --accuracy P95]]\n"
+    "                   | [--budget BYTES | --accuracy P95]] [--rate-grid-step DEGREES]\n"
     "       (--out, --c-header or both)\n"
     "       make_table --help | --version\n";
 
@@ -77,12 +79,13 @@ static const char NOTES[] = "--grid-step, --node-step and --fit make a header al
 struct make_settings {
     const char *model_path, *date_text, *out_dir, *nodes_path, *quantity_text;
     const char *header_path, *source_path, *header_name, *error_text, *error_h_text;
-    const char *grid_step_text, *node_step_text, *budget_text, *accuracy_text;
+    const char *grid_step_text, *node_step_text, *budget_text, *accuracy_text, *rate_step_text;
     bool packed, with_rates, with_bounds, fit, differences;
     const quantity_info *quantity;
     double year;
     header_bounds bounds;
     table_design design;
+    int rate_step;     // of --rate-grid-step; 0: the table's
     bool model_nodes;  // nodes from the model itself, not the calculator's lines
     double limit;      // of --budget (bytes) or --accuracy (the quantity's unit)
     char choice[120];  // what chose the design, for the header's comment
@@ -147,6 +150,10 @@ static int parse(int argc, char **argv, make_settings *s) {
          "nodes fitted by least squares so that the lookup lies\n"
          "closest to the model over the sphere; rates fitted for\nthe table they carry",
          nullptr, &s->fit, nullptr},
+        {"--rate-grid-step", "DEGREES",
+         "with --rates: degrees between the rate table's nodes\n"
+         "in the header, a multiple of the table's (default its own)",
+         &s->rate_step_text, nullptr, nullptr},
     };
     const program_command command = {PROGRAM, USAGE, ABOUT, options, sizeof options / sizeof *options,
                                      NOTES,   0};
@@ -192,12 +199,27 @@ static bool read_node_step(const char *text, const quantity_info &q, int *divisi
     return false;
 }
 
+// The rate table's step against the table's: a multiple of it.
+static int check_rate_step(const make_settings &s) {
+    if (s.rate_step == 0 || s.rate_step % s.design.step == 0)
+        return 0;
+    return usage_error(PROGRAM, "--rate-grid-step %d: a multiple of the table's grid step, %d, expected",
+                       s.rate_step, s.design.step);
+}
+
 // The design the options choose; another than the 5-degree grid of whole
-// units, or fitted nodes, make a header alone, and one not of whole units
-// on the 5-degree grid is packed.
+// units, fitted nodes, or rates on a grid of their own make a header alone,
+// and one not of whole units on the 5-degree grid is packed.
 static int check_design(make_settings *s) {
     const quantity_info &q = *s->quantity;
     s->design = DEFAULT_DESIGN;
+    if (s->rate_step_text != nullptr && !s->with_rates)
+        return usage_error(PROGRAM, "--rate-grid-step goes with --rates");
+    if (s->rate_step_text != nullptr && !read_grid_step(s->rate_step_text, &s->rate_step))
+        return usage_error(PROGRAM,
+                           "--rate-grid-step %s: a whole number of degrees that divides 90, from %d, "
+                           "expected",
+                           s->rate_step_text, DECL_MIN_GRID_STEP);
     if (s->budget_text != nullptr || s->accuracy_text != nullptr) {
         const char *option = s->budget_text != nullptr ? "--budget" : "--accuracy";
         const char *text = s->budget_text != nullptr ? s->budget_text : s->accuracy_text;
@@ -229,13 +251,17 @@ static int check_design(make_settings *s) {
     if (s->node_step_text != nullptr && !read_node_step(s->node_step_text, q, &s->design.divisions))
         return usage_error(PROGRAM, "--node-step %s: %g %s, its half or its quarter expected",
                            s->node_step_text, static_cast<double>(q.scale), q.unit);
-    s->model_nodes = s->fit || s->differences || !s->design.is_default();
+    if (int status = check_rate_step(*s))
+        return status;
+    if (s->rate_step == s->design.step)
+        s->rate_step = 0;
+    s->model_nodes = s->fit || s->differences || !s->design.is_default() || s->rate_step != 0;
     if (s->differences && s->packed)
         return usage_error(PROGRAM, "--differences and --packed are two forms: one of them");
     if (s->model_nodes && (s->header_path == nullptr || s->out_dir != nullptr || s->nodes_path != nullptr))
-        return usage_error(PROGRAM,
-                           "--grid-step, --node-step and --fit make a header (--c-header) alone: the "
-                           "six files and --reference-nodes are the 5-degree table of whole units");
+        return usage_error(
+            PROGRAM, "--grid-step, --node-step, --fit and --rate-grid-step make a header (--c-header) "
+                     "alone: the six files and --reference-nodes are the 5-degree table of whole units");
     if (!s->design.is_default() && !s->differences)
         s->packed = true;
     if ((s->packed || s->differences) &&
@@ -337,6 +363,10 @@ static int make(make_settings *s, made_table *t) {
                                        "(p95 %.3f)",
                               budget ? s->budget_text : s->accuracy_text, text, choice.figures.p95);
         s->design = choice.design;
+        if (int status = check_rate_step(*s))
+            return status;
+        if (s->rate_step == s->design.step)
+            s->rate_step = 0;
         s->differences = choice.form == DECL_FORM_DIFFERENCES;
         s->packed = !s->differences;
         if (budget)
@@ -354,12 +384,13 @@ static int make(make_settings *s, made_table *t) {
         else
             sample_design(t->field, q.quantity, s->design, &t->grid);
         const field_block &block = t->model.block[field_block_for(t->model, s->year)];
+        const table_design rate_design = {s->rate_step != 0 ? s->rate_step : s->design.step, 1};
         if (s->with_rates && s->fit) {
-            fit_design_rates(t->model, s->year, block.last_year, t->grid, s->design, &t->rates);
+            fit_design_rates(t->model, s->year, block.last_year, t->grid, s->design, rate_design, &t->rates);
         } else if (s->with_rates) {
             static field_at_date rate;
             prepare_field_rate(t->model, s->year, &rate);
-            sample_design_rates(t->field, rate, s->design, &t->rates);
+            sample_design_rates(t->field, rate, rate_design, &t->rates);
         }
         return 0;
     }
@@ -391,8 +422,9 @@ static int write_outputs(make_settings *s, made_table *t) {
     // The rates hold over the years of the model that answers for the
     // date: a file of many models has a slope for each.
     const field_block &block = t->model.block[field_block_for(t->model, s->year)];
-    header_rates rate_header = {&t->rates, static_cast<float>(block.first_year),
-                                static_cast<float>(block.last_year), 1};
+    header_rates rate_header = {
+        &t->rates, static_cast<float>(block.first_year), static_cast<float>(block.last_year), 1, s->rate_step,
+        0};
     const int form = s->differences ? DECL_FORM_DIFFERENCES
                      : s->packed    ? DECL_FORM_PACKED
                                     : DECL_FORM_COMPRESSED;
@@ -401,7 +433,12 @@ static int write_outputs(make_settings *s, made_table *t) {
                         t->model.name, s->date_text, t->field, &facts, &bytes, why, sizeof why, s->design))
         return data_error(PROGRAM, "%s", why);
     checked_output out = {stdout, 0};
-    char design_text[80] = "";
+    char design_text[80] = "", rates_text[40] = "";
+    if (s->with_rates && s->rate_step != 0)
+        std::snprintf(rates_text, sizeof rates_text, "with %d-degree rates (%d bytes), ", s->rate_step,
+                      rate_header.bytes);
+    else if (s->with_rates)
+        std::snprintf(rates_text, sizeof rates_text, "with rates, ");
     if (s->model_nodes)
         std::snprintf(design_text, sizeof design_text, "%d-degree grid, %s%g-%s nodes, ", s->design.step,
                       s->fit ? "fitted " : "", static_cast<double>(q.scale) / s->design.divisions,
@@ -409,8 +446,8 @@ static int write_outputs(make_settings *s, made_table *t) {
                           ? "degree"
                           : q.unit);
     out_printf(&out, "%s: %s%s%s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
-               s->header_path, design_text, s->with_rates ? "with rates, " : "", form_name(form), bytes,
-               facts.median, facts.p95, facts.max, q.unit);
+               s->header_path, design_text, rates_text, form_name(form), bytes, facts.median, facts.p95,
+               facts.max, q.unit);
     if (facts.choice != nullptr)
         out_printf(&out,
                    "design %s; |latitude| <= 60: median %.3f, p95 %.3f, p99 %.3f, max %.3f; 60..80 p95 %.3f; "

@@ -26,9 +26,9 @@ struct peer_design {
 // the designs it has a line for; 0 for the others.
 static long avr_cycles(const design_choice &c) {
     if (c.form == DECL_FORM_DIFFERENCES && c.design.step == 5 && c.design.divisions == 4)
-        return 10191;
+        return 5166;
     if (c.form == DECL_FORM_DIFFERENCES && c.design.step == 9 && c.design.divisions == 4)
-        return 12054;
+        return 6064;
     return 0;
 }
 

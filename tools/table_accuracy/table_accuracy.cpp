@@ -6,6 +6,7 @@
 //                  [--model FILE] [--date YEAR]
 //   table_accuracy --header FILE [--h-header FILE] [--f-header FILE --i-header FILE]
 //                  [--points N] [--model FILE] [--date YEAR] [--svg FILE]
+//   table_accuracy --header FILE --years [--points N] [--model FILE]
 //
 // Compares the bilinear lookup with the model at N points spread uniformly
 // over the sphere from a fixed seed, and prints the absolute error by
@@ -23,7 +24,8 @@
 // --table-date, the model's epoch unless told otherwise, and --date is the
 // table's unless told otherwise; the rates are valid over the model's
 // years. --years gives one row a year over them (and one for their last
-// day), for |latitude| <= 60, the table alone beside the table with rates.
+// day), for |latitude| <= 60 and p95 for 60..80, the table alone beside the
+// table with rates; with --header, the header's table and its rates.
 //
 // --header measures the table of a header make_table wrote (any quantity,
 // at the header's date unless told otherwise); when it carries error
@@ -64,6 +66,7 @@ static const char USAGE[] =
     "                      [--model FILE] [--date YEAR]\n"
     "       table_accuracy --header FILE [--h-header FILE] [--f-header FILE --i-header FILE]\n"
     "                      [--points N] [--model FILE] [--date YEAR] [--svg FILE]\n"
+    "       table_accuracy --header FILE --years [--points N] [--model FILE]\n"
     "       table_accuracy --help | --version\n";
 
 static const char ABOUT[] = "Compares a table's bilinear lookup with the field model at N points spread\n"
@@ -102,8 +105,8 @@ static int parse(int argc, char **argv, accuracy_settings *s) {
         {"--rates", "DIR", "the table carried to --date by its rate table", &s->rates_dir, nullptr, nullptr},
         {"--table-date", "YEAR", "the date the table was made for (default the model's epoch)",
          &s->table_date_text, nullptr, nullptr},
-        {"--years", nullptr, "with --rates: a row a year over the model's validity", nullptr, &s->years,
-         nullptr},
+        {"--years", nullptr, "with --rates or --header: a row a year over the model's validity", nullptr,
+         &s->years, nullptr},
         {"--header", "FILE",
          "a header make_table wrote (its quantity; --date its date);\n"
          "with error bounds, how often they cover the real error",
@@ -148,8 +151,10 @@ static int check(accuracy_settings *s) {
                            q.name);
     if (c.rates_dir != nullptr && q.quantity != DECL_QUANTITY_DECLINATION)
         return usage_error(PROGRAM, "--rates carries a declination table");
-    if (c.rates_dir == nullptr && c.years)
-        return usage_error(PROGRAM, "--years goes with --rates");
+    if (c.rates_dir == nullptr && c.header_path == nullptr && c.years)
+        return usage_error(PROGRAM, "--years goes with --rates or --header");
+    if (c.header_path != nullptr && c.years && (c.date_text != nullptr || c.svg_path != nullptr))
+        return usage_error(PROGRAM, "--years measures every year: not with --date or --svg");
     if (c.rates_dir != nullptr && (c.table_dir == nullptr || c.svg_path != nullptr))
         return usage_error(PROGRAM, "--rates goes with --table, and the map is of a table alone");
     if (c.frontier_path != nullptr &&
@@ -194,9 +199,9 @@ static const char *figure(char *out, int size, double value) {
 // One row a year over the rates' validity, and one for its last day.
 static bool print_years(checked_output *out, const field_model &model, const table_view &table,
                         const table_view &rates, long points) {
-    out_printf(out, "%-8s %26s   %26s\n", "", "table alone", "table with rates");
-    out_printf(out, "%-8s %8s %8s %8s   %8s %8s %8s\n", "year", "median", "p95", "max", "median", "p95",
-               "max");
+    out_printf(out, "%-8s %26s   %26s   %17s\n", "", "table alone", "table with rates", "60..80 p95");
+    out_printf(out, "%-8s %8s %8s %8s   %8s %8s %8s   %8s %8s\n", "year", "median", "p95", "max", "median",
+               "p95", "max", "alone", "rates");
     static field_at_date field;
     double last_day = static_cast<double>(rates.valid_until) - 0.01;
     for (double year = rates.valid_from, next; year <= last_day; year = next) {
@@ -205,8 +210,9 @@ static bool print_years(checked_output *out, const field_model &model, const tab
         error_figures alone[LATITUDE_BANDS], carried[LATITUDE_BANDS];
         measure_accuracy(table, field, points, alone);
         measure_accuracy_at(table, rates, static_cast<float>(year), field, points, carried);
-        out_printf(out, "%-8.2f %8.3f %8.3f %8.3f   %8.3f %8.3f %8.3f\n", year, alone[0].median, alone[0].p95,
-                   alone[0].max, carried[0].median, carried[0].p95, carried[0].max);
+        out_printf(out, "%-8.2f %8.3f %8.3f %8.3f   %8.3f %8.3f %8.3f   %8.3f %8.3f\n", year, alone[0].median,
+                   alone[0].p95, alone[0].max, carried[0].median, carried[0].p95, carried[0].max,
+                   alone[1].p95, carried[1].p95);
     }
     return true;
 }
@@ -278,6 +284,10 @@ static int load(accuracy_settings *s, accuracy_inputs *in) {
         return data_error(PROGRAM, "%s", why);
     } else if (s->header_path != nullptr) {
         in->table = in->header.view;
+        if (s->years && !in->header.has_rates)
+            return data_error(PROGRAM, "--years: %s holds no rate table (make_table --rates)",
+                              s->header_path);
+        in->rates = in->header.rates;
     }
     return 0;
 }
@@ -338,10 +348,13 @@ static int run(const accuracy_settings &s, accuracy_inputs &inputs) {
                                                         : "built-in";
     checked_output out = {stdout, 0};
     if (s.years) {
+        char header_rates[HEADER_NAME_MAX + 8];
+        std::snprintf(header_rates, sizeof header_rates, "%s%s", inputs.header.name, RATES_SUFFIX);
         out_printf(&out,
                    "table %s of %s with rates %s against %s, %ld points, |latitude| <= 60, "
                    "absolute error in degrees\n\n",
-                   table_name, table_date_text, rates_dir, model.name, points);
+                   table_name, table_date_text, rates_dir != nullptr ? rates_dir : header_rates, model.name,
+                   points);
         print_years(&out, model, table, rates, points);
         return out_finish(&out, PROGRAM, "standard output") ? 0 : 1;
     }

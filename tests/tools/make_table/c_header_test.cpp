@@ -145,6 +145,11 @@ TEST(MakeTableHeader, Refusals) {
         {"--c-header h.h --differences --quantity horizontal", 2, "--differences holds nodes within +-2047"},
         {"--out o --c-header h.h --grid-step 6", 2, "alone"},
         {"--c-header h.h --fit --reference-nodes nodes.txt", 2, "alone"},
+        {"--c-header h.h --rate-grid-step 10", 2, "--rate-grid-step goes with --rates"},
+        {"--c-header h.h --rates --rate-grid-step 7", 2, "--rate-grid-step 7: a whole number of degrees"},
+        {"--c-header h.h --rates --grid-step 6 --rate-grid-step 10", 2,
+         "--rate-grid-step 10: a multiple of the table's grid step, 6, expected"},
+        {"--out o --c-header h.h --rates --rate-grid-step 10", 2, "alone"},
     };
     for (const refusal &c : cases) {
         SCOPED_TRACE(c.args);

@@ -278,6 +278,46 @@ TEST(TableAccuracy, RatesHoldTheGoalAtEveryYear) {
     EXPECT_GT(alone_p95_at_end, 1.0);
 }
 
+// The --budget 2048 table with fitted rates on a 10-degree grid, coarser
+// than its own 5-degree one: the rates carry it within the goal over the
+// model's years, and a header without rates has no years to measure.
+TEST(TableAccuracy, CoarseRatesHoldAFineTableOverTheYears) {
+    std::string dir = make_temp_dir();
+    run_result made = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                                  "--model " + MODEL_2025 +
+                                      " --date 2026.97 --c-header h.h --name h --budget 2048 --rates "
+                                      "--rate-grid-step 10");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.out.find("with 10-degree rates ("), std::string::npos) << made.out;
+    run_result r = table_accuracy(dir, "--model " + MODEL_2025 + " --header h.h --years --points 20000");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("table h.h of 2026.97 with rates h_rates against WMM-2025"), std::string::npos)
+        << r.out;
+    std::istringstream lines(r.out);
+    int years = 0;
+    for (std::string line; std::getline(lines, line);) {
+        double year, median, p95, max, rated_median, rated_p95, rated_max, high_p95, rated_high_p95;
+        if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %lf %lf %lf %lf %lf", &year, &median, &p95, &max,
+                        &rated_median, &rated_p95, &rated_max, &high_p95, &rated_high_p95) != 9)
+            continue;
+        SCOPED_TRACE(line);
+        years++;
+        EXPECT_LE(rated_p95, 0.40);
+        EXPECT_LE(rated_high_p95, 0.80);
+        if (year >= 2029) {
+            EXPECT_GT(p95, 2 * rated_p95);  // alone, the table has aged
+        }
+    }
+    EXPECT_EQ(years, 6) << r.out;
+
+    made = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                       "--model " + MODEL_2025 + " --date 2026.97 --c-header bare.h --packed");
+    ASSERT_EQ(made.status, 0) << made.err;
+    r = table_accuracy(dir, "--model " + MODEL_2025 + " --header bare.h --years --points 100");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--years: bare.h holds no rate table"), std::string::npos) << r.err;
+}
+
 TEST(TableAccuracy, AtTheTablesDateTheRatesChangeNothing) {
     std::string dir = table_with_rates();
     std::string common = "--model " + MODEL_2025 + " --points 3000 --table t";
@@ -307,7 +347,7 @@ TEST(TableAccuracy, RatesRefusals) {
     } cases[] = {
         {"--rates t/rates", 2, "--rates goes with --table"},
         {"--table t --rates t/rates --svg m.svg", 2, "the map is of a table alone"},
-        {"--table t --years", 2, "--years goes with --rates"},
+        {"--table t --years", 2, "--years goes with --rates or --header"},
         {"--table t --rates t/rates --table-date soon", 2, "--table-date soon: not a decimal year"},
         {"--table t --rates t/rates --date 2030.0", 1, "the rates hold only within WMM-2025's years"},
         {"--table t --rates t/rates --date 2024.5", 1, "the rates hold only within"},
