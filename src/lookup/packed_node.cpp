@@ -53,12 +53,12 @@ static inline __attribute__((always_inline)) void walk_pair(const packed_arrays 
     const uint8_t *q = a.bytes + p;
     const uint8_t *stop = a.bytes + end;
     while (q < stop) {
-        uint8_t b = read_u8(q++);
+        uint8_t b = read_u8_next(&q);
         uint8_t magnitude = high_nibble(b);
         if (magnitude == (PACKED_LITERAL >> 4)) {
             if (q == stop)
                 break;
-            uint8_t m = read_u8(q++);
+            uint8_t m = read_u8_next(&q);
             int16_t node = static_cast<int16_t>((b & high_bits) << 8 | m);
             value = (b & PACKED_NEGATIVE) ? static_cast<int16_t>(-node) : node;
             done++;
