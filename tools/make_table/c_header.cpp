@@ -638,7 +638,7 @@ static void write_bounds_comment(FILE *out, const char *name, const table_view &
 
 // The slowest call over every cell of the grid and the stack it reached,
 // per target, from the device benchmark's scan of the built-in grid in
-// each form (docs/benchmarks.md, "On the devices", commit f764a16): the
+// each form (docs/benchmarks.md, "On the devices", commit 9a7bf75): the
 // status lookup, and the lookup at a date with rates in the table's form.
 // A packed walk ends within a section whatever the nodes; a compressed one
 // walks its row from column 0, so a table with more records than the
@@ -649,11 +649,11 @@ struct call_cost {
 };
 static const call_cost LOOKUP_COST[2] = {
     {9489, 2030, 4736, 166, 232, 276},  // compressed
-    {5429, 1157, 3017, 133, 184, 220},  // packed
+    {5277, 1157, 3017, 132, 184, 220},  // packed
 };
 static const call_cost LOOKUP_AT_COST[2] = {
     {19041, 3937, 9430, 315, 400, 444},  // compressed, with compressed rates
-    {11154, 2439, 6230, 282, 352, 388},  // packed, with packed rates
+    {10770, 2439, 6230, 281, 352, 388},  // packed, with packed rates
 };
 
 static void write_cost(FILE *out, const char *call, const call_cost &c) {
