@@ -157,13 +157,15 @@ struct decl_compressed {
  * Other quantities do not wrap. Row r takes bytes row_offsets[r] up to
  * row_offsets[r + 1]; its section k > 0 begins section_offsets[(S - 1) r +
  * k - 1] bytes after the row's first, S the sections of a row (a row never
- * takes more than 146 bytes). A grid of more than 73 columns is not held. */
+ * takes more than 146 bytes). A grid of more than 73 columns is not held.
+ * section_offsets is never null in the packed form (decl_check:
+ * DECL_ERROR_OFFSETS); in the second-difference form null means whole rows. */
 #define DECL_PACKED_SECTIONS 5
 #define DECL_PACKED_SECTION_COLS 16
 
 struct decl_packed {
     const uint16_t *row_offsets;    /* [row_count + 1]; the last is byte_count */
-    const uint8_t *section_offsets; /* [row_count][sections - 1] */
+    const uint8_t *section_offsets; /* [row_count][sections - 1]; second differences: null, whole rows */
     const uint8_t *bytes;           /* [byte_count] */
     int16_t row_count;              /* the grid's rows in a complete table */
     int16_t byte_count;
@@ -227,7 +229,10 @@ struct decl_grid {
  * (0 before the section's second column), and its node the node before
  * plus its difference; in a declination table brought round by a turn (360
  * degrees in stored units) when that lies beyond 180 degrees or below -180.
- * The offsets are the packed form's. */
+ * The offsets are the packed form's, or section_offsets is null: whole rows,
+ * each one section of every column but the last, the first meridian again,
+ * whose node is the first column's (fewer bytes; a lookup walks the row from
+ * its start). */
 
 /* A table: the member its form names holds the nodes (packed for the
  * second differences too); the other is unused

@@ -165,7 +165,8 @@ static void print_packed(FILE *out, const char *name, const packed_table &packed
     std::fprintf(out, "};\nstatic const uint8_t %s_section_offsets[] DEVICE_FLASH(%s) = {", name, name);
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int k = 0; k < DECL_PACKED_SECTIONS - 1; ++k)
-            std::fprintf(out, "%s%u", r + k ? "," : "", packed.section_offsets[r][k]);
+            std::fprintf(out, "%s%u", r + k ? "," : "",
+                         packed.section_offsets[r * (DECL_PACKED_SECTIONS - 1) + k]);
     std::fprintf(out, "};\nstatic const uint8_t %s_bytes[] DEVICE_FLASH(%s) = {", name, name);
     for (int i = 0; i < packed.byte_count; ++i)
         std::fprintf(out, "%s%s%u", i ? "," : "", i % 32 == 0 ? "\n    " : "", packed.bytes[i]);
@@ -381,7 +382,7 @@ int main(int argc, char **argv) {
         std::fprintf(out, "    {%d, %d},\n", decl_check(&damaged_tables[i]),
                      static_cast<int16_t>(node_hash(&damaged_tables[i])));
     const uint16_t *packed_row_offsets = builtin_packed.row_offsets;
-    const uint8_t *packed_section_offsets = builtin_packed.section_offsets[0];
+    const uint8_t *packed_section_offsets = builtin_packed.section_offsets;
     const uint8_t *packed_bytes = builtin_packed.bytes;
     const decl_table damaged_packed[] = {
         DAMAGED_PACKED_TABLES(packed, static_cast<int16_t>(builtin_packed.byte_count))};

@@ -67,22 +67,26 @@ static bool pack_section(const int16_t *values, int first, int width, int half_t
 
 // The rows of a sectioned form (packed, second differences): each node
 // within least..most, each section written by `section`, and the index of
-// rows and sections beside them.
+// rows and sections beside them. Whole rows hold every column but the last,
+// which must be the first again.
 typedef bool section_writer(const int16_t *values, int first, int width, int half, packed_table *packed);
 
 static bool pack_rows(const node_grid &grid, const table_design &design, int form, int least, int most,
                       int half, section_writer *section, packed_table *packed) {
-    const int rows = design.rows(), columns = design.columns(), sections = packed_sections(design);
-    if (columns > PACKED_MAX_COLUMNS || rows > GRID_ROWS)
+    const int rows = design.rows(), sections = packed_sections(design);
+    const int columns = design.columns() - (design.whole_rows ? 1 : 0);  // held
+    if (design.columns() > PACKED_MAX_COLUMNS || rows > GRID_ROWS)
         return false;
     packed->form = form;
     packed->design = design;
     packed->byte_count = 0;
-    uint8_t *section_offsets = packed->section_offsets[0];
+    uint8_t *section_offsets = packed->section_offsets;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c)
             if (grid.value[r][c] < least || grid.value[r][c] > most)
                 return false;
+        if (design.whole_rows && grid.value[r][columns] != grid.value[r][0])
+            return false;
         int row_start = packed->byte_count;
         packed->row_offsets[r] = static_cast<uint16_t>(row_start);
         for (int k = 0; k < sections; ++k) {
@@ -110,6 +114,8 @@ bool pack_values(const node_grid &grid, bool half_turn, packed_table *packed) {
 bool pack_design(const node_grid &grid, const table_design &design, bool half_turn, packed_table *packed) {
     const int half = half_turn ? 180 * design.divisions : 0;
     const int limit = half_turn ? half : PACKED_MAX_NODE;
+    if (design.whole_rows)
+        return false;  // the second-difference form's alone
     return pack_rows(grid, design, DECL_FORM_PACKED, -limit, limit, half, pack_section, packed);
 }
 
@@ -120,9 +126,9 @@ table_view view_of(const packed_table &packed, float date) {
     view.quantity = DECL_QUANTITY_DECLINATION;
     view.scale = 1.0f;
     view.date = date;
-    view.packed =
-        decl_packed{packed.row_offsets, packed.section_offsets[0], packed.bytes,
-                    static_cast<int16_t>(packed.design.rows()), static_cast<int16_t>(packed.byte_count)};
+    view.packed = decl_packed{packed.row_offsets, packed.design.whole_rows ? nullptr : packed.section_offsets,
+                              packed.bytes, static_cast<int16_t>(packed.design.rows()),
+                              static_cast<int16_t>(packed.byte_count)};
     view.grid = grid_of(packed.design);
     return view;
 }

@@ -12,11 +12,11 @@
 // (2 bytes); in second differences, a 12-bit escape at every column (3.5).
 constexpr int PACKED_MAX_BYTES = GRID_NODES * 4;
 
-// The section offsets are row after row, (sections - 1) to a row, from
-// section_offsets[0][0] on.
+// The section offsets are row after row, (sections - 1) to a row; none
+// where the design has whole rows.
 struct packed_table {
     uint16_t row_offsets[GRID_ROWS + 1];
-    uint8_t section_offsets[GRID_ROWS][DECL_PACKED_SECTIONS - 1];
+    uint8_t section_offsets[GRID_ROWS * (DECL_PACKED_SECTIONS - 1)];
     uint8_t bytes[PACKED_MAX_BYTES];
     int byte_count;
     table_design design;
@@ -25,7 +25,7 @@ struct packed_table {
 
 // The sections of a packed row of the design's columns.
 constexpr int packed_sections(const table_design &d) {
-    return (d.columns() + DECL_PACKED_SECTION_COLS - 1) / DECL_PACKED_SECTION_COLS;
+    return d.whole_rows ? 1 : (d.columns() + DECL_PACKED_SECTION_COLS - 1) / DECL_PACKED_SECTION_COLS;
 }
 
 // Packs grid. Each section opens with its first node; then every change
@@ -41,7 +41,8 @@ bool pack_values(const node_grid &grid, bool half_turn, packed_table *packed);
 
 // The same for a grid of any design whose columns the form holds: with
 // half_turn, nodes within 180 degrees in the design's units, which wrap at
-// the half turn; without, nodes within +-PACKED_MAX_NODE.
+// the half turn; without, nodes within +-PACKED_MAX_NODE. False for a design
+// of whole rows, which the packed form does not hold.
 bool pack_design(const node_grid &grid, const table_design &design, bool half_turn, packed_table *packed);
 
 // Packs grid (of the design) as a table of quantity (enum decl_quantity):
@@ -55,7 +56,9 @@ bool pack_quantity(const node_grid &grid, int quantity, packed_table *packed, ta
 // The same in the second-difference form (declination.h): false for a
 // grid whose columns the form does not hold, a node beyond the quantity's
 // range in the design's units (declination's wrapping at the half turn) or
-// a second difference beyond what the form holds.
+// a second difference beyond what the form holds. A design of whole rows
+// takes a grid whose last column is its first (the first meridian again),
+// as every grid of the model is, and does not hold it twice.
 bool pack_differences(const declination_grid &grid, int quantity, packed_table *packed, table_view *view,
                       const table_design &design);
 

@@ -10,8 +10,7 @@
 static decl_error check_section(const difference_arrays &a, const quantity_range &range, int16_t r,
                                 int16_t k) {
     uint16_t p = section_start(a, r, k), end = section_start(a, r, static_cast<int16_t>(k + 1));
-    int16_t width = k < a.sections - 1 ? DECL_PACKED_SECTION_COLS
-                                       : static_cast<int16_t>(a.columns - k * DECL_PACKED_SECTION_COLS);
+    int16_t width = section_columns(a, k);
     nibble_reader reader = {a.bytes + p, a.bytes + end, 0, false, false};
     int32_t value = twelve_bits(&reader);
     if (reader.done || !in_range(value, range))

@@ -19,9 +19,8 @@ read_arrays(const decl_table *table, const grid_geometry &grid, difference_array
     arrays->bytes = read_pointer(&d->bytes);
     arrays->row_count = read_i16(&d->row_count);
     arrays->byte_count = read_i16(&d->byte_count);
-    arrays->columns = grid.columns;
-    arrays->sections =
-        static_cast<uint8_t>((grid.columns + DECL_PACKED_SECTION_COLS - 1) / DECL_PACKED_SECTION_COLS);
+    arrays->columns = row_columns(arrays->section_offsets, grid.columns);
+    arrays->sections = row_sections(arrays->section_offsets, grid.columns);
     arrays->half_turn = read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION
                             ? static_cast<int16_t>(180 * grid.divisions)
                             : 0;
@@ -208,15 +207,28 @@ struct column_place {
     uint8_t section, west;
     bool last;       // the grid's last column: the east node is itself
     bool east_here;  // the east node is in the same section
+    uint8_t east;    // else the section the east node opens
 };
 
+// In whole rows (no section offsets) the grid's last column, a.columns, is
+// the first again, and the first node is the east node of the column
+// before it.
 static inline __attribute__((always_inline)) column_place place_of(const difference_arrays &a,
                                                                    int16_t column) {
     column_place p;
+    if (a.section_offsets == nullptr) {
+        p.section = 0;
+        p.last = column >= a.columns;
+        p.west = p.last ? 0 : static_cast<uint8_t>(column);
+        p.east_here = column < a.columns - 1;
+        p.east = 0;
+        return p;
+    }
     p.section = high_nibble(static_cast<uint8_t>(column));
     p.west = static_cast<uint8_t>(column & (DECL_PACKED_SECTION_COLS - 1));
     p.last = column == a.columns - 1;
     p.east_here = !p.last && p.west + 1 < DECL_PACKED_SECTION_COLS;
+    p.east = static_cast<uint8_t>(p.section + 1);
     return p;
 }
 
@@ -232,7 +244,7 @@ static inline __attribute__((always_inline)) void pair_of(const difference_array
     } else if (p.east_here) {
         pair[1] = static_cast<int16_t>(nodes >> 16);
     } else {
-        section_span next = span_of(a, row, static_cast<uint8_t>(p.section + 1));
+        section_span next = span_of(a, row, p.east);
         pair[1] = static_cast<int16_t>(walk(next.q, next.stop, a.half_turn, 0, false));
     }
 }

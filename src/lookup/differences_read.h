@@ -12,8 +12,8 @@ struct difference_arrays {
     const uint8_t *bytes;
     int16_t row_count;
     int16_t byte_count;
-    int16_t columns;   // the grid's
-    uint8_t sections;  // of a row: (columns + 15) / 16
+    int16_t columns;   // a row holds: the grid's, one fewer in whole rows (row_columns)
+    uint8_t sections;  // of a row: (columns + 15) / 16, or 1 (row_sections)
     // Half a turn in stored units where the nodes wrap there (declination:
     // 180 times the grid's divisions), 0 for the quantities that do not wrap.
     int16_t half_turn;

@@ -137,6 +137,28 @@ static inline bool is_default_grid(const grid_geometry &g) {
 
 // The forms whose rows are cut into sections (packed, second differences)
 // share one index: row_offsets, section_offsets and the row's sections.
+// A row is cut into sections of DECL_PACKED_SECTION_COLS columns, the last
+// one shorter, or, where the table gives no section offsets (whole rows),
+// is one section of every column but the last: the first meridian again,
+// whose node is the first column's.
+static inline uint8_t row_sections(const uint8_t *section_offsets, int16_t columns) {
+    return section_offsets == nullptr
+               ? 1
+               : static_cast<uint8_t>((columns + DECL_PACKED_SECTION_COLS - 1) / DECL_PACKED_SECTION_COLS);
+}
+
+// The columns a row holds: the grid's, or in whole rows one fewer.
+static inline int16_t row_columns(const uint8_t *section_offsets, int16_t columns) {
+    return section_offsets == nullptr ? static_cast<int16_t>(columns - 1) : columns;
+}
+
+// The columns of section k (a.columns those a row holds).
+template<class Sectioned>
+static inline int16_t section_columns(const Sectioned &a, int16_t k) {
+    return k < a.sections - 1 ? static_cast<int16_t>(DECL_PACKED_SECTION_COLS)
+                              : static_cast<int16_t>(a.columns - k * DECL_PACKED_SECTION_COLS);
+}
+
 // Where section k of row r begins, or, for k == the row's sections, where
 // the row ends.
 template<class Sectioned>
@@ -150,13 +172,15 @@ static inline uint16_t section_start(const Sectioned &a, int16_t r, int16_t k) {
 }
 
 // That index against the grid: DECL_ERROR_SHAPE for rows other than the
-// grid's, DECL_ERROR_OFFSETS for offsets out of order or past the bytes.
+// grid's, DECL_ERROR_OFFSETS for offsets out of order or past the bytes, or
+// section offsets missing where a row has sections (a packed table's).
 template<class Sectioned>
 static inline decl_error check_section_index(const Sectioned &a, const grid_geometry &grid) {
     if (a.row_count != grid.rows || a.byte_count < 0)
         return DECL_ERROR_SHAPE;
     if (read_u16(a.row_offsets) != 0 ||
-        read_u16(a.row_offsets + grid.rows) != static_cast<uint16_t>(a.byte_count))
+        read_u16(a.row_offsets + grid.rows) != static_cast<uint16_t>(a.byte_count) ||
+        (a.sections > 1 && a.section_offsets == nullptr))
         return DECL_ERROR_OFFSETS;
     for (int16_t r = 0; r < grid.rows; r++)
         for (int16_t k = 0; k < a.sections; k++)

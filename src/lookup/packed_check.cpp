@@ -11,8 +11,7 @@
 // must (a record's nodes lie between the sums before and after it).
 static decl_error check_section(const packed_arrays &a, const quantity_range &range, int16_t k, uint16_t p,
                                 uint16_t end) {
-    int16_t width = k < a.sections - 1 ? DECL_PACKED_SECTION_COLS
-                                       : static_cast<int16_t>(a.columns - k * DECL_PACKED_SECTION_COLS);
+    int16_t width = section_columns(a, k);
     const bool half_turn = a.half_turn != 0;  // declination
     int16_t columns = 0;
     int32_t value = 0;

@@ -14,6 +14,8 @@ bool read_packed_arrays(const decl_table *table, const grid_geometry &grid, pack
     arrays->bytes = read_pointer(&p->bytes);
     arrays->row_count = read_i16(&p->row_count);
     arrays->byte_count = read_i16(&p->byte_count);
+    if (arrays->section_offsets == nullptr)  // no index (decl_check: DECL_ERROR_OFFSETS): no byte is read
+        arrays->byte_count = 0;
     arrays->columns = grid.columns;
     arrays->sections =
         static_cast<uint8_t>((grid.columns + DECL_PACKED_SECTION_COLS - 1) / DECL_PACKED_SECTION_COLS);

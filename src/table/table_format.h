@@ -62,11 +62,27 @@ typedef node_grid declination_grid;
 struct table_design {
     int step;
     int divisions;
-    constexpr int rows() const { return 180 / step + 1; }
-    constexpr int columns() const { return 360 / step + 1; }
-    constexpr bool is_default() const { return step == GRID_STEP && divisions == 1; }
+    // The packed and second-difference forms' rows each one section (the
+    // table gives no section offsets), not cut into sections of
+    // DECL_PACKED_SECTION_COLS columns: fewer bytes, a longer walk. False
+    // where a design names only its grid (C++14; the device builds of this
+    // header, C++11, name all three).
+#if __cplusplus >= 201402L
+    bool whole_rows = false;
+#else
+    bool whole_rows;
+#endif
+    constexpr int rows() const {
+        return 180 / step + 1;
+    }
+    constexpr int columns() const {
+        return 360 / step + 1;
+    }
+    constexpr bool is_default() const {
+        return step == GRID_STEP && divisions == 1;
+    }
 };
-constexpr table_design DEFAULT_DESIGN = {GRID_STEP, 1};
+constexpr table_design DEFAULT_DESIGN = {GRID_STEP, 1, false};
 
 // The grid a table of the design says for itself: all zero for the 5-degree
 // grid in whole units, as every table before designs said it.
@@ -83,7 +99,17 @@ inline decl_grid grid_of(const table_design &d) {
 
 // The design a table's grid says (the caller has checked the table).
 inline table_design design_of(const decl_grid &g) {
-    return table_design{g.step == 0 ? GRID_STEP : g.step, g.node_divisions == 0 ? 1 : g.node_divisions};
+    return table_design{g.step == 0 ? GRID_STEP : g.step, g.node_divisions == 0 ? 1 : g.node_divisions,
+                        false};
+}
+
+// The same with the table's sectioning: a table of a sectioned form without
+// section offsets has whole rows.
+inline table_design design_of(const decl_table &t) {
+    table_design d = design_of(t.grid);
+    d.whole_rows = (t.form == DECL_FORM_PACKED || t.form == DECL_FORM_DIFFERENCES) &&
+                   t.packed.section_offsets == nullptr;
+    return d;
 }
 
 // A table as the core reads it: the arrays and how many elements each

@@ -27,12 +27,16 @@ declination_grid grid_for(const table_design &d, bool noisy, int limit) {
                                  d.divisions);
             if (r == d.rows() / 3)
                 v = lon * d.divisions;  // round the whole turn
+            if (r == d.rows() / 3 + 1)  // round it twice
+                v = (2 * lon + 540) % 360 * d.divisions - 180 * d.divisions;
             if (noisy) {
                 state = state * 1103515245u + 12345u;
                 v = static_cast<long>((state >> 8) % (2 * limit + 1)) - limit;
             }
             grid.value[r][c] = static_cast<int16_t>(v);
         }
+    for (int r = 0; d.whole_rows && r < d.rows(); r++)  // the first meridian again, as whole rows hold it
+        grid.value[r][d.columns() - 1] = grid.value[r][0];
     return grid;
 }
 
@@ -42,15 +46,24 @@ TEST(Differences, EveryNodeDecodesAndTheLookupIsThePackedOnes) {
         int quantity;
         bool noisy;
     } cases[] = {
-        {{5, 4}, DECL_QUANTITY_DECLINATION, false},  {{5, 4}, DECL_QUANTITY_DECLINATION, true},
-        {{6, 1}, DECL_QUANTITY_DECLINATION, false},  {{10, 2}, DECL_QUANTITY_DECLINATION, true},
-        {{6, 4}, DECL_QUANTITY_INCLINATION, true},   {{5, 1}, DECL_QUANTITY_DECLINATION_RATE, false},
+        {{5, 4}, DECL_QUANTITY_DECLINATION, false},
+        {{5, 4}, DECL_QUANTITY_DECLINATION, true},
+        {{6, 1}, DECL_QUANTITY_DECLINATION, false},
+        {{10, 2}, DECL_QUANTITY_DECLINATION, true},
+        {{6, 4}, DECL_QUANTITY_INCLINATION, true},
+        {{5, 1}, DECL_QUANTITY_DECLINATION_RATE, false},
         {{90, 1}, DECL_QUANTITY_DECLINATION, false},
+        // Rows of one section each: a walk across the whole row.
+        {{6, 2, true}, DECL_QUANTITY_DECLINATION, false},
+        {{5, 4, true}, DECL_QUANTITY_DECLINATION, true},
+        {{5, 1, true}, DECL_QUANTITY_DECLINATION, false},
+        {{10, 4, true}, DECL_QUANTITY_INCLINATION, true},
     };
     for (const grid_case &g : cases) {
         const table_design &d = g.design;
-        SCOPED_TRACE(testing::Message() << "step " << d.step << ", divisions " << d.divisions << ", quantity "
-                                        << g.quantity << (g.noisy ? ", noisy" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << "step " << d.step << ", divisions " << d.divisions << ", quantity " << g.quantity
+                     << (g.noisy ? ", noisy" : "") << (d.whole_rows ? ", whole rows" : ""));
         int limit = g.quantity == DECL_QUANTITY_DECLINATION   ? 180 * d.divisions
                     : g.quantity == DECL_QUANTITY_INCLINATION ? 90 * d.divisions
                                                               : 1800;
@@ -58,9 +71,14 @@ TEST(Differences, EveryNodeDecodesAndTheLookupIsThePackedOnes) {
         static packed_table differences, packed;
         table_view view, packed_view;
         ASSERT_TRUE(pack_differences(grid, g.quantity, &differences, &view, d));
-        ASSERT_TRUE(pack_quantity(grid, g.quantity, &packed, &packed_view, d));
+        // The packed table in sections: another walk, and another east node
+        // in the last cell than whole rows' own.
+        ASSERT_TRUE(
+            pack_quantity(grid, g.quantity, &packed, &packed_view, table_design{d.step, d.divisions}));
         ASSERT_EQ(view.form, DECL_FORM_DIFFERENCES);
+        ASSERT_EQ(view.packed.section_offsets == nullptr, d.whole_rows);
         ASSERT_EQ(decl_check(&view), DECL_OK);
+        ASSERT_EQ(decl_check(&packed_view), DECL_OK);
         int wrong = 0;
         for (int16_t r = 0; r < d.rows(); r++)
             for (int16_t c = 0; c < d.columns(); c++)
@@ -107,8 +125,8 @@ struct difference_copy {
 
     table_view table() {
         table_view v = view;
-        v.packed = decl_packed{row_offsets.data(), section_offsets.data(), bytes.data(), rows,
-                               static_cast<int16_t>(bytes.size())};
+        v.packed = decl_packed{row_offsets.data(), section_offsets.empty() ? nullptr : section_offsets.data(),
+                               bytes.data(), rows, static_cast<int16_t>(bytes.size())};
         return v;
     }
 };
@@ -117,8 +135,7 @@ difference_copy copy_of(const packed_table &t, const table_view &view) {
     const table_design &d = t.design;
     difference_copy c;
     c.row_offsets.assign(t.row_offsets, t.row_offsets + d.rows() + 1);
-    c.section_offsets.assign(t.section_offsets[0],
-                             t.section_offsets[0] + d.rows() * (packed_sections(d) - 1));
+    c.section_offsets.assign(t.section_offsets, t.section_offsets + d.rows() * (packed_sections(d) - 1));
     c.bytes.assign(t.bytes, t.bytes + t.byte_count);
     c.view = view;
     c.rows = static_cast<int16_t>(d.rows());
@@ -186,6 +203,9 @@ TEST(Differences, CheckNamesWhatIsWrongAndNoWalkLeavesTheCounts) {
         {"an eighth of a degree", [](difference_copy &c) { c.view.grid.node_divisions = 8; },
          DECL_ERROR_DESIGN},
         {"no bytes", [](difference_copy &c) { c.bytes.clear(); }, DECL_ERROR_OFFSETS},
+        // Read as whole rows, a section's first node is taken for codes.
+        {"section offsets gone", [](difference_copy &c) { c.section_offsets.clear(); },
+         DECL_ERROR_DIFFERENCES},
     };
     {
         difference_copy c = good;

@@ -88,6 +88,8 @@ TEST(PackedTable, NodeBeyondAHalfTurnIsRefused) {
     node_grid grid = extreme_grid(0);
     grid.value[20][30] = 181;
     EXPECT_FALSE(pack_grid(grid, &packed));
+    // Whole rows are the second-difference form's alone.
+    EXPECT_FALSE(pack_design(extreme_grid(0), table_design{GRID_STEP, 1, true}, true, &packed));
 }
 
 TEST(PackedTable, LookupAnswersAsTheCompressedArrays) {
@@ -121,9 +123,12 @@ struct packed_copy {
         v.quantity = DECL_QUANTITY_DECLINATION;
         v.scale = 1.0f;
         int rows = static_cast<int>(row_offsets.size()) - 1;
-        int sectioned = static_cast<int>(section_offsets.size()) / (DECL_PACKED_SECTIONS - 1);
-        v.packed = decl_packed{row_offsets.data(), section_offsets.data(), bytes.data(),
-                               static_cast<int16_t>(std::max(0, std::min(rows, sectioned))),
+        // No section offsets: whole rows.
+        int sectioned = section_offsets.empty()
+                            ? rows
+                            : static_cast<int>(section_offsets.size()) / (DECL_PACKED_SECTIONS - 1);
+        v.packed = decl_packed{row_offsets.data(), section_offsets.empty() ? nullptr : section_offsets.data(),
+                               bytes.data(), static_cast<int16_t>(std::max(0, std::min(rows, sectioned))),
                                static_cast<int16_t>(bytes.size())};
         return v;
     }
@@ -134,8 +139,8 @@ packed_copy copy_of(const node_grid &grid) {
     EXPECT_TRUE(pack_grid(grid, &packed));
     packed_copy copy;
     copy.row_offsets.assign(packed.row_offsets, packed.row_offsets + GRID_ROWS + 1);
-    copy.section_offsets.assign(packed.section_offsets[0],
-                                packed.section_offsets[0] + GRID_ROWS * (DECL_PACKED_SECTIONS - 1));
+    copy.section_offsets.assign(packed.section_offsets,
+                                packed.section_offsets + GRID_ROWS * (DECL_PACKED_SECTIONS - 1));
     copy.bytes.assign(packed.bytes, packed.bytes + packed.byte_count);
     return copy;
 }
@@ -168,6 +173,8 @@ TEST(PackedTable, CheckNamesWhatIsWrong) {
         {"a node cut short", [](packed_copy &t, int) { t.bytes.back() = 0xf0; }, DECL_ERROR_LITERAL},
         {"a run too short", [](packed_copy &t, int at) { t.bytes[at + 2] = 0x06; }, DECL_ERROR_SECTION},
         {"a run too long", [](packed_copy &t, int at) { t.bytes[at + 3] = 0x07; }, DECL_ERROR_SECTION},
+        // Rows of one section are the second differences' alone.
+        {"no section offsets", [](packed_copy &t, int) { t.section_offsets.clear(); }, DECL_ERROR_OFFSETS},
     };
     for (auto &c : cases) {
         packed_copy table = copy_of(varied_grid());
@@ -207,6 +214,9 @@ TEST(PackedTable, NoWalkLeavesTheCounts) {
     packed_copy few_sections = whole;
     few_sections.section_offsets.resize(50);
     damaged.push_back(few_sections);
+    packed_copy no_sections = whole;
+    no_sections.section_offsets.clear();  // null: never read
+    damaged.push_back(no_sections);
 
     for (const packed_copy &t : damaged) {
         table_view view = t.view();

@@ -364,7 +364,7 @@ const char *quantity_enumerator(int quantity) {
 
 int table_bytes(const table_view &table) {
     if ((table.form == DECL_FORM_PACKED || table.form == DECL_FORM_DIFFERENCES))
-        return table.packed.row_count * (2 + packed_sections(design_of(table.grid)) - 1) + 2 +
+        return table.packed.row_count * (2 + packed_sections(design_of(table)) - 1) + 2 +
                table.packed.byte_count;
     const decl_compressed &c = table.compressed;
     return c.exception_slots * (GRID_COLS * 2 + SIGN_BYTES) + c.compressed_rows * 2 * 2 +
@@ -455,8 +455,10 @@ static void write_table(FILE *out, const char *name, const table_view &table, co
     if ((table.form == DECL_FORM_PACKED || table.form == DECL_FORM_DIFFERENCES)) {
         const decl_packed &p = table.packed;
         write_array(out, "uint16_t", name, "row_offsets", p.row_offsets, p.row_count + 1, 16, write_number);
-        write_array(out, "uint8_t", name, "section_offsets", p.section_offsets,
-                    p.row_count * (packed_sections(design_of(table.grid)) - 1), 16, write_number);
+        // Whole rows have no section offsets: DECL_NULL in the struct.
+        if (p.section_offsets != nullptr)
+            write_array(out, "uint8_t", name, "section_offsets", p.section_offsets,
+                        p.row_count * (packed_sections(design_of(table)) - 1), 16, write_number);
         write_array(out, "uint8_t", name, "bytes", p.bytes, p.byte_count, 16, write_number);
     } else if (table.form == DECL_FORM_COMPRESSED) {
         const decl_compressed &c = table.compressed;
@@ -483,9 +485,11 @@ static void write_table(FILE *out, const char *name, const table_view &table, co
     // DECL_NULL, not 0, for the pointers of the forms it is not in: C++
     // callers warn of 0 as a null pointer constant.
     if ((table.form == DECL_FORM_PACKED || table.form == DECL_FORM_DIFFERENCES)) {
-        std::fprintf(
-            out, "    {" NO_COMPRESSED "},\n    {%s_row_offsets, %s_section_offsets, %s_bytes, %d, %d},\n",
-            name, name, name, table.packed.row_count, table.packed.byte_count);
+        char offsets[HEADER_NAME_MAX + 24] = "DECL_NULL";
+        if (table.packed.section_offsets != nullptr)
+            std::snprintf(offsets, sizeof offsets, "%s_section_offsets", name);
+        std::fprintf(out, "    {" NO_COMPRESSED "},\n    {%s_row_offsets, %s, %s_bytes, %d, %d},\n", name,
+                     offsets, name, table.packed.row_count, table.packed.byte_count);
     } else if (table.form == DECL_FORM_COMPRESSED) {
         const decl_compressed &c = table.compressed;
         std::fprintf(out,
@@ -689,7 +693,11 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
     write_plain(out, f.model_name);
     std::fputs(" at ", out);
     write_plain(out, f.date_text);
-    const table_design design = design_of(table.grid);
+    const table_design design = design_of(table);
+    // A table of whole rows has no section index: a lookup walks the row.
+    char form_text[80];
+    std::snprintf(form_text, sizeof form_text, "%s%s", form_name(table.form),
+                  design.whole_rows ? " in whole rows" : "");
     std::fprintf(out,
                  " (decimal year)\n"
                  " *   grid      every %d degrees, latitude -90..90 (%d rows), longitude -180..180\n"
@@ -698,7 +706,7 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
                  " *   accuracy  against the model at %ld points, |latitude| <= 60: median %.3f,\n"
                  " *             p95 %.3f, max %.3f %s\n",
                  design.step, design.rows(), design.columns(), node_unit(table.quantity, design.divisions),
-                 form_name(table.form), table_bytes(table), f.points, f.median, f.p95, f.max, q.unit);
+                 form_text, table_bytes(table), f.points, f.median, f.p95, f.max, q.unit);
     if (f.fitted)
         std::fputs(" *   nodes     fitted by least squares: the lookup lies closest to the model\n"
                    " *             over the sphere, not the model's value at each node\n",

@@ -38,60 +38,97 @@ void measure_design(const table_view &table, const field_at_date &field, long po
 static const int STEPS[] = {5, 6, 9, 10, 15, 18, 30};
 static const int DIVISIONS[] = {1, 2, 4};
 
-// Better by accuracy: p95 for |latitude| <= 60, then 60..80, then fewer bytes.
+// Better by accuracy: p95 for |latitude| <= 60, then 60..80, then rows in
+// sections (the same nodes walked in a part of a row), then fewer bytes.
 static bool more_accurate(const design_choice &a, const design_choice &b) {
     if (a.figures.p95 != b.figures.p95)
         return a.figures.p95 < b.figures.p95;
     if (a.figures.p95_high != b.figures.p95_high)
         return a.figures.p95_high < b.figures.p95_high;
+    if (a.design.whole_rows != b.design.whole_rows)
+        return !a.design.whole_rows;
     return a.bytes < b.bytes;
+}
+
+// The tables of one grid, node step and form: rows in sections, then whole
+// rows. Their nodes are the same, and so are their figures, measured once
+// on one of them.
+struct design_pair {
+    design_choice choice[2];
+    int count;
+    table_view view;
+    bool measured;
+};
+
+static void measure_pair(design_pair *p, const field_at_date &field, long points) {
+    if (!p->measured)
+        measure_design(p->view, field, points, &p->choice[0].figures);
+    p->measured = true;
+    p->choice[1].figures = p->choice[0].figures;
+}
+
+// Calls visit(&pair) for every design a choice looks at whose tables the
+// form holds and decl_check passes, its nodes fitted.
+template<class F>
+static void each_design(const field_at_date &field, int quantity, F visit) {
+    static node_grid grid;
+    static packed_table packed;
+    const quantity_info &q = quantity_of(quantity);
+    for (int step : STEPS)
+        for (int divisions : DIVISIONS) {
+            if (!packed_holds(q.least * divisions, q.most * divisions))
+                continue;
+            fit_design(field, quantity, table_design{step, divisions}, &grid);
+            for (int form : {DECL_FORM_PACKED, DECL_FORM_DIFFERENCES}) {
+                design_pair pair = {};
+                for (bool whole_rows : {false, true}) {
+                    table_design design{step, divisions, whole_rows};
+                    table_view view;
+                    if (!pack_in_form(grid, quantity, form, &packed, &view, design) ||
+                        decl_check(&view) != DECL_OK)
+                        continue;
+                    pair.view = view;  // the last made, into packed: the same nodes as the first
+                    pair.choice[pair.count++] = design_choice{design, form, packed_size(packed), {}};
+                }
+                if (pair.count > 0)
+                    visit(&pair);
+            }
+        }
 }
 
 bool choose_design(const field_at_date &field, int quantity, bool budget, double limit, long points,
                    design_choice *choice) {
-    static node_grid grid;
-    static packed_table packed;
     bool found = false, any = false;
     design_choice nearest = {};
-    for (int step : STEPS)
-        for (int divisions : DIVISIONS) {
-            table_design design{step, divisions};
-            const quantity_info &q = quantity_of(quantity);
-            if (!packed_holds(q.least * divisions, q.most * divisions))
-                continue;
-            fit_design(field, quantity, design, &grid);
-            for (int form : {DECL_FORM_PACKED, DECL_FORM_DIFFERENCES}) {
-                table_view view;
-                bool made = pack_in_form(grid, quantity, form, &packed, &view, design);
-                if (!made || decl_check(&view) != DECL_OK)
-                    continue;
-                design_choice c = {design, form, packed_size(packed), {}};
-                if (budget) {
-                    // Over the budget only the bytes matter: the nearest is the smallest.
-                    if (!any || c.bytes < nearest.bytes)
-                        nearest = c;
-                    any = true;
-                    if (c.bytes > limit)
-                        continue;
-                    measure_design(view, field, points, &c.figures);
-                    if (!found || more_accurate(c, *choice))
-                        *choice = c;
-                    found = true;
-                    continue;
-                }
-                if (found && c.bytes > choice->bytes)
-                    continue;
-                measure_design(view, field, points, &c.figures);
-                if (!any || more_accurate(c, nearest))
+    each_design(field, quantity, [&](design_pair *pair) {
+        for (int i = 0; i < pair->count; ++i) {
+            design_choice &c = pair->choice[i];
+            if (budget) {
+                // Over the budget only the bytes matter: the nearest is the smallest.
+                if (!any || c.bytes < nearest.bytes)
                     nearest = c;
                 any = true;
-                if (c.figures.p95 <= limit && (!found || c.bytes < choice->bytes ||
-                                               (c.bytes == choice->bytes && more_accurate(c, *choice)))) {
+                if (c.bytes > limit)
+                    continue;
+                measure_pair(pair, field, points);
+                if (!found || more_accurate(c, *choice))
                     *choice = c;
-                    found = true;
-                }
+                found = true;
+                continue;
+            }
+            if (found && c.bytes > choice->bytes)
+                continue;
+            measure_pair(pair, field, points);
+            if (!any || more_accurate(c, nearest))
+                nearest = c;
+            any = true;
+            if (c.figures.p95 <= limit && (!found || c.bytes < choice->bytes ||
+                                           (c.bytes == choice->bytes && more_accurate(c, *choice)))) {
+                *choice = c;
+                found = true;
             }
         }
+    });
     if (!found)
         *choice = nearest;
     return found;
@@ -100,31 +137,18 @@ bool choose_design(const field_at_date &field, int quantity, bool budget, double
 void describe_design(const design_choice &c, int quantity, char *text, int text_size) {
     const quantity_info &q = quantity_of(quantity);
     bool degrees = quantity == DECL_QUANTITY_DECLINATION || quantity == DECL_QUANTITY_INCLINATION;
-    std::snprintf(text, text_size, "%d-degree grid, fitted %g-%s nodes, %s, %d bytes", c.design.step,
+    std::snprintf(text, text_size, "%d-degree grid, fitted %g-%s nodes, %s%s, %d bytes", c.design.step,
                   static_cast<double>(q.scale) / c.design.divisions, degrees ? "degree" : q.unit,
-                  c.form == DECL_FORM_DIFFERENCES ? "second differences" : "packed", c.bytes);
+                  c.form == DECL_FORM_DIFFERENCES ? "second differences" : "packed",
+                  c.design.whole_rows ? " in whole rows" : "", c.bytes);
 }
 
 int every_design(const field_at_date &field, int quantity, long points, design_choice out[], int max) {
-    static node_grid grid;
-    static packed_table packed;
     int count = 0;
-    const quantity_info &q = quantity_of(quantity);
-    for (int step : STEPS)
-        for (int divisions : DIVISIONS) {
-            table_design design{step, divisions};
-            if (!packed_holds(q.least * divisions, q.most * divisions))
-                continue;
-            fit_design(field, quantity, design, &grid);
-            for (int form : {DECL_FORM_PACKED, DECL_FORM_DIFFERENCES}) {
-                table_view view;
-                bool made = pack_in_form(grid, quantity, form, &packed, &view, design);
-                if (!made || count >= max)
-                    continue;
-                out[count] = design_choice{design, form, packed_size(packed), {}};
-                measure_design(view, field, points, &out[count].figures);
-                ++count;
-            }
-        }
+    each_design(field, quantity, [&](design_pair *pair) {
+        measure_pair(pair, field, points);
+        for (int i = 0; i < pair->count && count < max; ++i)
+            out[count++] = pair->choice[i];
+    });
     return count;
 }

@@ -20,8 +20,9 @@ struct design_figures {
 void measure_design(const table_view &table, const field_at_date &field, long points,
                     design_figures *figures);
 
-// A design and its form (DECL_FORM_PACKED or DECL_FORM_DIFFERENCES), the
-// bytes a device holds for it and its figures.
+// A design (its grid, node step and sectioning) and its form
+// (DECL_FORM_PACKED or DECL_FORM_DIFFERENCES), the bytes a device holds for
+// it and its figures.
 struct design_choice {
     table_design design;
     int form;
@@ -44,7 +45,8 @@ bool choose_design(const field_at_date &field, int quantity, bool budget, double
 int every_design(const field_at_date &field, int quantity, long points, design_choice out[], int max);
 
 // "5-degree grid, fitted 0.25-degree nodes, second differences, 1927 bytes"
-// for the quantity, into text.
+// for the quantity, into text ("second differences in whole rows" for a
+// table whose rows are not cut into sections).
 void describe_design(const design_choice &choice, int quantity, char *text, int text_size);
 
 #endif

@@ -63,6 +63,7 @@ static const char USAGE[] =
     "                  [--c-header FILE [--c-source FILE] [--name NAME] [--packed]\n"
     "                   [--error-bounds [--model-error E [--model-error-h B]]]\n"
     "                   [--grid-step DEGREES] [--node-step STEP] [--fit] [--differences]\n"
+    "                   [--whole-rows]\n"
     "                   | [--budget BYTES | --accuracy P95]] [--rate-grid-step DEGREES]\n"
     "       (--out, --c-header or both)\n"
     "       make_table --help | --version\n";
@@ -80,7 +81,7 @@ struct make_settings {
     const char *model_path, *date_text, *out_dir, *nodes_path, *quantity_text;
     const char *header_path, *source_path, *header_name, *error_text, *error_h_text;
     const char *grid_step_text, *node_step_text, *budget_text, *accuracy_text, *rate_step_text;
-    bool packed, with_rates, with_bounds, fit, differences;
+    bool packed, with_rates, with_bounds, fit, differences, whole_rows;
     const quantity_info *quantity;
     double year;
     header_bounds bounds;
@@ -150,6 +151,10 @@ static int parse(int argc, char **argv, make_settings *s) {
          "nodes fitted by least squares so that the lookup lies\n"
          "closest to the model over the sphere; rates fitted for\nthe table they carry",
          nullptr, &s->fit, nullptr},
+        {"--whole-rows", nullptr,
+         "a second-difference header's rows not cut into\n"
+         "sections: fewer bytes, a lookup walks the row",
+         nullptr, &s->whole_rows, nullptr},
         {"--rate-grid-step", "DEGREES",
          "with --rates: degrees between the rate table's nodes\n"
          "in the header, a multiple of the table's (default its own)",
@@ -226,10 +231,10 @@ static int check_design(make_settings *s) {
         if (s->budget_text != nullptr && s->accuracy_text != nullptr)
             return usage_error(PROGRAM, "--budget and --accuracy choose a design two ways: one of them");
         if (s->grid_step_text != nullptr || s->node_step_text != nullptr || s->packed || s->differences ||
-            s->fit)
+            s->fit || s->whole_rows)
             return usage_error(PROGRAM,
                                "%s chooses the design: not with --grid-step, --node-step, --packed, "
-                               "--differences or --fit",
+                               "--differences, --fit or --whole-rows",
                                option);
         if (s->header_path == nullptr || s->out_dir != nullptr || s->nodes_path != nullptr)
             return usage_error(PROGRAM, "%s makes a header (--c-header) alone", option);
@@ -264,6 +269,9 @@ static int check_design(make_settings *s) {
                      "alone: the six files and --reference-nodes are the 5-degree table of whole units");
     if (!s->design.is_default() && !s->differences)
         s->packed = true;
+    if (s->whole_rows && !s->differences)
+        return usage_error(PROGRAM, "--whole-rows goes with --differences");
+    s->design.whole_rows = s->whole_rows;
     if ((s->packed || s->differences) &&
         !packed_holds(q.least * s->design.divisions, q.most * s->design.divisions))
         return usage_error(PROGRAM,
@@ -445,9 +453,10 @@ static int write_outputs(make_settings *s, made_table *t) {
                       q.quantity == DECL_QUANTITY_DECLINATION || q.quantity == DECL_QUANTITY_INCLINATION
                           ? "degree"
                           : q.unit);
-    out_printf(&out, "%s: %s%s%s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
-               s->header_path, design_text, rates_text, form_name(form), bytes, facts.median, facts.p95,
-               facts.max, q.unit);
+    out_printf(&out, "%s: %s%s%s%s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
+               s->header_path, design_text, rates_text, form_name(form),
+               s->design.whole_rows ? " in whole rows" : "", bytes, facts.median, facts.p95, facts.max,
+               q.unit);
     if (facts.choice != nullptr)
         out_printf(&out,
                    "design %s; |latitude| <= 60: median %.3f, p95 %.3f, p99 %.3f, max %.3f; 60..80 p95 %.3f; "

@@ -25,10 +25,12 @@ struct peer_design {
 // The AVR cycles of one run of the device benchmark (docs/designs.md) for
 // the designs it has a line for; 0 for the others.
 static long avr_cycles(const design_choice &c) {
-    if (c.form == DECL_FORM_DIFFERENCES && c.design.step == 5 && c.design.divisions == 4)
-        return 5166;
-    if (c.form == DECL_FORM_DIFFERENCES && c.design.step == 9 && c.design.divisions == 4)
-        return 6064;
+    if (c.form != DECL_FORM_DIFFERENCES)
+        return 0;
+    if (!c.design.whole_rows && c.design.step == 5 && c.design.divisions == 4)
+        return 5158;  // --budget 2048
+    if (c.design.whole_rows && c.design.step == 6 && c.design.divisions == 2)
+        return 7044;  // --budget 1100
     return 0;
 }
 
@@ -96,8 +98,8 @@ static void row(checked_output *out, const char *name, int bytes, long cycles, c
 }
 
 void write_frontier(const field_at_date &field, long points, checked_output *out, FILE *svg) {
-    static design_choice designs[64];
-    int count = every_design(field, DECL_QUANTITY_DECLINATION, points, designs, 64);
+    static design_choice designs[128];
+    int count = every_design(field, DECL_QUANTITY_DECLINATION, points, designs, 128);
     peer_design peer[3];
     peers(field, points, peer);
     out_printf(
@@ -141,13 +143,18 @@ void write_frontier(const field_at_date &field, long points, checked_output *out
         "<text x=\"15\" y=\"%g\" transform=\"rotate(-90 15 %g)\" text-anchor=\"middle\">p95 |latitude| "
         "&lt;= 60, degrees</text>\n",
         (top + bottom) / 2, (top + bottom) / 2);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        const char *colour = designs[i].form == DECL_FORM_DIFFERENCES ? "#1f77b4" : "#2ca02c";
+        // Whole rows: a ring of the form's colour.
+        char paint[64];
+        std::snprintf(paint, sizeof paint,
+                      designs[i].design.whole_rows ? "fill=\"white\" stroke=\"%s\"" : "fill=\"%s\"", colour);
         std::fprintf(svg,
-                     "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"%s\"><title>%d bytes, p95 "
+                     "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" %s><title>%d bytes, p95 "
                      "%.3f</title></circle>\n",
-                     x_of(designs[i].bytes), y_of(designs[i].figures.p95),
-                     designs[i].form == DECL_FORM_DIFFERENCES ? "#1f77b4" : "#2ca02c", designs[i].bytes,
+                     x_of(designs[i].bytes), y_of(designs[i].figures.p95), paint, designs[i].bytes,
                      designs[i].figures.p95);
+    }
     for (const peer_design &p : peer)
         std::fprintf(
             svg,
@@ -156,7 +163,7 @@ void write_frontier(const field_at_date &field, long points, checked_output *out
             x_of(p.bytes) - 3.5, y_of(p.figures.p95) - 3.5, p.name, x_of(p.bytes) + 6,
             y_of(p.figures.p95) + 4, p.name);
     std::fprintf(svg,
-                 "<text x=\"%g\" y=\"%g\">dots: fitted designs (blue: second differences, green: packed); "
-                 "squares: peers' designs</text>\n</svg>\n",
+                 "<text x=\"%g\" y=\"%g\">dots: fitted designs (blue: second differences, green: packed; "
+                 "rings: whole rows); squares: peers' designs</text>\n</svg>\n",
                  left + 10, top + 10);
 }

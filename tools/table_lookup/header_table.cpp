@@ -88,7 +88,7 @@ static bool read_packed(header_cursor *t, const char *name, const table_design &
     if (!array_head(t, "uint16_t", name, "row_offsets", grid_rows + 1, &rows) ||
         !array_values(t, packed->row_offsets, rows, 0, 65535) ||
         (grid_sections > 0 && (!array_head(t, "uint8_t", name, "section_offsets", grid_sections, &sections) ||
-                               !array_values(t, packed->section_offsets[0], sections, 0, 255))))
+                               !array_values(t, packed->section_offsets, sections, 0, 255))))
         return false;
     if (rows != grid_rows + 1 || (grid_sections > 0 && sections != grid_sections))
         return fail(t, "the packed table does not hold every row");
@@ -249,9 +249,14 @@ static bool read_one_table(header_cursor *t, const char *name, table_text *compr
     if (!struct_head(t, name, &packed, &fields) || !grid_line(t, &fields.grid, has_grid))
         return false;
     const char *after = t->p;
+    // A table of whole rows names no section offsets.
+    table_design design = design_of(fields.grid);
+    char whole_rows[200];
+    std::snprintf(whole_rows, sizeof whole_rows, "{%s_row_offsets, DECL_NULL, %s_bytes, ", name, name);
+    const char *member = std::strstr(at, whole_rows), *struct_end = std::strstr(at, "\n};\n");
+    design.whole_rows = member != nullptr && struct_end != nullptr && member < struct_end;
     t->p = arrays;
-    if (packed ? !read_packed(t, name, design_of(fields.grid), packed_form)
-               : !read_compressed(t, name, compressed))
+    if (packed ? !read_packed(t, name, design, packed_form) : !read_compressed(t, name, compressed))
         return false;
     packed_form->form = fields.form;
     *view = packed ? view_of(*packed_form, fields.date) : view_of(*compressed);

@@ -129,6 +129,35 @@ TEST(TableHeader, SecondDifferencesReadBackWithTheirRatesPacked) {
     EXPECT_NEAR(decl_lookup(&table.view, 38.9f, -77.0f), decl_lookup(&five.view, 38.9f, -77.0f), 0.5f);
 }
 
+// The same fitted nodes in whole rows: no section index and the first
+// meridian held once, read back from the header to the same answers.
+TEST(TableHeader, WholeRowsReadBackAndAnswerAsTheirSections) {
+    std::string dir = make_temp_dir();
+    const std::string design = " --date 2026.97 --grid-step 6 --node-step 0.5 --fit --differences --name t";
+    run_result sectioned =
+        run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + MODEL_2025 + design + " --c-header s.h");
+    ASSERT_EQ(sectioned.status, 0) << sectioned.err;
+    run_result whole = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                                   "--model " + MODEL_2025 + design + " --c-header w.h --whole-rows");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_NE(whole.out.find("second differences in whole rows, "), std::string::npos) << whole.out;
+    std::string text = read_file(dir + "/w.h");
+    EXPECT_NE(text.find("form      second differences in whole rows, "), std::string::npos);
+    EXPECT_EQ(text.find("t_section_offsets"), std::string::npos);
+    EXPECT_NE(text.find("{t_row_offsets, DECL_NULL, t_bytes, 31, "), std::string::npos);
+    static header_table s, w;
+    char why[512];
+    ASSERT_TRUE(read_header_table((dir + "/s.h").c_str(), &s, why, sizeof why)) << why;
+    ASSERT_TRUE(read_header_table((dir + "/w.h").c_str(), &w, why, sizeof why)) << why;
+    ASSERT_EQ(w.view.packed.section_offsets, nullptr);
+    ASSERT_EQ(decl_check(&w.view), DECL_OK);
+    // 31 rows of 4 sections: 3 offsets and 3 first nodes a row fewer, and a column.
+    EXPECT_LT(table_bytes(w.view), table_bytes(s.view) - 31 * 3 * 2);
+    for (float lat = -90.0f; lat <= 90.0f; lat += 1.7f)
+        for (float lon = -180.0f; lon <= 180.0f; lon += 2.3f)
+            ASSERT_EQ(decl_lookup(&w.view, lat, lon), decl_lookup(&s.view, lat, lon)) << lat << " " << lon;
+}
+
 TEST(TableHeader, ABudgetChoosesADesignThatFitsAndSaysItsFigures) {
     std::string dir = make_temp_dir();
     run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
@@ -153,6 +182,30 @@ TEST(TableHeader, ABudgetChoosesADesignThatFitsAndSaysItsFigures) {
     size_t at = r.out.find("p95 ") + 4;
     size_t five_at = today().packed_report.find("p95 ") + 4;
     EXPECT_LT(std::stod(r.out.substr(at)), std::stod(today().packed_report.substr(five_at)) / 2) << r.out;
+}
+
+// Where sections would not fit, a 6-degree grid of whole rows keeps the
+// high latitudes that coarser grids lose; with room, rows stay in sections.
+TEST(TableHeader, ASmallBudgetTakesWholeRowsAndALargeOneSections) {
+    std::string dir = make_temp_dir();
+    run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                               "--model " + MODEL_2025 + " --date 2026.97 --c-header b.h --budget 1100");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("b.h: 6-degree grid, fitted 0.5-degree nodes, second differences in whole rows, "),
+              0u)
+        << r.out;
+    size_t high = r.out.find("60..80 p95 ");
+    ASSERT_NE(high, std::string::npos) << r.out;
+    EXPECT_LE(std::stod(r.out.substr(high + 11)), 1.10) << r.out;
+    static header_table table;
+    char why[512];
+    ASSERT_TRUE(read_header_table((dir + "/b.h").c_str(), &table, why, sizeof why)) << why;
+    EXPECT_LE(table_bytes(table.view), 1100);
+    EXPECT_EQ(table.view.packed.section_offsets, nullptr);
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                    "--model " + MODEL_2025 + " --date 2026.97 --c-header c.h --budget 2048");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("c.h: 5-degree grid, fitted 0.25-degree nodes, second differences, "), 0u) << r.out;
 }
 
 TEST(TableHeader, HeadersWrittenBeforeTablesSaidTheirGridReadBack) {
