@@ -642,7 +642,10 @@ static void write_bounds_comment(FILE *out, const char *name, const table_view &
 
 // The slowest call over every cell of the grid and the stack it reached,
 // per target, from the device benchmark's scan of the built-in grid in
-// each form (docs/benchmarks.md, "On the devices", commit 9a7bf75): the
+// each form (docs/benchmarks.md, "On the devices", commit 9a7bf75), rounded
+// up a little (cycles to the hundred, instructions some 3 %, stacks 8
+// bytes), so that a figure stays a bound when a later change costs a few
+// cycles; the device builds check it (device_cost_within_header): the
 // status lookup, and the lookup at a date with rates in the table's form.
 // A packed walk ends within a section whatever the nodes; a compressed one
 // walks its row from column 0, so a table with more records than the
@@ -652,12 +655,12 @@ struct call_cost {
     int avr_stack, m4f_stack, m0_stack;
 };
 static const call_cost LOOKUP_COST[2] = {
-    {9489, 2030, 4736, 166, 232, 276},  // compressed
-    {5277, 1157, 3017, 132, 184, 220},  // packed
+    {9600, 2100, 4900, 174, 240, 284},  // compressed
+    {5400, 1200, 3100, 140, 192, 228},  // packed
 };
 static const call_cost LOOKUP_AT_COST[2] = {
-    {19041, 3937, 9430, 315, 400, 444},  // compressed, with compressed rates
-    {10770, 2439, 6230, 281, 352, 388},  // packed, with packed rates
+    {19200, 4050, 9700, 323, 408, 452},  // compressed, with compressed rates
+    {10900, 2500, 6400, 289, 360, 396},  // packed, with packed rates
 };
 
 static void write_cost(FILE *out, const char *call, const call_cost &c) {
