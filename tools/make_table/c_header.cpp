@@ -642,7 +642,7 @@ static void write_bounds_comment(FILE *out, const char *name, const table_view &
 
 // The slowest call over every cell of the grid and the stack it reached,
 // per target, from the device benchmark's scan of the built-in grid in
-// each form (docs/benchmarks.md, "On the devices", commit 9a7bf75), rounded
+// each form (docs/benchmarks.md, "On the devices", commit d2c90d9), rounded
 // up a little (cycles to the hundred, instructions some 3 %, stacks 8
 // bytes), so that a figure stays a bound when a later change costs a few
 // cycles; the device builds check it (device_cost_within_header): the
