@@ -1,21 +1,22 @@
 // The on-target checks of table designs: fitted quarter-degree tables on
 // the 5-degree and the 10-degree grid, each made by make_table in the
-// packed and the second-difference form. On this target both forms of a
-// design pass decl_check, hold the same nodes and answer every check point
-// with the same bits; damaged tables of the second-difference form are
-// refused with the codes the host gives them. The fine design with fitted
-// rates on a 10-degree grid carries its table to every check point's year
-// as the host does, within the host's tolerance, and rates on a step that
-// is not a multiple of the table's are refused. One line per failure and a
-// summary; status 0 when all hold.
+// packed and the second-difference form, the latter in sections and in
+// whole rows. On this target every form of a design passes decl_check,
+// holds the same nodes and answers every check point with the same bits; damaged tables of the
+// second-difference form are refused with the codes the host gives them. The fine design with fitted rates on
+// a 10-degree grid carries its table to every check point's year as the host does, within the host's
+// tolerance, and rates on a step that is not a multiple of the table's are refused. One line per failure and
+// a summary; status 0 when all hold.
 #include <string.h>
 
 #include "check_support.h"
 #include "coarse_differences.h"
 #include "coarse_packed.h"
+#include "coarse_whole_rows.h"
 #include "fine_differences.h"
 #include "fine_packed.h"
 #include "fine_rates_10.h"
+#include "fine_whole_rows.h"
 
 static void check_pair(const char *what, const decl_table *packed, const decl_table *differences) {
     check_table(what, packed, DECL_OK);
@@ -105,6 +106,8 @@ static void check_coarse_rates() {
 int main() {
     check_pair("fine", &fine_packed, &fine_differences);
     check_pair("coarse", &coarse_packed, &coarse_differences);
+    check_pair("fine whole rows", &fine_packed, &fine_whole_rows);
+    check_pair("coarse whole rows", &coarse_packed, &coarse_whole_rows);
     check_coarse_rates();
     const int16_t count = sizeof damaged / sizeof damaged[0];
     for (int16_t i = 0; i < count; i++) {
@@ -118,7 +121,8 @@ int main() {
                 decl_lookup(&damaged[i], -87.5f + 5 * r, -177.5f + 5 * c);
             }
     }
-    out_text("design checks: two designs in two forms, 10-degree rates, ");
+    out_text("design checks: two designs in three forms (second differences in sections and in whole rows), "
+             "10-degree rates, ");
     out_int(count);
     out_text(" damaged tables");
     finish_checks("");
