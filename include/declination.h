@@ -376,8 +376,9 @@ enum decl_error decl_check_rates(const struct decl_table *table, const struct de
 /* The declination in degrees at a point at a decimal year within the rate
  * table's validity: each of the four nodes moved by its rate times the
  * years since the table's date, then interpolated as decl_lookup does (the
- * half-turn rule on the moved nodes). On a coarser rate grid a node's
- * rate is the rate grid's bilinear value at the node. A year outside the
+ * half-turn rule on the moved nodes). With rates on a coarser grid, the
+ * table's value at the point moved by the rate grid's bilinear rate there
+ * times the years, within -180..180. A year outside the
  * validity, a rate table that does not belong to the table, or what
  * decl_lookup refuses, gives NaN. */
 float decl_lookup_at(const struct decl_table *table, const struct decl_table *rates, float latitude,

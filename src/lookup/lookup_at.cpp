@@ -30,13 +30,10 @@ enum decl_error decl_check_rates(const decl_table *table, const decl_table *rate
 // coarser, each times ratio^2, in decode_table_cell's order. The rate at a
 // table node is the rate grid's bilinear value there: with integer weights
 // it is exact, and one rate cell holds all four nodes, so one decode does.
-// Moving the nodes by these rates and interpolating as decl_lookup does
-// gives the table's value plus the rate grid's bilinear rate at the point
-// (bilinear on a part of a cell is bilinear), the very sum the builder fits
-// the rates for; the half-turn rule still applies to the moved nodes, as
-// on the table's own grid. Cheaper than a second locate_cell and
-// interpolation at the point, and declination's half turn needs no care of
-// its own.
+// Interpolated over the table's cell these rates are the rate grid's own
+// bilinear rate at the point (bilinear on a part of a cell is bilinear),
+// the rate the builder fits for: cheaper than a second locate_cell and
+// interpolation on the rate grid.
 static bool coarse_rates(const decl_table *rates, const grid_geometry &table_grid,
                          const grid_geometry &rate_grid, const grid_cell &cell, int16_t ratio,
                          int32_t rate[4]) {
@@ -80,12 +77,10 @@ float decl_lookup_at(const decl_table *table, const decl_table *rates, float lat
         !decode_table_cell(table, table_grid, cell, stored))
         return NAN;
 
-    // Degrees the nodes move, per stored unit of rate.
-    real per_rate = (static_cast<real>(year) - read_float(&table->date)) / MINUTES_A_DEGREE;
-    if (rate_grid.divisions != 1)
-        per_rate *= rate_grid.unit;
     int16_t ratio = static_cast<int16_t>(rate_grid.whole_step / table_grid.whole_step);
-    if (ratio == 1 && rate_grid.west_columns == table_grid.west_columns) {
+    const bool own_grid = ratio == 1 && rate_grid.west_columns == table_grid.west_columns;
+    real minutes = MINUTES_A_DEGREE;
+    if (own_grid) {
         // The table's own grid: the rates of the same cell.
         int16_t same[4];
         if (!decode_table_cell(rates, rate_grid, cell, same))
@@ -95,17 +90,33 @@ float decl_lookup_at(const decl_table *table, const decl_table *rates, float lat
     } else {
         if (!coarse_rates(rates, table_grid, rate_grid, cell, ratio, rate))
             return NAN;
-        per_rate /= static_cast<real>(ratio * ratio);
+        minutes *= static_cast<real>(ratio * ratio);  // exact: one rounding in the division below
     }
-    real nodes[4];
+    // Degrees the nodes move, per stored unit of rate.
+    real per_rate = (static_cast<real>(year) - read_float(&table->date)) / minutes;
+    if (rate_grid.divisions != 1)
+        per_rate *= rate_grid.unit;
+    real nodes[4], moves[4];
     for (int16_t i = 0; i < 4; i++) {
         real node = stored[i];
         if (table_grid.divisions != 1)
             node *= table_grid.unit;
-        real moved = node + static_cast<real>(rate[i]) * per_rate;
+        moves[i] = static_cast<real>(rate[i]) * per_rate;
+        real moved = node + moves[i];
         if (!is_finite(moved))
             return NAN;  // in float, dates some 1e34 years apart: nothing to wrap
-        nodes[i] = wrapped_degrees(moved);
+        nodes[i] = own_grid ? wrapped_degrees(moved) : node;
     }
-    return interpolate_cell(nodes, cell, true);
+    if (own_grid)
+        return interpolate_cell(nodes, cell, true);
+    // On a coarser grid, the table's value at the point (decl_lookup's,
+    // the short way round) plus the move interpolated there, brought into
+    // -180..180: the sum the builder fits the rates for. Where no node
+    // moves half a turn from its neighbours it is what moving the nodes
+    // gives, with fewer roundings in float on a device: the table's exact
+    // nodes interpolate as decl_lookup's do and the small move adds one,
+    // where moving nodes of up to 180 degrees first rounds each of them.
+    real value =
+        static_cast<real>(interpolate_cell(nodes, cell, true)) + interpolate_cell(moves, cell, false);
+    return static_cast<float>(wrapped_degrees(value));
 }

@@ -396,6 +396,12 @@ static void compress_grid(const node_grid &grid, table_text *out) {
 template<class T, class F>
 static void write_array(FILE *out, const char *type, const char *name, const char *part, const T *values,
                         int count, int per_line, F write_value) {
+    // C has no empty arrays: an array of nothing (the section offsets of
+    // rows that are one section) is one element that nothing reads.
+    if (count == 0) {
+        std::fprintf(out, "static const %s %s_%s[1] DECL_FLASH = {0}; /* none */\n\n", type, name, part);
+        return;
+    }
     std::fprintf(out, "static const %s %s_%s[%d] DECL_FLASH = {\n", type, name, part, count);
     for (int i = 0; i < count; ++i) {
         std::fputs(i % per_line == 0 ? "    " : " ", out);

@@ -242,21 +242,27 @@ static fit_point point_of(const table_design &design, double latitude, double lo
     return p;
 }
 
-void fit_design_rates(const field_model &model, double date, double until, const node_grid &table,
-                      const table_design &design, const table_design &rate_design, node_grid *rates) {
+void fit_design_rates(const field_model &model, double from, double date, double until,
+                      const node_grid &table, const table_design &design, const table_design &rate_design,
+                      node_grid *rates) {
     // The table's nodes as the core reads them, in degrees.
     std::vector<double> nodes(static_cast<size_t>(design.rows() * (design.columns() - 1)));
     for (int r = 0; r < design.rows(); ++r)
         for (int c = 0; c + 1 < design.columns(); ++c)
             nodes[unknown_of(design, r, c)] = static_cast<double>(table.value[r][c]) / design.divisions;
 
-    // Half years after the date, within the validity.
-    static field_at_date fields[16];
-    double years[16];
+    // Half years after the date, within the validity; on a coarser rate
+    // grid every half year of the validity but the date's, so that the
+    // years before the date are carried as well as those after.
+    const int ratio = rate_design.step / design.step;
+    static field_at_date fields[32];
+    double years[32];
     int count = 0;
-    for (double y = date + 0.5; y < until && count < 16; y += 0.5, ++count) {
+    for (double y = ratio == 1 ? date + 0.5 : from; y < until && count < 32; y += 0.5) {
+        if (std::fabs(y - date) < 0.25)
+            continue;
         prepare_field(model, y, &fields[count]);
-        years[count] = y;
+        years[count++] = y;
     }
     static field_at_date at_date;
     prepare_field(model, date, &at_date);
@@ -267,7 +273,6 @@ void fit_design_rates(const field_model &model, double date, double until, const
     // bilinear rate at the point (lookup_at.cpp): the unknowns are the rate
     // grid's nodes, at six points a side of every table cell as on the
     // table's own grid.
-    const int ratio = rate_design.step / design.step;
     std::vector<fit_point> points;
     each_point(rate_design, 6 * ratio, [&](fit_point *p, double latitude, double longitude) {
         double lookup = lookup_of(nodes, ratio == 1 ? *p : point_of(design, latitude, longitude), true);

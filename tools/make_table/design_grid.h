@@ -40,8 +40,11 @@ void sample_design_rates(const field_at_date &now, const field_at_date &rate, co
 // the design's stored units, as it will be stored) closest to the model
 // over the years from date up to until, sampled at half years after date:
 // fitted for that table, its own errors included. The rates lie on the
-// grid of rate_design, whose step is the table's or a multiple of it.
-void fit_design_rates(const field_model &model, double date, double until, const node_grid &table,
-                      const table_design &design, const table_design &rate_design, node_grid *rates);
+// grid of rate_design, whose step is the table's or a multiple of it; on a
+// coarser grid they are fitted over every half year from from up to until
+// but the date's, before the date as well as after it.
+void fit_design_rates(const field_model &model, double from, double date, double until,
+                      const node_grid &table, const table_design &design, const table_design &rate_design,
+                      node_grid *rates);
 
 #endif

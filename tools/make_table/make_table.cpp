@@ -394,7 +394,8 @@ static int make(make_settings *s, made_table *t) {
         const field_block &block = t->model.block[field_block_for(t->model, s->year)];
         const table_design rate_design = {s->rate_step != 0 ? s->rate_step : s->design.step, 1};
         if (s->with_rates && s->fit) {
-            fit_design_rates(t->model, s->year, block.last_year, t->grid, s->design, rate_design, &t->rates);
+            fit_design_rates(t->model, block.first_year, s->year, block.last_year, t->grid, s->design,
+                             rate_design, &t->rates);
         } else if (s->with_rates) {
             static field_at_date rate;
             prepare_field_rate(t->model, s->year, &rate);

@@ -106,6 +106,37 @@ TEST(MakeTableHeader, ASourceDefinesTheTableTwoFilesShare) {
     }
 }
 
+// A header of every shape of design compiles warning-clean as C99 and C++:
+// rows of one section (a 30-degree grid of 13 columns) leave no section
+// offsets, rows held whole none either.
+TEST(MakeTableHeader, EveryShapeOfDesignCompiles) {
+    const char *const designs[] = {
+        "--grid-step 30 --node-step 0.25",
+        "--grid-step 30 --node-step 0.25 --differences",
+        "--grid-step 6 --node-step 0.5 --differences --whole-rows",
+        "--grid-step 18 --differences",
+    };
+    std::string dir = make_temp_dir();
+    write_file(dir + "/caller.c", "#include \"declination.h\"\n#include \"h.h\"\n"
+                                  "const struct decl_table *caller_table(void);\n"
+                                  "const struct decl_table *caller_table(void) { return &t; }\n");
+    for (const char *design : designs) {
+        SCOPED_TRACE(design);
+        run_result r = make_table(dir, std::string("--c-header h.h --name t ") + design);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string flags =
+            std::string(" -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I. -I") + INCLUDE_DIR;
+        for (const std::string &compile :
+             {std::string(HOST_C_COMPILER) + " -std=c99" + flags + " caller.c",
+              std::string(HOST_CXX_COMPILER) + " -std=c++11 -x c++" + CXX_WARNINGS + " -fsyntax-only -I. -I" +
+                  INCLUDE_DIR + " caller.c"}) {
+            run_result c = shell(dir, compile);
+            EXPECT_EQ(c.status, 0) << compile << "\n" << c.err;
+        }
+        std::remove((dir + "/h.h").c_str());
+    }
+}
+
 TEST(MakeTableHeader, Refusals) {
     struct refusal {
         const char *args;

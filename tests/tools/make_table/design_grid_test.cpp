@@ -87,7 +87,8 @@ TEST(DesignGrid, FittedRatesCarryTheirTableBetterToTheEndOfTheModelsYears) {
     static field_at_date rate, end;
     prepare_field_rate(today().model, DATE, &rate);
     sample_design_rates(today().field, rate, d, &sampled_rates);
-    fit_design_rates(today().model, DATE, today().model.valid_until, table, d, d, &fitted_rates);
+    fit_design_rates(today().model, today().model.epoch, DATE, today().model.valid_until, table, d, d,
+                     &fitted_rates);
     const float year = 2029.9f;
     prepare_field(today().model, year, &end);
 
