@@ -141,10 +141,13 @@ static inline bool is_default_grid(const grid_geometry &g) {
 // one shorter, or, where the table gives no section offsets (whole rows),
 // is one section of every column but the last: the first meridian again,
 // whose node is the first column's.
+// Unsigned: a signed division by 16 is a skip over an ADIW on AVR, which
+// simavr 1.6 runs as a skip over two instructions (device/check_skips.cmake).
 static inline uint8_t row_sections(const uint8_t *section_offsets, int16_t columns) {
     return section_offsets == nullptr
                ? 1
-               : static_cast<uint8_t>((columns + DECL_PACKED_SECTION_COLS - 1) / DECL_PACKED_SECTION_COLS);
+               : static_cast<uint8_t>((static_cast<uint16_t>(columns) + DECL_PACKED_SECTION_COLS - 1) /
+                                      DECL_PACKED_SECTION_COLS);
 }
 
 // The columns a row holds: the grid's, or in whole rows one fewer.
