@@ -17,7 +17,10 @@
 // packed rates (decl_try_lookup_at), 14 and 15 the tables make_table
 // --budget 2048 and --budget 1100 choose (decl_try_lookup), 16 and 17 the
 // minimal plain lookup of a plain 16-bit grid of the same geometry and
-// nodes as each (minimal_design.cpp). Then, for the variants with
+// nodes as each (minimal_design.cpp), 18 and 19 the 5-degree design of
+// fitted quarter-degree nodes in second differences (the --budget 2048
+// table's) carried by its fitted rates to 2029.0 (decl_try_lookup_at), on
+// its own grid and on a 10-degree grid. Then, for the variants with
 // a table, one lookup at the centre of every cell of the grid, between the
 // scan's marks: the harness reports the slowest, the call a firmware must
 // budget for.
@@ -29,7 +32,7 @@
 #include "table_read.h"
 
 #ifndef BENCH_VARIANT
-#error "BENCH_VARIANT 0..17 must be defined"
+#error "BENCH_VARIANT 0..19 must be defined"
 #endif
 
 #if BENCH_VARIANT == 14
@@ -38,6 +41,10 @@
 #include "budget_1100.h"
 #elif BENCH_VARIANT == 4 || (BENCH_VARIANT >= 11 && BENCH_VARIANT <= 13)
 #include "builtin_packed.h"
+#elif BENCH_VARIANT == 18
+#include "fine_rates_5.h"
+#elif BENCH_VARIANT == 19
+#include "fine_rates_10.h"
 #elif BENCH_VARIANT == 7
 #include "bounds_declination.h"
 #include "bounds_horizontal.h"
@@ -58,6 +65,9 @@ static const int16_t CALLS = BENCH_POINTS;
 // The date decl_lookup_at carries the built-in table to: within the 2010
 // model's years, 1.75 years from the table's.
 static const float RATES_YEAR = 2014.25f;
+// ... and today's tables to: within the 2025 model's years, 2.03 years
+// from the tables' 2026.97.
+static const float TODAY_RATES_YEAR = 2029.0f;
 
 // The plain grid: the core's lookup with nodes read from a 37 x 73 array.
 extern const decl_table plain_table DECL_FLASH;
@@ -69,7 +79,8 @@ static volatile float sink;
 // plain grids and the model return their float.
 #define TRY_CALL                                                                                             \
     (BENCH_VARIANT == 1 || BENCH_VARIANT == 4 || BENCH_VARIANT == 5 || BENCH_VARIANT == 6 ||                 \
-     BENCH_VARIANT == 13 || BENCH_VARIANT == 14 || BENCH_VARIANT == 15)
+     BENCH_VARIANT == 13 || BENCH_VARIANT == 14 || BENCH_VARIANT == 15 || BENCH_VARIANT == 18 ||             \
+     BENCH_VARIANT == 19)
 __attribute__((noinline)) static float call(float latitude, float longitude) {
 #if TRY_CALL
     float degrees;
@@ -102,6 +113,10 @@ __attribute__((noinline)) static float call(float latitude, float longitude) {
     decl_try_lookup(&budget_2048, latitude, longitude, &degrees);
 #elif BENCH_VARIANT == 15
     decl_try_lookup(&budget_1100, latitude, longitude, &degrees);
+#elif BENCH_VARIANT == 18
+    decl_try_lookup_at(&fine_rates_5, &fine_rates_5_rates, latitude, longitude, TODAY_RATES_YEAR, &degrees);
+#elif BENCH_VARIANT == 19
+    decl_try_lookup_at(&fine_rates_10, &fine_rates_10_rates, latitude, longitude, TODAY_RATES_YEAR, &degrees);
 #elif BENCH_VARIANT == 16 || BENCH_VARIANT == 17
     return minimal_design_lookup(latitude, longitude);
 #elif IS_CHECK
@@ -196,6 +211,7 @@ int main() {
 #else
     (void)worst;
     (void)RATES_YEAR;
+    (void)TODAY_RATES_YEAR;
     finish(checked ? 0 : 1);
 #endif
 }
