@@ -24,6 +24,29 @@ static const uint32_t SIGN_BIT = 0x80000000u;
 
 static_assert(sizeof(real) == sizeof(float), "the float lookup is in float");
 
+// Declination is an angle: nodes of 175 and -175 lie 10 degrees apart
+// across the half turn, not 350 degrees apart through zero. A difference of
+// more than half a turn is taken the short way round, on the bits;
+// smaller ones, which is all of them away from the magnetic poles, are
+// left exactly as they are. In degrees, or with `exponent` the bits that
+// scale half a turn and a turn to stored units of a quarter or a half
+// degree (2 or 1 in the exponent's field).
+// (The test inline, the rare turn out of line.)
+LEAN_ON_AVR static float less_a_turn(float difference, uint32_t exponent) {
+    // Less a turn of the difference's sign.
+    return difference - bits_float((TURN_BITS + exponent) | (float_bits(difference) & SIGN_BIT));
+}
+
+static inline float short_way(float difference, uint32_t exponent) {
+    if (magnitude_bits(difference) <= HALF_TURN_BITS + exponent)
+        return difference;
+    return less_a_turn(difference, exponent);
+}
+
+static inline float short_way_degrees(float difference) {
+    return short_way(difference, 0);
+}
+
 // A longitude beyond -180..180 (finite) less whole turns, within
 // -180..180: exact, so every target wraps to the host's value (the host's
 // fmod is exact too). What is left takes away the largest 360 2^k not above
@@ -40,27 +63,8 @@ LEAN_ON_AVR static float wrapped_longitude(float x) {
     for (; step >= TURN_BITS; step -= twice)
         if (magnitude_bits(left) >= step)
             left -= bits_float(step);
-    if (magnitude_bits(left) > HALF_TURN_BITS)
-        left -= 360.0f;
+    left = short_way_degrees(left);
     return (float_bits(x) & SIGN_BIT) ? -left : left;
-}
-
-// Declination is an angle: nodes of 175 and -175 lie 10 degrees apart
-// across the half turn, not 350 degrees apart through zero. A difference of
-// more than half a turn is taken the short way round, on the bits;
-// smaller ones, which is all of them away from the magnetic poles, are
-// left exactly as they are. In degrees, or with `exponent` the bits that
-// scale half a turn and a turn to stored units of a quarter or a half
-// degree (2 or 1 in the exponent's field).
-LEAN_ON_AVR static float short_way(float difference, uint32_t exponent) {
-    if (magnitude_bits(difference) <= HALF_TURN_BITS + exponent)
-        return difference;
-    // Less a turn of the difference's sign.
-    return difference - bits_float((TURN_BITS + exponent) | (float_bits(difference) & SIGN_BIT));
-}
-
-static inline float short_way_degrees(float difference) {
-    return short_way(difference, 0);
 }
 
 real wrapped_degrees(real degrees) {
@@ -75,9 +79,11 @@ real wrapped_degrees(real degrees) {
 // which float takes all but exactly, times the reciprocal; its sign alone
 // says which side (-0, the part of a coordinate just below 0 that
 // underflows, counts as 0). No division, no float compare.
-LEAN_ON_AVR static int16_t cell_steps(float degrees, float per_step, uint8_t step, float *part) {
-    int16_t whole = static_cast<int16_t>(degrees * per_step);  // |whole| <= 36
-    float within = (degrees - static_cast<int16_t>(whole * step)) * per_step;
+// (In the natural width: on ARM a 16-bit value is narrowed through memory.)
+static inline __attribute__((always_inline)) int_fast16_t cell_steps(float degrees, float per_step,
+                                                                     uint8_t step, float *part) {
+    int_fast16_t whole = static_cast<int_fast16_t>(degrees * per_step);  // |whole| <= 36
+    float within = (degrees - static_cast<int_fast16_t>(whole * step)) * per_step;
     if (float_bits(within) > SIGN_BIT) {
         whole--;
         within += 1.0f;
@@ -86,13 +92,16 @@ LEAN_ON_AVR static int16_t cell_steps(float degrees, float per_step, uint8_t ste
     return whole;
 }
 
-bool locate_cell(const grid_geometry &grid, float latitude, float longitude, grid_cell *cell) {
+// locate_cell, inline in the lookup's own steps: a call fewer, and on AVR
+// one save of the registers fewer (locate_cell is it for the other calls).
+static inline __attribute__((always_inline)) bool cell_of(const grid_geometry &grid, float latitude,
+                                                          float longitude, grid_cell *cell) {
     uint32_t longitude_bits = magnitude_bits(longitude);
     if (magnitude_bits(latitude) > NINETY_BITS || longitude_bits >= INFINITY_BITS)
         return false;
     float lon = longitude_bits <= HALF_TURN_BITS ? longitude : wrapped_longitude(longitude);
-    int16_t lat_steps = cell_steps(latitude, grid.per_step, grid.whole_step, &cell->s);
-    int16_t lon_steps = cell_steps(lon, grid.per_step, grid.whole_step, &cell->t);
+    int_fast16_t lat_steps = cell_steps(latitude, grid.per_step, grid.whole_step, &cell->s);
+    int_fast16_t lon_steps = cell_steps(lon, grid.per_step, grid.whole_step, &cell->t);
     cell->row = static_cast<int16_t>(lat_steps + grid.south_rows);
     int16_t column = static_cast<int16_t>(lon_steps + grid.west_columns);
     // A grid whose first meridian lies east of -180 goes on round the turn.
@@ -100,6 +109,10 @@ bool locate_cell(const grid_geometry &grid, float latitude, float longitude, gri
         column = static_cast<int16_t>(column + grid.columns - 1);
     cell->column = column;
     return true;
+}
+
+bool locate_cell(const grid_geometry &grid, float latitude, float longitude, grid_cell *cell) {
+    return cell_of(grid, latitude, longitude, cell);
 }
 
 // Along longitude in both rows, each stored in single precision, then
@@ -122,12 +135,12 @@ float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_tur
 // short way round (as short_way takes it) within half a turn of stored
 // units, or plain where half is 0. 32 bits: the nodes of a damaged table
 // may lie anywhere in 16.
-LEAN_ON_AVR static int32_t leg(int16_t west, int16_t east, int16_t half) {
+LEAN_ON_AVR static int32_t leg(int16_t west, int16_t east, int32_t half) {
     int32_t difference = static_cast<int32_t>(east) - west;
     if (difference > half)
-        difference -= 2 * half;
-    else if (difference < -half)
-        difference += 2 * half;
+        return difference - (half + half);
+    if (difference < -half)
+        return difference + (half + half);
     return difference;
 }
 
@@ -138,7 +151,7 @@ LEAN_ON_AVR static int32_t leg(int16_t west, int16_t east, int16_t half) {
 // 4: divisions / 2).
 static float interpolate_stored(const int16_t nodes[4], const grid_cell &cell, bool half_turn,
                                 const grid_geometry &grid) {
-    int16_t half = half_turn ? static_cast<int16_t>(180 * grid.divisions) : 0;
+    int32_t half = half_turn ? static_cast<int16_t>(180 * grid.divisions) : 0;
     float south_value = nodes[0] + cell.t * static_cast<float>(leg(nodes[0], nodes[1], half));
     float north_value = nodes[2] + cell.t * static_cast<float>(leg(nodes[2], nodes[3], half));
     float across = north_value - south_value;
@@ -253,6 +266,11 @@ bool locate_cell(const grid_geometry &grid, float latitude, float longitude, gri
     return true;
 }
 
+// (The float road's lookup takes the cell inline.)
+static inline bool cell_of(const grid_geometry &grid, float latitude, float longitude, grid_cell *cell) {
+    return locate_cell(grid, latitude, longitude, cell);
+}
+
 // Along longitude in both rows, each stored in single precision, then
 // along latitude.
 float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_turn) {
@@ -309,7 +327,7 @@ float interpolate_nodes(const decl_table *table, float latitude, float longitude
     grid_geometry grid;
     grid_cell cell;
     int16_t stored[4];
-    if (!read_grid(table, &grid) || !locate_cell(grid, latitude, longitude, &cell) ||
+    if (!read_grid(table, &grid) || !cell_of(grid, latitude, longitude, &cell) ||
         !decode_table_cell(table, grid, cell, stored))
         return NAN;
     return interpolate_stored(stored, cell, half_turn, grid);

@@ -648,8 +648,12 @@ static void write_bounds_comment(FILE *out, const char *name, const table_view &
 
 // The slowest call over every cell of the grid and the stack it reached,
 // per target, from the device benchmark's scan of the built-in grid in
-// each form (docs/benchmarks.md, "On the devices", commit f3997a6): the
-// status lookup, and the lookup at a date with rates in the table's form.
+// each form (docs/benchmarks.md, "On the devices", commit d2c90d9; the
+// lookup at a date's at commit c8d3074), rounded up a little (cycles to
+// the hundred, instructions some 3 %, stacks 8 bytes), so that a figure
+// stays a bound when a later change costs a few cycles; the device builds
+// check the packed lookup's (device_cost_within_header): the status
+// lookup, and the lookup at a date with rates in the table's form.
 // A packed walk ends within a section whatever the nodes; a compressed one
 // walks its row from column 0, so a table with more records than the
 // built-in one's 1090 may take longer.
@@ -658,12 +662,12 @@ struct call_cost {
     int avr_stack, m4f_stack, m0_stack;
 };
 static const call_cost LOOKUP_COST[2] = {
-    {12076, 2097, 6439, 182, 248, 276},  // compressed
-    {7970, 1224, 4652, 160, 200, 220},   // packed
+    {9600, 2100, 4900, 174, 240, 284},  // compressed
+    {5400, 1200, 3100, 140, 192, 228},  // packed
 };
 static const call_cost LOOKUP_AT_COST[2] = {
-    {21078, 3960, 10836, 274, 352, 380},  // compressed, with compressed rates
-    {12996, 2462, 7524, 245, 304, 324},   // packed, with packed rates
+    {19400, 4080, 9700, 330, 424, 460},  // compressed, with compressed rates
+    {11100, 2540, 6480, 296, 376, 404},  // packed, with packed rates
 };
 
 static void write_cost(FILE *out, const char *call, const call_cost &c) {
