@@ -8,24 +8,10 @@
 
 #include "lookup.h"
 #include "table_fixture.h"
+#include "design_field.h"
 #include "table_packer.h"
 
 namespace {
-
-// A smooth field in the design's stored units, through the half turn near
-// one pole: nodes of every size and sign.
-node_grid field_grid(const table_design &d) {
-    node_grid grid{};
-    for (int r = 0; r < d.rows(); r++)
-        for (int c = 0; c < d.columns(); c++) {
-            double lat = -90 + d.step * r, lon = -180 + d.step * (c % (d.columns() - 1));
-            double degrees = 40 * std::sin(lon * M_PI / 180) * std::cos(lat * M_PI / 180) + lat / 3;
-            if (r == d.rows() - 2)
-                degrees = lon;  // round the whole turn
-            grid.value[r][c] = static_cast<int16_t>(std::lround(degrees * d.divisions));
-        }
-    return grid;
-}
 
 struct design_case {
     int step, divisions;
@@ -36,7 +22,7 @@ TEST(GridDesign, EveryDesignDecodesAndLooksUpInItsOwnGrid) {
     for (const design_case &dc : DESIGNS) {
         table_design d{dc.step, dc.divisions};
         SCOPED_TRACE(testing::Message() << "step " << d.step << ", divisions " << d.divisions);
-        node_grid grid = field_grid(d);
+        node_grid grid = design_field(d);
         static packed_table packed;
         ASSERT_TRUE(pack_design(grid, d, true, &packed));
         table_view view = view_of(packed, 0.0f);
@@ -89,7 +75,7 @@ TEST(GridDesign, QuarterDegreesTakeTheHalfTurnTheShortWay) {
 TEST(GridDesign, FirstMeridianEastOfTheAntimeridian) {
     // The same 10-degree field stored from longitude 0: every lookup agrees.
     table_design d{10, 1};
-    node_grid grid = field_grid(d), turned{};
+    node_grid grid = design_field(d), turned{};
     const int turn = d.columns() - 1, half = turn / 2;
     for (int r = 0; r < d.rows(); r++)
         for (int c = 0; c < d.columns(); c++)
@@ -108,7 +94,7 @@ TEST(GridDesign, FirstMeridianEastOfTheAntimeridian) {
 TEST(GridDesign, GridsTheCoreDoesNotReadAreRefusedAndReadNothing) {
     table_design d{10, 1};
     static packed_table packed;
-    ASSERT_TRUE(pack_design(field_grid(d), d, true, &packed));
+    ASSERT_TRUE(pack_design(design_field(d), d, true, &packed));
     table_storage storage = compress_grid(varied_grid());
     struct refusal {
         const char *what;
@@ -148,7 +134,7 @@ TEST(GridDesign, GridsTheCoreDoesNotReadAreRefusedAndReadNothing) {
 
 TEST(GridDesign, RatesCarryAQuarterDegreeTableOnItsOwnGrid) {
     table_design d{6, 4};
-    node_grid grid = field_grid(d), rate_grid{};
+    node_grid grid = design_field(d), rate_grid{};
     for (int r = 0; r < d.rows(); r++)
         for (int c = 0; c < d.columns(); c++)
             rate_grid.value[r][c] = static_cast<int16_t>(r - c);

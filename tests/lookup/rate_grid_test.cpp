@@ -6,27 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "lookup.h"
+#include "design_field.h"
 #include "table_packer.h"
 
 namespace {
 
 const float DATE = 2025.0f, FROM = 2025.0f, UNTIL = 2030.0f;
-
-// A smooth declination field in the design's stored units, well away from
-// the half turn except in the row below the north pole, which goes round
-// the whole turn.
-node_grid table_grid(const table_design &d) {
-    node_grid grid{};
-    for (int r = 0; r < d.rows(); r++)
-        for (int c = 0; c < d.columns(); c++) {
-            double lat = -90 + d.step * r, lon = -180 + d.step * (c % (d.columns() - 1));
-            double degrees = 40 * std::sin(lon * M_PI / 180) * std::cos(lat * M_PI / 180) + lat / 3;
-            if (r == d.rows() - 2)
-                degrees = lon;
-            grid.value[r][c] = static_cast<int16_t>(std::lround(degrees * d.divisions));
-        }
-    return grid;
-}
 
 // Rates in whole arcminutes a year at a node of the rate grid: of both
 // signs, different at every node, the same at the first and last meridian.
@@ -46,7 +31,7 @@ struct coarse_pair {
 
 void make_pair(const table_design &table_design_, const table_design &rate_design, int first_longitude,
                coarse_pair *p, int table_first_longitude = -180) {
-    ASSERT_TRUE(pack_quantity(table_grid(table_design_), DECL_QUANTITY_DECLINATION, &p->table_packed,
+    ASSERT_TRUE(pack_quantity(design_field(table_design_), DECL_QUANTITY_DECLINATION, &p->table_packed,
                               &p->table, table_design_));
     node_grid rates{};
     const int turn = rate_design.columns() - 1, shift = (first_longitude + 180) / rate_design.step;
