@@ -80,28 +80,27 @@ float decl_lookup_at(const decl_table *table, const decl_table *rates, float lat
         per_rate *= rate_grid.unit;
     real nodes[4];
     for (int16_t i = 0; i < 4; i++) {
-        real node = stored[i];
+        nodes[i] = stored[i];
         if (table_grid.divisions != 1)
-            node *= table_grid.unit;
-        nodes[i] = node;
-        if (!own_grid)
-            continue;
-        real moved = node + rate[i] * per_rate;
+            nodes[i] *= table_grid.unit;
+    }
+    if (!own_grid) {
+        // On a coarser grid, the table's value at the point (decl_lookup's,
+        // the short way round) moved by the rate there, brought into
+        // -180..180: the sum the builder fits the rates for. Where no node
+        // moves half a turn from its neighbours it is what moving the nodes
+        // gives, with fewer roundings in float on a device: the table's
+        // exact nodes interpolate as decl_lookup's do and the small move
+        // adds one, where moving nodes of up to 180 degrees first rounds
+        // each of them.
+        real value = static_cast<real>(interpolate_cell(nodes, cell, true)) + point_rate * per_rate;
+        return is_finite(value) ? static_cast<float>(wrapped_degrees(value)) : NAN;
+    }
+    for (int16_t i = 0; i < 4; i++) {
+        real moved = nodes[i] + rate[i] * per_rate;
         if (!is_finite(moved))
             return NAN;  // in float, dates some 1e34 years apart: nothing to wrap
         nodes[i] = wrapped_degrees(moved);
     }
-    if (own_grid)
-        return interpolate_cell(nodes, cell, true);
-    // On a coarser grid, the table's value at the point (decl_lookup's,
-    // the short way round) moved by the rate there, brought into
-    // -180..180: the sum the builder fits the rates for. Where no node
-    // moves half a turn from its neighbours it is what moving the nodes
-    // gives, with fewer roundings in float on a device: the table's exact
-    // nodes interpolate as decl_lookup's do and the small move adds one,
-    // where moving nodes of up to 180 degrees first rounds each of them.
-    real value = static_cast<real>(interpolate_cell(nodes, cell, true)) + point_rate * per_rate;
-    if (!is_finite(value))
-        return NAN;
-    return static_cast<float>(wrapped_degrees(value));
+    return interpolate_cell(nodes, cell, true);
 }
