@@ -2,25 +2,41 @@
 // column, one walk over its codes gives the node and the one east of it
 // (which may open the next section). Written for 8-bit devices: the walk
 // reads a byte at a time and takes its nibbles from a register, counts in
-// 8 bits and sums in 16, unsigned, so that a damaged table wraps the same
-// way on every target.
+// 8 bits and sums in 16, unsigned (wider where registers are: a node takes
+// the low 16 bits), so that a damaged table wraps the same way on every
+// target.
 #include "form_code.h"
 
 static_assert(DECL_PACKED_SECTION_COLS == 16, "a column's section is its high bits");
+// A grid's rows and columns lie within the 5-degree grid's (the step is at
+// least 5 degrees), so a row, a column, a section and a row's place among
+// the section offsets each count in 8 bits.
+static_assert(DECL_MIN_GRID_STEP == DECL_GRID_STEP && DECL_GRID_COLS + DECL_PACKED_SECTION_COLS - 1 < 256 &&
+                  DECL_GRID_ROWS * ((DECL_GRID_COLS + 15) / 16 - 1) < 256,
+              "8-bit counts");
+
+// The walk's counts: 8 bits on AVR, a register's width elsewhere. Its
+// differences: 16 bits on AVR, at least that elsewhere; a node takes only
+// their low 16 bits, so that they wrap as 16 bits do everywhere.
+typedef __UINT_FAST8_TYPE__ count;
+typedef __UINT_FAST16_TYPE__ sum;
 
 // Inline in the cell's decoder, which reads them on every lookup.
 static inline __attribute__((always_inline)) bool
 read_arrays(const decl_table *table, const grid_geometry &grid, difference_arrays *arrays) {
     if (read_u8(&table->form) != DECL_FORM_DIFFERENCES || grid.columns > DECL_GRID_COLS)
         return false;
-    const decl_packed *d = &table->packed;
-    arrays->row_offsets = read_pointer(&d->row_offsets);
-    arrays->section_offsets = read_pointer(&d->section_offsets);
-    arrays->bytes = read_pointer(&d->bytes);
-    arrays->row_count = read_i16(&d->row_count);
-    arrays->byte_count = read_i16(&d->byte_count);
-    arrays->columns = row_columns(arrays->section_offsets, grid.columns);
-    arrays->sections = row_sections(arrays->section_offsets, grid.columns);
+    const decl_packed d = read_packed(&table->packed);
+    arrays->row_offsets = d.row_offsets;
+    arrays->section_offsets = d.section_offsets;
+    arrays->bytes = d.bytes;
+    arrays->row_count = d.row_count;
+    arrays->byte_count = d.byte_count;
+    arrays->columns = row_columns(d.section_offsets, grid.columns);
+    // row_sections, in 8 bits.
+    arrays->sections = d.section_offsets == nullptr
+                           ? 1
+                           : high_nibble(static_cast<uint8_t>(grid.columns + DECL_PACKED_SECTION_COLS - 1));
     arrays->half_turn = read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION
                             ? static_cast<int16_t>(180 * grid.divisions)
                             : 0;
@@ -69,7 +85,7 @@ static inline __attribute__((always_inline)) bool escape_nibble(const uint8_t *&
 enum { AT_WEST = 1, EAST_TOO = 2 };
 
 // At a node the walk stops at: true once it is the last.
-static inline __attribute__((always_inline)) bool arrive(uint8_t &stops, uint8_t &left, uint16_t value,
+static inline __attribute__((always_inline)) bool arrive(count &stops, count &left, uint16_t value,
                                                          uint16_t &west_value) {
     if (stops & AT_WEST) {
         west_value = value;
@@ -83,34 +99,51 @@ static inline __attribute__((always_inline)) bool arrive(uint8_t &stops, uint8_t
 }
 
 // One column's code taken: true once the walk has reached its last node.
-static inline __attribute__((always_inline)) bool step(uint16_t second, uint16_t &difference, uint16_t &value,
-                                                       uint8_t &left, uint8_t &stops, uint16_t &west_value,
+static inline __attribute__((always_inline)) bool step(sum second, sum &difference, uint16_t &value,
+                                                       count &left, count &stops, uint16_t &west_value,
                                                        int16_t half, uint16_t turn) {
-    difference = static_cast<uint16_t>(difference + second);
+    difference += second;
     value = wrapped(static_cast<uint16_t>(value + difference), half, turn);
     return --left == 0 && arrive(stops, left, value, west_value);
 }
+
+// A section's first node at q (at least two bytes before stop): three
+// nibbles, a 12-bit two's complement number, biased by half a turn; `byte`
+// is left holding its last nibble.
+static inline __attribute__((always_inline)) uint16_t first_node(const uint8_t *&q, int16_t half,
+                                                                 uint16_t turn, uint8_t &byte) {
+    uint16_t value = static_cast<uint16_t>(read_u8_next(&q) << 4);
+    byte = read_u8_next(&q);
+    value = static_cast<uint16_t>(value | high_nibble(byte));
+    if (value & 0x800)
+        value = static_cast<uint16_t>(value | 0xf000);
+    return wrapped(static_cast<uint16_t>(value + half), half, turn);
+}
+
+// On AVR the walk is inline in the cell's loop over its two rows, which
+// saves its registers once; on ARM it is out of line, where its loop keeps
+// its values in registers of its own (fewer instructions, as measured).
+#if defined(__AVR__)
+#define WALK_INLINE inline __attribute__((always_inline))
+#else
+#define WALK_INLINE __attribute__((noinline))
+#endif
 
 // The walk over one section's bytes [q, stop) to its column `west` (from
 // 0), and with east_too on to the next column: the west node low, the
 // last node reached high. A section too short for its first node gives 0
 // for both; one cut short within its codes the value reached for the
 // columns not reached.
-static __attribute__((noinline)) uint32_t walk(const uint8_t *q, const uint8_t *stop, int16_t half,
-                                               uint8_t west, bool east_too) {
+static WALK_INLINE uint32_t walk(const uint8_t *q, const uint8_t *stop, int16_t half, uint8_t west,
+                                 bool east_too) {
     if (stop - q < 2)
         return 0;
     const uint16_t turn = static_cast<uint16_t>(2 * half);
-    // The first node: three nibbles, a 12-bit two's complement number.
-    uint8_t byte = read_u8_next(&q);
-    uint16_t value = static_cast<uint16_t>(byte << 4);
-    byte = read_u8_next(&q);
-    value = static_cast<uint16_t>(value | high_nibble(byte));
-    if (value & 0x800)
-        value = static_cast<uint16_t>(value | 0xf000);
-    value = wrapped(static_cast<uint16_t>(value + half), half, turn);
-    uint16_t west_value = value, difference = 0, second;
-    uint8_t left = west, stops = east_too ? AT_WEST | EAST_TOO : AT_WEST, n;
+    uint8_t byte, n;
+    uint16_t value = first_node(q, half, turn, byte);
+    uint16_t west_value = value;
+    sum difference = 0, second;
+    count left = west, stops = east_too ? AT_WEST | EAST_TOO : AT_WEST;
     bool low;
     if (left == 0 && arrive(stops, left, value, west_value))
         goto done;
@@ -127,7 +160,7 @@ static __attribute__((noinline)) uint32_t walk(const uint8_t *q, const uint8_t *
             low = true;
             goto escape;
         }
-        second = static_cast<uint16_t>(n - DIFFERENCE_BIAS);
+        second = static_cast<sum>(n - DIFFERENCE_BIAS);
     then_low:
         if (step(second, difference, value, left, stops, west_value, half, turn))
             goto done;
@@ -137,7 +170,7 @@ static __attribute__((noinline)) uint32_t walk(const uint8_t *q, const uint8_t *
             low = false;
             goto escape;
         }
-        second = static_cast<uint16_t>(n - DIFFERENCE_BIAS);
+        second = static_cast<sum>(n - DIFFERENCE_BIAS);
     then_high:
         if (step(second, difference, value, left, stops, west_value, half, turn))
             goto done;
@@ -147,13 +180,13 @@ static __attribute__((noinline)) uint32_t walk(const uint8_t *q, const uint8_t *
         uint8_t h, l;
         if (!escape_nibble(q, stop, byte, low, &h) || !escape_nibble(q, stop, byte, low, &l))
             goto cut;
-        second = static_cast<uint16_t>(static_cast<int8_t>(h << 4 | l));
-        if (second == 0xff80) {
+        second = static_cast<sum>(static_cast<int8_t>(h << 4 | l));
+        if (static_cast<uint16_t>(second) == 0xff80) {
             uint8_t x, y, z;
             if (!escape_nibble(q, stop, byte, low, &x) || !escape_nibble(q, stop, byte, low, &y) ||
                 !escape_nibble(q, stop, byte, low, &z))
                 goto cut;
-            second = static_cast<uint16_t>((x & 0x8 ? 0xf000 : 0) | x << 8 | y << 4 | z);
+            second = static_cast<sum>((x & 0x8 ? 0xf000 : 0) | x << 8 | y << 4 | z);
         }
         if (low)
             goto then_low;
@@ -169,24 +202,26 @@ done:
 }
 
 // Where section k of a row lies, as section_start gives it, held within
-// the row and the bytes: the row's offsets read once, and the section's two
-// offsets side by side. An empty span for a row the table does not have.
+// the row and the bytes: the row's two offsets read in one run, and the
+// section's two offsets side by side. An empty span for a row the table
+// does not have.
 struct section_span {
     const uint8_t *q, *stop;
 };
 
-static inline __attribute__((always_inline)) section_span span_of(const difference_arrays &a, int16_t row,
+static inline __attribute__((always_inline)) section_span span_of(const difference_arrays &a, uint8_t row,
                                                                   uint8_t k) {
     section_span span = {a.bytes, a.bytes};
     if (row >= a.row_count || a.byte_count <= 0)
         return span;
-    const uint16_t *o = a.row_offsets + row;
-    const uint16_t row_start = read_u16(o);
-    uint16_t start = row_start, end = read_u16(o + 1);
-    uint16_t limit = end < static_cast<uint16_t>(a.byte_count) ? end : static_cast<uint16_t>(a.byte_count);
+    const int16_t *o = reinterpret_cast<const int16_t *>(a.row_offsets) + row;
+    const uint16_t row_start = static_cast<uint16_t>(read_i16_next(&o));
+    uint16_t start = row_start, end = static_cast<uint16_t>(read_i16_next(&o));
+    const uint16_t limit =
+        end < static_cast<uint16_t>(a.byte_count) ? end : static_cast<uint16_t>(a.byte_count);
     const uint8_t later = static_cast<uint8_t>(a.sections - 1);  // the sections after a row's first
     if (later != 0) {
-        const uint8_t *offsets = a.section_offsets + static_cast<uint16_t>(row * later) + k;
+        const uint8_t *offsets = a.section_offsets + static_cast<uint8_t>(row * later + k);
         if (k > 0)
             start = static_cast<uint16_t>(row_start + read_u8(offsets - 1));
         if (k < later)
@@ -214,19 +249,20 @@ struct column_place {
 // the first again, and the first node is the east node of the column
 // before it.
 static inline __attribute__((always_inline)) column_place place_of(const difference_arrays &a,
-                                                                   int16_t column) {
+                                                                   uint8_t column) {
     column_place p;
+    const uint8_t columns = static_cast<uint8_t>(a.columns);
     if (a.section_offsets == nullptr) {
         p.section = 0;
-        p.last = column >= a.columns;
-        p.west = p.last ? 0 : static_cast<uint8_t>(column);
-        p.east_here = column < a.columns - 1;
+        p.last = column >= columns;
+        p.west = p.last ? 0 : column;
+        p.east_here = column + 1 < columns;
         p.east = 0;
         return p;
     }
-    p.section = high_nibble(static_cast<uint8_t>(column));
+    p.section = high_nibble(column);
     p.west = static_cast<uint8_t>(column & (DECL_PACKED_SECTION_COLS - 1));
-    p.last = column == a.columns - 1;
+    p.last = column + 1 == columns;
     p.east_here = !p.last && p.west + 1 < DECL_PACKED_SECTION_COLS;
     p.east = static_cast<uint8_t>(p.section + 1);
     return p;
@@ -234,37 +270,43 @@ static inline __attribute__((always_inline)) column_place place_of(const differe
 
 // The pair of a row from its walk: the east node from the walk, or the
 // first node of the next section.
-static inline __attribute__((always_inline)) void pair_of(const difference_arrays &a, int16_t row,
-                                                          const column_place &p, const section_span &span,
-                                                          int16_t pair[2]) {
-    uint32_t nodes = walk(span.q, span.stop, a.half_turn, p.west, p.east_here);
+static inline __attribute__((always_inline)) void pair_of(const difference_arrays &a, uint8_t row,
+                                                          const column_place &p, int16_t pair[2]) {
+    const section_span span = span_of(a, row, p.section);
+    const uint32_t nodes = walk(span.q, span.stop, a.half_turn, p.west, p.east_here);
     pair[0] = static_cast<int16_t>(nodes);
+    pair[1] = static_cast<int16_t>(nodes >> 16);
     if (p.last) {
         pair[1] = pair[0];
-    } else if (p.east_here) {
-        pair[1] = static_cast<int16_t>(nodes >> 16);
-    } else {
+    } else if (!p.east_here) {
         section_span next = span_of(a, row, p.east);
-        pair[1] = static_cast<int16_t>(walk(next.q, next.stop, a.half_turn, 0, false));
+        uint16_t east = static_cast<uint16_t>(a.half_turn);
+        uint8_t byte;
+        if (next.stop - next.q >= 2)
+            east = first_node(next.q, a.half_turn, static_cast<uint16_t>(2 * a.half_turn), byte);
+        pair[1] = static_cast<int16_t>(east - a.half_turn);
     }
 }
 
 void difference_node_pair(const difference_arrays &a, int16_t row, int16_t column, int16_t pair[2]) {
-    column_place p = place_of(a, column);
-    pair_of(a, row, p, span_of(a, row, p.section), pair);
+    pair_of(a, static_cast<uint8_t>(row), place_of(a, static_cast<uint8_t>(column)), pair);
 }
 
-// The form's cell for its decl_form_code, beside the decoder it calls: both
-// rows' sections found first, then walked.
+// The form's cell for its decl_form_code, beside the decoder it calls: the
+// column's place once, then each row's pair in one loop, so that the walk
+// is here once.
 bool difference_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
                            int16_t nodes[4]) {
-    difference_arrays a;
+    difference_arrays a = difference_arrays();  // avr-gcc 5 takes half_turn for unset otherwise
     if (!read_arrays(table, grid, &a))
         return false;
-    const int16_t north_row = row < grid.rows - 1 ? static_cast<int16_t>(row + 1) : row;
-    const column_place p = place_of(a, column);
-    const section_span south = span_of(a, row, p.section), north = span_of(a, north_row, p.section);
-    pair_of(a, row, p, south, nodes);
-    pair_of(a, north_row, p, north, nodes + 2);
-    return true;
+    const column_place p = place_of(a, static_cast<uint8_t>(column));
+    uint8_t r = static_cast<uint8_t>(row);
+    for (int16_t *pair = nodes;; pair += 2) {
+        pair_of(a, r, p, pair);
+        if (pair != nodes)
+            return true;
+        if (r < grid.rows - 1)
+            r++;
+    }
 }

@@ -38,6 +38,21 @@ static inline uint8_t read_u8_next(const uint8_t **p) {
     return value;
 }
 
+// The arrays and counts of a packed or second-difference table, in one run
+// of post-incrementing flash reads (a pointer is a word here).
+static_assert(sizeof(decl_packed) == 10, "five words, in the order read");
+static inline decl_packed read_packed(const decl_packed *p) {
+    decl_packed d;
+    __asm__("lpm %A0, Z+\n\tlpm %B0, Z+\n\t"
+            "lpm %A1, Z+\n\tlpm %B1, Z+\n\t"
+            "lpm %A2, Z+\n\tlpm %B2, Z+\n\t"
+            "lpm %A3, Z+\n\tlpm %B3, Z+\n\t"
+            "lpm %A4, Z+\n\tlpm %B4, Z+"
+            : "=&r"(d.row_offsets), "=&r"(d.section_offsets), "=&r"(d.bytes), "=&r"(d.row_count),
+              "=&r"(d.byte_count), "+z"(p));
+    return d;
+}
+
 // The record at *p, moving *p on to the next, in one run of
 // post-incrementing flash reads.
 static inline decl_record read_record_next(const decl_record **p) {
@@ -62,6 +77,9 @@ static inline float read_float(const float *p) {
 }
 template<class T>
 static inline T *read_pointer(T *const *p) {
+    return *p;
+}
+static inline decl_packed read_packed(const decl_packed *p) {
     return *p;
 }
 static inline decl_record read_record_next(const decl_record **p) {
