@@ -3,6 +3,7 @@
 // decl_check refuses what the encoder never writes, and no walk of a
 // damaged table leaves its counts (the arrays below are exactly as long as
 // the counts say, for AddressSanitizer).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "form_code.h"
 #include "lookup.h"
 #include "table_packer.h"
 
@@ -142,7 +144,9 @@ difference_copy copy_of(const packed_table &t, const table_view &view) {
     return c;
 }
 
-// Every node and a lookup in every cell, for AddressSanitizer to watch.
+// Every node and a lookup in every cell, for AddressSanitizer to watch;
+// and the cell as a device decodes it (both rows in one call), which gives
+// the pairs of its two rows, the last row's twice.
 void read_everything(table_view view) {
     volatile float sink = 0;
     for (int16_t r = 0; r < 38; r++)
@@ -150,6 +154,20 @@ void read_everything(table_view view) {
             sink = sink + decl_node(&view, r, c);
             sink = sink + decl_lookup(&view, -90.0f + 5 * r + 2.5f, -180.0f + 5 * c + 2.5f);
         }
+    grid_geometry grid;
+    difference_arrays a;
+    if (!read_grid(&view, &grid) || !read_difference_arrays(&view, grid, &a))
+        return;
+    int wrong = 0;
+    for (int16_t r = 0; r < grid.rows; r++)
+        for (int16_t c = 0; c < grid.columns; c++) {
+            int16_t cell[4], pairs[4];
+            ASSERT_TRUE(difference_table_cell(&view, grid, r, c, cell));
+            difference_node_pair(a, r, c, pairs);
+            difference_node_pair(a, r < grid.rows - 1 ? static_cast<int16_t>(r + 1) : r, c, pairs + 2);
+            wrong += !std::equal(cell, cell + 4, pairs);
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(Differences, CheckNamesWhatIsWrongAndNoWalkLeavesTheCounts) {
