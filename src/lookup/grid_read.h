@@ -11,12 +11,11 @@
 // the tool's dialogue prints these lookups with %f and its digits are
 // fixed. DECL_FLOAT_LOOKUP 1 (AVR, Cortex-M without a double-precision
 // unit, where every double step would be a library call): in float, with
-// no division (the cell and its fractions by products with the step's
-// reciprocal), the row legs on the nodes' integer differences in stored
-// units, one scaling to degrees at the end, and the half-turn and
-// wrapping tests on the floats' bits. Both agree within a float's rounding
-// (docs/firmware.md). DECL_REAL, where a build gives it, names the type of
-// `real`: double on the float road is refused.
+// no division (the cell in fixed point, by a product with the step's
+// 16-bit reciprocal, its fractions by one with the float one), the row legs on the nodes' integer differences
+// in stored units, one scaling to degrees at the end, and the half-turn and wrapping tests on the floats'
+// bits. Both agree within a float's rounding (docs/firmware.md). DECL_REAL, where a build gives it, names the
+// type of `real`: double on the float road is refused.
 #ifndef DECL_FLOAT_LOOKUP
 #if defined(__AVR__) || (defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 8)))
 #define DECL_FLOAT_LOOKUP 1
@@ -46,28 +45,45 @@ struct grid_geometry {
     uint8_t divisions;     // stored units per the quantity's unit over its scale: 1, 2 or 4
     uint8_t whole_step;    // degrees between nodes
 #if DECL_FLOAT_LOOKUP
-    float per_step;  // 1 / whole_step, rounded to float
+    uint16_t steps_per_degree;  // ceil(2^16 / whole_step): a whole degree's steps in 16 fractional bits
+    float part_scale;           // 1 / whole_step, rounded to float, times 2^-23
 #else
     real step;  // whole_step
 #endif
-    real unit;  // 1 / divisions, exactly
 };
 
+// The stored unit, 1 / divisions, exactly.
+static inline real unit_of(const grid_geometry &g) {
+    return g.divisions == 1 ? real(1) : g.divisions == 2 ? real(0.5) : real(0.25);
+}
+
 // Steps a grid may have (they divide 90 and are at least
-// DECL_MIN_GRID_STEP), their reciprocals for the float lookup.
+// DECL_MIN_GRID_STEP), and for the float lookup what stands in for a
+// division by them: a 16-bit reciprocal that takes whole degrees 0..360
+// to their whole steps exactly (the reciprocal's excess over 2^16 / step,
+// below 1, times 360 stays below 2^16 / step), and the float one.
 #if DECL_FLOAT_LOOKUP
+// (Two chains of scalars: avr-gcc 5.4 takes a chain of structs to its last.)
+#define STEP_CHAIN(of)                                                                                       \
+    (step == 5    ? of(5)                                                                                    \
+     : step == 6  ? of(6)                                                                                    \
+     : step == 9  ? of(9)                                                                                    \
+     : step == 10 ? of(10)                                                                                   \
+     : step == 15 ? of(15)                                                                                   \
+     : step == 18 ? of(18)                                                                                   \
+     : step == 30 ? of(30)                                                                                   \
+     : step == 45 ? of(45)                                                                                   \
+                  : of(90))
+#define STEPS_PER_DEGREE(n) static_cast<uint16_t>((0x10000ul + (n)-1) / (n))
+#define PART_SCALE(n) (1.0f / (n) / 8388608)
 static inline void set_step(grid_geometry *g, uint8_t step) {
     g->whole_step = step;
-    g->per_step = step == 5    ? 1.0f / 5
-                  : step == 6  ? 1.0f / 6
-                  : step == 9  ? 1.0f / 9
-                  : step == 10 ? 1.0f / 10
-                  : step == 15 ? 1.0f / 15
-                  : step == 18 ? 1.0f / 18
-                  : step == 30 ? 1.0f / 30
-                  : step == 45 ? 1.0f / 45
-                               : 1.0f / 90;
+    g->steps_per_degree = STEP_CHAIN(STEPS_PER_DEGREE);
+    g->part_scale = STEP_CHAIN(PART_SCALE);
 }
+#undef STEP_CHAIN
+#undef STEPS_PER_DEGREE
+#undef PART_SCALE
 #else
 static inline void set_step(grid_geometry *g, uint8_t step) {
     g->whole_step = step;
@@ -83,7 +99,6 @@ static inline void set_default_grid(grid_geometry *g) {
     g->west_columns = 180 / DECL_GRID_STEP;
     g->divisions = 1;
     set_step(g, DECL_GRID_STEP);
-    g->unit = 1;
 }
 
 // On a device (AVR, or ARM without an operating system) the code of each

@@ -71,39 +71,51 @@ real wrapped_degrees(real degrees) {
     return magnitude_bits(degrees) <= HALF_TURN_BITS ? degrees : wrapped_longitude(degrees);
 }
 
-// The number of grid steps at or below a coordinate within the grid, and
-// where it lies within that step (0..1) in *part: by a product with the
-// step's reciprocal, cut toward zero, then, where the coordinate lies
-// below that multiple of the step (a negative one between two multiples),
-// one step less. The part is the coordinate's distance from the multiple,
-// which float takes all but exactly, times the reciprocal; its sign alone
-// says which side (-0, the part of a coordinate just below 0 that
-// underflows, counts as 0). No division, no float compare.
-// (In the natural width: on ARM a 16-bit value is narrowed through memory.)
-static inline __attribute__((always_inline)) int_fast16_t cell_steps(float degrees, float per_step,
-                                                                     uint8_t step, float *part) {
-    int_fast16_t whole = static_cast<int_fast16_t>(degrees * per_step);  // |whole| <= 36
-    float within = (degrees - static_cast<int_fast16_t>(whole * step)) * per_step;
-    if (float_bits(within) > SIGN_BIT) {
-        whole--;
-        within += 1.0f;
-    }
-    *part = within;
-    return whole;
+// The high half of a 16 x 16-bit product (on AVR a widening multiply).
+static inline uint16_t product_high(uint16_t a, uint16_t b) {
+    return static_cast<uint16_t>(static_cast<uint32_t>(a) * b >> 16);
+}
+
+// The whole grid steps from -offset to a coordinate within -offset..offset
+// (twice half_offset: 90 or 180), and where it lies within the last step
+// (0..1) in *part. The coordinate moved on by the offset is taken in units
+// of 2^-23 degree: the float times 2^23 (its exponent up by 23, exactly;
+// 0 and the subnormals come out below 2^-80, so 0) cut toward zero, which
+// loses nothing of a coordinate of at least a degree and under 2^-23
+// degree of a smaller one; unsigned, 0..360
+// degrees, so that the cell is the plain quotient, with no floor of a
+// negative and no digits lost to the sum, which a float would round. The
+// whole degrees times the step's 16-bit reciprocal give the steps
+// (exactly, grid_read.h); the rest from the step's multiple on, converted
+// once and scaled by the float reciprocal, the part. No division and no
+// float compare; the shifts by 23 are written as shifts by 16 and by 7 of
+// 16 bits (on AVR a 32-bit shift by 23 is a loop).
+static inline __attribute__((always_inline)) uint16_t cell_steps(float degrees, uint8_t half_offset,
+                                                                 const grid_geometry &grid, float *part) {
+    uint32_t fixed =
+        static_cast<uint32_t>(static_cast<int32_t>(bits_float(float_bits(degrees) + (23ul << 23)))) +
+        (static_cast<uint32_t>(half_offset) << 24);
+    uint16_t high = static_cast<uint16_t>(fixed >> 16);  // in 2^-7 degree
+    uint16_t steps = product_high(static_cast<uint16_t>(high >> 7), grid.steps_per_degree);
+    uint16_t corner = static_cast<uint16_t>(steps * grid.whole_step << 7);  // the step's multiple, likewise
+    *part = static_cast<float>(static_cast<int32_t>(fixed - (static_cast<uint32_t>(corner) << 16))) *
+            grid.part_scale;
+    return steps;
 }
 
 // locate_cell, inline in the lookup's own steps: a call fewer, and on AVR
 // one save of the registers fewer (locate_cell is it for the other calls).
+// The grid's rows run from -90 (read_grid holds it there), its columns from
+// its first meridian, and the fixed longitude from -180.
 static inline __attribute__((always_inline)) bool cell_of(const grid_geometry &grid, float latitude,
                                                           float longitude, grid_cell *cell) {
     uint32_t longitude_bits = magnitude_bits(longitude);
     if (magnitude_bits(latitude) > NINETY_BITS || longitude_bits >= INFINITY_BITS)
         return false;
     float lon = longitude_bits <= HALF_TURN_BITS ? longitude : wrapped_longitude(longitude);
-    int_fast16_t lat_steps = cell_steps(latitude, grid.per_step, grid.whole_step, &cell->s);
-    int_fast16_t lon_steps = cell_steps(lon, grid.per_step, grid.whole_step, &cell->t);
-    cell->row = static_cast<int16_t>(lat_steps + grid.south_rows);
-    int16_t column = static_cast<int16_t>(lon_steps + grid.west_columns);
+    cell->row = static_cast<int16_t>(cell_steps(latitude, 45, grid, &cell->s));
+    int16_t column =
+        static_cast<int16_t>(cell_steps(lon, 90, grid, &cell->t) - 2 * grid.south_rows + grid.west_columns);
     // A grid whose first meridian lies east of -180 goes on round the turn.
     if (column < 0)
         column = static_cast<int16_t>(column + grid.columns - 1);
@@ -133,33 +145,49 @@ float interpolate_cell(const real nodes[4], const grid_cell &cell, bool half_tur
 
 // A row's leg from the west node to the east one, on the integers: the
 // short way round (as short_way takes it) within half a turn of stored
-// units, or plain where half is 0. 32 bits: the nodes of a damaged table
-// may lie anywhere in 16.
-LEAN_ON_AVR static int32_t leg(int16_t west, int16_t east, int32_t half) {
-    int32_t difference = static_cast<int32_t>(east) - west;
-    if (difference > half)
-        return difference - (half + half);
-    if (difference < -half)
-        return difference + (half + half);
-    return difference;
+// units, or plain where half is 0. In 16 bits, wrapping: the nodes of a
+// table decl_check takes lie within their quantity's range, whose legs are
+// exact in 16 (at most twice 7000 times 4 divisions apart); a damaged
+// table's wrap, the same way on every target.
+LEAN_ON_AVR static int16_t leg(int16_t west, int16_t east, int16_t half) {
+    uint16_t difference = static_cast<uint16_t>(static_cast<uint16_t>(east) - static_cast<uint16_t>(west));
+    int16_t signed_difference = static_cast<int16_t>(difference);
+    if (signed_difference > half)
+        return static_cast<int16_t>(difference - 2 * static_cast<uint16_t>(half));
+    if (signed_difference < -half)
+        return static_cast<int16_t>(difference + 2 * static_cast<uint16_t>(half));
+    return signed_difference;
+}
+
+// A float times 2^-k, exactly, with `exponent` k in the exponent's field,
+// on the bits: for the values interpolate_stored gives, 0 or of at least
+// 2^-60 in size, so never subnormal.
+static inline float scaled_down(float x, uint32_t exponent) {
+    uint32_t bits = float_bits(x);
+    if (bits & INFINITY_BITS)
+        bits -= exponent;
+    return bits_float(bits);
 }
 
 // Stored units interpolate as they are (a float of any small integer is
 // exact) and are scaled to degrees once, by the unit: a power of two, so
 // exactly what scaling the nodes first gives. Half a turn is 180 times the
 // divisions: its float's exponent moves up by 0, 1 or 2 (divisions 1, 2,
-// 4: divisions / 2).
+// 4: divisions / 2; in the field, a byte move and not a shift by 23, which
+// on AVR is a loop). The north row less the south one is the nodes'
+// difference plus t times the legs' difference, both integers: a product
+// fewer than the north row's own value.
 static float interpolate_stored(const int16_t nodes[4], const grid_cell &cell, bool half_turn,
                                 const grid_geometry &grid) {
-    int32_t half = half_turn ? static_cast<int16_t>(180 * grid.divisions) : 0;
-    float south_value = nodes[0] + cell.t * static_cast<float>(leg(nodes[0], nodes[1], half));
-    float north_value = nodes[2] + cell.t * static_cast<float>(leg(nodes[2], nodes[3], half));
-    float across = north_value - south_value;
+    int16_t half = half_turn ? static_cast<int16_t>(180 * grid.divisions) : 0;
+    int16_t south_leg = leg(nodes[0], nodes[1], half), north_leg = leg(nodes[2], nodes[3], half);
+    float south_value = nodes[0] + cell.t * static_cast<float>(south_leg);
+    float across = static_cast<float>(static_cast<int32_t>(nodes[2]) - nodes[0]) +
+                   cell.t * static_cast<float>(static_cast<int32_t>(north_leg) - south_leg);
+    uint32_t exponent = static_cast<uint32_t>(static_cast<uint16_t>((grid.divisions >> 1) << 7)) << 16;
     if (half_turn)
-        across = short_way(across, static_cast<uint32_t>(grid.divisions >> 1) << 23);
-    float value = south_value + cell.s * across;
-    if (grid.divisions != 1)
-        value *= grid.unit;
+        across = short_way(across, exponent);
+    float value = scaled_down(south_value + cell.s * across, exponent);
     return half_turn ? short_way_degrees(value) : value;
 }
 
@@ -287,7 +315,7 @@ static float interpolate_stored(const int16_t stored[4], const grid_cell &cell, 
     real nodes[4] = {real(stored[0]), real(stored[1]), real(stored[2]), real(stored[3])};
     if (grid.divisions != 1)
         for (int16_t i = 0; i < 4; i++)
-            nodes[i] *= grid.unit;
+            nodes[i] *= unit_of(grid);
     return interpolate_cell(nodes, cell, half_turn);
 }
 

@@ -77,12 +77,12 @@ float decl_lookup_at(const decl_table *table, const decl_table *rates, float lat
     // Degrees the nodes move, per stored unit of rate.
     real per_rate = (static_cast<real>(year) - read_float(&table->date)) / MINUTES_A_DEGREE;
     if (rate_grid.divisions != 1)
-        per_rate *= rate_grid.unit;
+        per_rate *= unit_of(rate_grid);
     real nodes[4];
     for (int16_t i = 0; i < 4; i++) {
         nodes[i] = stored[i];
         if (table_grid.divisions != 1)
-            nodes[i] *= table_grid.unit;
+            nodes[i] *= unit_of(table_grid);
     }
     if (!own_grid) {
         // On a coarser grid, the table's value at the point (decl_lookup's,

@@ -10,11 +10,9 @@ bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, g
     if (divisions != 1 && divisions != 2 && divisions != 4)
         return false;
     g->divisions = divisions;
-    g->unit = divisions == 1 ? real(1) : divisions == 2 ? real(0.5) : real(0.25);
     if (step == 0) {
         set_default_grid(g);
         g->divisions = divisions;
-        g->unit = divisions == 1 ? real(1) : divisions == 2 ? real(0.5) : real(0.25);
         return true;
     }
     int16_t first_latitude = read_i16(&table->grid.first_latitude);

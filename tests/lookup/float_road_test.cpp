@@ -1,5 +1,5 @@
 // The core's lookup as the devices compute it (DECL_FLOAT_LOOKUP 1: float,
-// no division, the cell by products with the step's reciprocal), built on
+// no division, the cell in fixed point by a product with the step's reciprocal), built on
 // the host, against a lookup worked out here in double from the table's
 // own nodes, with the true cell of every point. Tables of four designs:
 // today's packed 5-degree grid, fitted quarter degrees in second
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "declination.h"
+#include "grid_read.h"
 #include "today_packed.h"
 #include "fine_differences.h"
 #include "six_halves.h"
@@ -130,6 +131,21 @@ TEST(FloatRoad, AgreesWithTheLookupInDoubleAtGridLinesEdgesAndOverTheSphere) {
                 ADD_FAILURE() << "at " << p.first << " " << p.second << ": " << difference;
         }
         EXPECT_EQ(wrong, 0) << "worst " << worst;
+    }
+}
+
+// The cell's whole steps come from whole degrees 0..360 times the step's
+// 16-bit reciprocal: exact for every step a grid may have, and its
+// fraction's scale is the step's float reciprocal times 2^-23.
+TEST(FloatRoad, StepReciprocalsTakeWholeDegreesToWholeSteps) {
+    for (int step = DECL_MIN_GRID_STEP; step <= 90; step++) {
+        if (90 % step != 0)
+            continue;
+        grid_geometry g;
+        set_step(&g, static_cast<uint8_t>(step));
+        EXPECT_EQ(g.part_scale, std::ldexp(1.0f / static_cast<float>(step), -23)) << step;
+        for (uint32_t degrees = 0; degrees <= 360; degrees++)
+            ASSERT_EQ(degrees * g.steps_per_degree >> 16, degrees / step) << step << " " << degrees;
     }
 }
 

@@ -649,7 +649,8 @@ static void write_bounds_comment(FILE *out, const char *name, const table_view &
 // The slowest call over every cell of the grid and the stack it reached,
 // per target, from the device benchmark's scan of the built-in grid in
 // each form (docs/benchmarks.md, "On the devices", commit d2c90d9; the
-// lookup at a date's at commit c8d3074), rounded up a little (cycles to
+// lookup at a date's at commit c8d3074; the packed lookup's Cortex-M4F
+// stack since the cell in fixed point), rounded up a little (cycles to
 // the hundred, instructions some 3 %, stacks 8 bytes), so that a figure
 // stays a bound when a later change costs a few cycles; the device builds
 // check the packed lookup's (device_cost_within_header): the status
@@ -663,7 +664,7 @@ struct call_cost {
 };
 static const call_cost LOOKUP_COST[2] = {
     {9600, 2100, 4900, 174, 240, 284},  // compressed
-    {5400, 1200, 3100, 140, 192, 228},  // packed
+    {5400, 1200, 3100, 140, 208, 228},  // packed
 };
 static const call_cost LOOKUP_AT_COST[2] = {
     {19400, 4080, 9700, 330, 424, 460},  // compressed, with compressed rates
