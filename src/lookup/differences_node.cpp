@@ -120,22 +120,169 @@ static inline __attribute__((always_inline)) uint16_t first_node(const uint8_t *
     return wrapped(static_cast<uint16_t>(value + half), half, turn);
 }
 
-// On AVR the walk is inline in the cell's loop over its two rows, which
-// saves its registers once; on ARM it is out of line, where its loop keeps
-// its values in registers of its own (fewer instructions, as measured).
-#if defined(__AVR__)
-#define WALK_INLINE inline __attribute__((always_inline))
+// DIFFERENCE_WALK_PORTABLE: the walk below on AVR too, for the on-target
+// check that meets the two (device/checks/walk_checks.cpp).
+#if defined(__AVR__) && !defined(DIFFERENCE_WALK_PORTABLE)
+// The walk on AVR, in the registers the calling convention gives it and a
+// few of its own, for a cell walks two rows and the compiler's walk saves
+// sixteen registers a call (and takes more cycles a code): the same nodes
+// as the walk below (see there), counting west + east_too codes and
+// keeping the node before the last. q r25:r24, stop r23:r22, half r21:r20, west r18, east_too r16 (read
+// only); the nodes come back in r25..r22. Z walks the bytes, r0 holds the
+// byte whose nibbles are taken, r19 the nibble, r25:r24 the node biased by
+// half a turn, r27:r26 the node before it, r15:r14 the difference, r29:r28
+// the turn, r18 the codes left; T is set while the next nibble is r0's low
+// one. No skip lies over a two-word instruction (device/check_skips.cmake).
+__attribute__((naked, noinline)) static uint32_t walk(const uint8_t *, const uint8_t *, int16_t, uint8_t,
+                                                      bool) {
+    __asm__ volatile("push r14\n\tpush r15\n\tpush r28\n\tpush r29\n\t"
+                     "movw r30, r24\n\t"
+                     "movw r26, r22\n\t"
+                     "sub r26, r30\n\tsbc r27, r31\n\t"
+                     "cpi r26, 2\n\tcpc r27, r1\n\t"
+                     "brge .Lw_first\n\t"
+                     "clr r22\n\tclr r23\n\tmovw r24, r22\n\t"
+                     "rjmp .Lw_return\n"
+                     // The first node: 12 bits, sign-extended, biased, brought round.
+                     ".Lw_first:\n\t"
+                     "movw r28, r20\n\tlsl r28\n\trol r29\n\t"
+                     "lpm r24, Z+\n\tlpm r0, Z+\n\t"
+                     "mov r25, r24\n\tswap r24\n\tandi r24, 0xf0\n\tswap r25\n\tandi r25, 0x0f\n\t"
+                     "mov r19, r0\n\tswap r19\n\tandi r19, 0x0f\n\tor r24, r19\n\t"
+                     "sbrc r25, 3\n\tori r25, 0xf0\n\t"
+                     "add r24, r20\n\tadc r25, r21\n\t"
+                     "cp r28, r24\n\tcpc r29, r25\n\t"
+                     "brcc 1f\n\trcall .Lw_wrap\n"
+                     "1:\n\t"
+                     "clr r14\n\tclr r15\n\t"
+                     "add r18, r16\n\t"
+                     "breq .Lw_cut\n\t"
+                     "rjmp .Lw_low\n"
+                     // A code in a high nibble, from the next byte.
+                     ".Lw_high:\n\t"
+                     "cp r30, r22\n\tcpc r31, r23\n\t"
+                     "breq .Lw_cut\n\t"
+                     "lpm r0, Z+\n\t"
+                     "mov r19, r0\n\tswap r19\n\tandi r19, 0x0f\n\t"
+                     "cpi r19, 15\n\t"
+                     "breq .Lw_escape_high\n\t"
+                     "subi r19, 7\n\t"
+                     "movw r26, r24\n\t"
+                     "add r14, r19\n\tadc r15, r1\n\tsbrc r19, 7\n\tdec r15\n\t"
+                     "add r24, r14\n\tadc r25, r15\n\t"
+                     "cp r28, r24\n\tcpc r29, r25\n\t"
+                     "brcs .Lw_wrap_high\n"
+                     ".Lw_high_done:\n\t"
+                     "dec r18\n\t"
+                     "breq .Lw_done\n"
+                     // A code in the low nibble of r0.
+                     ".Lw_low:\n\t"
+                     "mov r19, r0\n\tandi r19, 0x0f\n\t"
+                     "cpi r19, 15\n\t"
+                     "breq .Lw_escape_low\n\t"
+                     "subi r19, 7\n\t"
+                     "movw r26, r24\n\t"
+                     "add r14, r19\n\tadc r15, r1\n\tsbrc r19, 7\n\tdec r15\n\t"
+                     "add r24, r14\n\tadc r25, r15\n\t"
+                     "cp r28, r24\n\tcpc r29, r25\n\t"
+                     "brcs .Lw_wrap_low\n"
+                     ".Lw_low_done:\n\t"
+                     "dec r18\n\t"
+                     "brne .Lw_high\n"
+                     ".Lw_done:\n\t"
+                     "movw r22, r24\n\t"
+                     "sbrc r16, 0\n\tmovw r22, r26\n\t"
+                     "sub r22, r20\n\tsbc r23, r21\n\t"
+                     "sub r24, r20\n\tsbc r25, r21\n"
+                     ".Lw_return:\n\t"
+                     "pop r29\n\tpop r28\n\tpop r15\n\tpop r14\n\t"
+                     "ret\n"
+                     // Cut short: the node reached stands for the nodes not reached.
+                     ".Lw_cut:\n\t"
+                     "movw r26, r24\n\t"
+                     "rjmp .Lw_done\n"
+                     ".Lw_wrap_high:\n\t"
+                     "rcall .Lw_wrap\n\trjmp .Lw_high_done\n"
+                     ".Lw_wrap_low:\n\t"
+                     "rcall .Lw_wrap\n\trjmp .Lw_low_done\n"
+                     // An escape: two nibbles, an 8-bit second difference, or for -128
+                     // three more, a 12-bit one; r27:r26 holds it until the step.
+                     ".Lw_escape_high:\n\t"
+                     "set\n\trjmp .Lw_escape\n"
+                     ".Lw_escape_low:\n\t"
+                     "clt\n"
+                     ".Lw_escape:\n\t"
+                     "cp r30, r22\n\tcpc r31, r23\n\t"
+                     "breq .Lw_cut\n\t"
+                     "brtc 1f\n\t"
+                     // From r0's low nibble and the next byte's high one (T stays set)...
+                     "mov r26, r0\n\tswap r26\n\tandi r26, 0xf0\n\t"
+                     "lpm r0, Z+\n\t"
+                     "mov r19, r0\n\tswap r19\n\tandi r19, 0x0f\n\tor r26, r19\n\t"
+                     "rjmp 2f\n"
+                     // ... or the next byte whole (T stays clear).
+                     "1:\n\t"
+                     "lpm r0, Z+\n\tmov r26, r0\n"
+                     "2:\n\t"
+                     "cpi r26, 0x80\n\t"
+                     "breq .Lw_twelve\n\t"
+                     "clr r27\n\tsbrc r26, 7\n\tcom r27\n\t"
+                     "rjmp .Lw_escaped\n"
+                     ".Lw_twelve:\n\t"
+                     "rcall .Lw_nibble\n\tbrcs .Lw_cut\n\t"
+                     "mov r27, r19\n\tsbrc r27, 3\n\tori r27, 0xf0\n\t"
+                     "rcall .Lw_nibble\n\tbrcs .Lw_cut\n\t"
+                     "mov r26, r19\n\tswap r26\n\t"
+                     "rcall .Lw_nibble\n\tbrcs .Lw_cut\n\t"
+                     "or r26, r19\n"
+                     ".Lw_escaped:\n\t"
+                     "add r14, r26\n\tadc r15, r27\n\t"
+                     "movw r26, r24\n\t"
+                     "add r24, r14\n\tadc r25, r15\n\t"
+                     "cp r28, r24\n\tcpc r29, r25\n\t"
+                     "brcc 1f\n\trcall .Lw_wrap\n"
+                     "1:\n\t"
+                     "dec r18\n\t"
+                     "brne 3f\n\t"
+                     "rjmp .Lw_done\n"
+                     "3:\n\t"
+                     "brtc 2f\n\t"
+                     "rjmp .Lw_low\n"
+                     "2:\n\t"
+                     "rjmp .Lw_high\n"
+                     // The next nibble of an escape into r19, carry set at the end of
+                     // the section.
+                     ".Lw_nibble:\n\t"
+                     "brtc 1f\n\t"
+                     "clt\n\tmov r19, r0\n\tandi r19, 0x0f\n\tclc\n\tret\n"
+                     "1:\n\t"
+                     "cp r30, r22\n\tcpc r31, r23\n\t"
+                     "breq 2f\n\t"
+                     "lpm r0, Z+\n\tset\n\t"
+                     "mov r19, r0\n\tswap r19\n\tandi r19, 0x0f\n\tclc\n\tret\n"
+                     "2:\n\t"
+                     "sec\n\tret\n"
+                     // A node beyond the turn (biased) brought round: beyond half back
+                     // by a turn, below -half forward by one.
+                     ".Lw_wrap:\n\t"
+                     "sub r24, r20\n\tsbc r25, r21\n\t"
+                     "cp r20, r24\n\tcpc r21, r25\n\t"
+                     "brge 1f\n\t"
+                     "add r24, r20\n\tadc r25, r21\n\t"
+                     "sub r24, r28\n\tsbc r25, r29\n\tret\n"
+                     "1:\n\t"
+                     "add r24, r20\n\tadc r25, r21\n\t"
+                     "sbrs r25, 7\n\tret\n\t"
+                     "add r24, r28\n\tadc r25, r29\n\tret\n");
+}
 #else
-#define WALK_INLINE __attribute__((noinline))
-#endif
-
 // The walk over one section's bytes [q, stop) to its column `west` (from
 // 0), and with east_too on to the next column: the west node low, the
 // last node reached high. A section too short for its first node gives 0
 // for both; one cut short within its codes the value reached for the
 // columns not reached.
-static WALK_INLINE uint32_t walk(const uint8_t *q, const uint8_t *stop, int16_t half, uint8_t west,
-                                 bool east_too) {
+static __attribute__((noinline)) uint32_t walk(const uint8_t *q, const uint8_t *stop, int16_t half,
+                                               uint8_t west, bool east_too) {
     if (stop - q < 2)
         return 0;
     const uint16_t turn = static_cast<uint16_t>(2 * half);
@@ -200,6 +347,8 @@ done:
     return static_cast<uint32_t>(static_cast<uint16_t>(value - half)) << 16 |
            static_cast<uint16_t>(west_value - half);
 }
+
+#endif
 
 // Where section k of a row lies, as section_start gives it, held within
 // the row and the bytes: the row's two offsets read in one run, and the
@@ -280,11 +429,7 @@ static inline __attribute__((always_inline)) void pair_of(const difference_array
         pair[1] = pair[0];
     } else if (!p.east_here) {
         section_span next = span_of(a, row, p.east);
-        uint16_t east = static_cast<uint16_t>(a.half_turn);
-        uint8_t byte;
-        if (next.stop - next.q >= 2)
-            east = first_node(next.q, a.half_turn, static_cast<uint16_t>(2 * a.half_turn), byte);
-        pair[1] = static_cast<int16_t>(east - a.half_turn);
+        pair[1] = static_cast<int16_t>(walk(next.q, next.stop, a.half_turn, 0, false));
     }
 }
 
