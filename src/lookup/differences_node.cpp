@@ -156,8 +156,20 @@ __attribute__((naked, noinline)) static uint32_t walk(const uint8_t *, const uin
                      "1:\n\t"
                      "clr r26\n\tclr r27\n\t"
                      "add r18, r16\n\t"
-                     "breq .Lw_cut\n\t"
-                     "rjmp .Lw_low\n"
+                     "breq .Lw_cut\n"
+                     // A code in the low nibble of r0.
+                     ".Lw_low:\n\t"
+                     "mov r19, r0\n\tandi r19, 0x0f\n\t"
+                     "cpi r19, 15\n\t"
+                     "breq .Lw_escape_low\n\t"
+                     "movw r14, r24\n\t"
+                     "add r26, r19\n\tadc r27, r1\n\tsubi r26, 7\n\tsbci r27, 0\n\t"
+                     "add r24, r26\n\tadc r25, r27\n\t"
+                     "cp r28, r24\n\tcpc r29, r25\n\t"
+                     "brcs .Lw_wrap_low\n"
+                     ".Lw_low_done:\n\t"
+                     "dec r18\n\t"
+                     "breq .Lw_done\n"
                      // A code in a high nibble, from the next byte.
                      ".Lw_high:\n\t"
                      "cp r30, r22\n\tcpc r31, r23\n\t"
@@ -173,20 +185,7 @@ __attribute__((naked, noinline)) static uint32_t walk(const uint8_t *, const uin
                      "brcs .Lw_wrap_high\n"
                      ".Lw_high_done:\n\t"
                      "dec r18\n\t"
-                     "breq .Lw_done\n"
-                     // A code in the low nibble of r0.
-                     ".Lw_low:\n\t"
-                     "mov r19, r0\n\tandi r19, 0x0f\n\t"
-                     "cpi r19, 15\n\t"
-                     "breq .Lw_escape_low\n\t"
-                     "movw r14, r24\n\t"
-                     "add r26, r19\n\tadc r27, r1\n\tsubi r26, 7\n\tsbci r27, 0\n\t"
-                     "add r24, r26\n\tadc r25, r27\n\t"
-                     "cp r28, r24\n\tcpc r29, r25\n\t"
-                     "brcs .Lw_wrap_low\n"
-                     ".Lw_low_done:\n\t"
-                     "dec r18\n\t"
-                     "brne .Lw_high\n"
+                     "brne .Lw_low\n"
                      ".Lw_done:\n\t"
                      "movw r22, r24\n\t"
                      "sbrc r16, 0\n\tmovw r22, r14\n\t"
@@ -423,9 +422,11 @@ static inline __attribute__((always_inline)) void pair_of(const difference_array
     const uint32_t nodes = walk(span.q, span.stop, a.half_turn, p.west, p.east_here);
     pair[0] = static_cast<int16_t>(nodes);
     pair[1] = static_cast<int16_t>(nodes >> 16);
+    if (p.east_here)
+        return;
     if (p.last) {
         pair[1] = pair[0];
-    } else if (!p.east_here) {
+    } else {
         section_span next = span_of(a, row, p.east);
         pair[1] = static_cast<int16_t>(walk(next.q, next.stop, a.half_turn, 0, false));
     }
@@ -444,12 +445,12 @@ bool difference_table_cell(const decl_table *table, const grid_geometry &grid, i
     if (!read_arrays(table, grid, &a))
         return false;
     const column_place p = place_of(a, static_cast<uint8_t>(column));
+    const uint8_t north = static_cast<uint8_t>(row < grid.rows - 1 ? row + 1 : row);
     uint8_t r = static_cast<uint8_t>(row);
     for (int16_t *pair = nodes;; pair += 2) {
         pair_of(a, r, p, pair);
         if (pair != nodes)
             return true;
-        if (r < grid.rows - 1)
-            r++;
+        r = north;
     }
 }
