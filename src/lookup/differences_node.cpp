@@ -437,8 +437,7 @@ void difference_node_pair(const difference_arrays &a, int16_t row, int16_t colum
 }
 
 // The form's cell for its decl_form_code, beside the decoder it calls: the
-// column's place once, then each row's pair in one loop, so that the walk
-// is here once.
+// column's place and the north row once, then each row's pair.
 bool difference_table_cell(const decl_table *table, const grid_geometry &grid, int16_t row, int16_t column,
                            int16_t nodes[4]) {
     difference_arrays a = difference_arrays();  // avr-gcc 5 takes half_turn for unset otherwise
@@ -446,6 +445,8 @@ bool difference_table_cell(const decl_table *table, const grid_geometry &grid, i
         return false;
     const column_place p = place_of(a, static_cast<uint8_t>(column));
     const uint8_t north = static_cast<uint8_t>(row < grid.rows - 1 ? row + 1 : row);
+#if defined(__AVR__)
+    // One copy of a row's code, in flash that is scarce.
     uint8_t r = static_cast<uint8_t>(row);
     for (int16_t *pair = nodes;; pair += 2) {
         pair_of(a, r, p, pair);
@@ -453,4 +454,10 @@ bool difference_table_cell(const decl_table *table, const grid_geometry &grid, i
             return true;
         r = north;
     }
+#else
+    // Both rows in line: fewer instructions, some 260 bytes more.
+    pair_of(a, static_cast<uint8_t>(row), p, nodes);
+    pair_of(a, north, p, nodes + 2);
+    return true;
+#endif
 }
