@@ -133,14 +133,17 @@ bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, g
 // False for a grid no lookup can read: a step below DECL_MIN_GRID_STEP or
 // not dividing 90 (latitude 0 is a grid line), a first node off the grid, a node step other than 1, 2
 // or 4 divisions. A step of 0 is the 5-degree grid; its other members are
-// not read (decl_check holds them to 0). The 5-degree grid of whole units,
-// every table before tables said their grid, is read inline.
+// not read (decl_check holds them to 0). The 5-degree grid, of any node
+// step (every table before tables said their grid, and the finer nodes
+// of the same grid), is read inline: a call and its saves fewer a lookup.
 static inline bool read_grid(const decl_table *table, grid_geometry *grid) {
     uint8_t step = read_u8(&table->grid.step);
     uint8_t divisions = read_u8(&table->grid.node_divisions);
-    if ((step | divisions) != 0)
+    if (step != 0 || (divisions & (divisions - 1)) != 0 || divisions > 4)
         return OTHER_GRIDS_LINKED && read_other_grid(table, step, divisions, grid);
     set_default_grid(grid);
+    if (divisions != 0)
+        grid->divisions = divisions;
     return true;
 }
 

@@ -1,6 +1,7 @@
-// Reading a grid other than the 5-degree one of whole units. A table of
-// such a grid names a form's code that links this (form_code.h), so a
-// firmware whose tables are all of the 5-degree grid does without it.
+// Reading a grid other than the 5-degree one (read_grid reads that one
+// inline, whatever its node step). A table of such a grid names a form's
+// code that links this (form_code.h), so a firmware whose tables are all
+// of the 5-degree grid does without it.
 #define DECLINATION_LINKS_OTHER_GRIDS
 #include "grid_read.h"
 
@@ -10,11 +11,6 @@ bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, g
     if (divisions != 1 && divisions != 2 && divisions != 4)
         return false;
     g->divisions = divisions;
-    if (step == 0) {
-        set_default_grid(g);
-        g->divisions = divisions;
-        return true;
-    }
     int16_t first_latitude = read_i16(&table->grid.first_latitude);
     int16_t first_longitude = read_i16(&table->grid.first_longitude);
     if (step < DECL_MIN_GRID_STEP || 90 % step != 0 || first_latitude != -90 || first_longitude % step != 0 ||
