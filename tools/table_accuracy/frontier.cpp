@@ -22,15 +22,16 @@ struct peer_design {
     design_figures figures;
 };
 
-// The AVR cycles of one run of the device benchmark (docs/designs.md) for
-// the designs it has a line for; 0 for the others.
+// The AVR cycles of one run of the device benchmark (docs/designs.md, "On
+// the devices", commit a6933de) for the designs it has a line for; 0 for
+// the others.
 static long avr_cycles(const design_choice &c) {
     if (c.form != DECL_FORM_DIFFERENCES)
         return 0;
     if (!c.design.whole_rows && c.design.step == 5 && c.design.divisions == 4)
-        return 5158;  // --budget 2048
+        return 3434;  // --budget 2048
     if (c.design.whole_rows && c.design.step == 6 && c.design.divisions == 2)
-        return 7044;  // --budget 1100
+        return 5211;  // --budget 1100
     return 0;
 }
 
