@@ -21,6 +21,9 @@ struct header_cursor {
     char *why;
     int why_size;
     bool failed;
+    // What a struct's definition begins with: "static " in a header that
+    // holds its tables, "" in the source of a --c-source pair.
+    const char *storage;
 };
 
 static bool fail(header_cursor *t, const char *what) {
@@ -148,7 +151,7 @@ static bool read_file(const char *path, long *size, char *why, int why_size) {
 static bool struct_head(header_cursor *t, const char *name, bool *packed, table_view *view) {
     // The packed form's arrays hold second differences too.
     char head[200];
-    std::snprintf(head, sizeof head, "static const struct decl_table %s DECL_FLASH = {\n    ", name);
+    std::snprintf(head, sizeof head, "%sconst struct decl_table %s DECL_FLASH = {\n    ", t->storage, name);
     if (!expect(t, head))
         return false;
     view->form = 0;
@@ -238,7 +241,7 @@ static bool grid_line(header_cursor *t, decl_grid *grid, bool *has_grid) {
 static bool read_one_table(header_cursor *t, const char *name, table_text *compressed,
                            packed_table *packed_form, table_view *view, bool *has_grid) {
     char head[200];
-    std::snprintf(head, sizeof head, "static const struct decl_table %s DECL_FLASH = {", name);
+    std::snprintf(head, sizeof head, "%sconst struct decl_table %s DECL_FLASH = {", t->storage, name);
     const char *arrays = t->p;
     const char *at = t->failed ? nullptr : std::strstr(t->p, head);
     if (at == nullptr)
@@ -274,7 +277,7 @@ static bool read_one_table(header_cursor *t, const char *name, table_text *compr
 // NAME_error, and the codes' array before the table, into *bounds.
 static bool read_bounds_member(header_cursor *t, const char *error_name, header_table *table) {
     char head[200];
-    std::snprintf(head, sizeof head, "static const struct decl_table %s DECL_FLASH = {", error_name);
+    std::snprintf(head, sizeof head, "%sconst struct decl_table %s DECL_FLASH = {", t->storage, error_name);
     const char *at = t->failed ? nullptr : std::strstr(t->p, head);
     char member[200];
     std::snprintf(member, sizeof member, "    {%s_codes, ", error_name);
@@ -313,19 +316,55 @@ static bool read_bounds_member(header_cursor *t, const char *error_name, header_
     return true;
 }
 
+// The source of a --c-source pair: its own two comment lines naming the
+// table and the header that declares it, then the #include of that header
+// and the tables. Its header's name into header (a plain file name, as
+// make_table writes it); the body from the #include on, or null.
+static const char *source_body(const char *text, char *header, size_t header_size) {
+    const char *tables = std::strstr(text, ": the tables that ");
+    const char *end = tables == nullptr ? nullptr : std::strstr(tables, " declares, written by make_table\n");
+    if (std::strncmp(text, "/* ", 3) != 0 || end == nullptr || std::memchr(text, '\n', end - text) != nullptr)
+        return nullptr;
+    const char *name = tables + std::strlen(": the tables that ");
+    size_t n = static_cast<size_t>(end - name);
+    if (n == 0 || n >= header_size)
+        return nullptr;
+    std::memcpy(header, name, n);
+    header[n] = '\0';
+    char head[HEADER_NAME_MAX + 320];
+    std::snprintf(head, sizeof head,
+                  " declares, written by make_table\n * with it (see its comment). Compile and link it "
+                  "once. */\n\n#include \"%s\"\n\n",
+                  header);
+    return std::strncmp(end, head, std::strlen(head)) == 0 ? std::strstr(end, "#include") : nullptr;
+}
+
 bool read_header_table(const char *path, header_table *table, char *why, int why_size) {
     long size;
     if (!read_file(path, &size, why, why_size))
         return false;
-    header_cursor t{file_text, file_text, path, why, why_size, false};
+    header_cursor t{file_text, file_text, path, why, why_size, false, "static "};
 
-    // The comment, then the body: find the first struct, for the table's name.
-    const char *body = std::strstr(file_text, " */\n\n#ifndef ");
-    const char *head = body == nullptr ? nullptr : std::strstr(body, "static const struct decl_table ");
+    // The comment, then the body: find the first struct, for the table's
+    // name. A source of a pair instead has its tables after the #include.
+    char declaring[256];
+    const char *body = source_body(file_text, declaring, sizeof declaring);
+    bool source = body != nullptr;
+    if (source) {
+        t.storage = "";
+    } else {
+        body = std::strstr(file_text, " */\n\n#ifndef ");
+        if (body != nullptr && std::strstr(body, "extern const struct decl_table ") != nullptr)
+            return fail(&t, "declares its tables only: read the source beside it, which defines them");
+        if (body != nullptr)
+            body += 5;
+    }
+    char first_struct[64];
+    std::snprintf(first_struct, sizeof first_struct, "%sconst struct decl_table ", t.storage);
+    const char *head = body == nullptr ? nullptr : std::strstr(body, first_struct);
     if (std::strncmp(file_text, "/* ", 3) != 0 || head == nullptr)
         return fail(&t, "not a table header as make_table writes it");
-    body += 5;
-    t.p = head + std::strlen("static const struct decl_table ");
+    t.p = head + std::strlen(first_struct);
     size_t n = std::strspn(t.p, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_");
     if (n > HEADER_NAME_MAX)
         return fail(&t, "a table name longer than make_table writes");
@@ -340,7 +379,8 @@ bool read_header_table(const char *path, header_table *table, char *why, int why
     char rates_name[HEADER_NAME_MAX + 8];
     std::snprintf(rates_name, sizeof rates_name, "%s%s", table->name, RATES_SUFFIX);
     char rates_head[200];
-    std::snprintf(rates_head, sizeof rates_head, "static const struct decl_table %s DECL_FLASH", rates_name);
+    std::snprintf(rates_head, sizeof rates_head, "%sconst struct decl_table %s DECL_FLASH", t.storage,
+                  rates_name);
     table->has_rates = std::strstr(t.p, rates_head) != nullptr;
     if (table->has_rates &&
         !read_one_table(&t, rates_name, &table->rate_text, &table->rate_packed, &table->rates, &rates_grid))
@@ -364,7 +404,11 @@ bool read_header_table(const char *path, header_table *table, char *why, int why
         std::snprintf(why, why_size, "%s: out of memory", path);
         return false;
     }
-    write_header_body(out, table->name, table->view, table->has_rates ? &table->rates : nullptr, has_grid);
+    const table_view *rates = table->has_rates ? &table->rates : nullptr;
+    if (source)
+        write_source_body(out, declaring, table->name, table->view, rates);
+    else
+        write_header_body(out, table->name, table->view, rates, has_grid);
     std::fclose(out);
     size_t k = 0;
     const char *rest = body;

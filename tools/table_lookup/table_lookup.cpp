@@ -72,7 +72,8 @@ static int parse(int argc, char **argv, lookup_settings *s) {
         {"--table", "DIR", "the six table files make_table wrote into DIR", &s->table_dir, nullptr,
          "\nThe table answered from (by default the table built into the tool: WMM2010 at\n" BUILTIN_DATE_TEXT
          ", compressed):\n"},
-        {"--header", "FILE", "a C header make_table wrote (--c-header)", &s->header_path, nullptr, nullptr},
+        {"--header", "FILE", "a C header make_table wrote (--c-header), or the source of a --c-source pair",
+         &s->header_path, nullptr, nullptr},
         {"--which", nullptr, "says which table, and looks nothing up", nullptr, &s->which, nullptr},
         {"--quantity", "Q",
          "with --table: the six files hold Q, one of\n" QUANTITY_NAMES_TEXT "; the answer is then\n"

@@ -276,4 +276,54 @@ TEST(TableHeader, AnythingMakeTableWouldNotWriteIsRefused) {
     }
 }
 
+// A --c-source pair: the source, which defines the tables, reads back as
+// the self-contained header of the same table does; its declaring header
+// is refused with where to look instead; a source changed as make_table
+// would not write it, or naming another header, is refused.
+TEST(TableHeader, TheSourceOfAPairReadsBackAsItsHeader) {
+    std::string dir = make_temp_dir();
+    const std::string args = "--model " + MODEL_2025 + " --date 2026.97 --budget 2048 --rates --name t ";
+    run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "", args + "--c-header one.h");
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run_program(dir, MAKE_TABLE_PROGRAM, "", args + "--c-header t.h --c-source t.c");
+    ASSERT_EQ(r.status, 0) << r.err;
+    static header_table one, pair;
+    char why[512];
+    ASSERT_TRUE(read_header_table((dir + "/one.h").c_str(), &one, why, sizeof why)) << why;
+    ASSERT_TRUE(read_header_table((dir + "/t.c").c_str(), &pair, why, sizeof why)) << why;
+    EXPECT_STREQ(pair.name, "t");
+    EXPECT_TRUE(pair.has_rates);
+    EXPECT_EQ(pair.view.form, one.view.form);
+    EXPECT_EQ(table_bytes(pair.view), table_bytes(one.view));
+    for (float lat = -85; lat <= 85; lat += 17)
+        for (float lon = -180; lon <= 180; lon += 23)
+            ASSERT_EQ(decl_lookup(&pair.view, lat, lon), decl_lookup(&one.view, lat, lon))
+                << lat << " " << lon;
+
+    EXPECT_FALSE(read_header_table((dir + "/t.h").c_str(), &pair, why, sizeof why));
+    EXPECT_NE(std::string(why).find("t.h: line 1: declares its tables only: read the source beside it"),
+              std::string::npos)
+        << why;
+
+    const std::string source = read_file(dir + "/t.c");
+    const struct {
+        const char *what, *from, *to;
+    } cases[] = {
+        {"another header", "#include \"t.h\"", "#include \"u.h\""},
+        {"the struct made static", "\nconst struct decl_table t DECL_FLASH",
+         "\nstatic const struct decl_table t DECL_FLASH"},
+        {"a line added", "\nconst struct decl_table t DECL_FLASH",
+         "\nint x;\nconst struct decl_table t DECL_FLASH"},
+    };
+    for (const auto &c : cases) {
+        std::string text = source;
+        size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.what;
+        text.replace(at, std::strlen(c.from), c.to);
+        write_file(dir + "/damaged.c", text);
+        EXPECT_FALSE(read_header_table((dir + "/damaged.c").c_str(), &pair, why, sizeof why)) << c.what;
+        EXPECT_NE(std::string(why).find("damaged.c: line "), std::string::npos) << c.what << ": " << why;
+    }
+}
+
 }  // namespace
