@@ -84,6 +84,12 @@ static inline void set_step(grid_geometry *g, uint8_t step) {
 #undef STEP_CHAIN
 #undef STEPS_PER_DEGREE
 #undef PART_SCALE
+
+// The whole steps in whole degrees 0..360, exactly (on AVR a widening
+// multiply).
+static inline uint16_t steps_in(uint16_t degrees, const grid_geometry &g) {
+    return static_cast<uint16_t>(static_cast<uint32_t>(degrees) * g.steps_per_degree >> 16);
+}
 #else
 static inline void set_step(grid_geometry *g, uint8_t step) {
     g->whole_step = step;

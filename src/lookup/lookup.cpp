@@ -71,11 +71,6 @@ real wrapped_degrees(real degrees) {
     return magnitude_bits(degrees) <= HALF_TURN_BITS ? degrees : wrapped_longitude(degrees);
 }
 
-// The high half of a 16 x 16-bit product (on AVR a widening multiply).
-static inline uint16_t product_high(uint16_t a, uint16_t b) {
-    return static_cast<uint16_t>(static_cast<uint32_t>(a) * b >> 16);
-}
-
 // The whole grid steps from -offset to a coordinate within -offset..offset
 // (twice half_offset: 90 or 180), and where it lies within the last step
 // (0..1) in *part. The coordinate moved on by the offset is taken in units
@@ -85,8 +80,8 @@ static inline uint16_t product_high(uint16_t a, uint16_t b) {
 // degree of a smaller one; unsigned, 0..360
 // degrees, so that the cell is the plain quotient, with no floor of a
 // negative and no digits lost to the sum, which a float would round. The
-// whole degrees times the step's 16-bit reciprocal give the steps
-// (exactly, grid_read.h); the rest from the step's multiple on, converted
+// whole degrees give the steps by the step's 16-bit reciprocal (exactly,
+// steps_in); the rest from the step's multiple on, converted
 // once and scaled by the float reciprocal, the part. No division and no
 // float compare; the shifts by 23 are written as shifts by 16 and by 7 of
 // 16 bits (on AVR a 32-bit shift by 23 is a loop).
@@ -96,7 +91,7 @@ static inline __attribute__((always_inline)) uint16_t cell_steps(float degrees, 
         static_cast<uint32_t>(static_cast<int32_t>(bits_float(float_bits(degrees) + (23ul << 23)))) +
         (static_cast<uint32_t>(half_offset) << 24);
     uint16_t high = static_cast<uint16_t>(fixed >> 16);  // in 2^-7 degree
-    uint16_t steps = product_high(static_cast<uint16_t>(high >> 7), grid.steps_per_degree);
+    uint16_t steps = steps_in(static_cast<uint16_t>(high >> 7), grid);
     uint16_t corner = static_cast<uint16_t>(steps * grid.whole_step << 7);  // the step's multiple, likewise
     *part = static_cast<float>(static_cast<int32_t>(fixed - (static_cast<uint32_t>(corner) << 16))) *
             grid.part_scale;

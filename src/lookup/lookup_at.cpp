@@ -41,13 +41,23 @@ static bool coarse_rate(const decl_table *rates, const grid_geometry &table_grid
         k = static_cast<int16_t>(k + turn);
     else if (k > turn || (k == turn && cell.column < turn))
         k = static_cast<int16_t>(k - turn);
+#if DECL_FLOAT_LOOKUP
+    // No division on the devices: the cell's whole degrees over the rate
+    // step (steps_in), and a table step's part of a rate step, the table's
+    // step times the rate step's float reciprocal.
+    grid_cell rate_cell = {
+        static_cast<int16_t>(steps_in(static_cast<uint16_t>(cell.row * table_grid.whole_step), rate_grid)),
+        static_cast<int16_t>(steps_in(static_cast<uint16_t>(k * table_grid.whole_step), rate_grid)), 0, 0};
+    real per_step = static_cast<real>(table_grid.whole_step) * (rate_grid.part_scale * 8388608.0f);
+#else
     grid_cell rate_cell = {static_cast<int16_t>(cell.row / ratio), static_cast<int16_t>(k / ratio), 0, 0};
+    real per_step = real(1) / static_cast<real>(ratio);
+#endif
     int16_t q[4];
     if (!decode_table_cell(rates, rate_grid, rate_cell, q))
         return false;
     // On the last row or column of either grid the fraction is 0, as the
     // table's is there: decode_table_cell's edge nodes are never weighed.
-    real per_step = real(1) / static_cast<real>(ratio);
     rate_cell.t = (static_cast<real>(k - rate_cell.column * ratio) + cell.t) * per_step;
     rate_cell.s = (static_cast<real>(cell.row - rate_cell.row * ratio) + cell.s) * per_step;
     real nodes[4] = {real(q[0]), real(q[1]), real(q[2]), real(q[3])};

@@ -145,7 +145,7 @@ TEST(FloatRoad, StepReciprocalsTakeWholeDegreesToWholeSteps) {
         set_step(&g, static_cast<uint8_t>(step));
         EXPECT_EQ(g.part_scale, std::ldexp(1.0f / static_cast<float>(step), -23)) << step;
         for (uint32_t degrees = 0; degrees <= 360; degrees++)
-            ASSERT_EQ(degrees * g.steps_per_degree >> 16, degrees / step) << step << " " << degrees;
+            ASSERT_EQ(steps_in(static_cast<uint16_t>(degrees), g), degrees / step) << step << " " << degrees;
     }
 }
 
