@@ -107,6 +107,11 @@ static inline void set_default_grid(grid_geometry *g) {
     set_step(g, DECL_GRID_STEP);
 }
 
+// A node step a grid may have: 0 (whole units, as 1), 1, 2 or 4 divisions.
+static inline bool is_node_divisions(uint8_t divisions) {
+    return divisions <= 4 && (divisions & (divisions - 1)) == 0;
+}
+
 // On a device (AVR, or ARM without an operating system) the code of each
 // form, and the reading of grids other than the 5-degree one, are linked
 // only through the tables that name them (form_link.h); on a host always.
@@ -145,8 +150,10 @@ bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, g
 static inline bool read_grid(const decl_table *table, grid_geometry *grid) {
     uint8_t step = read_u8(&table->grid.step);
     uint8_t divisions = read_u8(&table->grid.node_divisions);
-    if (step != 0 || (divisions & (divisions - 1)) != 0 || divisions > 4)
+    if (step != 0)
         return OTHER_GRIDS_LINKED && read_other_grid(table, step, divisions, grid);
+    if (!is_node_divisions(divisions))
+        return false;
     set_default_grid(grid);
     if (divisions != 0)
         grid->divisions = divisions;

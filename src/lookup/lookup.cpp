@@ -3,8 +3,6 @@
 #include <math.h>
 
 #include "interpolate.h"
-#include "differences_read.h"
-#include "packed_read.h"
 
 // The domain is decided on the bits of a float's magnitude (interpolate.h).
 static const uint32_t NINETY_BITS = 0x42b40000u;     // 90.0f
@@ -323,21 +321,14 @@ decl_error point_error(float latitude, float longitude) {
 }
 
 #if !DECL_FORMS_AT_LINK
+// On a host every form is linked: each sectioned form's entry takes only
+// its own; the compressed form is decoded here (its decoder, decode_cell,
+// is what the lookup's tests stand in for).
 bool decode_table_cell(const decl_table *table, const grid_geometry &grid, const grid_cell &cell,
                        int16_t nodes[4]) {
-    packed_arrays packed;
-    int16_t north_row = cell.row < grid.rows - 1 ? static_cast<int16_t>(cell.row + 1) : cell.row;
-    if (read_packed_arrays(table, grid, &packed)) {
-        packed_node_pair(packed, cell.row, cell.column, nodes);
-        packed_node_pair(packed, north_row, cell.column, nodes + 2);
+    if (packed_table_cell(table, grid, cell.row, cell.column, nodes) ||
+        difference_table_cell(table, grid, cell.row, cell.column, nodes))
         return true;
-    }
-    difference_arrays differences;
-    if (read_difference_arrays(table, grid, &differences)) {
-        difference_node_pair(differences, cell.row, cell.column, nodes);
-        difference_node_pair(differences, north_row, cell.column, nodes + 2);
-        return true;
-    }
     compressed_arrays arrays;
     if (!is_default_grid(grid) || !read_compressed_arrays(table, &arrays))
         return false;

@@ -6,11 +6,9 @@
 #include "grid_read.h"
 
 bool read_other_grid(const decl_table *table, uint8_t step, uint8_t divisions, grid_geometry *g) {
-    if (divisions == 0)
-        divisions = 1;
-    if (divisions != 1 && divisions != 2 && divisions != 4)
+    if (!is_node_divisions(divisions))
         return false;
-    g->divisions = divisions;
+    g->divisions = divisions == 0 ? 1 : divisions;
     int16_t first_latitude = read_i16(&table->grid.first_latitude);
     int16_t first_longitude = read_i16(&table->grid.first_longitude);
     if (step < DECL_MIN_GRID_STEP || 90 % step != 0 || first_latitude != -90 || first_longitude % step != 0 ||
