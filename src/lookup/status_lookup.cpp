@@ -1,7 +1,14 @@
 // decl_try_lookup and decl_try_node (status_calls.h).
+#include "model_read.h"
 #include "status_calls.h"
 
 decl_error decl_try_lookup(const decl_table *table, float latitude, float longitude, float *degrees) {
+    if (is_model_form(table)) {
+        if (read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION)
+            return model_value(table, latitude, longitude, 0, MODEL_AT_DATE, DECL_QUANTITY_DECLINATION, degrees);
+        *degrees = not_a_number();
+        return DECL_ERROR_QUANTITY;
+    }
     *degrees = decl_lookup(table, latitude, longitude);
     if (answered(*degrees))
         return DECL_OK;
@@ -13,6 +20,8 @@ decl_error decl_try_lookup(const decl_table *table, float latitude, float longit
 decl_error decl_try_node(const decl_table *table, int16_t row, int16_t column, int16_t *node) {
     grid_geometry grid;
     *node = 0;
+    if (is_model_form(table))
+        return DECL_ERROR_GRID;  // a model has no nodes
     if (!is_read_form(table))
         return DECL_ERROR_FORM;
     if (grid_refused(table) || !read_grid(table, &grid))

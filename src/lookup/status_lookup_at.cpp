@@ -1,10 +1,23 @@
 // decl_try_lookup_at (status_calls.h).
+#include "model_read.h"
 #include "status_calls.h"
 
 // What decl_lookup_at still refuses once every argument has passed (nodes
 // moved beyond a float) is a year the rates cannot carry the table to.
 decl_error decl_try_lookup_at(const decl_table *table, const decl_table *rates, float latitude,
                               float longitude, float year, float *degrees) {
+    if (is_model_form(table)) {
+        // The model carries itself by its own rates: no rate table, or the
+        // table itself.
+        decl_error error = read_u8(&table->quantity) != DECL_QUANTITY_DECLINATION ? DECL_ERROR_QUANTITY
+                           : rates != nullptr && rates != table                    ? DECL_ERROR_RATES
+                                                                                   : DECL_OK;
+        if (error != DECL_OK) {
+            *degrees = not_a_number();
+            return error;
+        }
+        return model_value(table, latitude, longitude, year, MODEL_AT_YEAR, DECL_QUANTITY_DECLINATION, degrees);
+    }
     *degrees = decl_lookup_at(table, rates, latitude, longitude, year);
     if (answered(*degrees))
         return DECL_OK;

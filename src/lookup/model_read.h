@@ -1,0 +1,133 @@
+// The model form's bytes (declination.h, DECL_FORM_MODEL) as the core reads
+// them: the fixed fields once a call, the coefficients as a stream of bits.
+#ifndef DECLINATION_MODEL_READ_H
+#define DECLINATION_MODEL_READ_H
+
+#include "interpolate.h"
+
+// The fixed fields, and where the widths and the streams begin.
+struct model_frame {
+    uint8_t degree;
+    bool rates;
+    float step, rate_step, radius_km, a_km, e2, lowest_km, highest_km;
+    const uint8_t *widths;       // [degree], then the rates' [degree]
+    const uint8_t *coefficients; // the main field's stream
+    const uint8_t *rate_stream;  // the rates', or null
+};
+
+// A little-endian float of the bytes, through the flash read.
+static inline float read_le_float(const uint8_t *p) {
+    uint32_t bits = static_cast<uint32_t>(read_u8(p)) | static_cast<uint32_t>(read_u8(p + 1)) << 8 |
+                    static_cast<uint32_t>(read_u8(p + 2)) << 16 | static_cast<uint32_t>(read_u8(p + 3)) << 24;
+    return bits_float(bits);
+}
+
+// The bits one order's coefficients take in a stream: for m = 0 one
+// number a degree, else two, from degree max(1, m) on.
+static inline uint16_t stream_bits(const uint8_t *widths, uint8_t degree) {
+    uint16_t bits = 0;
+    for (uint8_t n = 1; n <= degree; n++)
+        bits = static_cast<uint16_t>(bits + read_u8(widths + n - 1) * (2u * n + 1u));
+    return bits;
+}
+
+// The fields of a table decl_check passed (it holds the byte count to the
+// widths, so the streams lie within the bytes).
+static inline void read_model_frame(const decl_table *table, model_frame *f) {
+    decl_packed p = read_packed(&table->packed);
+    const uint8_t *b = p.bytes;
+    f->degree = read_u8(b);
+    f->rates = (read_u8(b + 1) & 1u) != 0;
+    f->step = read_le_float(b + 2);
+    f->rate_step = read_le_float(b + 6);
+    f->radius_km = read_le_float(b + 10);
+    f->a_km = read_le_float(b + 14);
+    f->e2 = read_le_float(b + 18);
+    f->lowest_km = read_le_float(b + 22);
+    f->highest_km = read_le_float(b + 26);
+    f->widths = b + DECL_MODEL_HEADER_BYTES;
+    f->coefficients = f->widths + (f->rates ? 2 * f->degree : f->degree);
+    f->rate_stream = nullptr;
+    if (f->rates)
+        f->rate_stream = f->coefficients + (stream_bits(f->widths, f->degree) + 7u) / 8u;
+}
+
+// A stream of two's complement numbers, high bit first. The bits not yet
+// taken of the byte in hand lie at the top of `held`.
+struct bit_stream {
+    const uint8_t *next;
+    uint16_t held;  // the byte in hand, its untaken bits high
+    uint8_t left;   // how many bits of it are untaken
+};
+
+static inline void start_stream(bit_stream *s, const uint8_t *bytes) {
+    s->next = bytes;
+    s->held = 0;
+    s->left = 0;
+}
+
+// The next number of `width` bits (0..16), sign-extended.
+static inline int16_t take_bits(bit_stream *s, uint8_t width) {
+    uint32_t value = 0;
+    uint8_t wanted = width;
+    while (wanted > 0) {
+        if (s->left == 0) {
+            s->held = read_u8_next(&s->next);
+            s->left = 8;
+        }
+        uint8_t take = wanted < s->left ? wanted : s->left;
+        // The top `take` of the `left` bits in hand.
+        uint8_t shift = static_cast<uint8_t>(s->left - take);
+        value = (value << take) | ((s->held >> shift) & ((1u << take) - 1u));
+        s->left = static_cast<uint8_t>(s->left - take);
+        wanted = static_cast<uint8_t>(wanted - take);
+    }
+    if (width > 0 && (value >> (width - 1)) & 1u)
+        value -= 1ul << width;
+    return static_cast<int16_t>(value);
+}
+
+// The model's own entries (model_field.cpp): on a device linked only by a
+// table that names the model form's code, so reached by a weak reference
+// from the calls the forms share (form_code.h).
+enum model_use { MODEL_AT_DATE, MODEL_AT_YEAR };
+#if DECL_FORMS_AT_LINK && !defined(DECLINATION_LINKS_MODEL)
+decl_error model_answer(const decl_table *table, float latitude, float longitude, float height_km, float year,
+                        model_use use, uint8_t quantity, decl_elements *out) __attribute__((weak));
+decl_error check_model_table(const decl_table *table) __attribute__((weak));
+#define MODEL_LINKED (&model_answer != nullptr)
+#else
+decl_error model_answer(const decl_table *table, float latitude, float longitude, float height_km, float year,
+                        model_use use, uint8_t quantity, decl_elements *out);
+decl_error check_model_table(const decl_table *table);
+#define MODEL_LINKED true
+#endif
+
+static inline bool is_model_form(const decl_table *table) {
+    return read_u8(&table->form) == DECL_FORM_MODEL;
+}
+
+// The quiet NaN the calls answer with where they refuse.
+static inline float not_a_number() {
+    return bits_float(0x7fc00000u);
+}
+
+// A model table's answer for one quantity, or the code of what was
+// refused, with *value NaN then.
+static inline decl_error model_value(const decl_table *table, float latitude, float longitude, float year,
+                                     model_use use, uint8_t quantity, float *value) {
+    decl_elements e;
+    *value = not_a_number();
+    if (!MODEL_LINKED)
+        return DECL_ERROR_FORM;
+    decl_error error = model_answer(table, latitude, longitude, DECL_MODEL_HEIGHT_KM, year, use, quantity, &e);
+    if (error != DECL_OK)
+        return error;
+    *value = quantity == DECL_QUANTITY_INCLINATION ? e.i
+             : quantity == DECL_QUANTITY_HORIZONTAL ? e.h
+             : quantity == DECL_QUANTITY_TOTAL      ? e.f
+                                                    : e.d;
+    return DECL_OK;
+}
+
+#endif
