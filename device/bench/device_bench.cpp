@@ -20,7 +20,9 @@
 // nodes as each (minimal_design.cpp), 18 and 19 the 5-degree design of
 // fitted quarter-degree nodes in second differences (the --budget 2048
 // table's) carried by its fitted rates to 2029.0 (decl_try_lookup_at), on
-// its own grid and on a 10-degree grid. Then, for the variants with
+// its own grid and on a 10-degree grid, 20 the model form (model_data's
+// degree-12 model with its rates, decl_try_lookup), 21 its decl_check.
+// Then, for the variants with
 // a table, one lookup at the centre of every cell of the grid, between the
 // scan's marks: the harness reports the slowest, the call a firmware must
 // budget for.
@@ -32,7 +34,7 @@
 #include "table_read.h"
 
 #ifndef BENCH_VARIANT
-#error "BENCH_VARIANT 0..19 must be defined"
+#error "BENCH_VARIANT 0..21 must be defined"
 #endif
 
 #if BENCH_VARIANT == 14
@@ -45,6 +47,8 @@
 #include "fine_rates_5.h"
 #elif BENCH_VARIANT == 19
 #include "fine_rates_10.h"
+#elif BENCH_VARIANT == 20 || BENCH_VARIANT == 21
+#include "model_tables.h"
 #elif BENCH_VARIANT == 7
 #include "bounds_declination.h"
 #include "bounds_horizontal.h"
@@ -55,7 +59,7 @@
 #include "minimal_plain.h"
 
 // The checks are called a few times, not at every point.
-#define IS_CHECK (BENCH_VARIANT >= 10 && BENCH_VARIANT <= 12)
+#define IS_CHECK ((BENCH_VARIANT >= 10 && BENCH_VARIANT <= 12) || BENCH_VARIANT == 21)
 #if IS_CHECK
 static const int16_t CALLS = 8;
 #else
@@ -80,7 +84,7 @@ static volatile float sink;
 #define TRY_CALL                                                                                             \
     (BENCH_VARIANT == 1 || BENCH_VARIANT == 4 || BENCH_VARIANT == 5 || BENCH_VARIANT == 6 ||                 \
      BENCH_VARIANT == 13 || BENCH_VARIANT == 14 || BENCH_VARIANT == 15 || BENCH_VARIANT == 18 ||             \
-     BENCH_VARIANT == 19)
+     BENCH_VARIANT == 19 || BENCH_VARIANT == 20)
 __attribute__((noinline)) static float call(float latitude, float longitude) {
 #if TRY_CALL
     float degrees;
@@ -117,6 +121,8 @@ __attribute__((noinline)) static float call(float latitude, float longitude) {
     decl_try_lookup_at(&fine_rates_5, &fine_rates_5_rates, latitude, longitude, TODAY_RATES_YEAR, &degrees);
 #elif BENCH_VARIANT == 19
     decl_try_lookup_at(&fine_rates_10, &fine_rates_10_rates, latitude, longitude, TODAY_RATES_YEAR, &degrees);
+#elif BENCH_VARIANT == 20
+    decl_try_lookup(&model_rates, latitude, longitude, &degrees);
 #elif BENCH_VARIANT == 16 || BENCH_VARIANT == 17
     return minimal_design_lookup(latitude, longitude);
 #elif IS_CHECK
@@ -127,6 +133,8 @@ __attribute__((noinline)) static float call(float latitude, float longitude) {
     return static_cast<float>(decl_check(&decl_builtin_table));
 #elif BENCH_VARIANT == 11
     return static_cast<float>(decl_check(&builtin_packed));
+#elif BENCH_VARIANT == 21
+    return static_cast<float>(decl_check(&model_rates));
 #else
     return static_cast<float>(decl_check_rates(&builtin_packed, &builtin_rates_packed));
 #endif
@@ -155,7 +163,7 @@ static const float cell_longitudes[DECL_GRID_COLS - 1] DECL_FLASH = {CENTRES_36(
 // The coordinates are also written here, so that the firmware without the
 // call keeps the arrays too.
 static volatile float scanned;
-#if BENCH_VARIANT == 3 || IS_CHECK
+#if BENCH_VARIANT == 3 || IS_CHECK || (BENCH_VARIANT == 20 && !defined(__AVR__))
 static volatile int16_t scan_rows = 0;
 #else
 static volatile int16_t scan_rows = DECL_GRID_ROWS - 1;

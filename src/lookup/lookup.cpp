@@ -351,10 +351,7 @@ float interpolate_nodes(const decl_table *table, float latitude, float longitude
 float decl_lookup(const decl_table *table, float latitude, float longitude) {
     if (read_u8(&table->quantity) != DECL_QUANTITY_DECLINATION)
         return NAN;
-    if (is_model_form(table)) {
-        float d;
-        model_value(table, latitude, longitude, 0, MODEL_AT_DATE, DECL_QUANTITY_DECLINATION, &d);
-        return d;
-    }
+    if (is_model_form(table))
+        return MODEL_LINKED(model_lookup) ? model_lookup(table, latitude, longitude) : NAN;
     return interpolate_nodes(table, latitude, longitude, true);
 }

@@ -68,11 +68,8 @@ static bool coarse_rate(const decl_table *rates, const grid_geometry &table_grid
 
 float decl_lookup_at(const decl_table *table, const decl_table *rates, float latitude, float longitude,
                      float year) {
-    if (is_model_form(table)) {
-        float d;
-        decl_try_lookup_at(table, rates, latitude, longitude, year, &d);
-        return d;
-    }
+    if (is_model_form(table))
+        return MODEL_LINKED(model_lookup_at) ? model_lookup_at(table, rates, latitude, longitude, year) : NAN;
     grid_geometry table_grid, rate_grid;
     grid_cell cell;
     int16_t stored[4], rate[4];

@@ -3,7 +3,7 @@
 
 decl_error decl_try_field(const decl_table *table, float latitude, float longitude, float height_km, float year,
                           decl_elements *out) {
-    if (!is_model_form(table) || !MODEL_LINKED) {
+    if (!is_model_form(table) || !MODEL_LINKED(model_answer)) {
         float nan = bits_float(0x7fc00000u);
         out->x = out->y = out->z = out->h = out->f = out->d = out->i = nan;
         return DECL_ERROR_FORM;

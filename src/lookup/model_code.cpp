@@ -11,6 +11,7 @@ static bool no_cell(const decl_table *, const grid_geometry &, int16_t, int16_t,
 }
 
 extern const decl_form_code decl_model_code DECL_FLASH = {DECL_FORM_MODEL, no_cell};
-extern decl_error (*const decl_model_code_answer_link)(const decl_table *, float, float, float, float, model_use,
-                                                        uint8_t, decl_elements *) FORM_LINK_FLASH = model_answer;
+extern decl_error (*const decl_model_code_value_link)(const decl_table *, float, float, float, model_use, uint8_t,
+                                                       float *) FORM_LINK_FLASH = model_value;
+extern float (*const decl_model_code_entries_link)(const decl_table *, float, float) FORM_LINK_FLASH = model_lookup;
 extern decl_error (*const decl_model_code_check_link)(const decl_table *) FORM_LINK_FLASH = check_model_table;

@@ -52,7 +52,9 @@ static inline real read_real(const real *p) {
 // The last degree's first recurrence index of order m: the orders before
 // hold 13 - k terms each.
 static inline uint8_t first_term(uint8_t m) {
-    return static_cast<uint8_t>(m * DECL_MODEL_MAX_DEGREE - m * (m - 1) / 2);
+    // Unsigned: a signed halving is a skip over an ADIW on AVR, which
+    // simavr runs wrongly (device/check_skips.cmake).
+    return static_cast<uint8_t>(m * DECL_MODEL_MAX_DEGREE - static_cast<uint16_t>(m * (m - 1u)) / 2u);
 }
 
 // The field along the geocentric north, east and down, then turned into
@@ -195,4 +197,15 @@ decl_error model_answer(const decl_table *table, float latitude, float longitude
         out->i = static_cast<float>(atan2_degrees(z, h));
     }
     return DECL_OK;
+}
+
+decl_error model_value(const decl_table *table, float latitude, float longitude, float year, model_use use,
+                       uint8_t quantity, float *value) {
+    decl_elements e;
+    decl_error error = model_answer(table, latitude, longitude, DECL_MODEL_HEIGHT_KM, year, use, quantity, &e);
+    *value = quantity == DECL_QUANTITY_INCLINATION ? e.i
+             : quantity == DECL_QUANTITY_HORIZONTAL ? e.h
+             : quantity == DECL_QUANTITY_TOTAL      ? e.f
+                                                    : e.d;
+    return error;
 }

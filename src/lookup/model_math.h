@@ -34,8 +34,12 @@ static inline real atan2_degrees(real y, real x) {
 static void sin_cos_degrees(float degrees, float *s, float *c) {
     int16_t quarter = static_cast<int16_t>(degrees >= 0 ? (degrees + 45.0f) * (1.0f / 90) : (degrees - 45.0f) * (1.0f / 90));
     float x = (degrees - 90.0f * quarter) * RADIANS, x2 = x * x;
-    float sin_x = x * (1.0f - x2 / 6 * (1.0f - x2 / 20 * (1.0f - x2 / 42 * (1.0f - x2 / 72))));
-    float cos_x = 1.0f - x2 / 2 * (1.0f - x2 / 12 * (1.0f - x2 / 30 * (1.0f - x2 / 56 * (1.0f - x2 / 90))));
+    // (Products by the reciprocals: a division is a long call on AVR.)
+    float sin_x =
+        x * (1.0f - x2 * (1.0f / 6) * (1.0f - x2 * (1.0f / 20) * (1.0f - x2 * (1.0f / 42) * (1.0f - x2 * (1.0f / 72)))));
+    float cos_x = 1.0f - x2 * 0.5f *
+                             (1.0f - x2 * (1.0f / 12) *
+                                         (1.0f - x2 * (1.0f / 30) * (1.0f - x2 * (1.0f / 56) * (1.0f - x2 * (1.0f / 90)))));
     switch (quarter & 3) {
     case 0: *s = sin_x; *c = cos_x; break;
     case 1: *s = cos_x; *c = -sin_x; break;

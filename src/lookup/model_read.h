@@ -89,19 +89,41 @@ static inline int16_t take_bits(bit_stream *s, uint8_t width) {
 
 // The model's own entries (model_field.cpp): on a device linked only by a
 // table that names the model form's code, so reached by a weak reference
-// from the calls the forms share (form_code.h).
+// from the calls the forms share (form_code.h), and out of line, so that a
+// table's lookup keeps its own frame.
 enum model_use { MODEL_AT_DATE, MODEL_AT_YEAR };
 #if DECL_FORMS_AT_LINK && !defined(DECLINATION_LINKS_MODEL)
-decl_error model_answer(const decl_table *table, float latitude, float longitude, float height_km, float year,
-                        model_use use, uint8_t quantity, decl_elements *out) __attribute__((weak));
-decl_error check_model_table(const decl_table *table) __attribute__((weak));
-#define MODEL_LINKED (&model_answer != nullptr)
+#define MODEL_WEAK __attribute__((weak))
+#define MODEL_LINKED(entry) (&(entry) != nullptr)
 #else
-decl_error model_answer(const decl_table *table, float latitude, float longitude, float height_km, float year,
-                        model_use use, uint8_t quantity, decl_elements *out);
-decl_error check_model_table(const decl_table *table);
-#define MODEL_LINKED true
+#define MODEL_WEAK
+#define MODEL_LINKED(entry) true
 #endif
+
+// Every element (quantity 0) or one quantity's, at the tables' height
+// (decl_try_field: at height_km); DECL_OK or the code of what was refused,
+// every member NaN then.
+decl_error model_answer(const decl_table *table, float latitude, float longitude, float height_km, float year,
+                        model_use use, uint8_t quantity, decl_elements *out) MODEL_WEAK;
+
+// One quantity's value into *value (NaN where refused), at the tables'
+// height.
+decl_error model_value(const decl_table *table, float latitude, float longitude, float year, model_use use,
+                       uint8_t quantity, float *value) MODEL_WEAK;
+
+// The shared calls on a model-form table (model_entries.cpp), each of the
+// call's own arguments, so that the call hands on to it without a frame of
+// its own: a table's lookup costs one test more, no register and no stack.
+float model_lookup(const decl_table *table, float latitude, float longitude) MODEL_WEAK;
+float model_plain_value(const decl_table *table, float latitude, float longitude) MODEL_WEAK;
+float model_lookup_at(const decl_table *table, const decl_table *rates, float latitude, float longitude,
+                      float year) MODEL_WEAK;
+decl_error model_try_lookup(const decl_table *table, float latitude, float longitude, float *degrees) MODEL_WEAK;
+decl_error model_try_value(const decl_table *table, float latitude, float longitude, float *value) MODEL_WEAK;
+decl_error model_try_lookup_at(const decl_table *table, const decl_table *rates, float latitude, float longitude,
+                               float year, float *degrees) MODEL_WEAK;
+
+decl_error check_model_table(const decl_table *table) MODEL_WEAK;
 
 static inline bool is_model_form(const decl_table *table) {
     return read_u8(&table->form) == DECL_FORM_MODEL;
@@ -112,22 +134,11 @@ static inline float not_a_number() {
     return bits_float(0x7fc00000u);
 }
 
-// A model table's answer for one quantity, or the code of what was
-// refused, with *value NaN then.
-static inline decl_error model_value(const decl_table *table, float latitude, float longitude, float year,
-                                     model_use use, uint8_t quantity, float *value) {
-    decl_elements e;
+// For a call of a model-form table where no table linked the model: the
+// form is one this firmware does not read.
+static inline decl_error model_unlinked(float *value) {
     *value = not_a_number();
-    if (!MODEL_LINKED)
-        return DECL_ERROR_FORM;
-    decl_error error = model_answer(table, latitude, longitude, DECL_MODEL_HEIGHT_KM, year, use, quantity, &e);
-    if (error != DECL_OK)
-        return error;
-    *value = quantity == DECL_QUANTITY_INCLINATION ? e.i
-             : quantity == DECL_QUANTITY_HORIZONTAL ? e.h
-             : quantity == DECL_QUANTITY_TOTAL      ? e.f
-                                                    : e.d;
-    return DECL_OK;
+    return DECL_ERROR_FORM;
 }
 
 #endif

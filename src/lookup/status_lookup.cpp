@@ -3,15 +3,14 @@
 #include "status_calls.h"
 
 decl_error decl_try_lookup(const decl_table *table, float latitude, float longitude, float *degrees) {
-    if (is_model_form(table)) {
-        if (read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION)
-            return model_value(table, latitude, longitude, 0, MODEL_AT_DATE, DECL_QUANTITY_DECLINATION, degrees);
-        *degrees = not_a_number();
-        return DECL_ERROR_QUANTITY;
-    }
     *degrees = decl_lookup(table, latitude, longitude);
     if (answered(*degrees))
         return DECL_OK;
+    // A model's refusal is the model's to tell (decl_lookup answered for
+    // it); off the tables' way.
+    if (is_model_form(table))
+        return MODEL_LINKED(model_try_lookup) ? model_try_lookup(table, latitude, longitude, degrees)
+                                              : model_unlinked(degrees);
     if (read_u8(&table->quantity) != DECL_QUANTITY_DECLINATION)
         return DECL_ERROR_QUANTITY;
     return point_or_form(table, latitude, longitude);

@@ -6,21 +6,12 @@
 // moved beyond a float) is a year the rates cannot carry the table to.
 decl_error decl_try_lookup_at(const decl_table *table, const decl_table *rates, float latitude,
                               float longitude, float year, float *degrees) {
-    if (is_model_form(table)) {
-        // The model carries itself by its own rates: no rate table, or the
-        // table itself.
-        decl_error error = read_u8(&table->quantity) != DECL_QUANTITY_DECLINATION ? DECL_ERROR_QUANTITY
-                           : rates != nullptr && rates != table                    ? DECL_ERROR_RATES
-                                                                                   : DECL_OK;
-        if (error != DECL_OK) {
-            *degrees = not_a_number();
-            return error;
-        }
-        return model_value(table, latitude, longitude, year, MODEL_AT_YEAR, DECL_QUANTITY_DECLINATION, degrees);
-    }
     *degrees = decl_lookup_at(table, rates, latitude, longitude, year);
     if (answered(*degrees))
         return DECL_OK;
+    if (is_model_form(table))  // decl_lookup_at answered for it: what it refused, off the tables' way
+        return MODEL_LINKED(model_try_lookup_at) ? model_try_lookup_at(table, rates, latitude, longitude, year, degrees)
+                                                 : model_unlinked(degrees);
     if (read_u8(&table->quantity) != DECL_QUANTITY_DECLINATION)
         return DECL_ERROR_QUANTITY;
     if (!pair_matches(table, rates))

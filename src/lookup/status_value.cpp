@@ -3,16 +3,12 @@
 #include "status_calls.h"
 
 decl_error decl_try_value(const decl_table *table, float latitude, float longitude, float *value) {
-    if (is_model_form(table)) {
-        uint8_t quantity = read_u8(&table->quantity);
-        if (quantity >= DECL_QUANTITY_DECLINATION && quantity <= DECL_QUANTITY_TOTAL)
-            return model_value(table, latitude, longitude, 0, MODEL_AT_DATE, quantity, value);
-        *value = not_a_number();
-        return DECL_ERROR_QUANTITY;
-    }
     *value = decl_value(table, latitude, longitude);
     if (answered(*value))
         return DECL_OK;
+    if (is_model_form(table))  // decl_value answered for it: what it refused, off the tables' way
+        return MODEL_LINKED(model_try_value) ? model_try_value(table, latitude, longitude, value)
+                                             : model_unlinked(value);
     switch (read_u8(&table->quantity)) {
     case DECL_QUANTITY_DECLINATION:
     case DECL_QUANTITY_INCLINATION:

@@ -6,13 +6,9 @@
 #include "table_read.h"
 
 float decl_value(const decl_table *table, float latitude, float longitude) {
-    uint8_t quantity = read_u8(&table->quantity);
-    if (is_model_form(table) && quantity >= DECL_QUANTITY_DECLINATION && quantity <= DECL_QUANTITY_TOTAL) {
-        float value;
-        model_value(table, latitude, longitude, 0, MODEL_AT_DATE, quantity, &value);
-        return value;
-    }
-    switch (quantity) {
+    if (is_model_form(table))
+        return MODEL_LINKED(model_plain_value) ? model_plain_value(table, latitude, longitude) : NAN;
+    switch (read_u8(&table->quantity)) {
     case DECL_QUANTITY_DECLINATION: return interpolate_nodes(table, latitude, longitude, true);
     case DECL_QUANTITY_INCLINATION:
     case DECL_QUANTITY_HORIZONTAL:
