@@ -28,6 +28,21 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "avr")
     $<INSTALL_INTERFACE:$<INSTALL_PREFIX>/${CMAKE_INSTALL_LIBDIR}/avr_low_flash.ld>)
 endif()
 
+# declination.pc for a build without CMake; on AVR it names the link-time
+# check as the CMake package does.
+file(RELATIVE_PATH DECLINATION_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" DECLINATION_PC_TO_PREFIX "${DECLINATION_PC_TO_PREFIX}")
+set(DECLINATION_PC_LINK_EXTRA "")
+set(DECLINATION_PC_TARGET host)
+if(DECLINATION_TARGET)
+  set(DECLINATION_PC_TARGET ${DECLINATION_TARGET})
+endif()
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "avr")
+  set(DECLINATION_PC_LINK_EXTRA " \${libdir}/avr_low_flash.ld")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/declination.pc.in ${PROJECT_BINARY_DIR}/declination.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/declination.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
 set(DECLINATION_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/declination)
 install(EXPORT declinationTargets NAMESPACE declination:: DESTINATION ${DECLINATION_PACKAGE_DIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/declinationConfig.cmake.in

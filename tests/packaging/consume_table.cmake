@@ -1,11 +1,11 @@
-# cmake -DMODE=fetchcontent|install -DSOURCE=... -DBUILD=... -DWORK=... [-DLINK_FLAGS=...]
-#       [-DTOOLCHAIN=FILE] -P consume_table.cmake
+# cmake -DMODE=fetchcontent|install -DSOURCE=... (-DBUILD=DIR | -DPREFIX=DIR) -DWORK=...
+#       [-DLINK_FLAGS=...] [-DTOOLCHAIN=FILE] -P consume_table.cmake
 #
 # A firmware project (table_consumer/) whose own build makes its tables
 # with declination_add_table. fetchcontent: the repository as it stands,
 # committed into a local git repository, fetched from it (offline).
-# install: the package installed from BUILD, or with TOOLCHAIN from a
-# device build of SOURCE, and found with find_package. Then, with the
+# install: the package installed from BUILD, or a device's installed in
+# PREFIX (device_install.cmake), found with find_package. Then, with the
 # generator's own rebuilds: both tables made at first; nothing made again
 # on a build with nothing changed; after touching the model file only its
 # table made again; after a new date option that table with the new date;
@@ -53,12 +53,8 @@ if(MODE STREQUAL "fetchcontent")
   run(${git} add -A)
   run(${git} commit -q -m "the source tree under test")
   list(APPEND args -DDECLINATION_GIT=file://${WORK}/repository -DFETCHCONTENT_QUIET=ON)
-elseif(TOOLCHAIN)
-  run(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/device -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
-  run(${CMAKE_COMMAND} --build ${WORK}/device -j4
-      --target declination_core declination_builtin_table host_programs)
-  run(${CMAKE_COMMAND} --install ${WORK}/device --prefix ${WORK}/prefix)
-  list(APPEND args -DCMAKE_PREFIX_PATH=${WORK}/prefix)
+elseif(PREFIX)
+  list(APPEND args -DCMAKE_PREFIX_PATH=${PREFIX})
 else()
   run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/prefix)
   list(APPEND args -DCMAKE_PREFIX_PATH=${WORK}/prefix "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
