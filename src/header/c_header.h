@@ -63,6 +63,9 @@ struct header_facts {
     int rate_bytes;          // the rate table's, with rates
     double bounds_median;    // with bounds: the median of the blocks' bounds
     int bounds_bytes;        // with bounds: the codes' bytes
+    // Every byte the header puts in the ATmega2560's flash, its arrays and
+    // structs (the rates' and the error bounds' included).
+    int flash_bytes;
 };
 
 // Makes the table the request asks for, and with rates the rate table

@@ -96,10 +96,11 @@ void write_header_comment(FILE *out, const header_request &request, const table_
                  " *   grid      every %d degrees, latitude -90..90 (%d rows), longitude -180..180\n"
                  " *             (%d columns), %s\n"
                  " *   form      %s, %d bytes\n"
+                 " *   flash     %d bytes on the ATmega2560: every array and struct here\n"
                  " *   accuracy  against the model at %ld points, |latitude| <= 60: median %.3f,\n"
                  " *             p95 %.3f, max %.3f %s\n",
                  design.step, design.rows(), design.columns(), node_unit(table.quantity, design.divisions),
-                 form_text, table_bytes(table), f.points, f.median, f.p95, f.max, q.unit);
+                 form_text, table_bytes(table), f.flash_bytes, f.points, f.median, f.p95, f.max, q.unit);
     if (f.fitted)
         std::fputs(" *   nodes     fitted by least squares: the lookup lies closest to the model\n"
                    " *             over the sphere, not the model's value at each node\n",
