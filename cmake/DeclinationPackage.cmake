@@ -15,6 +15,8 @@ install(TARGETS declination_table declination_core declination_builtin_table
   EXPORT declinationTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/declination.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The licence and where the model files come from, in every install.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "avr")
   # The link-time check of where the tables lie (declination.h), for the
   # installed core too.

@@ -1,9 +1,9 @@
 # cmake -DMODE=install|subdirectory|no_test_packages|missing_test_packages -DSOURCE=... -DBUILD=...
 #       -DWORK=... [-DLINK_FLAGS=...] [-DTOOLCHAIN=FILE] -P consume.cmake
 #
-# install: installs the build into WORK/prefix, checks that the installed
-# programs run from a moved prefix on the model installed beside them and
-# name nothing of the source tree's data, then configures, builds and runs
+# install: installs the build into WORK/prefix with its licence and notice,
+# checks that the installed programs run from a moved prefix on the model
+# installed beside them and name nothing of the source tree's data, then configures, builds and runs
 # the consumer against it with find_package. subdirectory: the same with
 # the repository added by add_subdirectory (with TOOLCHAIN, built for that
 # device and not run). no_test_packages: configures the repository with
@@ -50,6 +50,11 @@ if(MODE STREQUAL "install")
   # The installed programs stand alone: their default model is the one
   # installed beside them, found where the prefix is moved to, and nothing
   # in them names the source tree's data.
+  foreach(file LICENSE NOTICE)
+    if(NOT EXISTS ${WORK}/prefix/share/doc/declination/${file})
+      message(FATAL_ERROR "the install has no share/doc/declination/${file}")
+    endif()
+  endforeach()
   file(RENAME ${WORK}/prefix ${WORK}/moved)
   foreach(program make_table table_accuracy table_lookup)
     file(STRINGS ${WORK}/moved/bin/${program} texts)

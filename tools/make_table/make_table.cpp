@@ -38,6 +38,7 @@
 #include "design_choice.h"
 #include "design_grid.h"
 #include "model_at_date.h"
+#include "error_bounds.h"
 #include "error_model.h"
 #include "model_grid.h"
 #include "quantity.h"
@@ -137,7 +138,8 @@ static int parse(int argc, char **argv, make_settings *s) {
          &s->node_step_text, nullptr, nullptr},
         {"--budget", "BYTES",
          "the most accurate design (p95 for |latitude| <= 60,\n"
-         "then 60..80) whose table fits BYTES on the device",
+         "then 60..80) whose header fits BYTES of the ATmega2560's\n"
+         "flash, every array and struct, rates and bounds included",
          &s->budget_text, nullptr, nullptr},
         {"--accuracy", "P95",
          "the smallest design whose p95 for |latitude| <= 60 is\n"
@@ -362,7 +364,13 @@ static int make(make_settings *s, made_table *t) {
         const bool budget = s->budget_text != nullptr;
         design_choice choice;
         char text[120];
-        bool found = choose_design(t->field, q.quantity, budget, s->limit, DESIGN_SEARCH_POINTS, &choice);
+        // Everything the header puts in flash counts: the rates the design
+        // carries (fitted for its nodes) and the error bounds too.
+        const field_block &block = t->model.block[field_block_for(t->model, s->year)];
+        design_extras extras = {s->with_rates ? &t->model : nullptr, block.first_year, s->year, block.last_year,
+                                s->rate_step, s->with_bounds ? BOUND_BLOCKS + DEVICE_STRUCT_BYTES : 0};
+        bool found =
+            choose_design(t->field, q.quantity, budget, s->limit, DESIGN_SEARCH_POINTS, &extras, &choice);
         describe_design(choice, q.quantity, text, sizeof text);
         if (!found)
             return data_error(PROGRAM,
@@ -454,10 +462,11 @@ static int write_outputs(make_settings *s, made_table *t) {
                       q.quantity == DECL_QUANTITY_DECLINATION || q.quantity == DECL_QUANTITY_INCLINATION
                           ? "degree"
                           : q.unit);
-    out_printf(&out, "%s: %s%s%s%s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
+    out_printf(&out,
+               "%s: %s%s%s%s, %d bytes, %d in flash; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
                s->header_path, design_text, rates_text, form_name(form),
-               s->design.whole_rows ? " in whole rows" : "", bytes, facts.median, facts.p95, facts.max,
-               q.unit);
+               s->design.whole_rows ? " in whole rows" : "", bytes, facts.flash_bytes, facts.median, facts.p95,
+               facts.max, q.unit);
     if (facts.choice != nullptr)
         out_printf(&out,
                    "design %s; |latitude| <= 60: median %.3f, p95 %.3f, p99 %.3f, max %.3f; 60..80 p95 %.3f; "

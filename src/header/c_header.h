@@ -35,6 +35,9 @@ struct header_facts {
     // write_c_header measures into figures.
     const char *choice;
     design_figures figures;
+    // Filled in: every byte the header puts in the ATmega2560's flash, its
+    // arrays and structs (the rates' and the error bounds' included).
+    int flash_bytes;
 };
 
 // Error bounds to write beside the table, NAME_error, with the model's

@@ -714,10 +714,11 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
                  " *   grid      every %d degrees, latitude -90..90 (%d rows), longitude -180..180\n"
                  " *             (%d columns), %s\n"
                  " *   form      %s, %d bytes\n"
+                 " *   flash     %d bytes on the ATmega2560: every array and struct here\n"
                  " *   accuracy  against the model at %ld points, |latitude| <= 60: median %.3f,\n"
                  " *             p95 %.3f, max %.3f %s\n",
                  design.step, design.rows(), design.columns(), node_unit(table.quantity, design.divisions),
-                 form_text, table_bytes(table), f.points, f.median, f.p95, f.max, q.unit);
+                 form_text, table_bytes(table), f.flash_bytes, f.points, f.median, f.p95, f.max, q.unit);
     if (f.fitted)
         std::fputs(" *   nodes     fitted by least squares: the lookup lies closest to the model\n"
                    " *             over the sphere, not the model's value at each node\n",
@@ -902,10 +903,16 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
     const header_facts asked = *facts;
     *facts = header_facts{model_name,        date_text,      DEFAULT_ACCURACY_POINTS,
                           figures[0].median, figures[0].p95, figures[0].max,
-                          asked.fitted,      asked.choice,   {}};
+                          asked.fitted,      asked.choice,   {},
+                          0};
     if (facts->choice != nullptr)
         measure_design(table, field, DEFAULT_ACCURACY_POINTS, &facts->figures);
     *bytes = table_bytes(table);
+    facts->flash_bytes = *bytes + DEVICE_STRUCT_BYTES;
+    if (rates != nullptr)
+        facts->flash_bytes += rates->bytes + DEVICE_STRUCT_BYTES;
+    if (bounds != nullptr)
+        facts->flash_bytes += bounds->bytes + DEVICE_STRUCT_BYTES;
 
     return write_files(path, source_path, name, table, rates != nullptr ? &rate_table : nullptr, bounds,
                        *facts, why, why_size);
