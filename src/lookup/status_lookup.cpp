@@ -6,6 +6,8 @@ decl_error decl_try_lookup(const decl_table *table, float latitude, float longit
     *degrees = decl_lookup(table, latitude, longitude);
     if (answered(*degrees))
         return DECL_OK;
+    if (!flash_in_reach())
+        return DECL_ERROR_PLACEMENT;
     // A model's refusal is the model's to tell (decl_lookup answered for
     // it); off the tables' way.
     if (is_model_form(table))
@@ -19,6 +21,8 @@ decl_error decl_try_lookup(const decl_table *table, float latitude, float longit
 decl_error decl_try_node(const decl_table *table, int16_t row, int16_t column, int16_t *node) {
     grid_geometry grid;
     *node = 0;
+    if (!flash_in_reach())
+        return DECL_ERROR_PLACEMENT;
     if (is_model_form(table))
         return DECL_ERROR_GRID;  // a model has no nodes
     if (!is_read_form(table))

@@ -9,6 +9,8 @@ decl_error decl_try_lookup_at(const decl_table *table, const decl_table *rates, 
     *degrees = decl_lookup_at(table, rates, latitude, longitude, year);
     if (answered(*degrees))
         return DECL_OK;
+    if (!flash_in_reach())
+        return DECL_ERROR_PLACEMENT;
     if (is_model_form(table))  // decl_lookup_at answered for it: what it refused, off the tables' way
         return MODEL_LINKED(model_try_lookup_at) ? model_try_lookup_at(table, rates, latitude, longitude, year, degrees)
                                                  : model_unlinked(degrees);

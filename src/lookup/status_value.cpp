@@ -6,6 +6,8 @@ decl_error decl_try_value(const decl_table *table, float latitude, float longitu
     *value = decl_value(table, latitude, longitude);
     if (answered(*value))
         return DECL_OK;
+    if (!flash_in_reach())
+        return DECL_ERROR_PLACEMENT;
     if (is_model_form(table))  // decl_value answered for it: what it refused, off the tables' way
         return MODEL_LINKED(model_try_value) ? model_try_value(table, latitude, longitude, value)
                                              : model_unlinked(value);

@@ -73,6 +73,8 @@ static decl_error check_model(const decl_table *table) {
 }
 
 decl_error decl_check(const decl_table *table) {
+    if (!flash_in_reach())
+        return DECL_ERROR_PLACEMENT;
     if (read_u8(&table->form) == DECL_FORM_BOUNDS)
         return check_bounds(table);
     if (is_model_form(table)) {
