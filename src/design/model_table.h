@@ -15,7 +15,7 @@ struct model_table {
     calculator_model answers;
     node_grid grid;
     table_text text;
-    table_view view;  // points into text; its date is the table's
+    decl_table view;  // points into text; its date is the table's
 };
 
 // Makes *table of the model in model_path at date_text (a decimal year),

@@ -1,13 +1,7 @@
 // table_lookup: the declination at points, for scripts and people.
 //
-//   table_lookup [--table DIR [--quantity Q] | --header FILE | --builtin | --model FILE]
-//                [--zone-table TABLE] [LAT LON]
-//   table_lookup --table DIR --rates DIR --year Y [--table-date Y] [--model FILE]
-//                [--zone-table TABLE] [LAT LON]
-//   table_lookup --header FILE --year Y [--zone-table TABLE] [LAT LON]
-//   table_lookup [any of the above] --which
-//   table_lookup --header FILE [--zone-table TABLE] --uncertainty
-//                [--check-field F I --f-header FILE --i-header FILE] [LAT LON]
+// Its command line is USAGE and the option table in parse(), which --help
+// prints.
 //
 // Answers from a table for today made at start from the newest model (or
 // --model), as make_table --date TODAY makes it, without writing a file;
@@ -46,12 +40,12 @@ static const char PROGRAM[] = "table_lookup";
 
 static const char USAGE[] =
     "usage: table_lookup [--table DIR [--quantity Q] | --header FILE | --builtin | --model FILE]\n"
-    "                    [--zone-table TABLE] [LAT LON]\n"
+    "                    [--zone-table DIR] [LAT LON]\n"
     "       table_lookup --table DIR --rates DIR --year Y [--table-date Y] [--model FILE]\n"
-    "                    [--zone-table TABLE] [LAT LON]\n"
-    "       table_lookup --header FILE --year Y [--zone-table TABLE] [LAT LON]\n"
+    "                    [--zone-table DIR] [LAT LON]\n"
+    "       table_lookup --header FILE --year Y [--zone-table DIR] [LAT LON]\n"
     "       table_lookup [any of the above] --which\n"
-    "       table_lookup --header FILE [--zone-table TABLE] --uncertainty\n"
+    "       table_lookup --header FILE [--zone-table DIR] --uncertainty\n"
     "                    [--check-field F I --f-header FILE --i-header FILE] [LAT LON]\n"
     "       table_lookup --help | --version\n";
 
@@ -90,12 +84,12 @@ static int parse(int argc, char **argv, lookup_settings *s) {
          "with --table: the six files hold Q, one of\n" QUANTITY_NAMES_TEXT "; the answer is then\n"
          "inclination in degrees or intensity in nT (a header says\nits quantity itself)",
          &s->quantity_text, nullptr, nullptr},
-        {"--zone-table", "TABLE",
+        {"--zone-table", "DIR",
          "adds the heading-quality zone beside each answer: OK,\n"
          "CAUTION (H below 6000 nT) or UNRELIABLE (below 2000 nT),\n"
          "from a horizontal-intensity table: its six files\n"
          "(make_table --quantity horizontal --out DIR) or its header\n"
-         "(--c-header FILE)",
+         "(--c-header FILE) in its place",
          &s->zone_dir, nullptr, "\n"},
         {"--rates", "DIR", "the rate table's six files (DIR/rates of the table's --out),\nwith --table DIR",
          &s->rates_dir, nullptr,
@@ -146,19 +140,19 @@ static const char *point_problem(double latitude, double longitude) {
 // What the answers come from: the table, and with it a rate table carried
 // to year, and a table of H for the zone.
 struct answer_source {
-    table_view table;
-    const table_view *rates;  // null: the table at its own date
+    decl_table table;
+    const decl_table *rates;  // null: the table at its own date
     float year;
-    const table_view *zone;                     // null: no zone word
-    const table_view *bounds;                   // null: no uncertainty
-    const table_view *table_of_f, *table_of_i;  // null: no field check
+    const decl_table *zone;                     // null: no zone word
+    const decl_table *bounds;                   // null: no uncertainty
+    const decl_table *table_of_f, *table_of_i;  // null: no field check
     float measured_f, measured_i;
 };
 
 static void print_which(checked_output *out, const lookup_settings &settings, const answer_source &s,
                         const char *header_name, const char *rates_dir, const char *rates_label,
                         const char *made) {
-    const table_view &table = s.table;
+    const decl_table &table = s.table;
     if (made[0] != '\0')
         out_printf(out, "%s\n", made);
     else if (settings.table_dir != nullptr)
@@ -332,7 +326,7 @@ struct lookup_tables {
     field_model model;
     header_table zone_header;
     model_table today;  // the table made at start, without a table named
-    table_view rates, zone;
+    decl_table rates, zone;
     const char *rates_dir;                  // where the rates come from, for --which
     char rates_label[HEADER_NAME_MAX + 8];  // the model, or the header's rate table
     char made[400];                         // what the table made at start is, for --which
