@@ -714,11 +714,13 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
                  " *   grid      every %d degrees, latitude -90..90 (%d rows), longitude -180..180\n"
                  " *             (%d columns), %s\n"
                  " *   form      %s, %d bytes\n"
-                 " *   flash     %d bytes on the ATmega2560: every array and struct here\n"
+                 " *   flash     every array and struct here: %d bytes on the ATmega2560,\n"
+                 " *             at most %d on the Cortex-M4F and M0\n"
                  " *   accuracy  against the model at %ld points, |latitude| <= 60: median %.3f,\n"
                  " *             p95 %.3f, max %.3f %s\n",
                  design.step, design.rows(), design.columns(), node_unit(table.quantity, design.divisions),
-                 form_text, table_bytes(table), f.flash_bytes, f.points, f.median, f.p95, f.max, q.unit);
+                 form_text, table_bytes(table), f.flash_bytes[TARGET_ATMEGA2560],
+                 f.flash_bytes[TARGET_CORTEX_M4F], f.points, f.median, f.p95, f.max, q.unit);
     if (f.fitted)
         std::fputs(" *   nodes     fitted by least squares: the lookup lies closest to the model\n"
                    " *             over the sphere, not the model's value at each node\n",
@@ -753,6 +755,14 @@ static void write_comment(FILE *out, const char *name, const table_view &table, 
     // own grid alone: beside coarser rates the comment gives no figure.
     if (table.form == DECL_FORM_PACKED || table.form == DECL_FORM_COMPRESSED)
         write_cost_comment(out, table, rates != nullptr && rate_design.step == design.step);
+    if (lookup_cost(table, TARGET_ATMEGA2560) > 0)
+        std::fprintf(out,
+                     " *   median    %s by the cost model of the forms (held to the\n"
+                     " *             device benchmark within 10 %%): ATmega2560 %ld cycles;\n"
+                     " *             Cortex-M4F %ld instructions; Cortex-M0 %ld instructions\n",
+                     table.quantity == DECL_QUANTITY_DECLINATION ? "decl_try_lookup" : "decl_try_value",
+                     lookup_cost(table, TARGET_ATMEGA2560), lookup_cost(table, TARGET_CORTEX_M4F),
+                     lookup_cost(table, TARGET_CORTEX_M0));
     std::fputs(" *\n", out);
     if (source != nullptr) {
         std::fprintf(out,
@@ -904,15 +914,17 @@ bool write_c_header(const char *path, const char *source_path, const char *name,
     *facts = header_facts{model_name,        date_text,      DEFAULT_ACCURACY_POINTS,
                           figures[0].median, figures[0].p95, figures[0].max,
                           asked.fitted,      asked.choice,   {},
-                          0};
+                          {}};
     if (facts->choice != nullptr)
         measure_design(table, field, DEFAULT_ACCURACY_POINTS, &facts->figures);
     *bytes = table_bytes(table);
-    facts->flash_bytes = *bytes + DEVICE_STRUCT_BYTES;
-    if (rates != nullptr)
-        facts->flash_bytes += rates->bytes + DEVICE_STRUCT_BYTES;
-    if (bounds != nullptr)
-        facts->flash_bytes += bounds->bytes + DEVICE_STRUCT_BYTES;
+    for (int t = 0; t < TARGETS; ++t) {
+        facts->flash_bytes[t] = table_flash(table, t);
+        if (rates != nullptr)
+            facts->flash_bytes[t] += table_flash(rate_table, t);
+        if (bounds != nullptr)
+            facts->flash_bytes[t] += arrays_flash(&bounds->bytes, 1, t);
+    }
 
     return write_files(path, source_path, name, table, rates != nullptr ? &rate_table : nullptr, bounds,
                        *facts, why, why_size);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "design_choice.h"
+#include "device_cost.h"
 #include "field_model.h"
 #include "table_format.h"
 
@@ -35,9 +36,10 @@ struct header_facts {
     // write_c_header measures into figures.
     const char *choice;
     design_figures figures;
-    // Filled in: every byte the header puts in the ATmega2560's flash, its
-    // arrays and structs (the rates' and the error bounds' included).
-    int flash_bytes;
+    // Filled in: every byte the header puts in each target's flash (enum
+    // device_target; at most, on ARM), its arrays and structs, the rates'
+    // and the error bounds' included.
+    int flash_bytes[TARGETS];
 };
 
 // Error bounds to write beside the table, NAME_error, with the model's
