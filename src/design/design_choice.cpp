@@ -92,7 +92,7 @@ static void each_design(const field_at_date &field, int quantity, int target, F 
                         continue;
                     pair.view = view;  // the last made, into packed: the same nodes as the first
                     pair.choice[pair.count++] =
-                        design_choice{design, form, table_flash(view, target), lookup_cost(view, target), {}};
+                        design_choice{design, form, table_flash(view, target), median_lookup_cost(view, target), {}};
                 }
                 if (pair.count > 0)
                     visit(&pair);

@@ -136,7 +136,7 @@ static const form_cost LOOKUP_COST[TARGETS] = {
     {1585, 1780, 27.7, 18.9},  // Cortex-M0, instructions
 };
 
-long lookup_cost(const table_view &t, int target) {
+long median_lookup_cost(const table_view &t, int target) {
     if (t.form != DECL_FORM_PACKED && t.form != DECL_FORM_DIFFERENCES)
         return 0;
     const form_cost &cost = LOOKUP_COST[target];

@@ -37,7 +37,7 @@ int arrays_flash(const int bytes[], int count, int target);
 // work and its walk, a unit a nibble of second differences or a byte of
 // packed records read from the section's start to both nodes of the cell
 // in both rows. 0 for a form the model does not know.
-long lookup_cost(const table_view &table, int target);
+long median_lookup_cost(const table_view &table, int target);
 
 // How many of those units a lookup at the point reads (the model's input,
 // for the tests).

@@ -60,7 +60,7 @@ TEST(DeviceCost, WholeRowsCostMoreOnEveryDeviceAndSaveFlash) {
     const six_degree_tables &t = tables();
     for (int target = 0; target < TARGETS; ++target) {
         SCOPED_TRACE(target_name(target));
-        EXPECT_GT(lookup_cost(t.in_whole, target), lookup_cost(t.in_sections, target));
+        EXPECT_GT(median_lookup_cost(t.in_whole, target), median_lookup_cost(t.in_sections, target));
         EXPECT_LT(table_flash(t.in_whole, target), table_flash(t.in_sections, target));
         EXPECT_EQ(target_named(target_name(target)), target);
     }

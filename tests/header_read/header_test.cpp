@@ -1,6 +1,9 @@
 // The generated header read back: every node of today's packed table is
 // the grid of the six files of the same date, and a header changed in any
 // way make_table would not write is refused with its line.
+#include "design_choice.h"
+#include "header_body.h"
+#include "device_cost.h"
 #include "header_table.h"
 #include "lookup.h"
 #include "test_support.h"
