@@ -42,7 +42,7 @@ int arrays_flash(const int bytes[], int count, int target) {
     return sum;
 }
 
-int table_flash(const table_view &t, int target) {
+int table_flash(const decl_table &t, int target) {
     int bytes[5], count = 0;
     if (t.form == DECL_FORM_PACKED || t.form == DECL_FORM_DIFFERENCES) {
         const table_design d = design_of(t);
@@ -65,7 +65,7 @@ int table_flash(const table_view &t, int target) {
 // start of column's section (whole rows: the row's), in nibbles of second
 // differences or bytes of packed records, with the next section's first
 // node where column + 1 opens it.
-static int row_units(const table_view &t, const table_design &d, int row, int column) {
+static int row_units(const decl_table &t, const table_design &d, int row, int column) {
     const bool nibbles = t.form == DECL_FORM_DIFFERENCES;
     const bool whole = t.packed.section_offsets == nullptr;
     const int sections = whole ? 1 : packed_sections(d);
@@ -108,7 +108,7 @@ static int row_units(const table_view &t, const table_design &d, int row, int co
     return units;
 }
 
-int walk_units(const table_view &t, double latitude, double longitude) {
+int walk_units(const decl_table &t, double latitude, double longitude) {
     if (t.form != DECL_FORM_PACKED && t.form != DECL_FORM_DIFFERENCES)
         return 0;
     const table_design d = design_of(t);
@@ -136,7 +136,7 @@ static const form_cost LOOKUP_COST[TARGETS] = {
     {1585, 1780, 27.7, 18.9},  // Cortex-M0, instructions
 };
 
-long median_lookup_cost(const table_view &t, int target) {
+long median_lookup_cost(const decl_table &t, int target) {
     if (t.form != DECL_FORM_PACKED && t.form != DECL_FORM_DIFFERENCES)
         return 0;
     const form_cost &cost = LOOKUP_COST[target];

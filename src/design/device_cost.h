@@ -26,7 +26,7 @@ int struct_bytes(int target);
 // The bytes a table's arrays and struct take in the target's flash: on
 // the ATmega2560 exactly (no padding there), on ARM at most (each array
 // rounded up to a word).
-int table_flash(const table_view &table, int target);
+int table_flash(const decl_table &table, int target);
 
 // The same for arrays of the given bytes in a table's struct (error
 // bounds: their codes).
@@ -37,10 +37,10 @@ int arrays_flash(const int bytes[], int count, int target);
 // work and its walk, a unit a nibble of second differences or a byte of
 // packed records read from the section's start to both nodes of the cell
 // in both rows. 0 for a form the model does not know.
-long median_lookup_cost(const table_view &table, int target);
+long median_lookup_cost(const decl_table &table, int target);
 
 // How many of those units a lookup at the point reads (the model's input,
 // for the tests).
-int walk_units(const table_view &table, double latitude, double longitude);
+int walk_units(const decl_table &table, double latitude, double longitude);
 
 #endif

@@ -17,7 +17,7 @@ const std::string MODEL_2025 = std::string(DATA_DIR) + "/WMM2025.COF";
 // sections and in whole rows.
 struct six_degree_tables {
     packed_table sections, whole;
-    table_view in_sections, in_whole;
+    decl_table in_sections, in_whole;
 };
 
 const six_degree_tables &tables() {
