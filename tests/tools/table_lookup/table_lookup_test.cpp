@@ -346,16 +346,19 @@ TEST(TableLookup, HeaderCompilesForTheDevices) {
         {"h.h", "#define ANSWER(a, b) (float)decl_zone(&here, a, b)\n"},
     };
     struct target {
-        const char *compiler, *flags;
+        const char *name, *compiler, *flags;
     } targets[] = {
-        {HOST_C_COMPILER, ""},
-        {AVR_GCC, "-mmcu=atmega2560 -Os"},
-        {ARM_NONE_EABI_GCC, "-mcpu=cortex-m4 -mthumb -mfloat-abi=hard -mfpu=fpv4-sp-d16 -Os"},
+        {"the host", HOST_C_COMPILER, ""},
+        {"the ATmega2560 (avr-gcc)", AVR_GCC, "-mmcu=atmega2560 -Os"},
+        {"the Cortex-M4F (arm-none-eabi-gcc)", ARM_NONE_EABI_GCC,
+         "-mcpu=cortex-m4 -mthumb -mfloat-abi=hard -mfpu=fpv4-sp-d16 -Os"},
     };
-    int compiled = 0;
+    std::string missing;
     for (const target &t : targets) {
-        if (std::string(t.compiler).empty())
+        if (std::string(t.compiler).empty()) {
+            missing += missing.empty() ? t.name : std::string(" and ") + t.name;
             continue;
+        }
         for (const header &h : headers)
             for (const char *language : {"-x c -std=c99", "-x c++ -std=c++11"}) {
                 write_file(dir + "/table.h",
@@ -367,10 +370,10 @@ TEST(TableLookup, HeaderCompilesForTheDevices) {
                                       "/header_on_device.c -o device.o";
                 run_result c = shell(dir, command);
                 EXPECT_EQ(c.status, 0) << command << "\n" << c.err;
-                ++compiled;
             }
     }
-    EXPECT_GE(compiled, 4);
+    if (!missing.empty())
+        GTEST_SKIP() << "not compiled for " << missing << ": no compiler for it here";
 }
 
 TEST(TableLookup, Dialogue) {
