@@ -26,8 +26,8 @@ TEST(MakeTable, WritesSixFilesAndWarnsInTheYearAfterTheModelsYears) {
     EXPECT_EQ(r.status, 0) << r.err;
     // At this date one node lies at the north magnetic pole.
     EXPECT_EQ(r.err, "make_table: warning: latitude 85 longitude 130 lies at a magnetic pole (horizontal "
-                     "field 92.8 nT), where the field calculator gives no declination and \"Build Lookup "
-                     "Table\" would refuse its answer; the table takes the model's 23.3 degrees\n");
+                     "field 92.8 nT), where the field calculator gives no declination; the table takes "
+                     "the model's 23.3 degrees\n");
     EXPECT_EQ(list_dir(dir + "/today").size(), 6u);
 
     r = make_table(dir, "--model " + MODEL_2010 + " --date 2015.97 --out old");
