@@ -22,6 +22,9 @@ static inline void sin_cos_degrees(real degrees, real *s, real *c) {
 static inline real root(real x) {
     return sqrt(x);
 }
+static inline real inverse_root(real x) {
+    return 1 / sqrt(x);
+}
 static inline real atan2_degrees(real y, real x) {
     return atan2(y, x) / RADIANS;
 }
@@ -54,20 +57,28 @@ static inline float root(float x) {
     __asm__("vsqrt.f32 %0, %1" : "=t"(r) : "t"(x));
     return r;
 }
+static inline float inverse_root(float x) {
+    return 1.0f / root(x);
+}
 #elif defined(__arm__)
-// Newton's steps from a guess on the float's bits: four give a float's
-// digits from any positive finite x.
-static float root(float x) {
-    if (!(x > 0))
-        return 0;
-    float r = bits_float((float_bits(x) >> 1) + 0x1fbb4000u);
-    for (int16_t k = 0; k < 4; k++)
-        r = 0.5f * (r + x / r);
-    return r;
+// 1 / sqrt(x) by Newton's steps from a guess on the float's bits, which
+// multiply and never divide (a division is a long call here): three take
+// the guess's 3.5 % to a float's digits. x positive and finite.
+static float inverse_root(float x) {
+    float y = bits_float(0x5f3759dfu - (float_bits(x) >> 1));
+    for (int16_t k = 0; k < 3; k++)
+        y = y * (1.5f - 0.5f * x * y * y);
+    return y;
+}
+static inline float root(float x) {
+    return x > 0 ? x * inverse_root(x) : 0;
 }
 #else
 static inline float root(float x) {
     return sqrtf(x);
+}
+static inline float inverse_root(float x) {
+    return 1.0f / sqrtf(x);
 }
 #endif
 

@@ -52,12 +52,15 @@ static inline void read_model_frame(const decl_table *table, model_frame *f) {
         f->rate_stream = f->coefficients + (stream_bits(f->widths, f->degree) + 7u) / 8u;
 }
 
-// A stream of two's complement numbers, high bit first. The bits not yet
-// taken of the byte in hand lie at the top of `held`.
+// A stream of two's complement numbers, high bit first.
+#if defined(__AVR__)
+// On AVR a shift by a count not known is a loop: the bits go one by one,
+// each a shift by one. The number starts as its sign's fill, so that the
+// bits shifted in leave it sign-extended.
 struct bit_stream {
     const uint8_t *next;
-    uint16_t held;  // the byte in hand, its untaken bits high
-    uint8_t left;   // how many bits of it are untaken
+    uint8_t held;  // the byte in hand, its untaken bits high
+    uint8_t left;  // how many of them
 };
 
 static inline void start_stream(bit_stream *s, const uint8_t *bytes) {
@@ -68,24 +71,57 @@ static inline void start_stream(bit_stream *s, const uint8_t *bytes) {
 
 // The next number of `width` bits (0..16), sign-extended.
 static inline int16_t take_bits(bit_stream *s, uint8_t width) {
-    uint32_t value = 0;
-    uint8_t wanted = width;
-    while (wanted > 0) {
-        if (s->left == 0) {
-            s->held = read_u8_next(&s->next);
-            s->left = 8;
-        }
-        uint8_t take = wanted < s->left ? wanted : s->left;
-        // The top `take` of the `left` bits in hand.
-        uint8_t shift = static_cast<uint8_t>(s->left - take);
-        value = (value << take) | ((s->held >> shift) & ((1u << take) - 1u));
-        s->left = static_cast<uint8_t>(s->left - take);
-        wanted = static_cast<uint8_t>(wanted - take);
+    if (width == 0)
+        return 0;
+    if (s->left == 0) {
+        s->held = read_u8_next(&s->next);
+        s->left = 8;
     }
-    if (width > 0 && (value >> (width - 1)) & 1u)
-        value -= 1ul << width;
+    uint16_t value = (s->held & 0x80u) ? 0xffffu : 0u;
+    uint8_t held = s->held, left = s->left;
+    for (uint8_t k = 0; k < width; k++) {
+        if (left == 0) {
+            held = read_u8_next(&s->next);
+            left = 8;
+        }
+        value = static_cast<uint16_t>(value << 1 | held >> 7);
+        held = static_cast<uint8_t>(held << 1);
+        left--;
+    }
+    s->held = held;
+    s->left = left;
     return static_cast<int16_t>(value);
 }
+#else
+// Elsewhere the bits not yet taken lie at the top of a 32-bit word, a byte
+// at a time brought in below them.
+struct bit_stream {
+    const uint8_t *next;
+    uint32_t bits;  // the untaken bits, high
+    uint8_t count;  // how many
+};
+
+static inline void start_stream(bit_stream *s, const uint8_t *bytes) {
+    s->next = bytes;
+    s->bits = 0;
+    s->count = 0;
+}
+
+// The next number of `width` bits (0..16), sign-extended.
+static inline int16_t take_bits(bit_stream *s, uint8_t width) {
+    if (width == 0)
+        return 0;
+    while (s->count < width) {
+        s->bits |= static_cast<uint32_t>(read_u8_next(&s->next)) << (24 - s->count);
+        s->count = static_cast<uint8_t>(s->count + 8);
+    }
+    // An arithmetic shift of the top bits: their sign comes with them.
+    int16_t value = static_cast<int16_t>(static_cast<int32_t>(s->bits) >> (32 - width));
+    s->bits <<= width;
+    s->count = static_cast<uint8_t>(s->count - width);
+    return value;
+}
+#endif
 
 // The model's own entries (model_field.cpp): on a device linked only by a
 // table that names the model form's code, so reached by a weak reference
