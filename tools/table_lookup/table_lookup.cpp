@@ -22,6 +22,7 @@
 // inclination I (degrees) against headers of F and I with error bounds.
 #include "checked_output.h"
 #include "command_line.h"
+#include "header_body.h"
 #include "header_table.h"
 #include "model_at_date.h"
 #include "quantity.h"

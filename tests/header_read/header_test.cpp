@@ -1,6 +1,8 @@
 // The generated header read back: every node of today's packed table is
 // the grid of the six files of the same date, and a header changed in any
 // way make_table would not write is refused with its line.
+#include "design_choice.h"
+#include "header_body.h"
 #include "header_table.h"
 #include "lookup.h"
 #include "test_support.h"
@@ -73,7 +75,12 @@ TEST(TableHeader, SaysWhatItHolds) {
     // make_table's report gives the same size as the comment.
     size_t at = text.find("form      packed, ") + 18;
     std::string bytes = text.substr(at, text.find(' ', at) - at);
-    EXPECT_EQ(m.packed_report.find("packed.h: packed, " + bytes + " bytes; |latitude| <= 60: median 0."), 0u)
+    at = text.find("flash     ") + 10;
+    std::string flash = text.substr(at, text.find(' ', at) - at);
+    EXPECT_EQ(std::stoi(flash), std::stoi(bytes) + DEVICE_STRUCT_BYTES);
+    EXPECT_EQ(m.packed_report.find("packed.h: packed, " + bytes + " bytes, " + flash +
+                                   " in flash; |latitude| <= 60: median 0."),
+              0u)
         << m.packed_report;
 }
 
@@ -123,7 +130,7 @@ TEST(TableHeader, SecondDifferencesReadBackWithTheirRatesPacked) {
     ASSERT_TRUE(read_header_table((dir + "/d.h").c_str(), &table, why, sizeof why)) << why;
     EXPECT_EQ(table.view.form, DECL_FORM_DIFFERENCES);
     EXPECT_EQ(table.rates.form, DECL_FORM_PACKED);
-    EXPECT_LE(table_bytes(table.view), 2048);
+    EXPECT_LE(table_bytes(table.view) + DEVICE_STRUCT_BYTES, 2048);
     static header_table five;
     ASSERT_TRUE(read_header_table((today().dir + "/packed.h").c_str(), &five, why, sizeof why)) << why;
     EXPECT_NEAR(decl_lookup(&table.view, 38.9f, -77.0f), decl_lookup(&five.view, 38.9f, -77.0f), 0.5f);
@@ -175,7 +182,7 @@ TEST(TableHeader, ABudgetChoosesADesignThatFitsAndSaysItsFigures) {
     static header_table table;
     char why[512];
     ASSERT_TRUE(read_header_table((dir + "/b.h").c_str(), &table, why, sizeof why)) << why;
-    EXPECT_LE(table_bytes(table.view), 2048);
+    EXPECT_LE(table_bytes(table.view) + DEVICE_STRUCT_BYTES, 2048);
     // More accurate than the table of the model's values in as many bytes.
     static header_table five;
     ASSERT_TRUE(read_header_table((today().dir + "/packed.h").c_str(), &five, why, sizeof why)) << why;
@@ -185,11 +192,12 @@ TEST(TableHeader, ABudgetChoosesADesignThatFitsAndSaysItsFigures) {
 }
 
 // Where sections would not fit, a 6-degree grid of whole rows keeps the
-// high latitudes that coarser grids lose; with room, rows stay in sections.
+// high latitudes that coarser grids lose (its 1072 bytes and struct in
+// 1150); with room, rows stay in sections.
 TEST(TableHeader, ASmallBudgetTakesWholeRowsAndALargeOneSections) {
     std::string dir = make_temp_dir();
     run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
-                               "--model " + MODEL_2025 + " --date 2026.97 --c-header b.h --budget 1100");
+                               "--model " + MODEL_2025 + " --date 2026.97 --c-header b.h --budget 1150");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("b.h: 6-degree grid, fitted 0.5-degree nodes, second differences in whole rows, "),
               0u)
@@ -200,7 +208,7 @@ TEST(TableHeader, ASmallBudgetTakesWholeRowsAndALargeOneSections) {
     static header_table table;
     char why[512];
     ASSERT_TRUE(read_header_table((dir + "/b.h").c_str(), &table, why, sizeof why)) << why;
-    EXPECT_LE(table_bytes(table.view), 1100);
+    EXPECT_LE(table_bytes(table.view) + DEVICE_STRUCT_BYTES, 1150);
     EXPECT_EQ(table.view.packed.section_offsets, nullptr);
     r = run_program(dir, MAKE_TABLE_PROGRAM, "",
                     "--model " + MODEL_2025 + " --date 2026.97 --c-header c.h --budget 2048");

@@ -4,7 +4,7 @@
 #ifndef TABLE_LOOKUP_HEADER_TABLE_H
 #define TABLE_LOOKUP_HEADER_TABLE_H
 
-#include "c_header.h"
+#include "header_names.h"
 #include "table_packer.h"
 #include "table_text.h"
 

@@ -57,6 +57,7 @@ struct design_pair {
     design_choice choice[2];
     int count;
     table_view view;
+    const node_grid *grid;
     bool measured;
 };
 
@@ -81,6 +82,7 @@ static void each_design(const field_at_date &field, int quantity, F visit) {
             fit_design(field, quantity, table_design{step, divisions}, &grid);
             for (int form : {DECL_FORM_PACKED, DECL_FORM_DIFFERENCES}) {
                 design_pair pair = {};
+            pair.grid = &grid;
                 for (bool whole_rows : {false, true}) {
                     table_design design{step, divisions, whole_rows};
                     table_view view;
@@ -88,7 +90,8 @@ static void each_design(const field_at_date &field, int quantity, F visit) {
                         decl_check(&view) != DECL_OK)
                         continue;
                     pair.view = view;  // the last made, into packed: the same nodes as the first
-                    pair.choice[pair.count++] = design_choice{design, form, packed_size(packed), {}};
+                    pair.choice[pair.count++] =
+                        design_choice{design, form, packed_size(packed) + DEVICE_STRUCT_BYTES, {}};
                 }
                 if (pair.count > 0)
                     visit(&pair);
@@ -96,48 +99,90 @@ static void each_design(const field_at_date &field, int quantity, F visit) {
         }
 }
 
+int extra_bytes(const design_extras &extras, const table_design &design, const node_grid &grid) {
+    int bytes = extras.fixed_bytes;
+    if (extras.model == nullptr)
+        return bytes;
+    const int step = extras.rate_step != 0 ? extras.rate_step : design.step;
+    if (step % design.step != 0)
+        return -1;
+    static node_grid rates;
+    static packed_table packed;
+    table_view view;
+    const table_design rate_design = {step, 1};
+    fit_design_rates(*extras.model, extras.from, extras.date, extras.until, grid, design, rate_design, &rates);
+    if (!pack_quantity(rates, DECL_QUANTITY_DECLINATION_RATE, &packed, &view, rate_design))
+        return -1;
+    return bytes + packed_size(packed) + DEVICE_STRUCT_BYTES;
+}
+
+// The design's bytes with its extras, into c.bytes; false when it cannot
+// carry them.
+static bool add_extras(const design_extras *extras, const node_grid &grid, design_choice *c) {
+    int extra = extras != nullptr ? extra_bytes(*extras, c->design, grid) : 0;
+    if (extra < 0)
+        return false;
+    c->bytes += extra;
+    return true;
+}
+
 bool choose_design(const field_at_date &field, int quantity, bool budget, double limit, long points,
-                   design_choice *choice) {
+                   const design_extras *extras, design_choice *choice) {
     bool found = false, any = false;
     design_choice nearest = {};
+    node_grid *nearest_grid = nullptr;
+    static node_grid kept;
     each_design(field, quantity, [&](design_pair *pair) {
         for (int i = 0; i < pair->count; ++i) {
-            design_choice &c = pair->choice[i];
+            design_choice c = pair->choice[i];
             if (budget) {
-                // Over the budget only the bytes matter: the nearest is the smallest.
-                if (!any || c.bytes < nearest.bytes)
+                // Over the budget only the bytes matter: the nearest is the
+                // smallest (by its table; its extras are added at the end).
+                if (!any || c.bytes < nearest.bytes) {
                     nearest = c;
+                    kept = *pair->grid;
+                    nearest_grid = &kept;
+                }
                 any = true;
                 if (c.bytes > limit)
                     continue;
                 measure_pair(pair, field, points);
-                if (!found || more_accurate(c, *choice))
-                    *choice = c;
+                c.figures = pair->choice[i].figures;
+                // The extras (a rate fit) only for a design that would be taken.
+                if ((found && !more_accurate(c, *choice)) || !add_extras(extras, *pair->grid, &c) ||
+                    c.bytes > limit)
+                    continue;
+                *choice = c;
                 found = true;
                 continue;
             }
             if (found && c.bytes > choice->bytes)
                 continue;
             measure_pair(pair, field, points);
+            c.figures = pair->choice[i].figures;
             if (!any || more_accurate(c, nearest))
                 nearest = c;
             any = true;
-            if (c.figures.p95 <= limit && (!found || c.bytes < choice->bytes ||
-                                           (c.bytes == choice->bytes && more_accurate(c, *choice)))) {
+            if (c.figures.p95 > limit || !add_extras(extras, *pair->grid, &c))
+                continue;
+            if (!found || c.bytes < choice->bytes || (c.bytes == choice->bytes && more_accurate(c, *choice))) {
                 *choice = c;
                 found = true;
             }
         }
     });
-    if (!found)
+    if (!found) {
+        if (budget && nearest_grid != nullptr)
+            add_extras(extras, *nearest_grid, &nearest);
         *choice = nearest;
+    }
     return found;
 }
 
 void describe_design(const design_choice &c, int quantity, char *text, int text_size) {
     const quantity_info &q = quantity_of(quantity);
     bool degrees = quantity == DECL_QUANTITY_DECLINATION || quantity == DECL_QUANTITY_INCLINATION;
-    std::snprintf(text, text_size, "%d-degree grid, fitted %g-%s nodes, %s%s, %d bytes", c.design.step,
+    std::snprintf(text, text_size, "%d-degree grid, fitted %g-%s nodes, %s%s, %d bytes in flash", c.design.step,
                   static_cast<double>(q.scale) / c.design.divisions, degrees ? "degree" : q.unit,
                   c.form == DECL_FORM_DIFFERENCES ? "second differences" : "packed",
                   c.design.whole_rows ? " in whole rows" : "", c.bytes);

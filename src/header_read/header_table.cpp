@@ -1,6 +1,7 @@
 #include "header_table.h"
 
 #include "bounded_file.h"
+#include "header_body.h"
 
 #include <cerrno>
 #include <initializer_list>

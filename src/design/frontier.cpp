@@ -57,7 +57,8 @@ static void peers(const field_at_date &field, long points, peer_design out[3]) {
     sample_design(field, DECL_QUANTITY_DECLINATION, DEFAULT_DESIGN, &grid);
     pack_quantity(grid, DECL_QUANTITY_DECLINATION, &packed, &view, DEFAULT_DESIGN);
     out[0] = peer_design{
-        "5-degree grid of the model's whole degrees (today's table), packed", packed_size(packed), {}};
+        "5-degree grid of the model's whole degrees (today's table), packed",
+                         packed_size(packed) + DEVICE_STRUCT_BYTES, {}};
     measure_design(view, field, points, &out[0].figures);
     const table_design ten{10, 1};
     sample_design(field, DECL_QUANTITY_DECLINATION, ten, &grid);

@@ -24,7 +24,7 @@
 #define DECLINATION_TABLE_COMMIT_H
 
 #include "atomic_file.h"
-#include "table_writer.h"
+#include "table_files.h"
 
 extern const char TABLE_COMMIT_FILE[];  // "wmm_ss.commit", the journal
 extern const char TABLE_RATES_DIR[];    // "rates", beside the table's files
