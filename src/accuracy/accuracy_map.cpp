@@ -282,7 +282,7 @@ static void write_zone_legend(FILE *out, int x) {
     }
 }
 
-void write_accuracy_map(FILE *out, const table_view &table, const field_at_date &field, const char *title,
+void write_accuracy_map(FILE *out, const decl_table &table, const field_at_date &field, const char *title,
                         const char *subtitle) {
     static int8_t value_level[MAP_ROWS][MAP_COLS];
     static int8_t error_level[MAP_ROWS][MAP_COLS];

@@ -12,7 +12,7 @@
 
 // Writes the whole document to out. title and subtitle are plain text (they
 // are escaped here). Write errors show on the stream.
-void write_accuracy_map(FILE *out, const table_view &table, const field_at_date &field, const char *title,
+void write_accuracy_map(FILE *out, const decl_table &table, const field_at_date &field, const char *title,
                         const char *subtitle);
 
 #endif

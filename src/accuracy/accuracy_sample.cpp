@@ -7,7 +7,7 @@
 #include "sphere_points.h"
 
 // rates null: the table alone.
-static void measure(const table_view &table, const table_view *rates, float year, const field_at_date &field,
+static void measure(const decl_table &table, const decl_table *rates, float year, const field_at_date &field,
                     long points, error_figures figures[LATITUDE_BANDS]) {
     std::vector<double> errors[LATITUDE_BANDS];
     uint64_t state = SPHERE_POINTS_SEED;
@@ -22,12 +22,12 @@ static void measure(const table_view &table, const table_view *rates, float year
         figures[b] = figures_of(&errors[b]);
 }
 
-void measure_accuracy(const table_view &table, const field_at_date &field, long points,
+void measure_accuracy(const decl_table &table, const field_at_date &field, long points,
                       error_figures figures[LATITUDE_BANDS]) {
     measure(table, nullptr, 0.0f, field, points, figures);
 }
 
-void measure_accuracy_at(const table_view &table, const table_view &rates, float year,
+void measure_accuracy_at(const decl_table &table, const decl_table &rates, float year,
                          const field_at_date &field, long points, error_figures figures[LATITUDE_BANDS]) {
     measure(table, &rates, year, field, points, figures);
 }

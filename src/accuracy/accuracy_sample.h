@@ -11,12 +11,12 @@
 // The number of points table_accuracy takes unless told otherwise.
 constexpr long DEFAULT_ACCURACY_POINTS = 100000;
 
-void measure_accuracy(const table_view &table, const field_at_date &field, long points,
+void measure_accuracy(const decl_table &table, const field_at_date &field, long points,
                       error_figures figures[LATITUDE_BANDS]);
 
 // The same for the table carried to year by its rates (decl_lookup_at);
 // field is the model at year.
-void measure_accuracy_at(const table_view &table, const table_view &rates, float year,
+void measure_accuracy_at(const decl_table &table, const decl_table &rates, float year,
                          const field_at_date &field, long points, error_figures figures[LATITUDE_BANDS]);
 
 #endif

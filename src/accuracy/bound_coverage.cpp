@@ -34,8 +34,8 @@ static double median_of(std::vector<double> *values) {
     return (*values)[values->size() / 2];
 }
 
-bound_coverage measure_bound_coverage(const table_view &table, const table_view &bounds,
-                                      const table_view *table_of_h, const field_at_date &field, long points) {
+bound_coverage measure_bound_coverage(const decl_table &table, const decl_table &bounds,
+                                      const decl_table *table_of_h, const field_at_date &field, long points) {
     bound_coverage c = {};
     std::vector<double> bound_values, errors;
     uint64_t state = COVERAGE_SEED;
@@ -68,7 +68,7 @@ bound_coverage measure_bound_coverage(const table_view &table, const table_view 
     return c;
 }
 
-field_check_share measure_field_check(const table_view &table_of_f, const table_view &table_of_i,
+field_check_share measure_field_check(const decl_table &table_of_f, const decl_table &table_of_i,
                                       const field_at_date &field, long points) {
     field_check_share s = {};
     uint64_t state = COVERAGE_SEED;

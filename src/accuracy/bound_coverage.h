@@ -27,8 +27,8 @@ struct bound_coverage {
 
 // bounds: the table's (the table itself, or its NAME_error); table_of_h may
 // be null.
-bound_coverage measure_bound_coverage(const table_view &table, const table_view &bounds,
-                                      const table_view *table_of_h, const field_at_date &field, long points);
+bound_coverage measure_bound_coverage(const decl_table &table, const decl_table &bounds,
+                                      const decl_table *table_of_h, const field_at_date &field, long points);
 
 struct field_check_share {
     long points;        // taken, |latitude| at most FIELD_CHECK_LATITUDE
@@ -37,7 +37,7 @@ struct field_check_share {
     long flagged_i[2];  // I 5 degrees below, above: DECL_FIELD_I_OUT among the result
 };
 
-field_check_share measure_field_check(const table_view &table_of_f, const table_view &table_of_i,
+field_check_share measure_field_check(const decl_table &table_of_f, const decl_table &table_of_i,
                                       const field_at_date &field, long points);
 
 #endif

@@ -24,7 +24,7 @@ double model_value(const field_elements &e, int quantity) {
 
 // rates null: the table alone, of any quantity; with rates, declination
 // carried to year.
-static double error_of(const table_view &table, const table_view *rates, float year,
+static double error_of(const decl_table &table, const decl_table *rates, float year,
                        const field_at_date &field, double latitude, double longitude) {
     float lat = static_cast<float>(latitude);
     float lon = static_cast<float>(longitude);
@@ -35,11 +35,11 @@ static double error_of(const table_view &table, const table_view *rates, float y
     return table.quantity == DECL_QUANTITY_DECLINATION ? wrap_degrees(error) : error;
 }
 
-double lookup_error(const table_view &table, const field_at_date &field, double latitude, double longitude) {
+double lookup_error(const decl_table &table, const field_at_date &field, double latitude, double longitude) {
     return error_of(table, nullptr, 0.0f, field, latitude, longitude);
 }
 
-double lookup_error_at(const table_view &table, const table_view &rates, float year,
+double lookup_error_at(const decl_table &table, const decl_table &rates, float year,
                        const field_at_date &field, double latitude, double longitude) {
     return error_of(table, &rates, year, field, latitude, longitude);
 }

@@ -19,11 +19,11 @@ double model_value(const field_elements &e, int quantity);
 // in degrees or nT; a declination's wrapped to -180..180 degrees.
 // The lookup takes single-precision coordinates; the model is evaluated at
 // exactly those, so that both answer for the same point.
-double lookup_error(const table_view &table, const field_at_date &field, double latitude, double longitude);
+double lookup_error(const decl_table &table, const field_at_date &field, double latitude, double longitude);
 
 // The same for the table carried to year by its rates (decl_lookup_at);
 // field is the model at that year.
-double lookup_error_at(const table_view &table, const table_view &rates, float year,
+double lookup_error_at(const decl_table &table, const decl_table &rates, float year,
                        const field_at_date &field, double latitude, double longitude);
 
 #endif

@@ -9,7 +9,7 @@ int zone_of_intensity(double h_nt) {
     return h_nt >= DECL_UNRELIABLE_NT ? DECL_ZONE_CAUTION : DECL_ZONE_UNRELIABLE;
 }
 
-zone_share measure_zone_share(const table_view &table_of_h, const field_at_date &field, long points) {
+zone_share measure_zone_share(const decl_table &table_of_h, const field_at_date &field, long points) {
     zone_share share = {};
     uint64_t state = SPHERE_POINTS_SEED;
     for (long i = 0; i < points; ++i) {

@@ -19,6 +19,6 @@ struct zone_share {
 
 // Over points spread uniformly over the whole sphere (the seeded points of
 // sphere_points.h, at the tables' height).
-zone_share measure_zone_share(const table_view &table_of_h, const field_at_date &field, long points);
+zone_share measure_zone_share(const decl_table &table_of_h, const field_at_date &field, long points);
 
 #endif

@@ -34,7 +34,7 @@ static void write_exception_row(FILE *magnitudes, FILE *sign_file, const int16_t
 }
 
 static void write_compressed_row(FILE *const files[], const int16_t values[GRID_COLS]) {
-    delta_run records[MAX_ROW_RECORDS];
+    decl_record records[MAX_ROW_RECORDS];
     int count = compress_row(values, records);
     std::fprintf(files[FILE_ROW_STARTS], "%i,", values[0]);
     for (int k = 0; k < count; ++k)

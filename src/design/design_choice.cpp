@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-void measure_design(const table_view &table, const field_at_date &field, long points,
+void measure_design(const decl_table &table, const field_at_date &field, long points,
                     design_figures *figures) {
     std::vector<double> bands[LATITUDE_BANDS], compass;
     uint64_t state = SPHERE_POINTS_SEED;
@@ -56,7 +56,7 @@ static bool more_accurate(const design_choice &a, const design_choice &b) {
 struct design_pair {
     design_choice choice[2];
     int count;
-    table_view view;
+    decl_table view;
     const node_grid *grid;
     bool measured;
 };
@@ -85,7 +85,7 @@ static void each_design(const field_at_date &field, int quantity, F visit) {
             pair.grid = &grid;
                 for (bool whole_rows : {false, true}) {
                     table_design design{step, divisions, whole_rows};
-                    table_view view;
+                    decl_table view;
                     if (!pack_in_form(grid, quantity, form, &packed, &view, design) ||
                         decl_check(&view) != DECL_OK)
                         continue;
@@ -108,7 +108,7 @@ int extra_bytes(const design_extras &extras, const table_design &design, const n
         return -1;
     static node_grid rates;
     static packed_table packed;
-    table_view view;
+    decl_table view;
     const table_design rate_design = {step, 1};
     fit_design_rates(*extras.model, extras.from, extras.date, extras.until, grid, design, rate_design, &rates);
     if (!pack_quantity(rates, DECL_QUANTITY_DECLINATION_RATE, &packed, &view, rate_design))

@@ -17,7 +17,7 @@ struct design_figures {
     double p95_high, p95_polar, p95_compass;
 };
 
-void measure_design(const table_view &table, const field_at_date &field, long points,
+void measure_design(const decl_table &table, const field_at_date &field, long points,
                     design_figures *figures);
 
 // The bytes of one struct decl_table in the ATmega2560's flash (2-byte

@@ -53,7 +53,7 @@ static double float_grid_lookup(const double nodes[19][37], double lat, double l
 static void peers(const field_at_date &field, long points, peer_design out[3]) {
     static node_grid grid;
     static packed_table packed;
-    table_view view;
+    decl_table view;
     sample_design(field, DECL_QUANTITY_DECLINATION, DEFAULT_DESIGN, &grid);
     pack_quantity(grid, DECL_QUANTITY_DECLINATION, &packed, &view, DEFAULT_DESIGN);
     out[0] = peer_design{

@@ -36,14 +36,14 @@ static void compress_grid(const node_grid &grid, table_text *out) {
 }
 
 // The compressed form of grid as a table of quantity.
-static table_view compressed_view(const node_grid &grid, int quantity, table_text *text) {
+static decl_table compressed_view(const node_grid &grid, int quantity, table_text *text) {
     compress_grid(grid, text);
     return table_of(view_of(*text), quantity, 0.0f, 0.0f, 0.0f);
 }
 
 // The files of one run, replaced as one (file_pair.h): every byte of both
 // is written and flushed before either replaces its target.
-static bool write_files(const header_request &request, const table_view &table, const table_view *rates,
+static bool write_files(const header_request &request, const decl_table &table, const decl_table *rates,
                         const header_facts &facts, char *why, int why_size) {
     const char *path = request.path, *source_path = request.source_path, *name = request.name;
     atomic_file files[2];
@@ -85,7 +85,7 @@ bool write_c_header(const header_request &request, header_facts *facts, char *wh
     const node_grid &grid = *request.grid;
     const int quantity = request.quantity, form = request.form;
     const table_design &design = request.design;
-    table_view table, rate_table;
+    decl_table table, rate_table;
     const bool packed = form != DECL_FORM_COMPRESSED;
     if (form == DECL_FORM_DIFFERENCES) {
         if (!pack_differences(grid, quantity, &packed_form, &table, design)) {

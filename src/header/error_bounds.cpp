@@ -14,7 +14,7 @@ static double widest_error(int quantity) {
                : 180.0;
 }
 
-static double largest_in_block(const table_view &table, const field_at_date &field, int r, int c,
+static double largest_in_block(const decl_table &table, const field_at_date &field, int r, int c,
                                long *points) {
     const double height = 180.0 / BOUND_ROWS, width = 360.0 / BOUND_COLUMNS;
     const int n = static_cast<int>(std::lround(height / BOUND_SAMPLE_STEP));
@@ -31,7 +31,7 @@ static double largest_in_block(const table_view &table, const field_at_date &fie
     return largest;
 }
 
-void measure_error_bounds(const table_view &table, const field_at_date &field, error_bounds *bounds) {
+void measure_error_bounds(const decl_table &table, const field_at_date &field, error_bounds *bounds) {
     bounds->points = 0;
     double least = HUGE_VAL, most = 0;
     for (int r = 0; r < BOUND_ROWS; ++r)

@@ -25,7 +25,7 @@ struct error_bounds {
 
 // Measures the table's error against field over every block and codes the
 // largest of each as the least code whose bound is at least as large.
-void measure_error_bounds(const table_view &table, const field_at_date &field, error_bounds *bounds);
+void measure_error_bounds(const decl_table &table, const field_at_date &field, error_bounds *bounds);
 
 // The bounds as a table carries them, pointing into bounds, with the
 // model's error terms (0 and 0: not said).

@@ -34,7 +34,7 @@ static const char *node_unit(int quantity, int divisions) {
 }
 
 // What NAME_error holds, and the model's error it carries.
-static void write_bounds_comment(FILE *out, const char *name, const table_view &table, const header_facts &f,
+static void write_bounds_comment(FILE *out, const char *name, const decl_table &table, const header_facts &f,
                                  const char *unit) {
     const decl_bounds &d = table.bounds;
     std::fprintf(out,
@@ -62,7 +62,7 @@ static void write_cost(FILE *out, const char *call, const call_cost &c) {
                  c.m0_stack);
 }
 
-static void write_cost_comment(FILE *out, const table_view &table, bool with_rates) {
+static void write_cost_comment(FILE *out, const decl_table &table, bool with_rates) {
     std::fputs(" *   cost      the slowest call over every cell of the built-in grid in\n"
                " *             this form, and its stack (the device benchmark; qemu counts\n"
                " *             instructions, not cycles):\n",
@@ -73,8 +73,8 @@ static void write_cost_comment(FILE *out, const table_view &table, bool with_rat
         write_cost(out, "decl_try_lookup_at", lookup_at_cost(table.form));
 }
 
-void write_header_comment(FILE *out, const header_request &request, const table_view &table,
-                          const table_view *rates, const header_facts &f) {
+void write_header_comment(FILE *out, const header_request &request, const decl_table &table,
+                          const decl_table *rates, const header_facts &f) {
     const char *name = request.name;
     const char *source = request.source_path;
     const bool bounds = request.bounds != nullptr;

@@ -10,7 +10,7 @@
 // The comment of the header request.path, for table (and rates, or null)
 // as made and measured (facts). With request.source_path the header
 // declares the tables that the source defines.
-void write_header_comment(FILE *out, const header_request &request, const table_view &table,
-                          const table_view *rates, const header_facts &facts);
+void write_header_comment(FILE *out, const header_request &request, const decl_table &table,
+                          const decl_table *rates, const header_facts &facts);
 
 #endif

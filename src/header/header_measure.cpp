@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-void measure_header_accuracy(const table_view &table, const field_at_date &field, header_facts *facts) {
+void measure_header_accuracy(const decl_table &table, const field_at_date &field, header_facts *facts) {
     error_figures figures[LATITUDE_BANDS];
     measure_accuracy(table, field, DEFAULT_ACCURACY_POINTS, figures);
     facts->points = DEFAULT_ACCURACY_POINTS;

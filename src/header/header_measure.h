@@ -10,7 +10,7 @@
 // The table's figures against field at DEFAULT_ACCURACY_POINTS points into
 // facts (points, median, p95, max of |latitude| <= 60), and with
 // facts->choice set every figure of design_figures.
-void measure_header_accuracy(const table_view &table, const field_at_date &field, header_facts *facts);
+void measure_header_accuracy(const decl_table &table, const field_at_date &field, header_facts *facts);
 
 // The median of the bounds the codes of measured stand for.
 double median_bound(const error_bounds &measured);

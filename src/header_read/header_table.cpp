@@ -149,7 +149,7 @@ static bool read_file(const char *path, long *size, char *why, int why_size) {
 // "static const struct decl_table NAME DECL_FLASH = {\n    FORM, QUANTITY,
 // SCALE, DATE, FROM, UNTIL," from its first line on: the struct's fields
 // that are not arrays into *view; the cursor then lies at the arrays' line.
-static bool struct_head(header_cursor *t, const char *name, bool *packed, table_view *view) {
+static bool struct_head(header_cursor *t, const char *name, bool *packed, decl_table *view) {
     // The packed form's arrays hold second differences too.
     char head[200];
     std::snprintf(head, sizeof head, "%sconst struct decl_table %s DECL_FLASH = {\n    ", t->storage, name);
@@ -240,7 +240,7 @@ static bool grid_line(header_cursor *t, decl_grid *grid, bool *has_grid) {
 // The arrays of NAME in the form its struct names, from the cursor on; the
 // cursor then lies past the struct.
 static bool read_one_table(header_cursor *t, const char *name, table_text *compressed,
-                           packed_table *packed_form, table_view *view, bool *has_grid) {
+                           packed_table *packed_form, decl_table *view, bool *has_grid) {
     char head[200];
     std::snprintf(head, sizeof head, "%sconst struct decl_table %s DECL_FLASH = {", t->storage, name);
     const char *arrays = t->p;
@@ -249,7 +249,7 @@ static bool read_one_table(header_cursor *t, const char *name, table_text *compr
         return fail(t, "the table's struct is missing");
     t->p = at;
     bool packed = false;
-    table_view fields = {};
+    decl_table fields = {};
     if (!struct_head(t, name, &packed, &fields) || !grid_line(t, &fields.grid, has_grid))
         return false;
     const char *after = t->p;
@@ -405,7 +405,7 @@ bool read_header_table(const char *path, header_table *table, char *why, int why
         std::snprintf(why, why_size, "%s: out of memory", path);
         return false;
     }
-    const table_view *rates = table->has_rates ? &table->rates : nullptr;
+    const decl_table *rates = table->has_rates ? &table->rates : nullptr;
     if (source)
         write_source_body(out, declaring, table->name, table->view, rates);
     else

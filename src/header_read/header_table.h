@@ -12,14 +12,14 @@ struct header_table {
     char name[HEADER_NAME_MAX + 1];
     table_text compressed;
     packed_table packed;
-    table_view view;  // points into compressed or packed
+    decl_table view;  // points into compressed or packed
     bool has_rates;   // NAME_rates follows the table
     table_text rate_text;
     packed_table rate_packed;
-    table_view rates;  // points into rate_text or rate_packed
+    decl_table rates;  // points into rate_text or rate_packed
     bool has_bounds;   // NAME_error follows, and the table carries its bounds
     uint8_t error_codes[DECL_BOUND_MAX_ROWS * DECL_BOUND_MAX_COLUMNS];
-    table_view error_bounds;  // NAME_error, pointing into error_codes
+    decl_table error_bounds;  // NAME_error, pointing into error_codes
 };
 
 // False with a one-line reason (file and line) in why when the file cannot

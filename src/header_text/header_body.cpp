@@ -23,8 +23,8 @@ const char *form_enumerator(int form) {
                                            : "DECL_FORM_COMPRESSED";
 }
 
-table_view bounds_table(const table_view &table) {
-    table_view bounds{};
+decl_table bounds_table(const decl_table &table) {
+    decl_table bounds{};
     bounds.form = DECL_FORM_BOUNDS;
     bounds.quantity = table.quantity;
     bounds.scale = table.scale;
@@ -38,7 +38,7 @@ const char *quantity_enumerator(int quantity) {
     return q != nullptr ? q->enumerator : nullptr;
 }
 
-int table_bytes(const table_view &table) {
+int table_bytes(const decl_table &table) {
     if ((table.form == DECL_FORM_PACKED || table.form == DECL_FORM_DIFFERENCES))
         return table.packed.row_count * (2 + packed_sections(design_of(table)) - 1) + 2 +
                table.packed.byte_count;
@@ -112,7 +112,7 @@ static void write_bounds_member(FILE *out, const char *codes_name, const decl_bo
 // source beside a header that declares it. With grid_line the struct's
 // last member, its grid, follows (headers written before tables said their
 // grid end without it).
-static void write_table(FILE *out, const char *name, const table_view &table, const char *codes_name,
+static void write_table(FILE *out, const char *name, const decl_table &table, const char *codes_name,
                         bool external, bool grid_line) {
     if ((table.form == DECL_FORM_PACKED || table.form == DECL_FORM_DIFFERENCES)) {
         const decl_packed &p = table.packed;
@@ -200,7 +200,7 @@ static table_names names_of(const char *name) {
 }
 
 // The tables, their arrays and their structs: everything but the guard.
-static void write_tables(FILE *out, const char *name, const table_view &table, const table_view *rates,
+static void write_tables(FILE *out, const char *name, const decl_table &table, const decl_table *rates,
                          bool external, bool grid_line) {
     table_names n = names_of(name);
     const decl_bounds &b = table.bounds;
@@ -213,7 +213,7 @@ static void write_tables(FILE *out, const char *name, const table_view &table, c
         write_table(out, n.error, bounds_table(table), n.codes, external, grid_line);
 }
 
-void write_header_body(FILE *out, const char *name, const table_view &table, const table_view *rates,
+void write_header_body(FILE *out, const char *name, const decl_table &table, const decl_table *rates,
                        bool grid_line) {
     write_guard(out, name);
     write_tables(out, name, table, rates, false, grid_line);
@@ -232,8 +232,8 @@ void write_declarations(FILE *out, const char *name, bool with_rates, bool with_
     std::fputs("\n#ifdef __cplusplus\n}\n#endif\n\n#endif\n", out);
 }
 
-void write_source_body(FILE *out, const char *header, const char *name, const table_view &table,
-                       const table_view *rates) {
+void write_source_body(FILE *out, const char *header, const char *name, const decl_table &table,
+                       const decl_table *rates) {
     // The header first: its extern declarations give the definitions
     // external linkage in C++ too.
     std::fprintf(out, "#include \"%s\"\n\n", file_name_of(header));

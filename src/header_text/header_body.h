@@ -13,7 +13,7 @@
 // with their arrays, and "#endif". rates may be null. Without grid_line
 // the structs end before their grid, as in headers written before tables
 // said their grid.
-void write_header_body(FILE *out, const char *name, const table_view &table, const table_view *rates,
+void write_header_body(FILE *out, const char *name, const decl_table &table, const decl_table *rates,
                        bool grid_line = true);
 
 // The header of --c-source: the extern declarations of NAME, NAME_rates
@@ -22,11 +22,11 @@ void write_declarations(FILE *out, const char *name, bool with_rates, bool with_
 
 // The source beside it: the arrays and the definitions, after an #include
 // of the header by its file name.
-void write_source_body(FILE *out, const char *header, const char *name, const table_view &table,
-                       const table_view *rates);
+void write_source_body(FILE *out, const char *header, const char *name, const decl_table &table,
+                       const decl_table *rates);
 
 // The bytes a device holds for the table.
-int table_bytes(const table_view &table);
+int table_bytes(const decl_table &table);
 
 // The name of a form as the header's comment gives it, and its enumerator
 // as the struct gives it ("DECL_FORM_PACKED").
@@ -35,7 +35,7 @@ const char *form_enumerator(int form);
 
 // The table of the form DECL_FORM_BOUNDS that holds table's bounds alone:
 // NAME_error.
-table_view bounds_table(const table_view &table);
+decl_table bounds_table(const decl_table &table);
 
 // The enumerator of a quantity as the header writes it, "DECL_QUANTITY_TOTAL";
 // null for one not known.

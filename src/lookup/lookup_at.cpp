@@ -18,6 +18,8 @@ static inline bool is_finite(double x) {
 
 // ... and the rates say a validity: finite, and some year lies within it.
 enum decl_error decl_check_rates(const decl_table *table, const decl_table *rates) {
+    if (!flash_in_reach())
+        return DECL_ERROR_PLACEMENT;
     float from = read_float(&rates->valid_from), until = read_float(&rates->valid_until);
     if (!pair_matches(table, rates) || !is_finite_bits(from) || !is_finite_bits(until) ||
         !within_years(from, from, until))

@@ -36,7 +36,7 @@ const model_today &today() {
 void measure(const node_grid &grid, int quantity, const table_design &d,
              error_figures figures[LATITUDE_BANDS]) {
     static packed_table packed;
-    table_view view;
+    decl_table view;
     ASSERT_TRUE(pack_quantity(grid, quantity, &packed, &view, d));
     ASSERT_EQ(decl_check(&view), DECL_OK);
     measure_accuracy(view, today().field, POINTS, figures);
@@ -93,7 +93,7 @@ TEST(DesignGrid, FittedRatesCarryTheirTableBetterToTheEndOfTheModelsYears) {
     prepare_field(today().model, year, &end);
 
     static packed_table table_packed, rates_packed;
-    table_view view, rates;
+    decl_table view, rates;
     ASSERT_TRUE(pack_quantity(table, DECL_QUANTITY_DECLINATION, &table_packed, &view, d));
     view.date = static_cast<float>(DATE);
     error_figures figures[2][LATITUDE_BANDS];

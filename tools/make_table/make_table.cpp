@@ -1,11 +1,6 @@
 // make_table: the whole road of a table in one step, for any model and date.
-//
-//   make_table --model FILE --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]
-//              [--quantity declination|inclination|horizontal|total]
-//              [--c-header FILE [--c-source FILE] [--name NAME] [--packed]
-//               [--error-bounds [--model-error E [--model-error-h B]]]
-//               [--grid-step DEGREES] [--node-step STEP] [--fit] [--differences]
-//               [--rate-grid-step DEGREES]]
+// Its command line is USAGE and the option table in parse(), which --help
+// prints.
 //
 // Evaluates the model at the 2701 grid points exactly as the field calculator
 // answers the tool's input file, reads the answers as "Build Lookup Table"
@@ -29,8 +24,11 @@
 // the tables are in flash once; the two files are replaced as a set.
 // --grid-step, --node-step and --fit choose another design for a header,
 // packed: its nodes come from the model itself, sampled at the nodes or
-// fitted. --rate-grid-step puts a header's rate table on a grid of its own,
-// coarser than the table's: its step a multiple of the table's.
+// fitted; --budget and --accuracy choose the design themselves
+// (design_choice.h), and --whole-rows stores a second-difference header's
+// rows without sections. --rate-grid-step puts a header's rate table on a
+// grid of its own, coarser than the table's: its step a multiple of the
+// table's.
 #include "atomic_file.h"
 #include "c_header.h"
 #include "checked_output.h"
