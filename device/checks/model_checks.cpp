@@ -8,11 +8,11 @@
 #include "model_data.h"
 #include "model_tables.h"
 
-// The device evaluates in float: a component within MODEL_NT_TOLERANCE
-// of the host's, D and I within MODEL_DEGREE_TOLERANCE where the field's
-// horizontal part (for I, the whole field) is at least 1000 nT, and
-// within the angle that many nT make where it is weaker (near a magnetic
-// pole, where no float evaluation holds D to 1e-3 degree).
+// The device evaluates in float or fixed point: a component within
+// MODEL_NT_TOLERANCE of the host's, D and I within MODEL_DEGREE_TOLERANCE
+// or, where the field's horizontal part (for I, the whole field) is weak,
+// the angle MODEL_NT_TOLERANCE makes across it (below 5730 nT for D: near
+// a magnetic pole no evaluation in 32 bits holds D to 1e-3 degree).
 static const float MODEL_NT_TOLERANCE = 0.1f;
 static const float MODEL_DEGREE_TOLERANCE = 1e-3f;
 static const float DEGREES_PER_RADIAN = 57.29578f;
@@ -27,9 +27,9 @@ static void check_angle(const char *what, int16_t i, float got, float expected, 
     float difference = fabsf(got - expected);
     if (difference > 180.0f)
         difference = 360.0f - difference;
-    float allowed = MODEL_DEGREE_TOLERANCE;
-    if (strength < 1000.0f)
-        allowed = MODEL_NT_TOLERANCE * 10.0f / strength * DEGREES_PER_RADIAN;
+    float allowed = MODEL_NT_TOLERANCE / strength * DEGREES_PER_RADIAN;
+    if (allowed < MODEL_DEGREE_TOLERANCE)
+        allowed = MODEL_DEGREE_TOLERANCE;
     if (!(difference <= allowed))
         fail(what, i, static_cast<int32_t>(difference * 1e6f));
     if (difference > *worst)
@@ -64,7 +64,7 @@ int main() {
                     worst_nt = difference;
             }
             float h = column(i, MODEL_H);
-            check_angle("field D", i, e.d, column(i, MODEL_D), h, h >= 1000.0f ? &worst_d : &worst_d_weak);
+            check_angle("field D", i, e.d, column(i, MODEL_D), h, h >= 6000.0f ? &worst_d : &worst_d_weak);
             check_angle("field I", i, e.i, column(i, MODEL_I), column(i, MODEL_F), &worst_i);
         }
         float d, inclination;
@@ -78,8 +78,8 @@ int main() {
             continue;
         }
         if (lookup == DECL_OK) {
-            check_angle("lookup D", i, d, expected, 1000.0f, &worst_d);
-            check_angle("value I", i, inclination, column(i, MODEL_STATIC_I), 1000.0f, &worst_i);
+            check_angle("lookup D", i, d, expected, 6000.0f, &worst_d);
+            check_angle("value I", i, inclination, column(i, MODEL_STATIC_I), 6000.0f, &worst_i);
         }
     }
     // A model carries itself by its rates: no rate table, or itself.
@@ -92,7 +92,7 @@ int main() {
     out_float(worst_nt);
     out_text(", D ");
     out_float(worst_d);
-    out_text(" (where H < 1000 nT ");
+    out_text(" where H >= 6000 nT (where weaker ");
     out_float(worst_d_weak);
     out_text("), I ");
     out_float(worst_i);
