@@ -25,8 +25,10 @@
 // form's longest walks (worst_packed.cmake: every node a node record, and
 // every column a change of its own), decl_try_lookup each: the header's
 // stated cost of a packed lookup bounds all three; 23 the minimal plain
-// lookup checked as a careful firmware calls it (checked_minimal_plain.cpp).
-// Then, for the variants with
+// lookup checked as a careful firmware calls it (checked_minimal_plain.cpp);
+// 30 the table of any design header (BENCH_DESIGN_HEADER, its table
+// BENCH_DESIGN_TABLE), for the cost model's figures of each form. Then, for
+// the variants with
 // a table, one lookup at the centre of every cell of the grid, between the
 // scan's marks: the harness reports the slowest, the call a firmware must
 // budget for.
@@ -38,7 +40,7 @@
 #include "table_read.h"
 
 #ifndef BENCH_VARIANT
-#error "BENCH_VARIANT 0..23 must be defined"
+#error "BENCH_VARIANT 0..23 or 30 must be defined"
 #endif
 
 #if BENCH_VARIANT == 14
@@ -47,6 +49,8 @@
 #include "budget_1100.h"
 #elif BENCH_VARIANT == 4 || (BENCH_VARIANT >= 11 && BENCH_VARIANT <= 13)
 #include "builtin_packed.h"
+#elif BENCH_VARIANT == 30
+#include BENCH_DESIGN_HEADER
 #elif BENCH_VARIANT == 18
 #include "fine_rates_5.h"
 #elif BENCH_VARIANT == 19
@@ -92,7 +96,7 @@ static volatile float sink;
 #define TRY_CALL                                                                                             \
     (BENCH_VARIANT == 1 || BENCH_VARIANT == 4 || BENCH_VARIANT == 5 || BENCH_VARIANT == 6 ||                 \
      BENCH_VARIANT == 13 || BENCH_VARIANT == 14 || BENCH_VARIANT == 15 || BENCH_VARIANT == 18 ||             \
-     BENCH_VARIANT == 19 || (BENCH_VARIANT >= 20 && BENCH_VARIANT <= 22))
+     BENCH_VARIANT == 19 || (BENCH_VARIANT >= 20 && BENCH_VARIANT <= 22) || BENCH_VARIANT == 30)
 __attribute__((noinline)) static float call(float latitude, float longitude) {
 #if TRY_CALL
     float degrees;
@@ -129,6 +133,8 @@ __attribute__((noinline)) static float call(float latitude, float longitude) {
     decl_try_lookup_at(&fine_rates_5, &fine_rates_5_rates, latitude, longitude, TODAY_RATES_YEAR, &degrees);
 #elif BENCH_VARIANT == 19
     decl_try_lookup_at(&fine_rates_10, &fine_rates_10_rates, latitude, longitude, TODAY_RATES_YEAR, &degrees);
+#elif BENCH_VARIANT == 30
+    decl_try_lookup(&BENCH_DESIGN_TABLE, latitude, longitude, &degrees);
 #elif BENCH_VARIANT == 16 || BENCH_VARIANT == 17
     return minimal_design_lookup(latitude, longitude);
 #elif BENCH_VARIANT == 20
