@@ -76,8 +76,7 @@ static void write_cost_comment(FILE *out, const decl_table &table, bool with_rat
                    " *             instructions, not cycles; a table of more records walks\n"
                    " *             longer):\n",
                    out);
-    write_cost(out, table.quantity == DECL_QUANTITY_DECLINATION ? "decl_try_lookup" : "decl_try_value",
-               lookup_cost(table.form));
+    write_cost(out, "decl_try_lookup", lookup_cost(table.form));
     if (with_rates) {
         if (table.form == DECL_FORM_PACKED)
             std::fputs(" *             over every cell of the built-in grid with its rates:\n", out);
@@ -147,8 +146,10 @@ void write_header_comment(FILE *out, const header_request &request, const decl_t
         write_bounds_comment(out, name, table, f, q.unit);
     // The benchmark measured the lookup at a date with rates on the table's
     // own grid alone: beside coarser rates the comment gives no figure; nor
-    // for a table of another grid, which the benchmark does not bound.
-    if ((table.form == DECL_FORM_PACKED || table.form == DECL_FORM_COMPRESSED) && design.is_default())
+    // for a table of another grid, or of another quantity than declination,
+    // which the benchmark does not measure.
+    if ((table.form == DECL_FORM_PACKED || table.form == DECL_FORM_COMPRESSED) && design.is_default() &&
+        table.quantity == DECL_QUANTITY_DECLINATION)
         write_cost_comment(out, table, rates != nullptr && rate_design.step == design.step);
     if (median_lookup_cost(table, TARGET_ATMEGA2560) > 0)
         std::fprintf(out,
