@@ -257,8 +257,11 @@ struct decl_grid {
  *   18..21  float: the ellipsoid's squared eccentricity (0.00669438)
  *   22..25  float: the lowest height answered, km above the ellipsoid
  *   26..29  float: the highest height answered
- *   30..    N bit widths of the coefficients, one per degree n = 1..N
- *           (0..DECL_MODEL_MAX_WIDTH), then with rates N of the rates'
+ *   30..    N bytes, one per degree n = 1..N, each the bit width of the
+ *           degree's coefficients (its low five bits, 0..DECL_MODEL_MAX_WIDTH)
+ *           and the degree's step shift k (its high three, 0..7: the
+ *           degree's step is the step over 2^k), then with rates N of the
+ *           rates'
  *   then    the coefficients, a stream of two's complement numbers of their
  *           degree's width, high bit first, padded with 0 to a byte: for
  *           order m = 0..N, for degree n = max(1, m)..N, g(n, m) and, for
@@ -266,8 +269,9 @@ struct decl_grid {
  *           takes them
  *   then    with rates, theirs in the same order and widths of their own.
  *
- * A coefficient is its number times the step (nT); at a year t it is that
- * plus (t - date) times its rate's number times the rate step. The point's
+ * A coefficient is its number times its degree's step (nT); at a year t it
+ * is that plus (t - date) times its rate's number times its degree's rate
+ * step. The point's
  * geodetic latitude and height go to geocentric coordinates on the
  * ellipsoid; the field is along the geodetic north, east and down. The
  * lookups answer at DECL_MODEL_HEIGHT_KM, the height of the tables'
@@ -275,6 +279,7 @@ struct decl_grid {
  * any year within the validity (a model without rates only at its date). */
 #define DECL_MODEL_MAX_DEGREE 13
 #define DECL_MODEL_MAX_WIDTH 16
+#define DECL_MODEL_WIDTH_BITS 0x1f /* a degree's byte: its width; the rest, shifted by 5, its step shift */
 #define DECL_MODEL_MAX_YEARS 10 /* the longest validity */
 #define DECL_MODEL_HEADER_BYTES 30
 #define DECL_MODEL_HEIGHT_KM 0.1f

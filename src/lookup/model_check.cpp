@@ -54,7 +54,7 @@ decl_error check_model_table(const decl_table *table) {
     if (p.byte_count < DECL_MODEL_HEADER_BYTES + widths)
         return DECL_ERROR_MODEL_COUNTS;
     for (int16_t k = 0; k < widths; k++)
-        if (read_u8(p.bytes + DECL_MODEL_HEADER_BYTES + k) > DECL_MODEL_MAX_WIDTH)
+        if ((read_u8(p.bytes + DECL_MODEL_HEADER_BYTES + k) & DECL_MODEL_WIDTH_BITS) > DECL_MODEL_MAX_WIDTH)
             return DECL_ERROR_MODEL_WIDTHS;
     const uint8_t *w = p.bytes + DECL_MODEL_HEADER_BYTES;
     uint16_t main_bits = stream_bits(w, degree), rate_bits = rates ? stream_bits(w + degree, degree) : 0;

@@ -27,7 +27,7 @@ static inline float read_le_float(const uint8_t *p) {
 static inline uint16_t stream_bits(const uint8_t *widths, uint8_t degree) {
     uint16_t bits = 0;
     for (uint8_t n = 1; n <= degree; n++)
-        bits = static_cast<uint16_t>(bits + read_u8(widths + n - 1) * (2u * n + 1u));
+        bits = static_cast<uint16_t>(bits + (read_u8(widths + n - 1) & DECL_MODEL_WIDTH_BITS) * (2u * n + 1u));
     return bits;
 }
 

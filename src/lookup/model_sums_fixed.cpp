@@ -146,6 +146,11 @@ static PRODUCT_INLINE int32_t product16(int32_t a, int16_t b) {
     return wrapping_sum(static_cast<int32_t>(static_cast<uint32_t>(high) << 4), (low + 2048) >> 12);
 }
 
+// x / 2^shift, rounded: a degree's finer step (shift 0..7).
+static inline int32_t shifted(int32_t x, uint8_t shift) {
+    return shift == 0 ? x : (x + (static_cast<int32_t>(1) << (shift - 1))) >> shift;
+}
+
 static inline int32_t fixed(real x, real scale) {
     return static_cast<int32_t>(x * scale + (x < 0 ? real(-0.5) : real(0.5)));
 }
@@ -219,23 +224,27 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
                 dp1 = dpn;
             }
             int32_t weighted_p = product(radial[n], pn), weighted_dp = product(radial[n], dpn);
-            uint8_t width = read_u8(f.widths + n - 1);
+            uint8_t code = read_u8(f.widths + n - 1), width = code & DECL_MODEL_WIDTH_BITS;
+            uint8_t shift = static_cast<uint8_t>(code >> 5);
             int16_t g = take_bits(&main_stream, width), h = m > 0 ? take_bits(&main_stream, width) : 0;
             if (moves) {
-                uint8_t rate_width = read_u8(f.widths + f.degree + n - 1);
+                // The degree's coefficients and rates in 2^-12 of the table's
+                // step: each number over 2^k, its degree's shift.
+                uint8_t rate_code = read_u8(f.widths + f.degree + n - 1);
+                uint8_t rate_width = rate_code & DECL_MODEL_WIDTH_BITS, rate_shift = static_cast<uint8_t>(rate_code >> 5);
                 int16_t g_rate = take_bits(&rate_stream, rate_width);
                 int16_t h_rate = m > 0 ? take_bits(&rate_stream, rate_width) : 0;
-                int32_t g12 = wrapping_sum(static_cast<int32_t>(g) * 4096, product16(rate_share, g_rate));
-                int32_t h12 = wrapping_sum(static_cast<int32_t>(h) * 4096, product16(rate_share, h_rate));
+                int32_t g12 = wrapping_sum(static_cast<int32_t>(g) * 4096 >> shift, shifted(product16(rate_share, g_rate), rate_shift));
+                int32_t h12 = wrapping_sum(static_cast<int32_t>(h) * 4096 >> shift, shifted(product16(rate_share, h_rate), rate_shift));
                 gx = wrapping_sum(gx, product(weighted_dp, g12));
                 hx = wrapping_sum(hx, product(weighted_dp, h12));
                 gy = wrapping_sum(gy, product(weighted_p, g12));
                 hy = wrapping_sum(hy, product(weighted_p, h12));
             } else {
-                gx = wrapping_sum(gx, product16(weighted_dp, g));
-                hx = wrapping_sum(hx, product16(weighted_dp, h));
-                gy = wrapping_sum(gy, product16(weighted_p, g));
-                hy = wrapping_sum(hy, product16(weighted_p, h));
+                gx = wrapping_sum(gx, shifted(product16(weighted_dp, g), shift));
+                hx = wrapping_sum(hx, shifted(product16(weighted_dp, h), shift));
+                gy = wrapping_sum(gy, shifted(product16(weighted_p, g), shift));
+                hy = wrapping_sum(hy, shifted(product16(weighted_p, h), shift));
             }
             g_runs = wrapping_sum(g_runs, gy);
             h_runs = wrapping_sum(h_runs, hy);

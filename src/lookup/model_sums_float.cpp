@@ -37,6 +37,9 @@ static inline real read_real(const real *p) {
 #endif
 }
 
+// A degree's step over the table's: 2^-k for its shift k.
+static const real STEP_SHIFTS[8] DECL_FLASH = {1, 0.5, 0.25, 0.125, 0.0625, 0.03125, 0.015625, 0.0078125};
+
 void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down_out) {
     const real ct = geometry.ct, st = geometry.st, rho = geometry.rho;
     const real cos_lambda = geometry.cos_lambda, sin_lambda = geometry.sin_lambda;
@@ -83,15 +86,18 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
                 p1 = pn;
                 dp1 = dpn;
             }
-            uint8_t width = read_u8(f.widths + n - 1);
-            real g = take_bits(&main_stream, width) * f.step, h = 0;
+            uint8_t code = read_u8(f.widths + n - 1), width = code & DECL_MODEL_WIDTH_BITS;
+            real step = f.step * read_real(&STEP_SHIFTS[code >> 5]);
+            real g = take_bits(&main_stream, width) * step, h = 0;
             if (m > 0)
-                h = take_bits(&main_stream, width) * f.step;
+                h = take_bits(&main_stream, width) * step;
             if (moves) {
-                uint8_t rate_width = read_u8(f.widths + f.degree + n - 1);
-                g += take_bits(&rate_stream, rate_width) * rate_scale;
+                uint8_t rate_code = read_u8(f.widths + f.degree + n - 1);
+                uint8_t rate_width = rate_code & DECL_MODEL_WIDTH_BITS;
+                real rate_step = rate_scale * read_real(&STEP_SHIFTS[rate_code >> 5]);
+                g += take_bits(&rate_stream, rate_width) * rate_step;
                 if (m > 0)
-                    h += take_bits(&rate_stream, rate_width) * rate_scale;
+                    h += take_bits(&rate_stream, rate_width) * rate_step;
             }
             real weighted_p = radial[n] * pn, weighted_dp = radial[n] * dpn;
             gx += g * weighted_dp;

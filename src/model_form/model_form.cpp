@@ -92,16 +92,18 @@ static int width_of(const long *values, int count) {
     return width;
 }
 
-// Each degree's numbers (value / step rounded) and its width; false when a
-// width exceeds the most.
-static bool quantize(const double v[2][FIELD_SIZE][FIELD_SIZE], int degree, double step,
+// Each degree's numbers (value / its step rounded) and its width, the
+// degree's step the step over 2^shifts[n - 1]; false when a width exceeds
+// the most.
+static bool quantize(const double v[2][FIELD_SIZE][FIELD_SIZE], int degree, double step, const int *shifts,
                      long q[2][FIELD_SIZE][FIELD_SIZE], int *widths, int *too_wide) {
     for (int n = 1; n <= degree; n++) {
         long values[2 * FIELD_SIZE];
         int count = 0;
+        const double degree_step = std::ldexp(step, -shifts[n - 1]);
         for (int m = 0; m <= n; m++)
             for (int k = 0; k < (m > 0 ? 2 : 1); k++)
-                values[count++] = q[k][n][m] = std::lround(v[k][n][m] / step);
+                values[count++] = q[k][n][m] = std::lround(v[k][n][m] / degree_step);
         widths[n - 1] = width_of(values, count);
         if (widths[n - 1] > DECL_MODEL_MAX_WIDTH) {
             *too_wide = n;
@@ -109,6 +111,21 @@ static bool quantize(const double v[2][FIELD_SIZE][FIELD_SIZE], int degree, doub
         }
     }
     return true;
+}
+
+// The finest shift up to `most` at which degree n's numbers take at most
+// DECL_MODEL_MAX_WIDTH bits.
+static int finest_shift(const double v[2][FIELD_SIZE][FIELD_SIZE], int n, double step, int most) {
+    for (int shift = most; shift > 0; shift--) {
+        long values[2 * FIELD_SIZE];
+        int count = 0;
+        for (int m = 0; m <= n; m++)
+            for (int k = 0; k < (m > 0 ? 2 : 1); k++)
+                values[count++] = std::lround(v[k][n][m] / std::ldexp(step, -shift));
+        if (width_of(values, count) <= DECL_MODEL_MAX_WIDTH)
+            return shift;
+    }
+    return 0;
 }
 
 bool encode_model_form(const field_model &model, double date, const model_form_options &options,
@@ -149,10 +166,14 @@ bool encode_model_form(const field_model &model, double date, const model_form_o
             r[1][n][m] = rate.h[n][m] / schmidt[n][m];
         }
     static long q[2][FIELD_SIZE][FIELD_SIZE], qr[2][FIELD_SIZE][FIELD_SIZE];
+    const int no_shifts[DECL_MODEL_MAX_DEGREE] = {};
+    const int fine = options.fine_shift < 0 ? 0 : options.fine_shift > 7 ? 7 : options.fine_shift;
+    for (int n = 1; n <= options.degree; n++)
+        out->shifts[n - 1] = n == 1 ? 0 : finest_shift(v, n, options.step_nt, fine);
     int too_wide = 0;
-    if (!quantize(v, options.degree, options.step_nt, q, out->widths, &too_wide) ||
+    if (!quantize(v, options.degree, options.step_nt, out->shifts, q, out->widths, &too_wide) ||
         (options.secular_variation &&
-         !quantize(r, options.degree, options.rate_step_nt, qr, out->rate_widths, &too_wide))) {
+         !quantize(r, options.degree, options.rate_step_nt, no_shifts, qr, out->rate_widths, &too_wide))) {
         std::snprintf(why, why_size, "a step of %g nT: degree %d's coefficients need more than %d bits",
                       options.step_nt, too_wide, DECL_MODEL_MAX_WIDTH);
         return false;
@@ -171,7 +192,7 @@ bool encode_model_form(const field_model &model, double date, const model_form_o
     put_float(b + 26, MODEL_HIGHEST_KM);
     int at_byte = DECL_MODEL_HEADER_BYTES;
     for (int n = 1; n <= degree; n++)
-        b[at_byte++] = static_cast<uint8_t>(out->widths[n - 1]);
+        b[at_byte++] = static_cast<uint8_t>(out->widths[n - 1] | out->shifts[n - 1] << 5);
     if (options.secular_variation)
         for (int n = 1; n <= degree; n++)
             b[at_byte++] = static_cast<uint8_t>(out->rate_widths[n - 1]);
@@ -235,10 +256,10 @@ bool decode_model_form(const uint8_t *bytes, int byte_count, decoded_model *out,
     const uint8_t *widths = bytes + DECL_MODEL_HEADER_BYTES;
     int bits[2] = {0, 0};
     for (int k = 0; k < width_count; k++) {
-        if (widths[k] > DECL_MODEL_MAX_WIDTH)
+        if ((widths[k] & DECL_MODEL_WIDTH_BITS) > DECL_MODEL_MAX_WIDTH)
             return refuse(why, why_size, "a width beyond the form's");
         for (int n = k % degree + 1, m = 0; m <= n; m++)
-            bits[k / degree] += widths[k] * (m > 0 ? 2 : 1);
+            bits[k / degree] += (widths[k] & DECL_MODEL_WIDTH_BITS) * (m > 0 ? 2 : 1);
     }
     int at_byte = DECL_MODEL_HEADER_BYTES + width_count;
     const int stream_bytes = (bits[0] + 7) / 8 + (bits[1] + 7) / 8;
@@ -246,14 +267,17 @@ bool decode_model_form(const uint8_t *bytes, int byte_count, decoded_model *out,
         return refuse(why, why_size, "a byte count other than the widths take");
     bit_reader main_bits{bytes + at_byte};
     each_term(degree, [&](int n, int m, bool is_h) {
-        (is_h ? out->h : out->g)[n][m] = static_cast<double>(main_bits.get(widths[n - 1])) * out->step;
+        const uint8_t code = widths[n - 1];
+        (is_h ? out->h : out->g)[n][m] =
+            std::ldexp(static_cast<double>(main_bits.get(code & DECL_MODEL_WIDTH_BITS)) * out->step, -(code >> 5));
     });
     at_byte += main_bits.byte_end();
     if (out->secular_variation) {
         bit_reader rate_bits{bytes + at_byte};
         each_term(degree, [&](int n, int m, bool is_h) {
-            (is_h ? out->h_rate : out->g_rate)[n][m] =
-                static_cast<double>(rate_bits.get(widths[degree + n - 1])) * out->rate_step;
+            const uint8_t code = widths[degree + n - 1];
+            (is_h ? out->h_rate : out->g_rate)[n][m] = std::ldexp(
+                static_cast<double>(rate_bits.get(code & DECL_MODEL_WIDTH_BITS)) * out->rate_step, -(code >> 5));
         });
     }
     return true;

@@ -13,7 +13,8 @@
 // coefficient takes more than DECL_MODEL_MAX_WIDTH bits. model_form_table
 // gives the decl_table that views those bytes for any quantity (the struct
 // a header writes, with its form code). decode_model_form reads any
-// model-form bytes back into coefficients in nT (false, with a reason, for
+// model-form bytes back into coefficients in nT, each by its degree's step
+// (false, with a reason, for
 // bytes decl_check would refuse); evaluate_model_form evaluates decoded
 // coefficients at a geodetic point, height and year in double precision,
 // from the equations alone: the reference the devices' answers are held to.
@@ -44,6 +45,10 @@ struct model_form_options {
     double step_nt = 1.0;            // nT per stored unit of a coefficient
     bool secular_variation = false;  // pack the rates too
     double rate_step_nt = 0.1;       // nT a year per stored unit of a rate
+    // Degrees above the first at the step over 2^fine_shift (0..7), each
+    // as fine as that within DECL_MODEL_MAX_WIDTH bits: the first
+    // degree's coefficients are the large ones.
+    int fine_shift = 1;
 };
 
 struct model_form {
@@ -54,6 +59,7 @@ struct model_form {
     float date;  // the coefficients' epoch: the table's date
     float valid_from, valid_until;
     int widths[DECL_MODEL_MAX_DEGREE], rate_widths[DECL_MODEL_MAX_DEGREE];  // [n - 1]
+    int shifts[DECL_MODEL_MAX_DEGREE];  // each degree's step shift: its step is the step over 2^shift
 };
 
 bool encode_model_form(const field_model &model, double date, const model_form_options &options,
@@ -67,7 +73,7 @@ decl_table model_form_table(const model_form &form, uint8_t quantity);
 struct decoded_model {
     int degree;
     bool secular_variation;
-    double step, rate_step, radius_km, a_km, e2, lowest_km, highest_km;
+    double step, rate_step, radius_km, a_km, e2, lowest_km, highest_km;  // the steps of shift 0
     double g[FIELD_SIZE][FIELD_SIZE], h[FIELD_SIZE][FIELD_SIZE];
     double g_rate[FIELD_SIZE][FIELD_SIZE], h_rate[FIELD_SIZE][FIELD_SIZE];
 };
