@@ -107,7 +107,7 @@ calculator_answer evaluate_calculator_point(const calculator_model &prepared, co
 // The distance from the Earth's centre, in km, near enough to judge whether
 // the model's terms can be summed there.
 static double rough_radius(const calculator_point &point) {
-    return point.coord == 'C' ? point.altitude_km : REFERENCE_RADIUS_KM + point.altitude_km;
+    return std::fabs(point.coord == 'C' ? point.altitude_km : REFERENCE_RADIUS_KM + point.altitude_km);
 }
 
 bool calculator_point_computable(const field_model &model, const calculator_point &point, char *why,
@@ -137,7 +137,8 @@ static void largest_coefficient(const field_model &model, char *out, int out_siz
                 for (int i = 0; i < 4; i++)
                     if (std::fabs(values[i]) > largest) {
                         largest = std::fabs(values[i]);
-                        std::snprintf(out, out_size, "%s %s %d %d = %g", k.name, NAMES[i], n, m, values[i]);
+                        std::snprintf(out, out_size, "%s %s %d %d = %g nT%s", k.name, NAMES[i], n, m,
+                                      values[i], i < 2 ? "" : " a year");
                     }
             }
     }
@@ -158,6 +159,6 @@ void unprintable_reason(const field_model &model, const calculator_model &prepar
     largest_coefficient(model, coefficient, sizeof coefficient);
     std::snprintf(why, why_size,
                   "the field there is too strong to print, and so at the Earth's surface: the model's "
-                  "coefficients are too large (its largest, %s nT)",
+                  "coefficients are too large (its largest, %s)",
                   coefficient);
 }
