@@ -193,9 +193,9 @@ TEST(FilePair, AJournalOfAnotherPairOrNotToBeTrustedChangesNothing) {
     };
     const refusal refusals[] = {
         {"another second file", [](const pair_paths &p, std::string *other) { *other = p.dir + "/other.c"; },
-         "a replacement with t.c (in the directory it was written to) was left unfinished"},
+         "a replacement with src/t.c was left unfinished; write that pair again"},
         {"the same name in another directory",
-         [](const pair_paths &p, std::string *other) { *other = p.dir + "/t.c"; }, "a replacement with t.c"},
+         [](const pair_paths &p, std::string *other) { *other = p.dir + "/t.c"; }, "a replacement with src/t.c"},
         {"damaged",
          [](const pair_paths &p, std::string *) {
              std::string text = read_file(p.journal);
@@ -203,7 +203,7 @@ TEST(FilePair, AJournalOfAnotherPairOrNotToBeTrustedChangesNothing) {
              unlink(p.journal.c_str());
              write_file(p.journal, text);
          },
-         "is damaged: the pair may be a mix of two"},
+         "is damaged: the pair there may be a mix of two"},
         {"a link",
          [](const pair_paths &p, std::string *) {
              std::string moved = p.dir + "/moved";

@@ -543,7 +543,7 @@ TEST(TableDirectory, PlantedJournalIsRefused) {
     const struct {
         const char *planted, *message;
     } cases[] = {
-        {"another user's", "owned by neither the directory's owner nor this user"},
+        {"another user's", "another user's (uid "},
         {"link", "a symbolic link"},
         {"hard link", "a file with other links"},
         {"fifo", "not a regular file"},
@@ -647,53 +647,13 @@ TEST(TableDirectory, ForeignRatesUnderTheirOwnLock) {
         << why;
 }
 
-// A file put back keeps the owner and mode it had, whoever puts it back; one
-// who cannot give it that owner refuses and leaves the journal.
-TEST(TableDirectory, PutBackKeepsOwnerAndMode) {
-    if (const char *missing = other_user_missing())
-        GTEST_SKIP() << missing;
-    texts_a(), texts_b();
-    std::string dir = open_temp_dir() + "/theirs";
-    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
-    ASSERT_EQ(chown(dir.c_str(), NOBODY, NOBODY), 0);
-    EXPECT_EQ(as_nobody([&] {
-                  umask(022);
-                  char why[512];
-                  return write_table_files(grid_a(), dir.c_str(), why, sizeof why) ? 0 : 1;
-              }),
-              0);
-    EXPECT_EQ(as_nobody([&] {
-                  steps_to_kill = 12;
-                  table_commit_hook = kill_at_step;
-                  char why[512];
-                  write_table_files(grid_b(), dir.c_str(), why, sizeof why);
-                  return 0;
-              }),
-              128 + SIGKILL);
-    mode_t mask = umask(077);
-    char why[600];
-    bool taken = take_lock(dir, why, sizeof why);
-    umask(mask);
-    EXPECT_TRUE(taken) << why;
-    EXPECT_EQ(table_in(dir), "A");
-    for (const char *name : TABLE_FILE_NAMES) {
-        struct stat st;
-        ASSERT_EQ(stat((dir + "/" + name).c_str(), &st), 0);
-        EXPECT_EQ(st.st_uid, NOBODY) << name;
-        EXPECT_EQ(st.st_mode & 0777, 0644u) << name;
-    }
-
-    // Root's table half replaced, in a directory anyone may write: nobody
-    // may not write root's files, and says so.
-    std::string root_dir = open_temp_dir() + "/shared";
-    ASSERT_EQ(mkdir(root_dir.c_str(), 0777), 0);
-    chmod(root_dir.c_str(), 0777);
-    killed_half_way(root_dir);
+// What nobody says when it takes the lock of dir.
+std::string nobody_takes_lock(const std::string &dir) {
     int pipe_fds[2];
-    ASSERT_EQ(pipe(pipe_fds), 0);
+    EXPECT_EQ(pipe(pipe_fds), 0);
     as_nobody([&] {
-        char reason[600] = "";
-        take_lock(root_dir, reason, sizeof reason);
+        char reason[600] = "ok";
+        take_lock(dir, reason, sizeof reason);
         return write(pipe_fds[1], reason, std::strlen(reason)) < 0;
     });
     close(pipe_fds[1]);
@@ -701,10 +661,61 @@ TEST(TableDirectory, PutBackKeepsOwnerAndMode) {
     ssize_t n = read(pipe_fds[0], reason, sizeof reason - 1);
     close(pipe_fds[0]);
     reason[n > 0 ? n : 0] = '\0';
-    EXPECT_NE(std::string(reason).find("cannot put it back: Permission denied"), std::string::npos) << reason;
-    EXPECT_TRUE(file_exists(root_dir + "/" + TABLE_COMMIT_FILE));
-    EXPECT_TRUE(take_lock(root_dir, why, sizeof why)) << why;
-    EXPECT_EQ(table_in(root_dir), "A");
+    return reason;
+}
+
+// A journal is put back only by its own user, and gives back contents: a
+// file put back keeps the owner and the mode of the file it replaces
+// (never a set-user-ID bit), and one that was not replaced is not touched.
+TEST(TableDirectory, PutBackGivesBackContentsOnly) {
+    if (const char *missing = other_user_missing())
+        GTEST_SKIP() << missing;
+    texts_a(), texts_b();
+    std::string dir = open_temp_dir() + "/theirs";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    ASSERT_EQ(chown(dir.c_str(), NOBODY, NOBODY), 0);
+    EXPECT_EQ(as_nobody([&] {
+                  umask(027);
+                  char why[512];
+                  return write_table_files(grid_a(), dir.c_str(), why, sizeof why) ? 0 : 1;
+              }),
+              0);
+    // Root's writer, killed half way in nobody's directory.
+    mode_t mask = umask(022);
+    ASSERT_TRUE(killed_in_child([&] {
+        steps_to_kill = 12;
+        table_commit_hook = kill_at_step;
+        write_grid(dir, grid_b());
+    }));
+    std::string replaced = dir + "/" + TABLE_FILE_NAMES[0], kept = dir + "/" + TABLE_FILE_NAMES[5];
+    ASSERT_EQ(chmod(replaced.c_str(), 04755), 0);
+    EXPECT_NE(nobody_takes_lock(dir).find("refused as a journal (another user's (uid 0)"), std::string::npos);
+    char why[600];
+    EXPECT_TRUE(take_lock(dir, why, sizeof why)) << why;
+    umask(mask);
+    EXPECT_EQ(table_in(dir), "A");
+    struct stat st;
+    ASSERT_EQ(stat(replaced.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    ASSERT_EQ(stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, NOBODY);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // nobody's writer killed half way: its own journal, put back by nobody.
+    EXPECT_EQ(as_nobody([&] {
+                  steps_to_kill = 12;
+                  table_commit_hook = kill_at_step;
+                  char reason[512];
+                  write_table_files(grid_b(), dir.c_str(), reason, sizeof reason);
+                  return 0;
+              }),
+              128 + SIGKILL);
+    EXPECT_FALSE(take_lock(dir, why, sizeof why));
+    EXPECT_NE(std::string(why).find("refused as a journal (another user's (uid 65534)"), std::string::npos)
+        << why;
+    EXPECT_EQ(nobody_takes_lock(dir), "ok");
+    EXPECT_EQ(table_in(dir), "A");
 }
 
 // A small file system of its own, mounted for the test (root only).
