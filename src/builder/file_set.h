@@ -78,7 +78,8 @@ bool file_set_replace(const file_set *set, char *why, int why_size);
 bool file_set_no_journal(const file_set *set);
 
 // For tests only: when set, called at each step of a replacement or a
-// recovery (file is the member's index, or -1). A non-zero result is taken
+// recovery (file is the member's index, or -1), and before a reader opens
+// a table file ("read", file the count opened before). A non-zero result is taken
 // as the errno of a failure of that step.
 extern int (*table_commit_hook)(const char *step, int file);
 

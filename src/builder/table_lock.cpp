@@ -255,6 +255,10 @@ bool table_lock_take(table_lock *lock, const char *dir, table_access access, int
 }
 
 int table_lock_open(table_lock *lock, int dir_fd, const char *name) {
+    if (int injected = table_hook("read", lock->held_count)) {
+        errno = injected;
+        return -1;
+    }
     int fd = dir_fd < 0 ? (errno = lock->read_rates_error != 0 ? lock->read_rates_error : ENOENT, -1) : openat(dir_fd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return fd;

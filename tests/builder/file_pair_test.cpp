@@ -185,6 +185,25 @@ TEST(FilePair, ARecoveryKilledAtEveryStepIsDoneAgain) {
     }
 }
 
+// The journal names the source by its path from the header's directory:
+// a copy of the directory (its files under other inode numbers, as after a
+// file system comes back under another device) is put back as the original.
+TEST(FilePair, ACopiedDirectoryIsPutBack) {
+    pair_paths p = make_pair_paths(true);
+    killed_half_way(p);
+    pair_paths copy = p;
+    copy.dir = make_temp_dir() + "/copy";
+    ASSERT_EQ(std::system(("cp -a '" + p.dir + "' '" + copy.dir + "'").c_str()), 0);
+    copy.first = copy.dir + "/t.h";
+    copy.second = copy.dir + "/src/t.c";
+    copy.journal = copy.first + FILE_PAIR_JOURNAL_SUFFIX;
+    for (const pair_paths *q : {&copy, &p}) {
+        ASSERT_TRUE(write_pair(*q, NEW));
+        EXPECT_EQ(pair_state(*q), "new");
+        EXPECT_EQ(left_over(*q), only_the_pair(*q));
+    }
+}
+
 TEST(FilePair, AJournalOfAnotherPairOrNotToBeTrustedChangesNothing) {
     struct refusal {
         const char *name;
