@@ -185,6 +185,28 @@ TEST(FilePair, ARecoveryKilledAtEveryStepIsDoneAgain) {
     }
 }
 
+// A full disk under the header, the source on another: the message names
+// the file whose write failed (the journal), and the old pair stays.
+TEST(FilePair, AFullDiskIsBlamedOnTheFileThatFilled) {
+    small_fs fs("size=64k");
+    if (!fs.mounted)
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    pair_paths p;
+    p.dir = fs.dir;
+    p.first = fs.dir + "/t.h";
+    p.second = make_temp_dir() + "/t.c";
+    p.journal = p.first + FILE_PAIR_JOURNAL_SUFFIX;
+    write_file(p.first, OLD[0]);
+    std::string big(200000, 's');
+    write_file(p.second, big);
+    std::string why;
+    EXPECT_FALSE(write_pair(p, NEW, &why));
+    EXPECT_EQ(why, p.journal + ": cannot write: No space left on device");
+    EXPECT_EQ(read_file(p.first), OLD[0]);
+    EXPECT_EQ(read_file(p.second), big);
+    EXPECT_FALSE(file_exists(p.journal));
+}
+
 // The journal names the source by its path from the header's directory:
 // a copy of the directory (its files under other inode numbers, as after a
 // file system comes back under another device) is put back as the original.

@@ -858,19 +858,6 @@ TEST(TableDirectory, RatesAreMadeBeforeTheLock) {
     EXPECT_EQ(table_in(dir), "B+rates");
 }
 
-// A small file system of its own, mounted for the test (root only).
-struct small_fs {
-    std::string dir;
-    bool mounted;
-    small_fs(const char *options) : dir(make_temp_dir()) {
-        mounted = mount("tmpfs", dir.c_str(), "tmpfs", 0, options) == 0;
-    }
-    ~small_fs() {
-        if (mounted)
-            umount2(dir.c_str(), MNT_DETACH);
-    }
-};
-
 // An intact table is read where nothing can be written: with no inode
 // left, on a read-only file system that holds a journal never sealed, or a
 // sealed one whose files all still hold the old table; where they do not,
