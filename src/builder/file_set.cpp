@@ -93,10 +93,11 @@ static bool say(char *why, int why_size, const file_set *set, int file, const ch
     return false;
 }
 
-static bool write_all(int fd, const void *data, size_t size) {
-    const char *p = static_cast<const char *>(data);
+// All size bytes between data and fd: written at the file's position, or
+// read at offset. False with errno (EIO for a file that ends first).
+static bool move_all(int fd, char *data, size_t size, long offset, bool reading) {
     while (size > 0) {
-        ssize_t n = write(fd, p, size);
+        ssize_t n = reading ? pread(fd, data, size, offset) : write(fd, data, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -104,28 +105,19 @@ static bool write_all(int fd, const void *data, size_t size) {
                 errno = EIO;
             return false;
         }
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool journal_read_at(int fd, void *data, size_t size, long offset) {
-    char *p = static_cast<char *>(data);
-    while (size > 0) {
-        ssize_t n = pread(fd, p, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        p += n;
+        data += n;
         size -= static_cast<size_t>(n);
         offset += n;
     }
     return true;
+}
+
+static bool write_all(int fd, const void *data, size_t size) {
+    return move_all(fd, const_cast<char *>(static_cast<const char *>(data)), size, 0, false);
+}
+
+bool journal_read_at(int fd, void *data, size_t size, long offset) {
+    return move_all(fd, static_cast<char *>(data), size, offset, true);
 }
 
 // The one copy: length bytes of from at offset, appended to to and added
@@ -304,9 +296,10 @@ static bool put_back_file(const file_set *set, int file, int journal_fd, long of
     } else {
         char temp[ATOMIC_PATH_SIZE];
         int fd = create_temp(m, temp, sizeof temp);
-        if (fd < 0)
+        struct stat made;
+        if (fd < 0 || fstat(fd, &made) != 0)
             error = errno;
-        else if ((present.st_uid != geteuid() || present.st_gid != getegid()) &&
+        else if ((made.st_uid != present.st_uid || made.st_gid != present.st_gid) &&
                  fchown(fd, present.st_uid, present.st_gid) != 0)
             error = errno, what = "cannot give it back its owner";
         else if (fchmod(fd, present.st_mode & 0777) != 0)

@@ -31,9 +31,11 @@ static void table_set(const table_lock *lock, file_set *set, const char *const t
         bool rates = file >= TABLE_FILE_COUNT;
         m.dir_fd = rates ? lock->rates_fd : lock->dir_fd;
         m.name = TABLE_FILE_NAMES[file % TABLE_FILE_COUNT];
-        std::snprintf(m.recorded, sizeof m.recorded, "%s%s", rates ? "rates/" : "", m.name);
-        if (!join_path(m.shown, sizeof m.shown, lock->dir, m.recorded))
-            std::snprintf(m.shown, sizeof m.shown, "%s", m.recorded);
+        char recorded[ATOMIC_PATH_SIZE];
+        std::snprintf(recorded, sizeof recorded, "%s%s", rates ? "rates/" : "", m.name);
+        std::snprintf(m.recorded, sizeof m.recorded, "%s", recorded);
+        if (!join_path(m.shown, sizeof m.shown, lock->dir, recorded))
+            std::snprintf(m.shown, sizeof m.shown, "%s", recorded);
         m.temp = nullptr;
         m.text = texts != nullptr ? texts[file] : nullptr;
         m.length = texts != nullptr ? lengths[file] : 0;
