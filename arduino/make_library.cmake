@@ -1,5 +1,5 @@
 # cmake -DNAME= -DVERSION= -DURL= -DTABLE_DATE= -DHEADER= -DCORE=a;b;... -DTABLES=DIR
-#       -DTEMPLATES=DIR -DOUT=DIR -DZIP=FILE -P make_library.cmake
+#       -DLEGAL=LICENSE;NOTICE -DTEMPLATES=DIR -DOUT=DIR -DZIP=FILE -P make_library.cmake
 #
 # Writes the Arduino library OUT/NAME/ and its zip ZIP, each replaced whole:
 #   library.properties  from TEMPLATES/library.properties.in
@@ -7,6 +7,7 @@
 #   src/                HEADER, the tables' headers in TABLES, and the core's
 #                       files CORE in src/declination/
 #   examples/           TEMPLATES/examples
+#   LICENSE, NOTICE     the project's licence and the model files' terms
 # Every file is written as a plain file (the format allows no links).
 set(stage ${OUT}/.${NAME}.new)
 file(REMOVE_RECURSE ${stage})
@@ -26,6 +27,10 @@ endforeach()
 file(GLOB_RECURSE examples RELATIVE ${TEMPLATES}/examples ${TEMPLATES}/examples/*)
 foreach(file ${examples})
   put(${TEMPLATES}/examples/${file} ${stage}/examples/${file})
+endforeach()
+foreach(file ${LEGAL})
+  get_filename_component(base ${file} NAME)
+  put(${file} ${stage}/${base})
 endforeach()
 configure_file(${TEMPLATES}/library.properties.in ${stage}/library.properties @ONLY)
 

@@ -171,7 +171,7 @@ void BM_BuildLookupTable(benchmark::State &state) {
 BENCHMARK(BM_BuildLookupTable)->Unit(benchmark::kMicrosecond);
 
 void print_footprint() {
-    size_t records = sizeof(delta_run) * static_cast<size_t>(wmm_ss_comp_record_count);
+    size_t records = sizeof(decl_record) * static_cast<size_t>(wmm_ss_comp_record_count);
     size_t compressed = sizeof wmm_ss_comp_exceptions + sizeof wmm_ss_comp_exception_signs +
                         sizeof wmm_ss_comp_row_starts + sizeof wmm_ss_comp_row_lengths + records;
     size_t plain = sizeof(int16_t) * GRID_NODES;

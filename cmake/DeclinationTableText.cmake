@@ -3,7 +3,7 @@
 # Makes compiler-ready copies of the five compressed-table files of
 # <text_dir> in <out_dir> at build time (see table_text_for_compiler.cmake),
 # and sets <stamp_var> to a file that a target can depend on.
-# The six table files, as src/builder/table_writer.h lists them: the five
+# The six table files, as src/table/table_files.h lists them: the five
 # of the compressed table, then the full grid.
 set(DECLINATION_COMPRESSED_FILES wmm_ss_comp wmm_ss_comp_row_starts wmm_ss_comp_row_lengths
     wmm_ss_comp_exceptions wmm_ss_comp_exception_signs)

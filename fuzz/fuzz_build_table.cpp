@@ -46,7 +46,7 @@ static void check_written(const char *dir, const node_grid &grid) {
     char why[512];
     if (!read_table_text(dir, &table, why, sizeof why) || !read_full_grid_text(dir, &full, why, sizeof why))
         fuzz_fail("written table", why);
-    table_view view = view_of(table);
+    decl_table view = view_of(table);
     if (int error = decl_check(&view))
         fuzz_fail("written table", table_error_text(error));
     for (int r = 0; r < GRID_ROWS; ++r)

@@ -17,7 +17,7 @@ static const int16_t wild_starts[DECL_COMPRESSED_ROWS] DECL_FLASH = {
     9,     10,     11,  12,   13, 14, 15, 16, 17, 18, 19, 20, 21};
 static const int16_t wild_lengths[DECL_COMPRESSED_ROWS] DECL_FLASH = {
     3, -2, 4, 32767, -32768, 2, 1, 0, 5, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 30};
-static const delta_run wild_records[12] DECL_FLASH = {
+static const decl_record wild_records[12] DECL_FLASH = {
     {0, 0, 0},    {32767, 1, 32767}, {-32768, 1, 7}, {5, 0, -1}, {9, 2, 7},     {-1, 1, 72},
     {100, 0, 73}, {7, 1, -32768},    {0, 0, 3},      {1, 1, 1},  {32767, 0, 8}, {2, 1, 0}};
 

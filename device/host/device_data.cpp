@@ -43,7 +43,7 @@ static void print_float(FILE *out, float value) {
         std::fprintf(out, "%.9ef", static_cast<double>(value));  // exact for a float
 }
 
-static void print_grid(FILE *out, const char *name, const table_view &table) {
+static void print_grid(FILE *out, const char *name, const decl_table &table) {
     std::fprintf(out, "extern const int16_t %s[DECL_GRID_ROWS][DECL_GRID_COLS] DEVICE_FLASH(%s) = {\n", name,
                  name);
     for (int r = 0; r < GRID_ROWS; ++r) {
@@ -120,13 +120,13 @@ static bool fail(const char *what, const char *why) {
 }
 
 // A table's nodes as a grid.
-static void grid_of(const table_view &table, node_grid *grid) {
+static void grid_of(const decl_table &table, node_grid *grid) {
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c)
             grid->value[r][c] = decl_node(&table, static_cast<int16_t>(r), static_cast<int16_t>(c));
 }
 
-static bool same_nodes(const table_view &table, const node_grid &grid) {
+static bool same_nodes(const decl_table &table, const node_grid &grid) {
     for (int r = 0; r < GRID_ROWS; ++r)
         for (int c = 0; c < GRID_COLS; ++c)
             if (decl_node(&table, static_cast<int16_t>(r), static_cast<int16_t>(c)) != grid.value[r][c])
@@ -136,13 +136,13 @@ static bool same_nodes(const table_view &table, const node_grid &grid) {
 
 // The packed form of a table's grid, which must give the same nodes and
 // the same lookups at the points.
-static bool packed_agrees(const char *what, const table_view &table, packed_table *packed,
+static bool packed_agrees(const char *what, const decl_table &table, packed_table *packed,
                           const float (*points)[2], int count) {
     static node_grid grid;
     grid_of(table, &grid);
     if (!pack_grid(grid, packed))
         return fail(what, "cannot be packed");
-    table_view view = view_of(*packed, table.date);
+    decl_table view = view_of(*packed, table.date);
     if (int error = decl_check(&view))
         return fail(what, table_error_text(error));
     if (!same_nodes(view, grid))
@@ -158,7 +158,7 @@ static bool packed_agrees(const char *what, const table_view &table, packed_tabl
 
 // A packed table as C: its three arrays and its struct, of the quantity,
 // date and validity of table.
-static void print_packed(FILE *out, const char *name, const packed_table &packed, const table_view &table) {
+static void print_packed(FILE *out, const char *name, const packed_table &packed, const decl_table &table) {
     std::fprintf(out, "static const uint16_t %s_row_offsets[] DEVICE_FLASH(%s) = {", name, name);
     for (int r = 0; r <= GRID_ROWS; ++r)
         std::fprintf(out, "%s%u", r ? "," : "", packed.row_offsets[r]);
@@ -184,13 +184,13 @@ static void print_packed(FILE *out, const char *name, const packed_table &packed
 
 // A rate table in the packed form, which must give the same nodes and
 // carry the table to the same values at the points and years.
-static bool packed_rates_agree(const char *what, const table_view &table, const table_view &rates,
+static bool packed_rates_agree(const char *what, const decl_table &table, const decl_table &rates,
                                packed_table *packed, const float (*points)[2], int count) {
     static node_grid grid;
     grid_of(rates, &grid);
     if (!pack_values(grid, false, packed))
         return fail(what, "cannot be packed");
-    table_view view = view_of(*packed, rates.date);
+    decl_table view = view_of(*packed, rates.date);
     view.quantity = rates.quantity;
     view.valid_from = rates.valid_from;
     view.valid_until = rates.valid_until;
@@ -210,7 +210,7 @@ static bool packed_rates_agree(const char *what, const table_view &table, const 
 
 // The year of check point i: within the rates' validity and a little
 // beyond both ends, its first and last days included.
-static float check_year(int i, const table_view &rates) {
+static float check_year(int i, const decl_table &rates) {
     if (i == 0)
         return rates.valid_from;
     if (i == 1)
@@ -262,7 +262,7 @@ int main(int argc, char **argv) {
     static field_model today_model;
     char rates_dir[4096];
     std::snprintf(rates_dir, sizeof rates_dir, "%s/rates", today_dir);
-    table_view inclination, horizontal;
+    decl_table inclination, horizontal;
     if (!read_table_and_rates(today_dir, rates_dir, &today_text, &rate_text, why, sizeof why) ||
         !read_full_grid_text(today_dir, &today_grid, why, sizeof why) ||
         !read_quantity_table(inclination_dir, DECL_QUANTITY_INCLINATION, &inclination_text, &inclination, why,
@@ -274,8 +274,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     // The rates as table_accuracy takes them: the table's date, the model's validity.
-    table_view today = view_of(today_text);
-    table_view rates = view_of(rate_text);
+    decl_table today = view_of(today_text);
+    decl_table rates = view_of(rate_text);
     today.date = rates.date = static_cast<float>(today_date);
     rates.quantity = DECL_QUANTITY_DECLINATION_RATE;
     rates.valid_from = static_cast<float>(today_model.epoch);
@@ -304,7 +304,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "device_data: %s\n", why);
         return 1;
     }
-    table_view builtin_rates = view_of(builtin_rate_text);
+    decl_table builtin_rates = view_of(builtin_rate_text);
     builtin_rates.quantity = DECL_QUANTITY_DECLINATION_RATE;
     builtin_rates.date = decl_builtin_table.date;
     builtin_rates.valid_from = static_cast<float>(model.epoch);

@@ -45,7 +45,7 @@ const quantity_info *quantity_known(int quantity) {
     return nullptr;
 }
 
-table_view table_of(table_view arrays, int quantity, float date, float valid_from, float valid_until) {
+decl_table table_of(decl_table arrays, int quantity, float date, float valid_from, float valid_until) {
     const quantity_info &q = quantity_of(quantity);
     arrays.quantity = static_cast<uint8_t>(q.quantity);
     arrays.scale = q.scale;

@@ -39,7 +39,7 @@ const quantity_info &quantity_of(int quantity);
 // view_of a table's text or of a packed table) as a table of quantity, its
 // scale the quantity's, of date, valid over [valid_from, valid_until) (0
 // and 0 for a table that says no validity).
-table_view table_of(table_view arrays, int quantity, float date, float valid_from, float valid_until);
+decl_table table_of(decl_table arrays, int quantity, float date, float valid_from, float valid_until);
 
 // "declination|inclination|horizontal|total", for usage lines; the macro
 // for texts put together at compile time.

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-bool read_quantity_table(const char *dir, int quantity, table_text *text, table_view *table, char *why,
+bool read_quantity_table(const char *dir, int quantity, table_text *text, decl_table *table, char *why,
                          int why_size) {
     if (!read_table_text(dir, text, why, why_size))
         return false;
@@ -21,12 +21,12 @@ bool read_quantity_table(const char *dir, int quantity, table_text *text, table_
     return true;
 }
 
-table_view rates_view_of(const table_text &rates, float date, float valid_from, float valid_until) {
+decl_table rates_view_of(const table_text &rates, float date, float valid_from, float valid_until) {
     return table_of(view_of(rates), DECL_QUANTITY_DECLINATION_RATE, date, valid_from, valid_until);
 }
 
 bool read_rate_pair(const char *dir, const char *rates_dir, float date, float valid_from, float valid_until,
-                    table_text *text, table_text *rate_text, table_view *table, table_view *rates, char *why,
+                    table_text *text, table_text *rate_text, decl_table *table, decl_table *rates, char *why,
                     int why_size) {
     if (!read_table_and_rates(dir, rates_dir, text, rate_text, why, why_size))
         return false;

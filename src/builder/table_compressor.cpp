@@ -1,14 +1,14 @@
 #include "table_compressor.h"
 
-static delta_run make_record(int change, int run) {
-    delta_run r;
+static decl_record make_record(int change, int run) {
+    decl_record r;
     r.magnitude = static_cast<int16_t>(change < 0 ? -change : change);
     r.negative = change < 0 ? 1 : 0;
     r.run = static_cast<int16_t>(run);
     return r;
 }
 
-int compress_row(const int16_t values[GRID_COLS], delta_run records[MAX_ROW_RECORDS]) {
+int compress_row(const int16_t values[GRID_COLS], decl_record records[MAX_ROW_RECORDS]) {
     int count = 0;
     int previous = values[0];
     int pending_change = 0;

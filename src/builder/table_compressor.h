@@ -15,7 +15,7 @@ constexpr int MAX_ROW_RECORDS = GRID_COLS;
 // when the change differs or it already stands for MAX_RUN + 1 columns; column
 // 72 always takes a record of its own. Values must lie within the range of
 // the table's quantity (quantity.h): -180..180 for declination.
-int compress_row(const int16_t values[GRID_COLS], delta_run records[MAX_ROW_RECORDS]);
+int compress_row(const int16_t values[GRID_COLS], decl_record records[MAX_ROW_RECORDS]);
 
 // The ten sign bytes of one exception row: column c is bit 7 - c % 8 of byte
 // c / 8; the tenth byte holds column 72 in its top bit.

@@ -119,8 +119,8 @@ bool pack_design(const node_grid &grid, const table_design &design, bool half_tu
     return pack_rows(grid, design, DECL_FORM_PACKED, -limit, limit, half, pack_section, packed);
 }
 
-table_view view_of(const packed_table &packed, float date) {
-    table_view view{};
+decl_table view_of(const packed_table &packed, float date) {
+    decl_table view{};
     view.form =
         static_cast<uint8_t>(packed.form == DECL_FORM_DIFFERENCES ? DECL_FORM_DIFFERENCES : DECL_FORM_PACKED);
     view.quantity = DECL_QUANTITY_DECLINATION;
@@ -142,7 +142,7 @@ bool packed_holds(int least, int most) {
     return least >= -PACKED_MAX_NODE && most <= PACKED_MAX_NODE;
 }
 
-bool pack_quantity(const node_grid &grid, int quantity, packed_table *packed, table_view *view,
+bool pack_quantity(const node_grid &grid, int quantity, packed_table *packed, decl_table *view,
                    const table_design &design) {
     if (!pack_design(grid, design, quantity == DECL_QUANTITY_DECLINATION, packed))
         return false;
@@ -212,7 +212,7 @@ static bool difference_section(const int16_t *values, int first, int width, int 
     return true;
 }
 
-bool pack_differences(const declination_grid &grid, int quantity, packed_table *packed, table_view *view,
+bool pack_differences(const node_grid &grid, int quantity, packed_table *packed, decl_table *view,
                       const table_design &design) {
     const quantity_info &q = quantity_of(quantity);
     const int half = quantity == DECL_QUANTITY_DECLINATION ? 180 * design.divisions : 0;
@@ -226,7 +226,7 @@ bool pack_differences(const declination_grid &grid, int quantity, packed_table *
     return true;
 }
 
-bool pack_in_form(const node_grid &grid, int quantity, int form, packed_table *packed, table_view *view,
+bool pack_in_form(const node_grid &grid, int quantity, int form, packed_table *packed, decl_table *view,
                   const table_design &design) {
     return form == DECL_FORM_DIFFERENCES ? pack_differences(grid, quantity, packed, view, design)
                                          : pack_quantity(grid, quantity, packed, view, design);

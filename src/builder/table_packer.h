@@ -50,7 +50,7 @@ bool pack_design(const node_grid &grid, const table_design &design, bool half_tu
 // node beyond what the form holds, as for the intensities); view is the
 // table for the core, of that quantity, its scale and the design's grid,
 // valid as long as packed is.
-bool pack_quantity(const node_grid &grid, int quantity, packed_table *packed, table_view *view,
+bool pack_quantity(const node_grid &grid, int quantity, packed_table *packed, decl_table *view,
                    const table_design &design = DEFAULT_DESIGN);
 
 // The same in the second-difference form (declination.h): false for a
@@ -59,19 +59,19 @@ bool pack_quantity(const node_grid &grid, int quantity, packed_table *packed, ta
 // a second difference beyond what the form holds. A design of whole rows
 // takes a grid whose last column is its first (the first meridian again),
 // as every grid of the model is, and does not hold it twice.
-bool pack_differences(const declination_grid &grid, int quantity, packed_table *packed, table_view *view,
+bool pack_differences(const node_grid &grid, int quantity, packed_table *packed, decl_table *view,
                       const table_design &design);
 
 // pack_quantity for DECL_FORM_PACKED, pack_differences for
 // DECL_FORM_DIFFERENCES.
-bool pack_in_form(const node_grid &grid, int quantity, int form, packed_table *packed, table_view *view,
+bool pack_in_form(const node_grid &grid, int quantity, int form, packed_table *packed, decl_table *view,
                   const table_design &design);
 
 // True when every node of quantity's range fits the packed form.
 bool packed_holds(int least, int most);
 
 // The packed table for the core, valid as long as packed is.
-table_view view_of(const packed_table &packed, float date);
+decl_table view_of(const packed_table &packed, float date);
 
 // The bytes a device holds for the table: the offsets and the records.
 int packed_size(const packed_table &packed);

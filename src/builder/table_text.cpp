@@ -187,7 +187,7 @@ static bool read_compressed_files(table_lock *lock, int dir_fd, const char *dir,
                 fail(&t, "more records than a row has columns");
                 break;
             }
-            delta_run &r = table->records[table->record_count];
+            decl_record &r = table->records[table->record_count];
             if (!(expect(&t, '{') && number(&t, &r.magnitude) && expect(&t, ',') && number(&t, &r.negative) &&
                   expect(&t, ',') && number(&t, &r.run) && expect(&t, '}') && expect(&t, ',')))
                 break;
@@ -259,8 +259,8 @@ bool read_full_grid_text(const char *dir, node_grid *grid, char *why, int why_si
     return read_under_lock(table_read{dir, nullptr, nullptr, nullptr, grid}, why, why_size);
 }
 
-table_view view_of(const table_text &table) {
-    return table_view{DECL_FORM_COMPRESSED,
+decl_table view_of(const table_text &table) {
+    return decl_table{DECL_FORM_COMPRESSED,
                       DECL_QUANTITY_DECLINATION,
                       1.0f,
                       0.0f,  // the files do not say their date or validity

@@ -13,7 +13,7 @@ struct table_text {
     uint8_t exception_signs[EXCEPTION_SLOTS][SIGN_BYTES];
     int16_t row_starts[COMPRESSED_ROWS];
     int16_t row_lengths[COMPRESSED_ROWS];
-    delta_run records[COMPRESSED_ROWS * GRID_COLS];
+    decl_record records[COMPRESSED_ROWS * GRID_COLS];
     int record_count;
 };
 
@@ -38,7 +38,7 @@ bool read_full_grid_text(const char *dir, node_grid *grid, char *why, int why_si
 
 // The table for the core (declination.h), valid as long as table is; check
 // it with decl_check.
-table_view view_of(const table_text &table);
+decl_table view_of(const table_text &table);
 
 // What a decl_check error code means, in a few words.
 const char *table_error_text(int error);

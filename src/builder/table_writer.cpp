@@ -8,15 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-const char *const TABLE_FILE_NAMES[TABLE_FILE_COUNT] = {
-    "wmm_ss_comp.txt",
-    "wmm_ss_comp_row_starts.txt",
-    "wmm_ss_comp_row_lengths.txt",
-    "wmm_ss_comp_exceptions.txt",
-    "wmm_ss_comp_exception_signs.txt",
-    "wmm_ss.txt",
-};
-
 static void write_full_row(FILE *out, const int16_t values[GRID_COLS]) {
     std::fprintf(out, "{%-3i,", values[0]);
     for (int c = 1; c < GRID_COLS - 1; ++c)
@@ -43,7 +34,7 @@ static void write_exception_row(FILE *magnitudes, FILE *sign_file, const int16_t
 }
 
 static void write_compressed_row(FILE *const files[], const int16_t values[GRID_COLS]) {
-    delta_run records[MAX_ROW_RECORDS];
+    decl_record records[MAX_ROW_RECORDS];
     int count = compress_row(values, records);
     std::fprintf(files[FILE_ROW_STARTS], "%i,", values[0]);
     for (int k = 0; k < count; ++k)

@@ -2,25 +2,8 @@
 #ifndef DECLINATION_TABLE_WRITER_H
 #define DECLINATION_TABLE_WRITER_H
 
+#include "table_files.h"
 #include "table_format.h"
-
-// The six table files, in the order they are written: the one list of
-// their names, for the writer and the readers. (CMake's list is
-// DECLINATION_TABLE_FILES, in cmake/DeclinationTableText.cmake.)
-constexpr int TABLE_FILE_COUNT = 6;
-extern const char *const TABLE_FILE_NAMES[TABLE_FILE_COUNT];
-enum table_file {
-    FILE_RECORDS,
-    FILE_ROW_STARTS,
-    FILE_ROW_LENGTHS,
-    FILE_EXCEPTIONS,
-    FILE_EXCEPTION_SIGNS,
-    FILE_FULL_GRID
-};
-
-// No table file the writer makes comes near this size; readers refuse
-// anything larger.
-constexpr int TABLE_FILE_MAX_SIZE = 64 * 1024;
 
 // The largest magnitude a grid node may hold.
 constexpr int MAX_DECLINATION = 180;

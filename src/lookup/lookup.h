@@ -7,12 +7,12 @@
 
 // The declination in whole degrees at grid row 0..36, column 0..72; see
 // decl_node.
-inline int grid_node_declination(const table_view &table, int16_t row, int16_t column) {
+inline int grid_node_declination(const decl_table &table, int16_t row, int16_t column) {
     return decl_node(&table, row, column);
 }
 
 // The interpolated declination at a point; see decl_lookup.
-inline float lookup_declination(const table_view &table, float latitude, float longitude) {
+inline float lookup_declination(const decl_table &table, float latitude, float longitude) {
     return decl_lookup(&table, latitude, longitude);
 }
 

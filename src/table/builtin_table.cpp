@@ -21,7 +21,7 @@ const int16_t wmm_ss_comp_row_lengths[ROW_ARRAY_SIZE] DECL_FLASH = {
 #include <wmm_ss_comp_row_lengths.txt>
 };
 
-const delta_run wmm_ss_comp[] DECL_FLASH = {
+const decl_record wmm_ss_comp[] DECL_FLASH = {
 #include <wmm_ss_comp.txt>
 };
 

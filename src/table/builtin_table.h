@@ -10,7 +10,7 @@ extern const int16_t wmm_ss_comp_exceptions[EXCEPTION_SLOTS][GRID_COLS] DECL_FLA
 extern const uint8_t wmm_ss_comp_exception_signs[EXCEPTION_SLOTS][SIGN_BYTES] DECL_FLASH;
 extern const int16_t wmm_ss_comp_row_starts[ROW_ARRAY_SIZE] DECL_FLASH;
 extern const int16_t wmm_ss_comp_row_lengths[ROW_ARRAY_SIZE] DECL_FLASH;
-extern const delta_run wmm_ss_comp[] DECL_FLASH;
+extern const decl_record wmm_ss_comp[] DECL_FLASH;
 extern const int16_t wmm_ss_comp_record_count DECL_FLASH;  // elements of wmm_ss_comp
 
 #endif

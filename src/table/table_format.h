@@ -41,18 +41,11 @@ constexpr int SIGN_BYTES = (GRID_COLS + 7) / 8;                                 
 // grid row; only the first COMPRESSED_ROWS entries are used.
 constexpr int ROW_ARRAY_SIZE = GRID_ROWS;
 
-// The change from one column to the next, repeated for run further columns
-// (magnitude, negative: 1 for a negative change, run: 0..MAX_RUN).
-typedef decl_record delta_run;
-
 // The nodes of a table of any quantity, in grid order, in its stored units
 // (whole degrees of declination, units of 10 nT, arcminutes a year).
 struct node_grid {
     int16_t value[GRID_ROWS][GRID_COLS];
 };
-// The name it had while every grid was of declination; for code written
-// before, until it is renamed too.
-typedef node_grid declination_grid;
 
 // A table's design: the step between its nodes, every way, in degrees (5
 // and all of 180's divisors from 5 up), and how many stored units make the
@@ -111,10 +104,6 @@ inline table_design design_of(const decl_table &t) {
                    t.packed.section_offsets == nullptr;
     return d;
 }
-
-// A table as the core reads it: the arrays and how many elements each
-// really holds. The decoder never reads past these counts.
-typedef decl_table table_view;
 
 constexpr bool is_valid_row(int row) {
     return row >= 0 && row < GRID_ROWS;

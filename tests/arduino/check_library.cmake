@@ -1,9 +1,10 @@
-# cmake -DLIBRARY=DIR -DZIP=FILE -DVERSION= -DHEADER=FILE -DCORE=DIR -DWORK=DIR
-#       -P check_library.cmake
+# cmake -DLIBRARY=DIR -DZIP=FILE -DVERSION= -DHEADER=FILE -DCORE=DIR -DLEGAL=LICENSE;NOTICE
+#       -DWORK=DIR -P check_library.cmake
 #
 # The Arduino library's folder as the format wants it, and its zip the
 # same folder: library.properties with every field and the project's
-# version, the header and the core's sources as the repository has them,
+# version, the header, the core's sources, the licence and the notice as
+# the repository has them,
 # examples each in a folder of its own name, keywords, and no links.
 cmake_minimum_required(VERSION 3.20)
 set(problems "")
@@ -48,6 +49,10 @@ file(GLOB core_sources ${CORE}/*.cpp)
 foreach(file ${core_sources})
   get_filename_component(base ${file} NAME)
   same(${file} ${LIBRARY}/src/declination/${base})
+endforeach()
+foreach(file ${LEGAL})
+  get_filename_component(base ${file} NAME)
+  same(${file} ${LIBRARY}/${base})
 endforeach()
 foreach(table declination_table.h declination_horizontal.h)
   if(NOT EXISTS ${LIBRARY}/src/${table})

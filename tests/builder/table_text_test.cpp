@@ -38,7 +38,7 @@ TEST(TableText, ReadsBackWhatTheBuilderWrites) {
     std::string dir = written_table(grid);
     char why[300];
     ASSERT_TRUE(read_table_text(dir.c_str(), &table, why, sizeof why)) << why;
-    table_view view = view_of(table);
+    decl_table view = view_of(table);
     ASSERT_EQ(decl_check(&view), DECL_OK);
     node_grid full;
     ASSERT_TRUE(read_full_grid_text(dir.c_str(), &full, why, sizeof why)) << why;
@@ -126,7 +126,7 @@ TEST(TableText, CheckFindsBrokenInvariants) {
     std::string dir = written_table(varied_grid());
     char why[300];
     ASSERT_TRUE(read_table_text(dir.c_str(), &table, why, sizeof why)) << why;
-    table_view view = view_of(table);
+    decl_table view = view_of(table);
     table.records[5].run = 8;
     EXPECT_EQ(decl_check(&view), DECL_ERROR_RECORD);
     table.records[5].run = 7;

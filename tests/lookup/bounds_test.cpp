@@ -13,7 +13,7 @@ namespace {
 // Every node of a grid holding value, as a table of quantity.
 struct flat_table {
     table_storage storage;
-    table_view view;
+    decl_table view;
     flat_table(int quantity, int value) {
         node_grid grid;
         for (auto &row : grid.value)
@@ -102,7 +102,7 @@ TEST(ErrorBounds, CheckedWithTheTable) {
         {"an H term infinite", [](decl_bounds &b) { b.model_error_h = INFINITY; }},
     };
     flat_table d(DECL_QUANTITY_DECLINATION, 0);
-    table_view bounds_only{};
+    decl_table bounds_only{};
     bounds_only.form = DECL_FORM_BOUNDS;
     bounds_only.quantity = DECL_QUANTITY_DECLINATION;
     bounds_only.scale = 1.0f;
@@ -112,8 +112,8 @@ TEST(ErrorBounds, CheckedWithTheTable) {
     EXPECT_EQ(decl_check(&bounds_only), DECL_OK);
     EXPECT_EQ(decl_check(&d.view), DECL_OK);
     for (const damage &c : cases) {
-        for (table_view *t : {&bounds_only, &d.view}) {
-            table_view v = *t;
+        for (decl_table *t : {&bounds_only, &d.view}) {
+            decl_table v = *t;
             c.change(v.bounds);
             EXPECT_EQ(decl_check(&v), DECL_ERROR_BOUNDS) << c.what;
         }
@@ -126,7 +126,7 @@ TEST(ErrorBounds, UncertaintyIsTheBoundAndTheModelsErrorAtH) {
     flat_table d(DECL_QUANTITY_DECLINATION, 10), h(DECL_QUANTITY_HORIZONTAL, 500);  // H 5000 nT
     flat_table weak(DECL_QUANTITY_HORIZONTAL, 0), total(DECL_QUANTITY_TOTAL, 5000);
     numbered_bounds b(1, 1, 0.26f, 5417);
-    table_view bounds = {};
+    decl_table bounds = {};
     bounds.form = DECL_FORM_BOUNDS;
     bounds.quantity = DECL_QUANTITY_DECLINATION;
     bounds.scale = 1.0f;
@@ -144,7 +144,7 @@ TEST(ErrorBounds, UncertaintyIsTheBoundAndTheModelsErrorAtH) {
     EXPECT_TRUE(std::isnan(u));
     EXPECT_EQ(decl_try_uncertainty(&d.view, &d.view, nullptr, 45, 10, &u), DECL_ERROR_BOUNDS)
         << "a table without bounds of its own";
-    table_view other = bounds;
+    decl_table other = bounds;
     other.date = 2025.0f;
     EXPECT_EQ(decl_try_uncertainty(&d.view, &other, nullptr, 45, 10, &u), DECL_ERROR_BOUNDS)
         << "another date";
@@ -189,7 +189,7 @@ TEST(FieldCheck, EachOfFAndIAgainstItsRange) {
 
     EXPECT_EQ(decl_field_check(&f.view, &i.view, 95, 10, 50000, 60), DECL_FIELD_UNKNOWN);
     EXPECT_EQ(decl_field_check(&i.view, &f.view, 45, 10, 50000, 60), DECL_FIELD_UNKNOWN) << "tables swapped";
-    table_view bare = i.view;
+    decl_table bare = i.view;
     bare.bounds = decl_bounds{};
     EXPECT_EQ(decl_field_check(&f.view, &bare, 45, 10, 50000, 60), DECL_FIELD_UNKNOWN) << "no bounds";
     bare = i.view;

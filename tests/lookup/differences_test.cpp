@@ -19,8 +19,8 @@ namespace {
 
 // Smooth nodes with a turn through the half turn in one row, in the
 // design's units; or, with noisy, anything within the range.
-declination_grid grid_for(const table_design &d, bool noisy, int limit) {
-    declination_grid grid{};
+node_grid grid_for(const table_design &d, bool noisy, int limit) {
+    node_grid grid{};
     uint32_t state = 99;
     for (int r = 0; r < d.rows(); r++)
         for (int c = 0; c < d.columns(); c++) {
@@ -69,9 +69,9 @@ TEST(Differences, EveryNodeDecodesAndTheLookupIsThePackedOnes) {
         int limit = g.quantity == DECL_QUANTITY_DECLINATION   ? 180 * d.divisions
                     : g.quantity == DECL_QUANTITY_INCLINATION ? 90 * d.divisions
                                                               : 1800;
-        declination_grid grid = grid_for(d, g.noisy, limit);
+        node_grid grid = grid_for(d, g.noisy, limit);
         static packed_table differences, packed;
-        table_view view, packed_view;
+        decl_table view, packed_view;
         ASSERT_TRUE(pack_differences(grid, g.quantity, &differences, &view, d));
         // The packed table in sections: another walk, and another east node
         // in the last cell than whole rows' own.
@@ -103,12 +103,12 @@ TEST(Differences, EveryNodeDecodesAndTheLookupIsThePackedOnes) {
 
 TEST(Differences, BeyondWhatTheFormHoldsIsRefused) {
     table_design d{5, 4};
-    declination_grid grid = grid_for(d, false, 720);
+    node_grid grid = grid_for(d, false, 720);
     static packed_table t;
-    table_view view;
+    decl_table view;
     grid.value[3][3] = 721;  // beyond the half turn
     EXPECT_FALSE(pack_differences(grid, DECL_QUANTITY_DECLINATION, &t, &view, d));
-    grid = declination_grid{};
+    grid = node_grid{};
     grid.value[3][3] = 3000;  // 30000 nT: beyond +-2047
     EXPECT_FALSE(pack_differences(grid, DECL_QUANTITY_HORIZONTAL, &t, &view, table_design{5, 1}));
     // Second differences beyond 12 bits: rates that swing from end to end.
@@ -122,18 +122,18 @@ TEST(Differences, BeyondWhatTheFormHoldsIsRefused) {
 struct difference_copy {
     std::vector<uint16_t> row_offsets;
     std::vector<uint8_t> section_offsets, bytes;
-    table_view view;
+    decl_table view;
     int16_t rows;
 
-    table_view table() {
-        table_view v = view;
+    decl_table table() {
+        decl_table v = view;
         v.packed = decl_packed{row_offsets.data(), section_offsets.empty() ? nullptr : section_offsets.data(),
                                bytes.data(), rows, static_cast<int16_t>(bytes.size())};
         return v;
     }
 };
 
-difference_copy copy_of(const packed_table &t, const table_view &view) {
+difference_copy copy_of(const packed_table &t, const decl_table &view) {
     const table_design &d = t.design;
     difference_copy c;
     c.row_offsets.assign(t.row_offsets, t.row_offsets + d.rows() + 1);
@@ -147,7 +147,7 @@ difference_copy copy_of(const packed_table &t, const table_view &view) {
 // Every node and a lookup in every cell, for AddressSanitizer to watch;
 // and the cell as a device decodes it (both rows in one call), which gives
 // the pairs of its two rows, the last row's twice.
-void read_everything(table_view view) {
+void read_everything(decl_table view) {
     volatile float sink = 0;
     for (int16_t r = 0; r < 38; r++)
         for (int16_t c = 0; c < 74; c++) {
@@ -172,9 +172,9 @@ void read_everything(table_view view) {
 
 TEST(Differences, CheckNamesWhatIsWrongAndNoWalkLeavesTheCounts) {
     table_design d{5, 4};
-    declination_grid grid = grid_for(d, false, 720);
+    node_grid grid = grid_for(d, false, 720);
     static packed_table t;
-    table_view view;
+    decl_table view;
     ASSERT_TRUE(pack_differences(grid, DECL_QUANTITY_DECLINATION, &t, &view, d));
     const difference_copy good = copy_of(t, view);
     const int row7 = 7 * (packed_sections(d) - 1);
@@ -233,7 +233,7 @@ TEST(Differences, CheckNamesWhatIsWrongAndNoWalkLeavesTheCounts) {
         SCOPED_TRACE(dmg.what);
         difference_copy c = good;
         dmg.change(c);
-        table_view damaged = c.table();
+        decl_table damaged = c.table();
         EXPECT_EQ(decl_check(&damaged), dmg.error);
         read_everything(damaged);
     }

@@ -25,7 +25,7 @@ TEST(GridDesign, EveryDesignDecodesAndLooksUpInItsOwnGrid) {
         node_grid grid = design_field(d);
         static packed_table packed;
         ASSERT_TRUE(pack_design(grid, d, true, &packed));
-        table_view view = view_of(packed, 0.0f);
+        decl_table view = view_of(packed, 0.0f);
         ASSERT_EQ(decl_check(&view), DECL_OK);
         EXPECT_EQ(packed_size(packed),
                   (d.rows() + 1) * 2 + d.rows() * (packed_sections(d) - 1) + packed.byte_count);
@@ -62,7 +62,7 @@ TEST(GridDesign, QuarterDegreesTakeTheHalfTurnTheShortWay) {
             grid.value[r][c] = static_cast<int16_t>(c % 2 ? -719 : 719);  // -179.75 and 179.75
     static packed_table packed;
     ASSERT_TRUE(pack_design(grid, d, true, &packed));
-    table_view view = view_of(packed, 0.0f);
+    decl_table view = view_of(packed, 0.0f);
     ASSERT_EQ(decl_check(&view), DECL_OK);
     EXPECT_EQ(decl_node(&view, 3, 1), -719);
     float middle = decl_lookup(&view, 2.0f, -177.5f);
@@ -83,7 +83,7 @@ TEST(GridDesign, FirstMeridianEastOfTheAntimeridian) {
     static packed_table from_west, from_zero;
     ASSERT_TRUE(pack_design(grid, d, true, &from_west));
     ASSERT_TRUE(pack_design(turned, d, true, &from_zero));
-    table_view west = view_of(from_west, 0.0f), zero = view_of(from_zero, 0.0f);
+    decl_table west = view_of(from_west, 0.0f), zero = view_of(from_zero, 0.0f);
     zero.grid.first_longitude = 0;
     ASSERT_EQ(decl_check(&zero), DECL_OK);
     for (float lon = -185.0f; lon <= 185.0f; lon += 3.7f)
@@ -118,12 +118,12 @@ TEST(GridDesign, GridsTheCoreDoesNotReadAreRefusedAndReadNothing) {
     };
     for (const refusal &c : cases) {
         SCOPED_TRACE(c.what);
-        table_view view = c.compressed ? view_of(storage) : view_of(packed, 0.0f);
+        decl_table view = c.compressed ? view_of(storage) : view_of(packed, 0.0f);
         c.damage(view.grid);
         EXPECT_EQ(decl_check(&view), DECL_ERROR_DESIGN);
     }
     // Where the core cannot place a cell it answers NaN and 0.
-    table_view view = view_of(packed, 0.0f);
+    decl_table view = view_of(packed, 0.0f);
     view.grid = decl_grid{};  // 37 rows, but 19 in the arrays: missing rows read as 0
     EXPECT_EQ(decl_check(&view), DECL_ERROR_SHAPE);
     EXPECT_EQ(decl_node(&view, 36, 72), 0);
@@ -139,7 +139,7 @@ TEST(GridDesign, RatesCarryAQuarterDegreeTableOnItsOwnGrid) {
         for (int c = 0; c < d.columns(); c++)
             rate_grid.value[r][c] = static_cast<int16_t>(r - c);
     static packed_table table_packed, rates_packed;
-    table_view table, rates;
+    decl_table table, rates;
     ASSERT_TRUE(pack_quantity(grid, DECL_QUANTITY_DECLINATION, &table_packed, &table, d));
     ASSERT_TRUE(
         pack_quantity(rate_grid, DECL_QUANTITY_DECLINATION_RATE, &rates_packed, &rates, table_design{6, 1}));
@@ -152,7 +152,7 @@ TEST(GridDesign, RatesCarryAQuarterDegreeTableOnItsOwnGrid) {
                     grid.value[20][7] / 4.0f + (20 - 7) * 3 / 60.0f);
     // Rates of another grid are not this table's.
     static packed_table other;
-    table_view other_rates;
+    decl_table other_rates;
     ASSERT_TRUE(
         pack_quantity(rate_grid, DECL_QUANTITY_DECLINATION_RATE, &other, &other_rates, table_design{10, 1}));
     other_rates.date = 2025.0f;

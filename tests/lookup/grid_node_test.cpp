@@ -13,7 +13,7 @@ namespace {
 
 // A table whose compressed row 7 is the given start and records; the other
 // rows have no records.
-table_storage one_row_table(int16_t start, std::vector<delta_run> records) {
+table_storage one_row_table(int16_t start, std::vector<decl_record> records) {
     table_storage table = empty_table(EXCEPTION_SLOTS);
     table.row_starts.assign(COMPRESSED_ROWS, 0);
     table.row_lengths.assign(COMPRESSED_ROWS, 0);
@@ -26,15 +26,15 @@ table_storage one_row_table(int16_t start, std::vector<delta_run> records) {
 
 // The same row as compressed row 8, between other rows' records: 11 before
 // it in row 7 and 12 after it in row 9, none of which may count.
-table_storage middle_row_table(int16_t start, const std::vector<delta_run> &records) {
+table_storage middle_row_table(int16_t start, const std::vector<decl_record> &records) {
     table_storage table = one_row_table(0, {});
     table.row_starts[1] = start;
     table.row_lengths[0] = 11;
     table.row_lengths[1] = static_cast<int16_t>(records.size());
     table.row_lengths[2] = 12;
-    table.records.assign(11, delta_run{3, 0, 6});
+    table.records.assign(11, decl_record{3, 0, 6});
     table.records.insert(table.records.end(), records.begin(), records.end());
-    table.records.insert(table.records.end(), 12, delta_run{5, 1, 5});
+    table.records.insert(table.records.end(), 12, decl_record{5, 1, 5});
     table.records.shrink_to_fit();
     return table;
 }
@@ -117,7 +117,7 @@ TEST(GridNode, RowAsShippedDecodesToItsDeclinations) {
 TEST(GridNode, WalkOfTheRecords) {
     struct {
         const char *what;
-        std::vector<delta_run> records;
+        std::vector<decl_record> records;
         int column, expected;
     } cases[] = {
         // The first record's change goes to column 0 as well, but column 0
@@ -152,7 +152,7 @@ TEST(GridNode, LongRowsInTheMiddleOfTheTable) {
     // Rows long enough for several blocks of records, ending at every
     // position inside a block, with records of other rows after them.
     for (int length = 1; length <= 40; length++) {
-        std::vector<delta_run> records;
+        std::vector<decl_record> records;
         for (int r = 0; r < length; r++)
             records.push_back({static_cast<int16_t>(r % 5 + 1), static_cast<int16_t>(r % 3 == 1),
                                static_cast<int16_t>(r % 4 - 1)});
@@ -160,7 +160,7 @@ TEST(GridNode, LongRowsInTheMiddleOfTheTable) {
         for (int c = 0; c < GRID_COLS; c++) {
             // The walk one record at a time.
             int value = -30, k = 0;
-            for (const delta_run &d : records)
+            for (const decl_record &d : records)
                 for (int n = 0; n < d.run + 1 && k <= c; n++, k++)
                     value += d.negative == 1 ? -d.magnitude : d.magnitude;
             ASSERT_EQ(node(table, 8, c), c == 0 ? -30 : value) << "length " << length << " column " << c;
@@ -183,7 +183,7 @@ TEST(GridNode, OutsideTheGridGivesZero) {
 // The walk one column at a time, as plainly as it can be put: the oracle
 // for the decoder's whole-record steps on damaged views.
 // Its sum is wide, and only the result wraps to 16 bits.
-int stepwise_node(const table_view &table, int row, int column) {
+int stepwise_node(const decl_table &table, int row, int column) {
     const decl_compressed &view = table.compressed;
     int i = compressed_index(row);
     if (i >= view.compressed_rows)
@@ -198,7 +198,7 @@ int stepwise_node(const table_view &table, int row, int column) {
     for (long r = first; r < first + view.row_lengths[i] && k <= column; r++) {
         if (r < 0 || r >= view.record_count)
             continue;
-        const delta_run &d = view.records[r];
+        const decl_record &d = view.records[r];
         int change = d.negative == 1 ? -d.magnitude : d.magnitude;
         for (int n = 0; n < d.run + 1 && k <= column; n++, k++)
             value += change;
@@ -234,7 +234,7 @@ TEST(GridNode, DamagedViewsStayInBounds) {
         }
         table.records.shrink_to_fit();
         table.row_lengths.shrink_to_fit();
-        table_view view = view_of(table);
+        decl_table view = view_of(table);
         for (int row = 0; row < GRID_ROWS; row++) {
             for (int c = 0; c < GRID_COLS; c++) {
                 int got = grid_node_declination(view, static_cast<int16_t>(row), static_cast<int16_t>(c));
@@ -274,7 +274,7 @@ TEST(GridNode, RoundTripOfEveryNode) {
     node_grid grid = varied_grid();
     table_storage table = compress_grid(grid);
     EXPECT_EQ(table.row_lengths[0], 10);  // the flat row: runs split at eight columns
-    table_view view = view_of(table);
+    decl_table view = view_of(table);
     for (int row = 0; row < GRID_ROWS; row++)
         for (int c = 0; c < GRID_COLS; c++)
             ASSERT_EQ(grid_node_declination(view, static_cast<int16_t>(row), static_cast<int16_t>(c)),

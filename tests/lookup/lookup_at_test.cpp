@@ -14,7 +14,7 @@ const float DATE = 2025.0f, FROM = 2025.0f, UNTIL = 2030.0f;
 // A table and its rates, both made by the fixture's compressor.
 struct pair_of_tables {
     table_storage table_storage_, rates_storage;
-    table_view table, rates;
+    decl_table table, rates;
 };
 
 pair_of_tables make_pair_of(const node_grid &values, const node_grid &rates) {
@@ -138,7 +138,7 @@ TEST(LookupAt, RateTablesHaveTheirOwnRange) {
     rates.value[0][5] = -DECL_RATE_LIMIT;
     rates.value[20][5] = DECL_RATE_LIMIT, rates.value[20][6] = -DECL_RATE_LIMIT;
     table_storage storage = compress_grid(rates);
-    table_view view = view_of(storage);
+    decl_table view = view_of(storage);
     view.quantity = DECL_QUANTITY_DECLINATION_RATE;
     EXPECT_EQ(decl_check(&view), DECL_OK);
     view.quantity = DECL_QUANTITY_DECLINATION;
@@ -147,7 +147,7 @@ TEST(LookupAt, RateTablesHaveTheirOwnRange) {
     storage.exceptions[0][5] = DECL_RATE_LIMIT + 1;
     EXPECT_EQ(decl_check(&view), DECL_ERROR_MAGNITUDE);
     storage.exceptions[0][5] = 0;
-    for (delta_run &r : storage.records)
+    for (decl_record &r : storage.records)
         if (r.magnitude == 2 * DECL_RATE_LIMIT)
             r.magnitude++;
     EXPECT_EQ(decl_check(&view), DECL_ERROR_RECORD);

@@ -74,7 +74,7 @@ TEST(Lookup, AcrossTheHalfTurn) {
 TEST(Lookup, NodesAndEdges) {
     node_grid grid = varied_grid();
     table_storage table = compress_grid(grid);
-    table_view view = view_of(table);
+    decl_table view = view_of(table);
 
     // On a node the result is the node, the last row and column included.
     for (int row = 0; row < GRID_ROWS; row++)
@@ -110,7 +110,7 @@ TEST(Lookup, NodesAndEdges) {
 
 TEST(Lookup, NotANumber) {
     table_storage table = compress_grid(varied_grid());
-    table_view view = view_of(table);
+    decl_table view = view_of(table);
     EXPECT_TRUE(std::isnan(lookup_declination(view, NAN, 10.0f)));
     EXPECT_TRUE(std::isnan(lookup_declination(view, 10.0f, NAN)));
     EXPECT_TRUE(std::isnan(lookup_declination(view, NAN, NAN)));

@@ -48,7 +48,7 @@ node_grid extreme_grid(int kind) {
 void expect_lossless(const node_grid &grid, const char *what) {
     static packed_table packed;
     ASSERT_TRUE(pack_grid(grid, &packed)) << what;
-    table_view view = view_of(packed, 0.0f);
+    decl_table view = view_of(packed, 0.0f);
     ASSERT_EQ(decl_check(&view), DECL_OK) << what;
     int wrong = 0;
     for (int16_t r = 0; r < GRID_ROWS; r++)
@@ -97,9 +97,9 @@ TEST(PackedTable, LookupAnswersAsTheCompressedArrays) {
     for (const node_grid &grid : grids) {
         static packed_table packed;
         ASSERT_TRUE(pack_grid(grid, &packed));
-        table_view packed_view = view_of(packed, 0.0f);
+        decl_table packed_view = view_of(packed, 0.0f);
         table_storage storage = compress_grid(grid);
-        table_view compressed_view = view_of(storage);
+        decl_table compressed_view = view_of(storage);
         for (int i = 0; i <= 4000; i++) {
             float lat = -90.0f + 180.0f * static_cast<float>(i) / 4000.0f;
             float lon = -200.0f + 400.0f * static_cast<float>((i * 7919) % 4001) / 4000.0f;
@@ -117,8 +117,8 @@ struct packed_copy {
     std::vector<uint16_t> row_offsets;
     std::vector<uint8_t> section_offsets;
     std::vector<uint8_t> bytes;
-    table_view view() const {
-        table_view v{};
+    decl_table view() const {
+        decl_table v{};
         v.form = DECL_FORM_PACKED;
         v.quantity = DECL_QUANTITY_DECLINATION;
         v.scale = 1.0f;
@@ -183,7 +183,7 @@ TEST(PackedTable, CheckNamesWhatIsWrong) {
         ASSERT_EQ(table.bytes[at + 3], 0x06);
         ASSERT_EQ(table.section_offsets[row7], 4);
         c.change(table, at);
-        table_view view = table.view();
+        decl_table view = table.view();
         EXPECT_EQ(decl_check(&view), c.expected) << c.what;
     }
 }
@@ -219,7 +219,7 @@ TEST(PackedTable, NoWalkLeavesTheCounts) {
     damaged.push_back(no_sections);
 
     for (const packed_copy &t : damaged) {
-        table_view view = t.view();
+        decl_table view = t.view();
         EXPECT_NE(decl_check(&view), DECL_OK);
         for (int16_t r = 0; r < GRID_ROWS; r++)
             for (int16_t c = 0; c < GRID_COLS; c++)
@@ -244,12 +244,12 @@ TEST(PackedTable, RateGridPacksLosslesslyWithinItsRange) {
     auto check_rates = [&grid]() -> int {
         if (!pack_values(grid, false, &packed))
             return -1;
-        table_view rates = view_of(packed, 0.0f);
+        decl_table rates = view_of(packed, 0.0f);
         rates.quantity = DECL_QUANTITY_DECLINATION_RATE;
         return decl_check(&rates);
     };
     ASSERT_EQ(check_rates(), DECL_OK);
-    table_view view = view_of(packed, 0.0f);
+    decl_table view = view_of(packed, 0.0f);
     view.quantity = DECL_QUANTITY_DECLINATION_RATE;
     for (int16_t r = 0; r < GRID_ROWS; r++)
         for (int16_t c = 0; c < GRID_COLS; c++)

@@ -26,7 +26,7 @@ int16_t rate_at_node(int step, int row, int column) {
 // same nodes, moved round the turn: decl_lookup of it is the reference.
 struct coarse_pair {
     packed_table table_packed, rate_packed;
-    table_view table, rates;
+    decl_table table, rates;
 };
 
 void make_pair(const table_design &table_design_, const table_design &rate_design, int first_longitude,

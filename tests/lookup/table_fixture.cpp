@@ -57,8 +57,8 @@ table_storage compress_grid(const node_grid &grid) {
     return table;
 }
 
-table_view view_of(const table_storage &table) {
-    table_view view{};
+decl_table view_of(const table_storage &table) {
+    decl_table view{};
     view.form = DECL_FORM_COMPRESSED;
     view.quantity = DECL_QUANTITY_DECLINATION;
     view.scale = 1.0f;

@@ -15,7 +15,7 @@ struct table_storage {
     int exception_slots = 0;
     std::vector<int16_t> row_starts;
     std::vector<int16_t> row_lengths;
-    std::vector<delta_run> records;
+    std::vector<decl_record> records;
 };
 
 // Storage for `slots` exception slots, all zero, and no compressed rows.
@@ -25,7 +25,7 @@ table_storage empty_table(int slots);
 table_storage compress_grid(const node_grid &grid);
 
 // The storage as a table for the core, with counts taken from what it holds.
-table_view view_of(const table_storage &table);
+decl_table view_of(const table_storage &table);
 
 // A grid with something of everything: negative values, magnitudes up to 180
 // in the exception rows, changes larger than 15, flat rows, long runs of one

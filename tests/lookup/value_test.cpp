@@ -14,8 +14,8 @@ float scale_of(int quantity) {
                                                                                    : 1.0f;
 }
 
-table_view view_as(const table_storage &table, int quantity) {
-    table_view view = view_of(table);
+decl_table view_as(const table_storage &table, int quantity) {
+    decl_table view = view_of(table);
     view.quantity = static_cast<uint8_t>(quantity);
     view.scale = scale_of(quantity);
     return view;
@@ -48,7 +48,7 @@ TEST(Value, EachQuantityInItsUnitAndOnlyDeclinationTakesTheShortWay) {
     for (auto &c : cases) {
         SCOPED_TRACE(c.quantity);
         table_storage table = compress_grid(grid_with(0, {c.west, c.east}));
-        table_view view = view_as(table, c.quantity);
+        decl_table view = view_as(table, c.quantity);
         ASSERT_EQ(decl_check(&view), DECL_OK);
         EXPECT_EQ(decl_value(&view, 10.0f, 0.0f), c.at_west);
         EXPECT_EQ(decl_value(&view, 10.0f, 2.5f), c.halfway);
@@ -61,7 +61,7 @@ TEST(Value, EachQuantityInItsUnitAndOnlyDeclinationTakesTheShortWay) {
             EXPECT_TRUE(std::isnan(looked_up));
     }
     table_storage table = compress_grid(grid_with(0, {1}));
-    table_view unknown = view_as(table, 5);
+    decl_table unknown = view_as(table, 5);
     EXPECT_TRUE(std::isnan(decl_value(&unknown, 10.0f, 0.0f)));
     // The built-in table through either call.
     EXPECT_EQ(decl_value(&decl_builtin_table, 45.5f, -122.7f),
@@ -71,7 +71,7 @@ TEST(Value, EachQuantityInItsUnitAndOnlyDeclinationTakesTheShortWay) {
 TEST(Zone, ThresholdsAndTablesOfAnotherQuantity) {
     // H in units of 10 nT at longitudes 0, 5, 10, 15, 20 of latitude 10.
     table_storage table = compress_grid(grid_with(3000, {600, 599, 201, 200, 199}));
-    table_view h = view_as(table, DECL_QUANTITY_HORIZONTAL);
+    decl_table h = view_as(table, DECL_QUANTITY_HORIZONTAL);
     ASSERT_EQ(decl_check(&h), DECL_OK);
     struct {
         float longitude;
@@ -92,7 +92,7 @@ TEST(Zone, ThresholdsAndTablesOfAnotherQuantity) {
     // The same nodes as another quantity vouch for nothing.
     for (int quantity : {DECL_QUANTITY_TOTAL, DECL_QUANTITY_INCLINATION, DECL_QUANTITY_DECLINATION}) {
         table_storage small = compress_grid(grid_with(60, {}));
-        table_view other = view_as(small, quantity);
+        decl_table other = view_as(small, quantity);
         EXPECT_EQ(decl_zone(&other, 10.0f, -90.0f), DECL_ZONE_UNRELIABLE) << quantity;
     }
     EXPECT_STREQ(zone_word(DECL_ZONE_OK), "OK");
@@ -130,12 +130,12 @@ TEST(TableCheck, EachQuantitysRange) {
             node_grid grid = grid_with(r.least + 1, {});
             grid.value[c.row][c.column] = static_cast<int16_t>(c.value);
             table_storage table = compress_grid(grid);
-            table_view view = view_as(table, r.quantity);
+            decl_table view = view_as(table, r.quantity);
             EXPECT_EQ(decl_check(&view), c.expected) << c.row << " " << c.column << " " << c.value;
         }
         // Each quantity has one scale.
         table_storage table = compress_grid(grid_with(r.least + 1, {}));
-        table_view view = view_as(table, r.quantity);
+        decl_table view = view_as(table, r.quantity);
         view.scale = scale_of(r.quantity) == 1.0f ? 10.0f : 1.0f;
         EXPECT_EQ(decl_check(&view), DECL_ERROR_FORM);
     }

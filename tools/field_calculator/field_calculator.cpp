@@ -1,8 +1,6 @@
 // The field calculator: evaluates the main-field model for the points of an
-// input file, or for one point given on the command line.
-//
-//   field_calculator MODEL_FILE f INPUT_FILE OUTPUT_FILE
-//   field_calculator MODEL_FILE DATE COORD ALT LAT LON
+// input file, or for one point given on the command line (USAGE below,
+// which --help prints).
 #include "atomic_file.h"
 #include "calculator_output.h"
 #include "calculator_format.h"

@@ -1,11 +1,6 @@
 // make_table: the whole road of a table in one step, for any model and date.
-//
-//   make_table --model FILE --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]
-//              [--quantity declination|inclination|horizontal|total]
-//              [--c-header FILE [--c-source FILE] [--name NAME] [--packed]
-//               [--error-bounds [--model-error E [--model-error-h B]]]
-//               [--grid-step DEGREES] [--node-step STEP] [--fit] [--differences]
-//               [--rate-grid-step DEGREES]]
+// Its command line is USAGE and the option table in parse(), which --help
+// prints.
 //
 // Evaluates the model at the 2701 grid points exactly as the field calculator
 // answers the tool's input file, reads the answers as "Build Lookup Table"
@@ -29,8 +24,11 @@
 // the tables are in flash once; the two files are replaced as a set.
 // --grid-step, --node-step and --fit choose another design for a header,
 // packed: its nodes come from the model itself, sampled at the nodes or
-// fitted. --rate-grid-step puts a header's rate table on a grid of its own,
-// coarser than the table's: its step a multiple of the table's.
+// fitted; --budget and --accuracy choose the design themselves
+// (design_choice.h), and --whole-rows stores a second-difference header's
+// rows without sections. --rate-grid-step puts a header's rate table on a
+// grid of its own, coarser than the table's: its step a multiple of the
+// table's.
 #include "atomic_file.h"
 #include "c_header.h"
 #include "checked_output.h"
@@ -38,6 +36,7 @@
 #include "design_choice.h"
 #include "design_grid.h"
 #include "model_at_date.h"
+#include "error_bounds.h"
 #include "error_model.h"
 #include "model_grid.h"
 #include "quantity.h"
@@ -137,7 +136,8 @@ static int parse(int argc, char **argv, make_settings *s) {
          &s->node_step_text, nullptr, nullptr},
         {"--budget", "BYTES",
          "the most accurate design (p95 for |latitude| <= 60,\n"
-         "then 60..80) whose table fits BYTES on the device",
+         "then 60..80) whose header fits BYTES of the ATmega2560's\n"
+         "flash, every array and struct, rates and bounds included",
          &s->budget_text, nullptr, nullptr},
         {"--accuracy", "P95",
          "the smallest design whose p95 for |latitude| <= 60 is\n"
@@ -362,7 +362,13 @@ static int make(make_settings *s, made_table *t) {
         const bool budget = s->budget_text != nullptr;
         design_choice choice;
         char text[120];
-        bool found = choose_design(t->field, q.quantity, budget, s->limit, DESIGN_SEARCH_POINTS, &choice);
+        // Everything the header puts in flash counts: the rates the design
+        // carries (fitted for its nodes) and the error bounds too.
+        const field_block &block = t->model.block[field_block_for(t->model, s->year)];
+        design_extras extras = {s->with_rates ? &t->model : nullptr, block.first_year, s->year, block.last_year,
+                                s->rate_step, s->with_bounds ? BOUND_BLOCKS + DEVICE_STRUCT_BYTES : 0};
+        bool found =
+            choose_design(t->field, q.quantity, budget, s->limit, DESIGN_SEARCH_POINTS, &extras, &choice);
         describe_design(choice, q.quantity, text, sizeof text);
         if (!found)
             return data_error(PROGRAM,
@@ -424,28 +430,37 @@ static int write_outputs(make_settings *s, made_table *t) {
         return data_error(PROGRAM, "%s", why);
     if (s->header_path == nullptr)
         return 0;
-    header_facts facts = {};
-    facts.fitted = s->fit;
-    facts.choice = s->choice[0] != '\0' ? s->choice : nullptr;
-    int bytes;
     // The rates hold over the years of the model that answers for the
     // date: a file of many models has a slope for each.
     const field_block &block = t->model.block[field_block_for(t->model, s->year)];
-    header_rates rate_header = {
-        &t->rates, static_cast<float>(block.first_year), static_cast<float>(block.last_year), 1, s->rate_step,
-        0};
+    const header_rates rate_header = {&t->rates, static_cast<float>(block.first_year),
+                                      static_cast<float>(block.last_year), 1, s->rate_step};
     const int form = s->differences ? DECL_FORM_DIFFERENCES
                      : s->packed    ? DECL_FORM_PACKED
                                     : DECL_FORM_COMPRESSED;
-    if (!write_c_header(s->header_path, s->source_path, s->header_name, form, t->grid, q.quantity,
-                        s->with_rates ? &rate_header : nullptr, s->with_bounds ? &s->bounds : nullptr,
-                        t->model.name, s->date_text, t->field, &facts, &bytes, why, sizeof why, s->design))
+    header_request request = {};
+    request.path = s->header_path;
+    request.source_path = s->source_path;
+    request.name = s->header_name;
+    request.form = form;
+    request.grid = &t->grid;
+    request.quantity = q.quantity;
+    request.design = s->design;
+    request.rates = s->with_rates ? &rate_header : nullptr;
+    request.bounds = s->with_bounds ? &s->bounds : nullptr;
+    request.model_name = t->model.name;
+    request.date_text = s->date_text;
+    request.field = &t->field;
+    request.fitted = s->fit;
+    request.choice = s->choice[0] != '\0' ? s->choice : nullptr;
+    header_facts facts;
+    if (!write_c_header(request, &facts, why, sizeof why))
         return data_error(PROGRAM, "%s", why);
     checked_output out = {stdout, 0};
     char design_text[80] = "", rates_text[40] = "";
     if (s->with_rates && s->rate_step != 0)
         std::snprintf(rates_text, sizeof rates_text, "with %d-degree rates (%d bytes), ", s->rate_step,
-                      rate_header.bytes);
+                      facts.rate_bytes);
     else if (s->with_rates)
         std::snprintf(rates_text, sizeof rates_text, "with rates, ");
     if (s->model_nodes)
@@ -454,10 +469,11 @@ static int write_outputs(make_settings *s, made_table *t) {
                       q.quantity == DECL_QUANTITY_DECLINATION || q.quantity == DECL_QUANTITY_INCLINATION
                           ? "degree"
                           : q.unit);
-    out_printf(&out, "%s: %s%s%s%s, %d bytes; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
+    out_printf(&out,
+               "%s: %s%s%s%s, %d bytes, %d in flash; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
                s->header_path, design_text, rates_text, form_name(form),
-               s->design.whole_rows ? " in whole rows" : "", bytes, facts.median, facts.p95, facts.max,
-               q.unit);
+               s->design.whole_rows ? " in whole rows" : "", facts.bytes, facts.flash_bytes, facts.median,
+               facts.p95, facts.max, q.unit);
     if (facts.choice != nullptr)
         out_printf(&out,
                    "design %s; |latitude| <= 60: median %.3f, p95 %.3f, p99 %.3f, max %.3f; 60..80 p95 %.3f; "
@@ -467,7 +483,7 @@ static int write_outputs(make_settings *s, made_table *t) {
                    facts.figures.p95_compass, q.unit);
     if (s->with_bounds)
         out_printf(&out, "%s%s: error bounds, %d bytes; median bound %.3f %s%s\n", s->header_name,
-                   ERROR_SUFFIX, s->bounds.bytes, s->bounds.median, q.unit,
+                   ERROR_SUFFIX, facts.bounds_bytes, facts.bounds_median, q.unit,
                    s->bounds.model_error > 0 ? "" : "; the model's error left out");
     return out_finish(&out, PROGRAM, "standard output") ? 0 : STATUS_DATA_ERROR;
 }

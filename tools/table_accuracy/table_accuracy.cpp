@@ -1,12 +1,7 @@
 // table_accuracy: how far a table's lookup lies from the full field model.
 //
-//   table_accuracy [--points N] [--model FILE] [--date YEAR] [--table DIR] [--svg FILE]
-//                  [--quantity declination|inclination|horizontal|total]
-//   table_accuracy --table DIR --rates DIR [--table-date YEAR] [--years] [--points N]
-//                  [--model FILE] [--date YEAR]
-//   table_accuracy --header FILE [--h-header FILE] [--f-header FILE --i-header FILE]
-//                  [--points N] [--model FILE] [--date YEAR] [--svg FILE]
-//   table_accuracy --header FILE --years [--points N] [--model FILE]
+// Its command line is USAGE and the option table in parse(), which --help
+// prints.
 //
 // Compares the bilinear lookup with the model at N points spread uniformly
 // over the sphere from a fixed seed, and prints the absolute error by
@@ -197,8 +192,8 @@ static const char *figure(char *out, int size, double value) {
 }
 
 // One row a year over the rates' validity, and one for its last day.
-static bool print_years(checked_output *out, const field_model &model, const table_view &table,
-                        const table_view &rates, long points) {
+static bool print_years(checked_output *out, const field_model &model, const decl_table &table,
+                        const decl_table &rates, long points) {
     out_printf(out, "%-8s %26s   %26s   %17s\n", "", "table alone", "table with rates", "60..80 p95");
     out_printf(out, "%-8s %8s %8s %8s   %8s %8s %8s   %8s %8s\n", "year", "median", "p95", "max", "median",
                "p95", "max", "alone", "rates");
@@ -223,7 +218,7 @@ struct accuracy_inputs {
     field_at_date field;
     table_text text, rate_text;
     header_table header, h_header, f_header, i_header;
-    table_view table, rates;
+    decl_table table, rates;
     char date_text[32], table_date_text[32];  // as the report names them
 };
 
@@ -294,7 +289,7 @@ static int load(accuracy_settings *s, accuracy_inputs *in) {
 
 // How often the header's bounds cover the real error, how tight they are,
 // and, with a table of H, how the uncertainty combines them.
-static void print_coverage(checked_output *out, const header_table &header, const table_view *table_of_h,
+static void print_coverage(checked_output *out, const header_table &header, const decl_table *table_of_h,
                            const char *h_path, const field_at_date &field, long points, const char *unit) {
     bound_coverage c = measure_bound_coverage(header.view, header.error_bounds, table_of_h, field, points);
     out_printf(out,
@@ -333,7 +328,7 @@ static int run(const accuracy_settings &s, accuracy_inputs &inputs) {
     const quantity_info *quantity = s.quantity;
     const field_model &model = inputs.model;
     const field_at_date &field = inputs.field;
-    const table_view &table = inputs.table, &rates = inputs.rates;
+    const decl_table &table = inputs.table, &rates = inputs.rates;
     const char *table_dir = s.table_dir, *rates_dir = s.rates_dir, *svg_path = s.svg_path;
     const char *date_text = inputs.date_text, *table_date_text = inputs.table_date_text;
     long points = s.points;

@@ -1,12 +1,7 @@
 // table_lookup: the declination at points, for scripts and people.
 //
-//   table_lookup [--table DIR [--quantity Q] | --header FILE] [--zone-table DIR] [LAT LON]
-//   table_lookup --table DIR --rates DIR --year Y [--table-date Y] [--model FILE]
-//                [--zone-table DIR] [LAT LON]
-//   table_lookup --header FILE --year Y [--zone-table DIR] [LAT LON]
-//   table_lookup [any of the above] --which
-//   table_lookup --header FILE [--zone-table DIR] --uncertainty
-//                [--check-field F I --f-header FILE --i-header FILE] [LAT LON]
+// Its command line is USAGE and the option table in parse(), which --help
+// prints.
 //
 // Answers from the table built into the tool, from the six files make_table
 // wrote into DIR, or from a C header make_table wrote. With a point, prints
@@ -22,6 +17,7 @@
 // inclination I (degrees) against headers of F and I with error bounds.
 #include "checked_output.h"
 #include "command_line.h"
+#include "header_body.h"
 #include "header_table.h"
 #include "model_at_date.h"
 #include "quantity.h"
@@ -134,18 +130,18 @@ static const char *point_problem(double latitude, double longitude) {
 // What the answers come from: the table, and with it a rate table carried
 // to year, and a table of H for the zone.
 struct answer_source {
-    table_view table;
-    const table_view *rates;  // null: the table at its own date
+    decl_table table;
+    const decl_table *rates;  // null: the table at its own date
     float year;
-    const table_view *zone;                     // null: no zone word
-    const table_view *bounds;                   // null: no uncertainty
-    const table_view *table_of_f, *table_of_i;  // null: no field check
+    const decl_table *zone;                     // null: no zone word
+    const decl_table *bounds;                   // null: no uncertainty
+    const decl_table *table_of_f, *table_of_i;  // null: no field check
     float measured_f, measured_i;
 };
 
 static void print_which(checked_output *out, const lookup_settings &settings, const answer_source &s,
                         const char *header_name, const char *rates_dir, const char *rates_label) {
-    const table_view &table = s.table;
+    const decl_table &table = s.table;
     if (settings.table_dir != nullptr)
         out_printf(out, "table files in %s (%s%s%s)\n", settings.table_dir, form_name(table.form),
                    table.quantity != DECL_QUANTITY_DECLINATION ? ", " : "",
@@ -312,7 +308,7 @@ struct lookup_tables {
     table_text text, rate_text, zone_text;
     header_table header, f_header, i_header;
     field_model model;
-    table_view rates, zone;
+    decl_table rates, zone;
     const char *rates_dir;                  // where the rates come from, for --which
     char rates_label[HEADER_NAME_MAX + 8];  // the model, or the header's rate table
 };

@@ -1,9 +1,10 @@
 // The magnetic declination at a point, over Serial.
 //
 // declination_table.h holds the library's world table, decl_table_world
-// (every 5 degrees, in flash), for the date its comment gives; decl_lookup
-// interpolates it. The table is checked once in setup(), as any table
-// should be before use.
+// (every 5 degrees, in flash), for the date its comment gives;
+// decl_try_lookup interpolates it and says by its code whether there is an
+// answer (a NaN test is folded away under -ffast-math). The table is
+// checked once in setup(), as any table should be before use.
 #include <declination.h>
 #include <declination_table.h>
 
@@ -21,9 +22,11 @@ void setup()
     }
     Serial.println(F("The table passes decl_check."));
 
-    float declination = decl_lookup(&decl_table_world, latitude, longitude);
-    if (isnan(declination)) {  // a latitude beyond 90 degrees, or a value that is not finite
-        Serial.println(F("No declination there."));
+    float declination;
+    int status = decl_try_lookup(&decl_table_world, latitude, longitude, &declination);
+    if (status != DECL_OK) {  // DECL_ERROR_LATITUDE: beyond 90 degrees or not finite, ...
+        Serial.print(F("No declination there: decl_try_lookup gives "));
+        Serial.println(status);
         return;
     }
     Serial.print(F("Declination at "));

@@ -1,6 +1,6 @@
 // A true heading from a magnetometer's heading, over Serial.
 //
-// True north is magnetic north turned by the declination. decl_lookup_at
+// True north is magnetic north turned by the declination. decl_try_lookup_at
 // carries the library's table to the year the device is in by the table of
 // the nodes' yearly change (decl_table_world_rates), within the field model's
 // years. decl_zone tells, from the horizontal field, where a compass
@@ -43,9 +43,12 @@ void loop()
 {
     if (!tables_ok)
         return;
-    float declination = decl_lookup_at(&decl_table_world, &decl_table_world_rates, latitude, longitude, year);
-    if (isnan(declination)) {  // a year beyond the model's, or no such point
-        Serial.println(F("No declination for that place and year."));
+    float declination;
+    int status = decl_try_lookup_at(&decl_table_world, &decl_table_world_rates, latitude, longitude, year,
+                                    &declination);
+    if (status != DECL_OK) {  // DECL_ERROR_YEAR: a year beyond the model's; DECL_ERROR_LATITUDE, ...
+        Serial.print(F("No declination for that place and year: decl_try_lookup_at gives "));
+        Serial.println(status);
         delay(1000);
         return;
     }

@@ -137,6 +137,47 @@ TEST(MakeTableHeader, EveryShapeOfDesignCompiles) {
     }
 }
 
+// A budget counts every byte a header puts in the ATmega2560's flash:
+// its arrays, its structs, and the rates and error bounds it carries.
+// The source of each pair, compiled for the device, holds exactly the
+// flash make_table states, and no more than the budget.
+TEST(MakeTableHeader, ABudgetHoldsEveryByteOfTheDevicesFlash) {
+    if (std::string(AVR_GCC).empty())
+        GTEST_SKIP() << "avr-gcc is not installed: the headers are not compiled for the ATmega2560";
+    std::string size_tool = AVR_GCC;
+    size_tool.replace(size_tool.rfind("gcc"), 3, "size");
+    struct budget {
+        int bytes;
+        const char *args;
+    } const budgets[] = {
+        {1100, ""},
+        {2048, ""},
+        {2900, " --rates --rate-grid-step 10"},
+        {2048, " --error-bounds"},
+    };
+    for (const budget &b : budgets) {
+        SCOPED_TRACE(b.args);
+        std::string dir = make_temp_dir();
+        run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                                   "--model " + std::string(DATA_DIR) + "/WMM2025.COF --date 2026.97 --budget " +
+                                       std::to_string(b.bytes) + b.args +
+                                       " --c-header t.h --c-source t.c --name t");
+        ASSERT_EQ(r.status, 0) << r.err;
+        size_t at = r.out.find(" in flash;");
+        ASSERT_NE(at, std::string::npos) << r.out;
+        int stated = std::stoi(r.out.substr(r.out.rfind(' ', at - 1) + 1));
+        std::string command = std::string(AVR_GCC) + " -mmcu=atmega2560 -Os -std=c99 -I. -I" + INCLUDE_DIR +
+                              " -c t.c -o t.o && " + size_tool + " -A t.o";
+        run_result sizes = shell(dir, command);
+        ASSERT_EQ(sizes.status, 0) << command << "\n" << sizes.err;
+        size_t section = sizes.out.find(".progmem.gcc_declination");
+        ASSERT_NE(section, std::string::npos) << sizes.out;
+        int flash = std::stoi(sizes.out.substr(sizes.out.find_first_of("0123456789", section + 24)));
+        EXPECT_EQ(flash, stated) << sizes.out;
+        EXPECT_LE(flash, b.bytes);
+    }
+}
+
 TEST(MakeTableHeader, Refusals) {
     struct refusal {
         const char *args;
@@ -163,8 +204,8 @@ TEST(MakeTableHeader, Refusals) {
         {"--c-header h.h --quantity total --node-step 2.5 --grid-step 6", 2, "--packed holds"},
         {"--out o --fit", 2, "alone"},
         {"--c-header h.h --differences --packed", 2, "two forms"},
-        {"--c-header h.h --budget 100", 1,
-         "--budget 100: no design fits; the smallest is the 30-degree grid"},
+        {"--c-header h.h --budget 150", 1,
+         "--budget 150: no design fits; the smallest is the 30-degree grid"},
         {"--c-header h.h --accuracy 0.001", 1,
          "--accuracy 0.001: no design reaches it; the most accurate is the"},
         {"--c-header h.h --budget 2048 --grid-step 6", 2, "--budget chooses the design"},

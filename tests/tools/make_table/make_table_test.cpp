@@ -141,7 +141,7 @@ TEST(MakeTable, RatesBesideTheTableReadBackAndGoWithAPlainTable) {
     static table_text table, rates;
     ASSERT_TRUE(read_table_text((dir + "/t").c_str(), &table, why, sizeof why)) << why;
     ASSERT_TRUE(read_table_text((dir + "/t/rates").c_str(), &rates, why, sizeof why)) << why;
-    table_view rate_view = view_of(rates);
+    decl_table rate_view = view_of(rates);
     rate_view.quantity = DECL_QUANTITY_DECLINATION_RATE;
     EXPECT_EQ(decl_check(&rate_view), DECL_OK);
     int least = 0, most = 0;

@@ -30,7 +30,7 @@ TEST(MakeTableQuantity, SixFilesDecodeToTheRealCalculatorsGrid) {
 
         static table_text text;
         static node_grid full, real;
-        table_view table;
+        decl_table table;
         char why[600];
         std::string t = dir + "/t";
         ASSERT_TRUE(read_quantity_table(t.c_str(), q.quantity, &text, &table, why, sizeof why)) << why;

@@ -278,7 +278,8 @@ TEST(TableAccuracy, RatesHoldTheGoalAtEveryYear) {
     EXPECT_GT(alone_p95_at_end, 1.0);
 }
 
-// The --budget 2048 table with fitted rates on a 10-degree grid, coarser
+// The --budget 2048 table with fitted rates on a 10-degree grid (2809
+// bytes of flash with its rates and both structs), coarser
 // than its own 5-degree one: the rates carry it over the model's years,
 // before its date as well as after, about as close to the model as it is
 // at its date; a header without rates has no years to measure.
@@ -286,7 +287,7 @@ TEST(TableAccuracy, CoarseRatesHoldAFineTableOverTheYears) {
     std::string dir = make_temp_dir();
     run_result made = run_program(dir, MAKE_TABLE_PROGRAM, "",
                                   "--model " + MODEL_2025 +
-                                      " --date 2026.97 --c-header h.h --name h --budget 2048 --rates "
+                                      " --date 2026.97 --c-header h.h --name h --budget 2900 --rates "
                                       "--rate-grid-step 10");
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_NE(made.out.find("with 10-degree rates ("), std::string::npos) << made.out;

@@ -96,7 +96,7 @@ TEST(TableLookup, RatesAndZoneWordAnswerAsTheCore) {
     const rate_and_zone_tables &m = made_2025();
     ASSERT_EQ(m.result.status, 0) << m.result.err;
     static table_text text, rate_text, h_text;
-    table_view table, rates, h;
+    decl_table table, rates, h;
     char why[512];
     ASSERT_TRUE(read_table_and_rates((m.dir + "/t").c_str(), (m.dir + "/t/rates").c_str(), &text, &rate_text,
                                      why, sizeof why))

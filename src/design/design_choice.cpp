@@ -1,0 +1,199 @@
+#include "design_choice.h"
+
+#include "design_grid.h"
+#include "error_figures.h"
+#include "lookup_error.h"
+#include "quantity.h"
+#include "sphere_points.h"
+#include "table_packer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+void measure_design(const decl_table &table, const field_at_date &field, long points,
+                    design_figures *figures) {
+    std::vector<double> bands[LATITUDE_BANDS], compass;
+    uint64_t state = SPHERE_POINTS_SEED;
+    for (long i = 0; i < points; ++i) {
+        double lat, lon;
+        next_sphere_point(&state, &lat, &lon);
+        float la = static_cast<float>(lat), lo = static_cast<float>(lon);
+        field_elements e = evaluate_geodetic(field, la, lo, ACCURACY_HEIGHT_KM);
+        double error = decl_value(&table, la, lo) - model_value(e, table.quantity);
+        if (table.quantity == DECL_QUANTITY_DECLINATION)
+            error = wrap_degrees(error);
+        bands[latitude_band(lat)].push_back(std::fabs(error));
+        if (e.h >= DECL_UNRELIABLE_NT)
+            compass.push_back(std::fabs(error));
+    }
+    error_figures f[LATITUDE_BANDS];
+    for (int b = 0; b < LATITUDE_BANDS; ++b)
+        f[b] = figures_of(&bands[b]);
+    error_figures c = figures_of(&compass);
+    *figures = design_figures{f[0].median, f[0].p95, f[0].p99, f[0].max, f[1].p95, f[2].p95, c.p95};
+}
+
+// The grid steps and node steps a choice looks at.
+static const int STEPS[] = {5, 6, 9, 10, 15, 18, 30};
+static const int DIVISIONS[] = {1, 2, 4};
+
+// Better by accuracy: p95 for |latitude| <= 60, then 60..80, then rows in
+// sections (the same nodes walked in a part of a row), then fewer bytes.
+static bool more_accurate(const design_choice &a, const design_choice &b) {
+    if (a.figures.p95 != b.figures.p95)
+        return a.figures.p95 < b.figures.p95;
+    if (a.figures.p95_high != b.figures.p95_high)
+        return a.figures.p95_high < b.figures.p95_high;
+    if (a.design.whole_rows != b.design.whole_rows)
+        return !a.design.whole_rows;
+    return a.bytes < b.bytes;
+}
+
+// The tables of one grid, node step and form: rows in sections, then whole
+// rows. Their nodes are the same, and so are their figures, measured once
+// on one of them.
+struct design_pair {
+    design_choice choice[2];
+    int count;
+    decl_table view;
+    const node_grid *grid;
+    bool measured;
+};
+
+static void measure_pair(design_pair *p, const field_at_date &field, long points) {
+    if (!p->measured)
+        measure_design(p->view, field, points, &p->choice[0].figures);
+    p->measured = true;
+    p->choice[1].figures = p->choice[0].figures;
+}
+
+// Calls visit(&pair) for every design a choice looks at whose tables the
+// form holds and decl_check passes, its nodes fitted.
+template<class F>
+static void each_design(const field_at_date &field, int quantity, F visit) {
+    static node_grid grid;
+    static packed_table packed;
+    const quantity_info &q = quantity_of(quantity);
+    for (int step : STEPS)
+        for (int divisions : DIVISIONS) {
+            if (!packed_holds(q.least * divisions, q.most * divisions))
+                continue;
+            fit_design(field, quantity, table_design{step, divisions}, &grid);
+            for (int form : {DECL_FORM_PACKED, DECL_FORM_DIFFERENCES}) {
+                design_pair pair = {};
+            pair.grid = &grid;
+                for (bool whole_rows : {false, true}) {
+                    table_design design{step, divisions, whole_rows};
+                    decl_table view;
+                    if (!pack_in_form(grid, quantity, form, &packed, &view, design) ||
+                        decl_check(&view) != DECL_OK)
+                        continue;
+                    pair.view = view;  // the last made, into packed: the same nodes as the first
+                    pair.choice[pair.count++] =
+                        design_choice{design, form, packed_size(packed) + DEVICE_STRUCT_BYTES, {}};
+                }
+                if (pair.count > 0)
+                    visit(&pair);
+            }
+        }
+}
+
+int extra_bytes(const design_extras &extras, const table_design &design, const node_grid &grid) {
+    int bytes = extras.fixed_bytes;
+    if (extras.model == nullptr)
+        return bytes;
+    const int step = extras.rate_step != 0 ? extras.rate_step : design.step;
+    if (step % design.step != 0)
+        return -1;
+    static node_grid rates;
+    static packed_table packed;
+    decl_table view;
+    const table_design rate_design = {step, 1};
+    fit_design_rates(*extras.model, extras.from, extras.date, extras.until, grid, design, rate_design, &rates);
+    if (!pack_quantity(rates, DECL_QUANTITY_DECLINATION_RATE, &packed, &view, rate_design))
+        return -1;
+    return bytes + packed_size(packed) + DEVICE_STRUCT_BYTES;
+}
+
+// The design's bytes with its extras, into c.bytes; false when it cannot
+// carry them.
+static bool add_extras(const design_extras *extras, const node_grid &grid, design_choice *c) {
+    int extra = extras != nullptr ? extra_bytes(*extras, c->design, grid) : 0;
+    if (extra < 0)
+        return false;
+    c->bytes += extra;
+    return true;
+}
+
+bool choose_design(const field_at_date &field, int quantity, bool budget, double limit, long points,
+                   const design_extras *extras, design_choice *choice) {
+    bool found = false, any = false;
+    design_choice nearest = {};
+    node_grid *nearest_grid = nullptr;
+    static node_grid kept;
+    each_design(field, quantity, [&](design_pair *pair) {
+        for (int i = 0; i < pair->count; ++i) {
+            design_choice c = pair->choice[i];
+            if (budget) {
+                // Over the budget only the bytes matter: the nearest is the
+                // smallest (by its table; its extras are added at the end).
+                if (!any || c.bytes < nearest.bytes) {
+                    nearest = c;
+                    kept = *pair->grid;
+                    nearest_grid = &kept;
+                }
+                any = true;
+                if (c.bytes > limit)
+                    continue;
+                measure_pair(pair, field, points);
+                c.figures = pair->choice[i].figures;
+                // The extras (a rate fit) only for a design that would be taken.
+                if ((found && !more_accurate(c, *choice)) || !add_extras(extras, *pair->grid, &c) ||
+                    c.bytes > limit)
+                    continue;
+                *choice = c;
+                found = true;
+                continue;
+            }
+            if (found && c.bytes > choice->bytes)
+                continue;
+            measure_pair(pair, field, points);
+            c.figures = pair->choice[i].figures;
+            if (!any || more_accurate(c, nearest))
+                nearest = c;
+            any = true;
+            if (c.figures.p95 > limit || !add_extras(extras, *pair->grid, &c))
+                continue;
+            if (!found || c.bytes < choice->bytes || (c.bytes == choice->bytes && more_accurate(c, *choice))) {
+                *choice = c;
+                found = true;
+            }
+        }
+    });
+    if (!found) {
+        if (budget && nearest_grid != nullptr)
+            add_extras(extras, *nearest_grid, &nearest);
+        *choice = nearest;
+    }
+    return found;
+}
+
+void describe_design(const design_choice &c, int quantity, char *text, int text_size) {
+    const quantity_info &q = quantity_of(quantity);
+    bool degrees = quantity == DECL_QUANTITY_DECLINATION || quantity == DECL_QUANTITY_INCLINATION;
+    std::snprintf(text, text_size, "%d-degree grid, fitted %g-%s nodes, %s%s, %d bytes in flash", c.design.step,
+                  static_cast<double>(q.scale) / c.design.divisions, degrees ? "degree" : q.unit,
+                  c.form == DECL_FORM_DIFFERENCES ? "second differences" : "packed",
+                  c.design.whole_rows ? " in whole rows" : "", c.bytes);
+}
+
+int every_design(const field_at_date &field, int quantity, long points, design_choice out[], int max) {
+    int count = 0;
+    each_design(field, quantity, [&](design_pair *pair) {
+        measure_pair(pair, field, points);
+        for (int i = 0; i < pair->count && count < max; ++i)
+            out[count++] = pair->choice[i];
+    });
+    return count;
+}

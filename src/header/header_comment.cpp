@@ -1,0 +1,174 @@
+#include "header_comment.h"
+
+#include "error_bounds.h"
+#include "header_measure.h"
+#include "quantity.h"
+
+#include <cctype>
+#include <cstring>
+
+// Model names come from the model file: only plain characters reach the
+// comment, so that nothing in the file can end it.
+static void write_plain(FILE *out, const char *text) {
+    for (; *text != '\0'; ++text)
+        std::fputc(std::isalnum(static_cast<unsigned char>(*text)) || std::strchr(".-_", *text) ? *text : '?',
+                   out);
+}
+
+// What the nodes of a table of each quantity hold, by its divisions of the
+// grid step.
+static const char *const NODE_UNITS[3][3] = {
+    {"whole degrees down positive", "half degrees down positive", "quarter degrees down positive"},
+    {"units of 10 nT", "units of 5 nT", "units of 2.5 nT"},
+    {"whole degrees east positive", "half degrees east positive", "quarter degrees east positive"},
+};
+
+static const char *node_unit(int quantity, int divisions) {
+    int step = divisions == 4 ? 2 : divisions == 2 ? 1 : 0;
+    switch (quantity) {
+    case DECL_QUANTITY_INCLINATION: return NODE_UNITS[0][step];
+    case DECL_QUANTITY_HORIZONTAL:
+    case DECL_QUANTITY_TOTAL: return NODE_UNITS[1][step];
+    default: return NODE_UNITS[2][step];
+    }
+}
+
+// What NAME_error holds, and the model's error it carries.
+static void write_bounds_comment(FILE *out, const char *name, const decl_table &table, const header_facts &f,
+                                 const char *unit) {
+    const decl_bounds &d = table.bounds;
+    std::fprintf(out,
+                 " *   error     %s%s: a bound on the lookup's error against the model in\n"
+                 " *             each of %d blocks of %g by %g degrees, one byte each (%d bytes),\n"
+                 " *             the largest of %g-degree spaced points; median %.3f %s.\n",
+                 name, ERROR_SUFFIX, d.rows * d.columns, 180.0 / d.rows, 360.0 / d.columns, f.bounds_bytes,
+                 BOUND_SAMPLE_STEP, f.bounds_median, unit);
+    if (d.model_error_h > 0)
+        std::fprintf(out, " *             The model's error: sqrt(%g^2 + (%g / H)^2) degrees.\n",
+                     static_cast<double>(d.model_error), static_cast<double>(d.model_error_h));
+    else if (d.model_error > 0)
+        std::fprintf(out, " *             The model's error: %g %s.\n", static_cast<double>(d.model_error),
+                     unit);
+    else
+        std::fputs(" *             The model's error is not known here and left out.\n", out);
+}
+
+static void write_cost(FILE *out, const char *call, const call_cost &c) {
+    std::fprintf(out,
+                 " *             %s: ATmega2560 %ld cycles, stack %d bytes;\n"
+                 " *             Cortex-M4F %ld instructions, stack %d; Cortex-M0 %ld\n"
+                 " *             instructions, stack %d\n",
+                 call, c.avr_cycles, c.avr_stack, c.m4f_instructions, c.m4f_stack, c.m0_instructions,
+                 c.m0_stack);
+}
+
+static void write_cost_comment(FILE *out, const decl_table &table, bool with_rates) {
+    std::fputs(" *   cost      the slowest call over every cell of the built-in grid in\n"
+               " *             this form, and its stack (the device benchmark; qemu counts\n"
+               " *             instructions, not cycles):\n",
+               out);
+    write_cost(out, table.quantity == DECL_QUANTITY_DECLINATION ? "decl_try_lookup" : "decl_try_value",
+               lookup_cost(table.form));
+    if (with_rates)
+        write_cost(out, "decl_try_lookup_at", lookup_at_cost(table.form));
+}
+
+void write_header_comment(FILE *out, const header_request &request, const decl_table &table,
+                          const decl_table *rates, const header_facts &f) {
+    const char *name = request.name;
+    const char *source = request.source_path;
+    const bool bounds = request.bounds != nullptr;
+    const quantity_info &q = quantity_of(table.quantity);
+    std::fprintf(out,
+                 "/* %s: a %s table for declination.h, written by make_table.\n *\n"
+                 " *   model     ",
+                 name, quantity_of(table.quantity).title);
+    write_plain(out, f.model_name);
+    std::fputs(" at ", out);
+    write_plain(out, f.date_text);
+    const table_design design = design_of(table);
+    // A table of whole rows has no section index: a lookup walks the row.
+    char form_text[80];
+    std::snprintf(form_text, sizeof form_text, "%s%s", form_name(table.form),
+                  design.whole_rows ? " in whole rows" : "");
+    std::fprintf(out,
+                 " (decimal year)\n"
+                 " *   grid      every %d degrees, latitude -90..90 (%d rows), longitude -180..180\n"
+                 " *             (%d columns), %s\n"
+                 " *   form      %s, %d bytes\n"
+                 " *   flash     %d bytes on the ATmega2560: every array and struct here\n"
+                 " *   accuracy  against the model at %ld points, |latitude| <= 60: median %.3f,\n"
+                 " *             p95 %.3f, max %.3f %s\n",
+                 design.step, design.rows(), design.columns(), node_unit(table.quantity, design.divisions),
+                 form_text, table_bytes(table), f.flash_bytes, f.points, f.median, f.p95, f.max, q.unit);
+    if (f.fitted)
+        std::fputs(" *   nodes     fitted by least squares: the lookup lies closest to the model\n"
+                   " *             over the sphere, not the model's value at each node\n",
+                   out);
+    if (f.choice != nullptr)
+        std::fprintf(out,
+                     " *   chosen    %s;\n"
+                     " *             |latitude| <= 60 p99 %.3f, 60..80 p95 %.3f, above 80 p95 %.3f,\n"
+                     " *             where H >= 2000 nT p95 %.3f %s\n",
+                     f.choice, f.figures.p99, f.figures.p95_high, f.figures.p95_polar, f.figures.p95_compass,
+                     q.unit);
+    const table_design rate_design = rates != nullptr ? design_of(rates->grid) : design;
+    if (rates != nullptr && rate_design.step != design.step)
+        std::fprintf(out,
+                     " *   rates     %s%s: the yearly change of declination every %d degrees,\n"
+                     " *             whole arcminutes a year east positive, a node's rate the\n"
+                     " *             bilinear one there; valid %g to %g (the model's years), %s,\n"
+                     " *             %d bytes\n",
+                     name, RATES_SUFFIX, rate_design.step, static_cast<double>(rates->valid_from),
+                     static_cast<double>(rates->valid_until), form_name(rates->form), table_bytes(*rates));
+    else if (rates != nullptr)
+        std::fprintf(out,
+                     " *   rates     %s%s: the yearly change of each node from the\n"
+                     " *             model at the table's date, whole arcminutes a year east\n"
+                     " *             positive; valid %g to %g (the model's years), %s,\n"
+                     " *             %d bytes\n",
+                     name, RATES_SUFFIX, static_cast<double>(rates->valid_from),
+                     static_cast<double>(rates->valid_until), form_name(rates->form), table_bytes(*rates));
+    if (bounds)
+        write_bounds_comment(out, name, table, f, q.unit);
+    // The benchmark measured the lookup at a date with rates on the table's
+    // own grid alone: beside coarser rates the comment gives no figure.
+    if (table.form == DECL_FORM_PACKED || table.form == DECL_FORM_COMPRESSED)
+        write_cost_comment(out, table, rates != nullptr && rate_design.step == design.step);
+    std::fputs(" *\n", out);
+    if (source != nullptr) {
+        std::fprintf(out,
+                     " * Include it in any number of source files; %s defines the\n"
+                     " * table%s, once: compile and link it with them. Pass &%s",
+                     file_name_of(source), rates != nullptr || bounds ? "s" : "", name);
+        if (rates != nullptr)
+            std::fprintf(out, " and\n * &%s%s to decl_try_lookup_at, or &%s alone to decl_try_lookup.\n",
+                         name, RATES_SUFFIX, name);
+        else
+            std::fprintf(out, " to %s.\n",
+                         table.quantity == DECL_QUANTITY_DECLINATION ? "decl_try_lookup" : "decl_try_value");
+    } else if (rates != nullptr)
+        std::fprintf(out,
+                     " * Include it in one source file, which passes &%s and\n"
+                     " * &%s%s to decl_try_lookup_at, or &%s alone to\n"
+                     " * decl_try_lookup.\n",
+                     name, name, RATES_SUFFIX, name);
+    else if (table.quantity == DECL_QUANTITY_DECLINATION)
+        std::fprintf(out, " * Include it in one source file, which passes &%s to decl_try_lookup.\n", name);
+    else if (table.quantity == DECL_QUANTITY_HORIZONTAL)
+        std::fprintf(out,
+                     " * Include it in one source file, which passes &%s to decl_try_value\n"
+                     " * (nT) or decl_zone.\n",
+                     name);
+    else
+        std::fprintf(out, " * Include it in one source file, which passes &%s to decl_try_value (%s).\n",
+                     name, q.unit);
+    if (bounds)
+        std::fprintf(out, " * decl_try_uncertainty takes &%s and &%s%s (or &%s twice)%s.\n", name, name,
+                     ERROR_SUFFIX, name,
+                     table.quantity == DECL_QUANTITY_TOTAL || table.quantity == DECL_QUANTITY_INCLINATION
+                         ? "; decl_field_check takes it as a table of F or I"
+                         : "");
+    std::fprintf(out, " * The arrays and the struct%s are in program memory on AVR.\n */\n",
+                 rates != nullptr || bounds ? "s" : "");
+}
