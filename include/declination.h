@@ -25,10 +25,14 @@
  * line (src/lookup; another build adds that file to its own), and a
  * firmware that breaks the rule is refused at link time with
  * "declination: the tables (DECL_FLASH) end past the first 64 KiB of
- * flash, beyond the core's reach". With that check on the link line no
- * call reads a table it cannot reach. Define tables with DECL_FLASH, not
- * PROGMEM: PROGMEM data lies where the link order puts it, and nothing
- * checks it. Elsewhere DECL_FLASH is empty.
+ * flash, beyond the core's reach". A firmware linked without it (the
+ * core's archive alone, an Arduino sketch) is refused at run time instead:
+ * decl_check and every decl_try_* call return DECL_ERROR_PLACEMENT, the
+ * float calls NaN, decl_node 0, and no call reads a table or calls through
+ * one. The cure is to move flash data out of DECL_FLASH (PROGMEM data
+ * lies behind the tables) until the tables end below the line. Define
+ * tables with DECL_FLASH, not PROGMEM: PROGMEM data lies where the link
+ * order puts it, and nothing checks it. Elsewhere DECL_FLASH is empty.
  *
  * decl_ (DECL_ for macros and enumerators) is the library's prefix for
  * every name it defines, whatever quantity a table holds: declination,
@@ -309,8 +313,10 @@ enum decl_error {
     DECL_ERROR_NO_FIELD = 23,       /* a table of H that gives no H at the point */
     DECL_ERROR_DESIGN = 24,         /* a grid step, first node or node step this core does not read, or a grid
                                        the form cannot hold */
-    DECL_ERROR_DIFFERENCES = 25     /* second differences: a section cut short, with bytes past its columns or
+    DECL_ERROR_DIFFERENCES = 25,    /* second differences: a section cut short, with bytes past its columns or
                                        padding not 0, or a node outside the quantity's range */
+    DECL_ERROR_PLACEMENT = 26       /* ATmega2560: the tables (DECL_FLASH) end past the first 64 KiB of flash,
+                                       beyond the core's reach; every call refuses every table */
 };
 
 /* Checks what the table builder guarantees of every table it writes, its
@@ -410,7 +416,8 @@ enum decl_error decl_try_lookup_at(const struct decl_table *table, const struct 
                                    float latitude, float longitude, float year, float *degrees);
 
 /* The uncertainty of a table's answer at a point, in the quantity's unit
- * (degrees for declination), into *degrees: the bound on the table's own
+ * (degrees for declination and inclination, nT for an intensity), into
+ * *uncertainty: the bound on the table's own
  * error there (error_bounds: the table's own bounds, as the table itself or
  * a table of the form DECL_FORM_BOUNDS of the same quantity and date)
  * combined as a root of summed squares with the model's error at the H the
@@ -418,11 +425,11 @@ enum decl_error decl_try_lookup_at(const struct decl_table *table, const struct 
  * where H is 0. With table_of_H null, the table's bound alone. DECL_OK, or
  * the first of DECL_ERROR_BOUNDS, DECL_ERROR_LATITUDE, DECL_ERROR_LONGITUDE,
  * DECL_ERROR_NO_MODEL_ERROR, DECL_ERROR_QUANTITY (a table of H that is not
- * one) or DECL_ERROR_NO_FIELD, and then *degrees is NaN. The tables are
- * trusted as decl_check passed them. */
+ * one) or DECL_ERROR_NO_FIELD, and then *uncertainty is NaN (DECL_ERROR_PLACEMENT
+ * too). The tables are trusted as decl_check passed them. */
 enum decl_error decl_try_uncertainty(const struct decl_table *table, const struct decl_table *error_bounds,
                                      const struct decl_table *table_of_H, float latitude, float longitude,
-                                     float *degrees);
+                                     float *uncertainty);
 
 /* Whether a measured field is the one expected at a point: the total
  * intensity within DECL_FIELD_FACTOR times the model's error plus the F
@@ -440,8 +447,12 @@ enum decl_field {
     DECL_FIELD_UNKNOWN = 4   /* nothing to judge by: a table of another quantity or without bounds and the
                                 model's error, a point decl_value refuses, or a measurement not finite */
 };
-int decl_field_check(const struct decl_table *table_of_F, const struct decl_table *table_of_I, float latitude,
-                     float longitude, float measured_F_nT, float measured_I_degrees);
+/* Every answer is decided on the bits of the measurement and the table's
+ * value, so a core or a caller built with -ffast-math sees
+ * DECL_FIELD_UNKNOWN for a measurement that is not finite. The result was
+ * an int in 0.2; C callers that keep it in an int are unchanged. */
+enum decl_field decl_field_check(const struct decl_table *table_of_F, const struct decl_table *table_of_I,
+                                 float latitude, float longitude, float measured_F_nT, float measured_I_degrees);
 
 /* The table built into the tool: 2012.5, from the 2010 model. */
 extern const struct decl_table decl_builtin_table DECL_FLASH;

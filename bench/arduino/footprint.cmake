@@ -1,4 +1,4 @@
-# cmake -DBUILDER= -DHARDWARE=a;b -DTOOLS= -DLIBRARIES= -DSKETCH= -DOUT= -DJSON= -P footprint.cmake
+# cmake -DBUILDER= -DHARDWARE=a;b -DTOOLS= -DLIBRARIES= -DSKETCH= -DOUT= -DJSON= [-DSKIPS=] -P footprint.cmake
 #
 # The library's footprint on the Uno: SKETCH built with arduino-builder
 # with the library (FOOTPRINT_LIBRARY=1) and without it, and one JSON line
@@ -21,6 +21,15 @@ foreach(with 1 0)
     OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "arduino-builder failed:\n${log}")
+  endif()
+  # Every Arduino ELF is held to the simulator-skip check (SKIPS).
+  if(SKIPS)
+    execute_process(COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${TOOLS}/avr-objdump -DLIBRARY=${out}/${sketch_name}.elf
+                            -P ${SKIPS}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE skips ERROR_VARIABLE skips)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${sketch_name} (FOOTPRINT_LIBRARY=${with}): ${skips}")
+    endif()
   endif()
   execute_process(COMMAND ${TOOLS}/avr-size ${out}/${sketch_name}.elf OUTPUT_VARIABLE sizes)
   if(NOT sizes MATCHES "\n *([0-9]+)[ \t]+([0-9]+)[ \t]+([0-9]+)")

@@ -17,8 +17,10 @@ bool read_packed_arrays(const decl_table *table, const grid_geometry &grid, pack
     if (arrays->section_offsets == nullptr)  // no index (decl_check: DECL_ERROR_OFFSETS): no byte is read
         arrays->byte_count = 0;
     arrays->columns = grid.columns;
-    arrays->sections =
-        static_cast<uint8_t>((grid.columns + DECL_PACKED_SECTION_COLS - 1) / DECL_PACKED_SECTION_COLS);
+    // Unsigned, as row_sections divides: a signed division by 16 is a skip
+    // over an ADIW on AVR, which simavr 1.6 runs wrongly (check_skips.cmake).
+    arrays->sections = static_cast<uint8_t>((static_cast<uint16_t>(grid.columns) + DECL_PACKED_SECTION_COLS - 1) /
+                                            DECL_PACKED_SECTION_COLS);
     bool declination = read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION;
     arrays->high_bits = declination && grid.divisions == 1 ? 0 : PACKED_RUN_MASK;
     arrays->half_turn = declination ? static_cast<int16_t>(180 * grid.divisions) : 0;

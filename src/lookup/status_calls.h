@@ -3,7 +3,10 @@
 // finite value), and tells that by the result's bits; only then are the
 // arguments' bits looked at again for the code. The float calls are left
 // as they are, and a call that answers costs one test more than theirs.
-// One call a file: a firmware links only the status calls it makes.
+// One call a file: a firmware links only the status calls it makes. Where
+// the tables lie out of the core's reach (flash_in_reach) the float calls
+// refuse every table, and the code says so before anything of a table is
+// read.
 #ifndef DECLINATION_STATUS_CALLS_H
 #define DECLINATION_STATUS_CALLS_H
 

@@ -5,6 +5,8 @@ decl_error decl_try_lookup(const decl_table *table, float latitude, float longit
     *degrees = decl_lookup(table, latitude, longitude);
     if (answered(*degrees))
         return DECL_OK;
+    if (!flash_in_reach())
+        return DECL_ERROR_PLACEMENT;
     if (read_u8(&table->quantity) != DECL_QUANTITY_DECLINATION)
         return DECL_ERROR_QUANTITY;
     return point_or_form(table, latitude, longitude);
@@ -13,6 +15,8 @@ decl_error decl_try_lookup(const decl_table *table, float latitude, float longit
 decl_error decl_try_node(const decl_table *table, int16_t row, int16_t column, int16_t *node) {
     grid_geometry grid;
     *node = 0;
+    if (!flash_in_reach())
+        return DECL_ERROR_PLACEMENT;
     if (!is_read_form(table))
         return DECL_ERROR_FORM;
     if (grid_refused(table) || !read_grid(table, &grid))

@@ -8,6 +8,8 @@ decl_error decl_try_lookup_at(const decl_table *table, const decl_table *rates, 
     *degrees = decl_lookup_at(table, rates, latitude, longitude, year);
     if (answered(*degrees))
         return DECL_OK;
+    if (!flash_in_reach())
+        return DECL_ERROR_PLACEMENT;
     if (read_u8(&table->quantity) != DECL_QUANTITY_DECLINATION)
         return DECL_ERROR_QUANTITY;
     if (!pair_matches(table, rates))

@@ -5,6 +5,8 @@ decl_error decl_try_value(const decl_table *table, float latitude, float longitu
     *value = decl_value(table, latitude, longitude);
     if (answered(*value))
         return DECL_OK;
+    if (!flash_in_reach())
+        return DECL_ERROR_PLACEMENT;
     switch (read_u8(&table->quantity)) {
     case DECL_QUANTITY_DECLINATION:
     case DECL_QUANTITY_INCLINATION:

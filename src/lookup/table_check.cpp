@@ -62,6 +62,8 @@ static decl_error check_nodes(const decl_table *table) {
 }
 
 decl_error decl_check(const decl_table *table) {
+    if (!flash_in_reach())
+        return DECL_ERROR_PLACEMENT;
     if (read_u8(&table->form) == DECL_FORM_BOUNDS)
         return check_bounds(table);
     decl_error error = check_nodes(table);

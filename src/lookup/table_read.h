@@ -6,6 +6,28 @@
 
 #include "declination.h"
 
+#if defined(__AVR__) && defined(FLASHEND) && FLASHEND > 0xffff
+// Every DECL_FLASH byte (the tables and the forms' codes) lies in
+// .progmem.gcc_declination, which avr-gcc's linker script puts right after
+// the vectors among the .progmem.gcc* sections, up to __trampolines_start.
+// LPM reaches the first 64 KiB, and a pointer's 16 bits name a byte there:
+// with any of those sections past the line, a table may be read from
+// another's bytes. True when all of them end below it (avr_low_flash.ld
+// makes it a link error; a link without that script is refused here, at
+// run time, by every call: DECL_ERROR_PLACEMENT). One load of a constant
+// the linker fills in.
+static inline bool flash_in_reach() {
+    uint8_t page;
+    __asm__("ldi %0, hh8(__trampolines_start - 1)" : "=d"(page));
+    return page == 0;
+}
+#else
+// All of flash is within reach (AVR devices of 64 KiB or less, ARM, hosts).
+static inline bool flash_in_reach() {
+    return true;
+}
+#endif
+
 #if defined(__AVR__)
 
 static inline int16_t read_i16(const int16_t *p) {

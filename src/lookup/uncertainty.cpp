@@ -42,45 +42,47 @@ static bool bounds_of(const decl_table *table, const decl_table *error_bounds, d
            read_float(&error_bounds->date) == read_float(&table->date);
 }
 
-static enum decl_error refused(enum decl_error error, float *degrees) {
-    *degrees = NAN;
+static enum decl_error refused(enum decl_error error, float *uncertainty) {
+    *uncertainty = NAN;
     return error;
 }
 
 enum decl_error decl_try_uncertainty(const decl_table *table, const decl_table *error_bounds,
                                      const decl_table *table_of_H, float latitude, float longitude,
-                                     float *degrees) {
+                                     float *uncertainty) {
     decl_bounds b;
     uint16_t block;
+    if (!flash_in_reach())
+        return refused(DECL_ERROR_PLACEMENT, uncertainty);
     if (!bounds_of(table, error_bounds, &b))
-        return refused(DECL_ERROR_BOUNDS, degrees);
+        return refused(DECL_ERROR_BOUNDS, uncertainty);
     if (decl_error error = point_error(latitude, longitude))
-        return refused(error, degrees);
+        return refused(error, uncertainty);
     bound_block(b, latitude, longitude, &block);
     float bound = bound_of_code(b.unit, read_u8(b.codes + block));
     if (table_of_H == 0) {
-        *degrees = bound;
+        *uncertainty = bound;
         return DECL_OK;
     }
     if (!(b.model_error > 0 || b.model_error_h > 0))
-        return refused(DECL_ERROR_NO_MODEL_ERROR, degrees);
+        return refused(DECL_ERROR_NO_MODEL_ERROR, uncertainty);
     if (read_u8(&table_of_H->quantity) != DECL_QUANTITY_HORIZONTAL)
-        return refused(DECL_ERROR_QUANTITY, degrees);
+        return refused(DECL_ERROR_QUANTITY, uncertainty);
     float h = decl_value(table_of_H, latitude, longitude);
     if (!(h >= 0))
-        return refused(DECL_ERROR_NO_FIELD, degrees);
+        return refused(DECL_ERROR_NO_FIELD, uncertainty);
     bool declination = read_u8(&table->quantity) == DECL_QUANTITY_DECLINATION;
     float sum = bound * bound + b.model_error * b.model_error;
     if (b.model_error_h > 0) {
         // Where H is 0 the declination is undefined: the half turn.
         if (!(h * HALF_TURN > b.model_error_h)) {
-            *degrees = HALF_TURN;
+            *uncertainty = HALF_TURN;
             return DECL_OK;
         }
         float h_term = b.model_error_h / h;
         sum += h_term * h_term;
     }
     float u = root(sum);
-    *degrees = declination && u > HALF_TURN ? HALF_TURN : u;
+    *uncertainty = declination && u > HALF_TURN ? HALF_TURN : u;
     return DECL_OK;
 }

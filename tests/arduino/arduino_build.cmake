@@ -1,11 +1,14 @@
 # cmake -DBUILDER= -DHARDWARE=a;b -DTOOLS= -DFQBN= -DLIBRARIES= -DSKETCH= -DOUT=
-#       [-DHARNESS= -DMCU= -DCOMPARE=] -P arduino_build.cmake
+#       -DSKIPS=check_skips.cmake [-DFLAGS=] [-DHARNESS= -DMCU= -DCOMPARE= [-DCOMPARE_ARGS=]]
+#       -P arduino_build.cmake
 #
 # Builds SKETCH for the board FQBN with arduino-builder, the library folder
-# LIBRARIES and all warnings on, and fails on any warning in a file that is
-# not the Arduino core's own (in HARDWARE). With HARNESS, then runs the
+# LIBRARIES and all warnings on (FLAGS: more compiler flags, e.g.
+# -DNAME=VALUE), and fails on any warning in a file that is not the
+# Arduino core's own (in HARDWARE), and on any skip over ADIW or SBIW in
+# the ELF, which simavr runs wrongly (SKIPS). With HARNESS, then runs the
 # build in simavr (HARNESS -m MCU), keeps what UART0 sent in OUT/uart.txt,
-# and compares it with COMPARE.
+# and compares it with COMPARE (given COMPARE_ARGS after the file).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 set(hardware_args)
@@ -16,7 +19,7 @@ endforeach()
 # DECIMAL_DIG.
 execute_process(
   COMMAND ${BUILDER} ${hardware_args} -tools ${TOOLS} -fqbn ${FQBN} -warnings all
-          -prefs=compiler.cpp.extra_flags=-DDECIMAL_DIG=17 -libraries ${LIBRARIES} -build-path ${OUT}
+          "-prefs=compiler.cpp.extra_flags=-DDECIMAL_DIG=17 ${FLAGS}" -libraries ${LIBRARIES} -build-path ${OUT}
           ${SKETCH}
   OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -50,6 +53,12 @@ if(out MATCHES "Global variables use ([0-9]+) bytes")
 endif()
 get_filename_component(sketch_name ${SKETCH} NAME)
 message(STATUS "${sketch_name} for ${FQBN}: ${flash} bytes of flash, ${ram} bytes of RAM")
+execute_process(COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${TOOLS}/avr-objdump -DLIBRARY=${OUT}/${sketch_name}.elf
+                        -P ${SKIPS}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE skips ERROR_VARIABLE skips)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${sketch_name} for ${FQBN}: ${skips}")
+endif()
 
 if(HARNESS)
   execute_process(COMMAND ${HARNESS} -m ${MCU} ${OUT}/${sketch_name}.elf OUTPUT_FILE ${OUT}/uart.txt
@@ -58,7 +67,7 @@ if(HARNESS)
     file(READ ${OUT}/uart.txt sent)
     message(FATAL_ERROR "${sketch_name} in simavr: status ${rc}\n${err}${sent}")
   endif()
-  execute_process(COMMAND ${COMPARE} ${OUT}/uart.txt RESULT_VARIABLE rc)
+  execute_process(COMMAND ${COMPARE} ${OUT}/uart.txt ${COMPARE_ARGS} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${sketch_name}: the board's answers differ from the host's")
   endif()

@@ -1,7 +1,9 @@
 /* A caller of the status calls built with -ffast-math, where d != d and
  * isnan(d) are folded to false: every refused point, year, quantity, form
- * and grid position must still come back as its code. Built into a host
- * test and into the on-target checks; fast_math_failures() gives the
+ * and grid position must still come back as its code, and every field
+ * that is not finite as DECL_FIELD_UNKNOWN. Built into host tests and
+ * on-target checks, against the core as it is built and against a core
+ * built with -ffast-math too; fast_math_failures() gives the
  * number of calls that did not answer as they must, and fast_math_calls()
  * how many were made. C99, no library beyond the core. */
 #include <string.h>
@@ -104,6 +106,33 @@ static const struct decl_table other_date_rates DECL_FLASH = {DECL_FORM_PACKED,
                                                               {0, 0, 0, 0, 0, 0, 0, 0},
                                                               {0, 0, 0, 0, 0},
                                                               {0, 0, 0, 0, 0, 0},
+                                                              {0, 0, 0, 0},
+                                                              &decl_packed_code};
+
+/* Tables of F and I that read 0 at every node (no bytes), each with one
+ * block of bounds (code 0: the unit) and a model error: F 0 nT within
+ * 3 * 100 + 100, I 0 degrees within 3 * 0.5 + 1. */
+static const uint8_t one_block[1] DECL_FLASH = {0};
+static const struct decl_table zero_total DECL_FLASH = {DECL_FORM_PACKED,
+                                                        DECL_QUANTITY_TOTAL,
+                                                        DECL_INTENSITY_SCALE,
+                                                        2012.5f,
+                                                        0.0f,
+                                                        0.0f,
+                                                        {0, 0, 0, 0, 0, 0, 0, 0},
+                                                        {0, 0, 0, 0, 0},
+                                                        {one_block, 100.0f, 1, 1, 100.0f, 0.0f},
+                                                        {0, 0, 0, 0},
+                                                        &decl_packed_code};
+static const struct decl_table zero_inclination DECL_FLASH = {DECL_FORM_PACKED,
+                                                              DECL_QUANTITY_INCLINATION,
+                                                              1.0f,
+                                                              2012.5f,
+                                                              0.0f,
+                                                              0.0f,
+                                                              {0, 0, 0, 0, 0, 0, 0, 0},
+                                                              {0, 0, 0, 0, 0},
+                                                              {one_block, 1.0f, 1, 1, 0.5f, 0.0f},
                                                               {0, 0, 0, 0},
                                                               &decl_packed_code};
 
@@ -232,6 +261,41 @@ static void node_cases(void) {
         failures++;
 }
 
+/* decl_field_check decides on the bits too: a measurement or a point that
+ * is not finite is DECL_FIELD_UNKNOWN, never a range's verdict. */
+static void field_cases(void) {
+    static const struct {
+        uint32_t f, i, latitude; /* bits; 0 stands for 0 nT, 0 degrees, 45 N */
+        enum decl_field field;
+    } cases[] = {
+        {0, 0, 0, DECL_FIELD_OK},
+        {0x43c78000u /* 399 nT */, 0xc019999au /* -2.4 */, 0, DECL_FIELD_OK},
+        {0x43cb0000u /* 406 nT */, 0, 0, DECL_FIELD_F_OUT},
+        {0, 0x40400000u /* 3 degrees */, 0, DECL_FIELD_I_OUT},
+        {0xc3cb0000u /* -406 nT */, 0x40400000u, 0, DECL_FIELD_BOTH_OUT},
+        {QUIET_NAN, 0, 0, DECL_FIELD_UNKNOWN},
+        {NEGATIVE_NAN, 0, 0, DECL_FIELD_UNKNOWN},
+        {0, INFINITY_BITS, 0, DECL_FIELD_UNKNOWN},
+        {NEGATIVE_INFINITY, 0, 0, DECL_FIELD_UNKNOWN},
+        {0, QUIET_NAN, 0, DECL_FIELD_UNKNOWN},
+        {0, 0, QUIET_NAN, DECL_FIELD_UNKNOWN},
+        {0, 0, 0x42b50000u /* 90.5 */, DECL_FIELD_UNKNOWN},
+    };
+    for (unsigned k = 0; k < sizeof cases / sizeof cases[0]; k++) {
+        float f = cases[k].f ? from_bits(cases[k].f) : through(0.0f);
+        float i = cases[k].i ? from_bits(cases[k].i) : through(0.0f);
+        float latitude = cases[k].latitude ? from_bits(cases[k].latitude) : through(45.0f);
+        calls++;
+        if (decl_field_check(&zero_total, &zero_inclination, latitude, through(10.0f), f, i) != cases[k].field)
+            failures++;
+    }
+    /* The tables swapped: neither is of its quantity. */
+    calls++;
+    if (decl_field_check(&zero_inclination, &zero_total, through(45.0f), through(10.0f), through(0.0f),
+                         through(0.0f)) != DECL_FIELD_UNKNOWN)
+        failures++;
+}
+
 int fast_math_calls(void) {
     return calls;
 }
@@ -241,5 +305,6 @@ int fast_math_failures(void) {
     point_cases();
     table_and_year_cases();
     node_cases();
+    field_cases();
     return failures;
 }

@@ -15,6 +15,7 @@ set(cases
   "NAME t DATE 2026.97 FORM tiny|FORM is compressed, packed or differences, given 'tiny'"
   "NAME t DATE 2026.97 MODEL no_such.COF|no model file .*/no_such.COF"
   "NAME t DATE 2026.97 PACKED|unknown arguments PACKED"
+  "NAME t DATE 2026.97 MODEL|MODEL without a value"
   "no_target NAME t DATE 2026.97|no target no_target")
 set(index 0)
 foreach(case ${cases})

@@ -1,7 +1,11 @@
 // The points and years the checking sketch asks the library about, and the
 // host asks the same header: ordinary places, the poles and the date line,
 // longitudes that wrap, refused latitudes, and years at and beyond the
-// model's validity.
+// model's validity; then a scan of one point in every cell of the 5-degree
+// grid, so that every place of a cell in its row's sections (the first
+// column of a section, the last, the one whose east node opens the next
+// section, the grid's last column and row) and so every path of the
+// decoders the sketch links is taken.
 #ifndef CHECK_POINTS_H
 #define CHECK_POINTS_H
 
@@ -20,5 +24,18 @@ static const float check_points[CHECK_POINT_COUNT][3] DECL_FLASH = {
     {-54.8f, -68.3f, 2024.99f}, {19.4f, -99.1f, 2030.0f},   {90.5f, 0.0f, 2027.5f},
     {-91.0f, 10.0f, 2027.5f},   {85.0f, 130.0f, 2027.5f},   {-64.0f, 137.0f, 2026.2f},
 };
+
+// Scan point k (0..SCAN_POINT_COUNT - 1): cell (r, c) of the grid, row
+// after row, at a place within it that moves from cell to cell in halves
+// of a degree (on the nodes too), and a year within the rates' validity.
+// Exact in float, on the board and the host alike.
+enum { SCAN_COLUMNS = 72, SCAN_POINT_COUNT = 36 * 72 };
+static inline void scan_point(int k, float *latitude, float *longitude, float *year)
+{
+    int r = k / SCAN_COLUMNS, c = k % SCAN_COLUMNS;
+    *latitude = (float)(-90 + 5 * r) + 0.5f * (float)((r * 7 + c * 3) % 10);
+    *longitude = (float)(-180 + 5 * c) + 0.5f * (float)((r * 5 + c * 7) % 10);
+    *year = 2025.0f + 0.125f * (float)((r * 3 + c) % 40);
+}
 
 #endif

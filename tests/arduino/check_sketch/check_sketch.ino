@@ -1,9 +1,14 @@
 // Checks the library on the board: decl_check of its tables and of a
 // foreign one, then at each check point decl_lookup, decl_lookup_at at the
-// point's year and decl_zone, one line each, floats as their bits in hex
-// so that nothing is lost on the way. The host compares every line with
-// its own answers for the same headers. Begins with "begin", ends with
-// "end", and stops.
+// point's year and decl_zone, and at each scan point decl_lookup,
+// decl_lookup_at and decl_value of the horizontal intensity, one line
+// each, floats as their bits in hex so that nothing is lost on the way.
+// The host compares every line with its own answers for the same headers.
+// Begins with "begin", ends with "end", and stops.
+//
+// Built with CHECK_FILLER_BYTES, the sketch holds that much flash data of
+// its own besides, as PROGMEM or with CHECK_FILLER_IN_TABLES in the
+// tables' own section (DECL_FLASH): on a Mega 2560 past 64 KiB either way.
 #include <avr/interrupt.h>
 #include <avr/sleep.h>
 #include <string.h>
@@ -16,6 +21,21 @@
 
 // A table of no form: what a damaged or foreign table is refused as.
 static const struct decl_table foreign_table DECL_FLASH = {};
+
+#if defined(CHECK_FILLER_BYTES)
+#if defined(CHECK_FILLER_IN_TABLES)
+#define CHECK_FILLER_FLASH DECL_FLASH
+#else
+#define CHECK_FILLER_FLASH PROGMEM
+#endif
+// Arrays on AVR hold at most 32767 bytes: the filler in four parts.
+static const uint8_t filler_0[CHECK_FILLER_BYTES / 4] CHECK_FILLER_FLASH = {1};
+static const uint8_t filler_1[CHECK_FILLER_BYTES / 4] CHECK_FILLER_FLASH = {2};
+static const uint8_t filler_2[CHECK_FILLER_BYTES / 4] CHECK_FILLER_FLASH = {3};
+static const uint8_t filler_3[CHECK_FILLER_BYTES / 4] CHECK_FILLER_FLASH = {4};
+// Keeps the filler in the sketch.
+static volatile uint8_t sink;
+#endif
 
 static void print_bits(char kind, int i, float value)
 {
@@ -40,7 +60,12 @@ static void print_code(char kind, int i, int code)
 void setup()
 {
     Serial.begin(115200);
-    Serial.println(F("begin"));
+#if defined(CHECK_FILLER_BYTES)
+    sink = pgm_read_byte(&filler_0[sink]) + pgm_read_byte(&filler_1[sink]) + pgm_read_byte(&filler_2[sink]) +
+           pgm_read_byte(&filler_3[sink]);
+#endif
+    // From RAM: with the tables' section past 64 KiB, so is every F() string.
+    Serial.println("begin");
     print_code('C', 0, decl_check(&decl_table_world));
     print_code('C', 1, decl_check_rates(&decl_table_world, &decl_table_world_rates));
     print_code('C', 2, decl_check(&decl_table_horizontal));
@@ -54,7 +79,14 @@ void setup()
         print_bits('A', i, decl_lookup_at(&decl_table_world, &decl_table_world_rates, latitude, longitude, year));
         print_code('Z', i, decl_zone(&decl_table_horizontal, latitude, longitude));
     }
-    Serial.println(F("end"));
+    for (int k = 0; k < SCAN_POINT_COUNT; k++) {
+        float latitude, longitude, year;
+        scan_point(k, &latitude, &longitude, &year);
+        print_bits('L', k, decl_lookup(&decl_table_world, latitude, longitude));
+        print_bits('A', k, decl_lookup_at(&decl_table_world, &decl_table_world_rates, latitude, longitude, year));
+        print_bits('V', k, decl_value(&decl_table_horizontal, latitude, longitude));
+    }
+    Serial.println("end");
     Serial.flush();
     // The simulator stops at a sleep with interrupts off.
     GPIOR2 = 0;
