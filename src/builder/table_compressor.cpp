@@ -37,3 +37,22 @@ void exception_sign_bytes(const int16_t values[GRID_COLS], uint8_t signs[SIGN_BY
         if (values[c] < 0)
             signs[sign_byte_index(c)] |= static_cast<uint8_t>(sign_bit_mask(c));
 }
+
+void compress_grid(const node_grid &grid, table_text *out) {
+    out->record_count = 0;
+    for (int r = 0; r < GRID_ROWS; ++r) {
+        if (is_exception_row(r)) {
+            int s = exception_slot(r);
+            for (int c = 0; c < GRID_COLS; ++c)
+                out->exceptions[s][c] =
+                    static_cast<int16_t>(grid.value[r][c] < 0 ? -grid.value[r][c] : grid.value[r][c]);
+            exception_sign_bytes(grid.value[r], out->exception_signs[s]);
+        } else {
+            int i = compressed_index(r);
+            int count = compress_row(grid.value[r], out->records + out->record_count);
+            out->row_starts[i] = grid.value[r][0];
+            out->row_lengths[i] = static_cast<int16_t>(count);
+            out->record_count += count;
+        }
+    }
+}

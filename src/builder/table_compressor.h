@@ -4,6 +4,7 @@
 #define DECLINATION_TABLE_COMPRESSOR_H
 
 #include "table_format.h"
+#include "table_text.h"
 
 #include <cstdint>
 
@@ -20,5 +21,8 @@ int compress_row(const int16_t values[GRID_COLS], decl_record records[MAX_ROW_RE
 // The ten sign bytes of one exception row: column c is bit 7 - c % 8 of byte
 // c / 8; the tenth byte holds column 72 in its top bit.
 void exception_sign_bytes(const int16_t values[GRID_COLS], uint8_t signs[SIGN_BYTES]);
+
+// The compressed arrays of a whole grid, as the six files would hold them.
+void compress_grid(const node_grid &grid, table_text *out);
 
 #endif

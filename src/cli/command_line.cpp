@@ -3,6 +3,7 @@
 #include "checked_output.h"
 #include "decimal_text.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -20,8 +21,7 @@
 
 // PREFIX/bin/PROGRAM finds PREFIX/share/declination/MODEL, in the build
 // tree and wherever the programs are installed or moved to.
-const char *default_model_path() {
-    static char path[PATH_MAX + sizeof DATA_DIR_BESIDE_BIN + sizeof DEFAULT_MODEL_NAME + 8];
+static const char *model_path_named(const char *name, char (&path)[PATH_MAX + 64]) {
     char program[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
     if (n > 0) {
@@ -29,12 +29,23 @@ const char *default_model_path() {
         char *slash = std::strrchr(program, '/');
         if (slash != nullptr) {
             *slash = '\0';
-            std::snprintf(path, sizeof path, "%s/../%s/%s", program, DATA_DIR_BESIDE_BIN, DEFAULT_MODEL_NAME);
+            std::snprintf(path, sizeof path, "%s/../%s/%s", program, DATA_DIR_BESIDE_BIN, name);
             if (access(path, R_OK) == 0)
                 return path;
         }
     }
-    return INSTALLED_DATA_DIR "/" DEFAULT_MODEL_NAME;
+    std::snprintf(path, sizeof path, "%s/%s", INSTALLED_DATA_DIR, name);
+    return path;
+}
+
+const char *default_model_path() {
+    static char path[PATH_MAX + 64];
+    return model_path_named(DEFAULT_MODEL_NAME, path);
+}
+
+const char *builtin_model_path() {
+    static char path[PATH_MAX + 64];
+    return model_path_named(BUILTIN_MODEL_NAME, path);
 }
 
 #ifndef DECLINATION_VERSION
@@ -126,6 +137,10 @@ int parse_command_line(const program_command &command, int argc, char **argv, co
             return print_help(command);
         if (std::strcmp(arg, "--version") == 0)
             return print_version(command);
+        // "-v" is an option not known, where "-122.7" and "-.5" are operands.
+        if (arg[0] == '-' && arg[1] != '-' && arg[1] != '\0' && arg[1] != '.' &&
+            !std::isdigit(static_cast<unsigned char>(arg[1])))
+            return usage_error(command.name, "%s: unknown option", arg);
         if (std::strncmp(arg, "--", 2) != 0) {
             if (*operand_count == command.max_operands)
                 return command.max_operands == 0

@@ -11,7 +11,8 @@
 // and ends the program with status 2. A data error (a file that cannot be
 // read, a date the model does not cover) is one line "PROGRAM: ..." and
 // status 1. An argument that does not begin with "--" (and is not "-h") is
-// an operand, so that "-122.7" is a longitude.
+// an operand, so that "-122.7" is a longitude; one of a "-" and a letter
+// ("-v") is an option not known, a usage error.
 #ifndef DECLINATION_COMMAND_LINE_H
 #define DECLINATION_COMMAND_LINE_H
 
@@ -66,6 +67,10 @@ int data_error(const char *program, const char *format, ...) __attribute__((form
 // The model a program reads unless --model says otherwise: the newest the
 // build carries (DEFAULT_MODEL_NAME).
 const char *default_model_path();
+
+// The model the built-in table was made from.
+#define BUILTIN_MODEL_NAME "WMM2010.COF"
+const char *builtin_model_path();
 
 // The values options take, each read or told as a usage error (false). A
 // value not given (null) leaves the default in place.

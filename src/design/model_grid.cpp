@@ -35,12 +35,12 @@ bool model_grid(const calculator_model &field, const char *date_text, node_grid 
                 // The calculator writes NaN here, and "Build Lookup Table"
                 // refuses its answer; the model's own value is kept instead.
                 answer.no_declination = false;
-                std::fprintf(warnings,
-                             "make_table: warning: latitude %d longitude %d lies at a magnetic pole "
-                             "(horizontal field %.1f nT), where the field calculator gives no "
-                             "declination and \"Build Lookup Table\" would refuse its answer; the "
-                             "table takes the model's %.1f degrees\n",
-                             row_latitude(r), column_longitude(c), answer.now.h, answer.now.d);
+                if (warnings != nullptr)
+                    std::fprintf(warnings,
+                                 "make_table: warning: latitude %d longitude %d lies at a magnetic pole "
+                                 "(horizontal field %.1f nT), where the field calculator gives no "
+                                 "declination; the table takes the model's %.1f degrees\n",
+                                 row_latitude(r), column_longitude(c), answer.now.h, answer.now.d);
             }
             int length = format_output_line(output, sizeof output, point, answer);
             if (length < 0) {

@@ -13,7 +13,7 @@
 // written as date_text (the date field of the input lines), or with the
 // quantity's column (enum decl_quantity) in its stored units. A node at a
 // magnetic pole, where the calculator gives no declination, takes the
-// model's, with a warning line on warnings. False with a reason in why when
+// model's, with a warning line on warnings (none when it is null). False with a reason in why when
 // a line cannot be formed or read back.
 bool model_grid(const calculator_model &field, const char *date_text, node_grid *grid, FILE *warnings,
                 char *why, int why_size, int quantity = DECL_QUANTITY_DECLINATION);

@@ -15,26 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 
-// The compressed arrays of grid, as the six files would hold them.
-static void compress_grid(const node_grid &grid, table_text *out) {
-    out->record_count = 0;
-    for (int r = 0; r < GRID_ROWS; ++r) {
-        if (is_exception_row(r)) {
-            int s = exception_slot(r);
-            for (int c = 0; c < GRID_COLS; ++c)
-                out->exceptions[s][c] =
-                    static_cast<int16_t>(grid.value[r][c] < 0 ? -grid.value[r][c] : grid.value[r][c]);
-            exception_sign_bytes(grid.value[r], out->exception_signs[s]);
-        } else {
-            int i = compressed_index(r);
-            int count = compress_row(grid.value[r], out->records + out->record_count);
-            out->row_starts[i] = grid.value[r][0];
-            out->row_lengths[i] = static_cast<int16_t>(count);
-            out->record_count += count;
-        }
-    }
-}
-
 // The compressed form of grid as a table of quantity.
 static decl_table compressed_view(const node_grid &grid, int quantity, table_text *text) {
     compress_grid(grid, text);

@@ -13,6 +13,7 @@
 
 #include "form_code.h"
 #include "lookup.h"
+#include "quantity.h"
 #include "table_packer.h"
 
 namespace {
@@ -86,15 +87,37 @@ TEST(Differences, EveryNodeDecodesAndTheLookupIsThePackedOnes) {
             for (int16_t c = 0; c < d.columns(); c++)
                 wrong += decl_node(&view, r, c) != grid.value[r][c];
         EXPECT_EQ(wrong, 0);
-        for (float lat = -90.0f; lat <= 90.0f; lat += 7.3f)
-            for (float lon = -180.0f; lon <= 180.0f; lon += 11.9f) {
-                float a = decl_value(&view, lat, lon), b = decl_value(&packed_view, lat, lon);
-                if (g.quantity == DECL_QUANTITY_DECLINATION_RATE) {
-                    a = decl_node(&view, 1, 1);
-                    b = decl_node(&packed_view, 1, 1);
+        if (g.quantity != DECL_QUANTITY_DECLINATION_RATE) {
+            for (float lat = -90.0f; lat <= 90.0f; lat += 7.3f)
+                for (float lon = -180.0f; lon <= 180.0f; lon += 11.9f) {
+                    float a, b;
+                    ASSERT_EQ(decl_try_value(&view, lat, lon, &a), DECL_OK) << lat << " " << lon;
+                    ASSERT_EQ(decl_try_value(&packed_view, lat, lon, &b), DECL_OK) << lat << " " << lon;
+                    EXPECT_EQ(a, b) << lat << " " << lon;
                 }
-                EXPECT_EQ(a, b) << lat << " " << lon;
-            }
+        } else {
+            // A rate table is looked up through the declination table it
+            // carries to a date: both forms of the rates carry a table of
+            // the same design alike.
+            static packed_table declination;
+            decl_table table;
+            ASSERT_TRUE(pack_quantity(node_grid{}, DECL_QUANTITY_DECLINATION, &declination, &table,
+                                      table_design{d.step, 1}));
+            table = table_of(table, DECL_QUANTITY_DECLINATION, 2020.0f, 0.0f, 0.0f);
+            view = table_of(view, DECL_QUANTITY_DECLINATION_RATE, 2020.0f, 2020.0f, 2025.0f);
+            packed_view = table_of(packed_view, DECL_QUANTITY_DECLINATION_RATE, 2020.0f, 2020.0f, 2025.0f);
+            ASSERT_EQ(decl_check_rates(&table, &view), DECL_OK);
+            ASSERT_EQ(decl_check_rates(&table, &packed_view), DECL_OK);
+            for (float lat = -90.0f; lat <= 90.0f; lat += 7.3f)
+                for (float lon = -180.0f; lon <= 180.0f; lon += 11.9f) {
+                    float a, b;
+                    ASSERT_EQ(decl_try_lookup_at(&table, &view, lat, lon, 2021.5f, &a), DECL_OK)
+                        << lat << " " << lon;
+                    ASSERT_EQ(decl_try_lookup_at(&table, &packed_view, lat, lon, 2021.5f, &b), DECL_OK)
+                        << lat << " " << lon;
+                    EXPECT_EQ(a, b) << lat << " " << lon;
+                }
+        }
         if (!g.noisy && g.quantity == DECL_QUANTITY_DECLINATION) {
             EXPECT_LT(packed_size(differences), packed_size(packed));
         }

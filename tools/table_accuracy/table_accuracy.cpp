@@ -7,7 +7,10 @@
 // over the sphere from a fixed seed, and prints the absolute error by
 // latitude band, ending with one summary line for |latitude| <= 60. The
 // table is the one built into the tool unless --table names a directory of
-// table files; the model is the 2010 one at 2012.5 unless told otherwise.
+// table files. By default a table is measured against the model and date
+// it was made from: the built-in table against the 2010 model at 2012.5, a
+// header at its date; at another date (without --rates to carry it there)
+// the report says it gives the table's age, not its accuracy.
 // --svg also draws the table and its error as a world map. A table of
 // another quantity (--quantity, with --table) is measured against the
 // model's I, H or F; for H also the share of points on the whole sphere
@@ -76,7 +79,7 @@ struct accuracy_settings {
     const char *points_text, *model_path, *date_text, *table_dir, *svg_path, *rates_dir;
     const char *table_date_text, *quantity_text;
     const char *header_path, *h_path, *f_path, *i_path, *frontier_path;
-    bool years;
+    bool years, builtin, table_date_known;  // the six files do not say their date
     long points;
     const quantity_info *quantity;
     double year, table_year;
@@ -87,10 +90,14 @@ static int parse(int argc, char **argv, accuracy_settings *s) {
         {"--points", "N", "the number of points (default 100000)", &s->points_text, nullptr, nullptr},
         {"--table", "DIR", "the six files make_table wrote (default the built-in table)", &s->table_dir,
          nullptr, nullptr},
-        {"--model", "FILE", "the model (default " DEFAULT_MODEL_NAME ", the newest built in)", &s->model_path,
-         nullptr, nullptr},
-        {"--date", "YEAR", "the model's date (default the table's, --table-date)", &s->date_text, nullptr,
-         nullptr},
+        {"--model", "FILE",
+         "the model (default the built-in table's own, " BUILTIN_MODEL_NAME ";\n"
+         "for another table " DEFAULT_MODEL_NAME ", the newest built in)",
+         &s->model_path, nullptr, nullptr},
+        {"--date", "YEAR",
+         "the model's date (default the table's, --table-date); at\n"
+         "another date without --rates, the figures are its age",
+         &s->date_text, nullptr, nullptr},
         {"--svg", "FILE", "also draws the table and its error as a world map", &s->svg_path, nullptr,
          nullptr},
         {"--quantity", "Q",
@@ -98,7 +105,9 @@ static int parse(int argc, char **argv, accuracy_settings *s) {
          "share of points where the heading zone is the model's",
          &s->quantity_text, nullptr, nullptr},
         {"--rates", "DIR", "the table carried to --date by its rate table", &s->rates_dir, nullptr, nullptr},
-        {"--table-date", "YEAR", "the date the table was made for (default the model's epoch)",
+        {"--table-date", "YEAR",
+         "the date the table was made for (default the built-in\n"
+         "table's " BUILTIN_DATE_TEXT "; for six files, the model's epoch)",
          &s->table_date_text, nullptr, nullptr},
         {"--years", nullptr, "with --rates or --header: a row a year over the model's validity", nullptr,
          &s->years, nullptr},
@@ -157,8 +166,12 @@ static int check(accuracy_settings *s) {
          c.svg_path != nullptr || c.quantity_text != nullptr || c.f_path != nullptr))
         return usage_error(PROGRAM, "--frontier takes --date YEAR and measures make_table's designs: not a "
                                     "table of its own, --svg or --quantity");
+    // The built-in table is measured against the model it was made from,
+    // at its date; the six files do not say theirs.
+    s->builtin = c.table_dir == nullptr && c.header_path == nullptr && c.frontier_path == nullptr;
+    s->table_date_known = s->builtin || c.header_path != nullptr || c.table_date_text != nullptr;
     if (c.model_path == nullptr)
-        s->model_path = default_model_path();
+        s->model_path = s->builtin ? builtin_model_path() : default_model_path();
     return 0;
 }
 
@@ -248,7 +261,10 @@ static int load(accuracy_settings *s, accuracy_inputs *in) {
     if (!load_field_model(s->model_path, &in->model, why, sizeof why))
         return data_error(PROGRAM, "%s: %s", s->model_path, why);
     const field_model &m = in->model;
-    if (s->table_date_text == nullptr) {
+    if (s->table_date_text == nullptr && s->builtin) {
+        s->table_year = BUILTIN_DATE;
+        std::snprintf(in->table_date_text, sizeof in->table_date_text, "%s", BUILTIN_DATE_TEXT);
+    } else if (s->table_date_text == nullptr) {
         s->table_year = m.epoch;
         std::snprintf(in->table_date_text, sizeof in->table_date_text, "%.2f", m.epoch);
     } else if (s->table_date_text != in->table_date_text) {
@@ -354,6 +370,9 @@ static int run(const accuracy_settings &s, accuracy_inputs &inputs) {
         return out_finish(&out, PROGRAM, "standard output") ? 0 : 1;
     }
 
+    // Measured at another date than the table's own, without rates to carry
+    // it there, the figures are the table's age more than its accuracy.
+    const bool age = rates_dir == nullptr && s.table_date_known && std::fabs(s.year - s.table_year) > 1e-6;
     error_figures figures[LATITUDE_BANDS];
     if (rates_dir != nullptr) {
         measure_accuracy_at(table, rates, static_cast<float>(s.year), field, points, figures);
@@ -372,6 +391,11 @@ static int run(const accuracy_settings &s, accuracy_inputs &inputs) {
     else
         out_printf(&out, "table %s of %s against %s at %s, %ld points, absolute error in %s\n\n", table_name,
                    quantity->name, model.name, date_text, points, quantity->unit);
+    if (age)
+        out_printf(&out,
+                   "age: the table is of %s and the model at %s, so these are mostly the field's change\n"
+                   "between the two dates, not the table's accuracy (that is at --date %s)\n\n",
+                   table_date_text, date_text, table_date_text);
     out_printf(&out, "%-10s %8s %8s %8s %8s %8s\n", "|latitude|", "count", "median", "p95", "p99", "max");
     char m[32], p95[32], p99[32], max[32];
     for (int b = 0; b < LATITUDE_BANDS; ++b) {
@@ -382,8 +406,8 @@ static int run(const accuracy_settings &s, accuracy_inputs &inputs) {
     }
     const error_figures &f = figures[0];
     char summary[256];
-    std::snprintf(summary, sizeof summary, "accuracy |lat|<=60: n=%ld median=%s p95=%s p99=%s max=%s",
-                  f.count, figure(m, sizeof m, f.median), figure(p95, sizeof p95, f.p95),
+    std::snprintf(summary, sizeof summary, "%s |lat|<=60: n=%ld median=%s p95=%s p99=%s max=%s",
+                  age ? "age" : "accuracy", f.count, figure(m, sizeof m, f.median), figure(p95, sizeof p95, f.p95),
                   figure(p99, sizeof p99, f.p99), figure(max, sizeof max, f.max));
     char zone_text[128] = "";
     if (quantity->quantity == DECL_QUANTITY_HORIZONTAL) {

@@ -3,8 +3,10 @@
 // Its command line is USAGE and the option table in parse(), which --help
 // prints.
 //
-// Answers from the table built into the tool, from the six files make_table
-// wrote into DIR, or from a C header make_table wrote. With a point, prints
+// Answers from a table for today made at start from the newest model (or
+// --model), as make_table --date TODAY makes it, without writing a file;
+// from the table built into the tool (--builtin); from the six files
+// make_table wrote into DIR; or from a C header make_table wrote. With a point, prints
 // its declination; without, reads "LAT LON" lines from standard input and
 // writes "LAT LON DECLINATION" for each. A line that is not a point gets one
 // message on standard error, and the status at the end is 1. --zone-table
@@ -20,20 +22,25 @@
 #include "header_body.h"
 #include "header_table.h"
 #include "model_at_date.h"
+#include "model_table.h"
 #include "quantity.h"
 #include "quantity_table.h"
 #include "table_text.h"
+#include "today.h"
 #include "zone_word.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static const char PROGRAM[] = "table_lookup";
 
 static const char USAGE[] =
-    "usage: table_lookup [--table DIR [--quantity Q] | --header FILE] [--zone-table DIR] [LAT LON]\n"
+    "usage: table_lookup [--table DIR [--quantity Q] | --header FILE | --builtin | --model FILE]\n"
+    "                    [--zone-table DIR] [LAT LON]\n"
     "       table_lookup --table DIR --rates DIR --year Y [--table-date Y] [--model FILE]\n"
     "                    [--zone-table DIR] [LAT LON]\n"
     "       table_lookup --header FILE --year Y [--zone-table DIR] [LAT LON]\n"
@@ -56,7 +63,7 @@ struct lookup_settings {
     const char *table_dir, *header_path, *zone_dir, *rates_dir, *year_text, *table_date_text;
     const char *model_path, *quantity_text, *f_path, *i_path;
     const char *measured_text[2];  // --check-field F I
-    bool which, uncertainty;
+    bool which, uncertainty, builtin;
     const char *point[2];
     int point_count;
     const quantity_info *quantity;
@@ -66,8 +73,10 @@ struct lookup_settings {
 static int parse(int argc, char **argv, lookup_settings *s) {
     const program_option options[] = {
         {"--table", "DIR", "the six table files make_table wrote into DIR", &s->table_dir, nullptr,
-         "\nThe table answered from (by default the table built into the tool: WMM2010 at\n" BUILTIN_DATE_TEXT
-         ", compressed):\n"},
+         "\nThe table answered from (by default a table for today's date, made at start\n"
+         "from the newest model as make_table --date TODAY makes it; --which says which):\n"},
+        {"--builtin", nullptr, "the table built into the tool: WMM2010 at " BUILTIN_DATE_TEXT ", compressed",
+         nullptr, &s->builtin, nullptr},
         {"--header", "FILE", "a C header make_table wrote (--c-header), or the source of a --c-source pair",
          &s->header_path, nullptr, nullptr},
         {"--which", nullptr, "says which table, and looks nothing up", nullptr, &s->which, nullptr},
@@ -78,8 +87,9 @@ static int parse(int argc, char **argv, lookup_settings *s) {
         {"--zone-table", "DIR",
          "adds the heading-quality zone beside each answer: OK,\n"
          "CAUTION (H below 6000 nT) or UNRELIABLE (below 2000 nT),\n"
-         "from the six files of a horizontal-intensity table\n"
-         "(make_table --quantity horizontal --out DIR)",
+         "from a horizontal-intensity table: its six files\n"
+         "(make_table --quantity horizontal --out DIR) or its header\n"
+         "(--c-header FILE) in its place",
          &s->zone_dir, nullptr, "\n"},
         {"--rates", "DIR", "the rate table's six files (DIR/rates of the table's --out),\nwith --table DIR",
          &s->rates_dir, nullptr,
@@ -87,8 +97,8 @@ static int parse(int argc, char **argv, lookup_settings *s) {
         {"--year", "Y", "the decimal year to answer for, within the model's validity", &s->year_text, nullptr,
          nullptr},
         {"--model", "FILE",
-         "the model the tables were made from; its validity bounds Y\n(default " DEFAULT_MODEL_NAME
-         ", the newest built in)",
+         "the model the tables were made from; its validity bounds Y\n"
+         "(default " DEFAULT_MODEL_NAME ", the newest built in); without\na table, the model of today's table",
          &s->model_path, nullptr, nullptr},
         {"--table-date", "Y",
          "the date the table was made for; the six files do not say\n"
@@ -140,9 +150,12 @@ struct answer_source {
 };
 
 static void print_which(checked_output *out, const lookup_settings &settings, const answer_source &s,
-                        const char *header_name, const char *rates_dir, const char *rates_label) {
+                        const char *header_name, const char *rates_dir, const char *rates_label,
+                        const char *made) {
     const decl_table &table = s.table;
-    if (settings.table_dir != nullptr)
+    if (made[0] != '\0')
+        out_printf(out, "%s\n", made);
+    else if (settings.table_dir != nullptr)
         out_printf(out, "table files in %s (%s%s%s)\n", settings.table_dir, form_name(table.form),
                    table.quantity != DECL_QUANTITY_DECLINATION ? ", " : "",
                    table.quantity != DECL_QUANTITY_DECLINATION ? quantity_of(table.quantity).name : "");
@@ -268,12 +281,15 @@ static int check(lookup_settings *s) {
         return usage_error(PROGRAM, "%s: a point is LAT LON, two numbers", c.point[0]);
     if (c.which && c.point_count != 0)
         return usage_error(PROGRAM, "--which looks nothing up: no point goes with it");
-    if (c.table_dir != nullptr && c.header_path != nullptr)
-        return usage_error(PROGRAM, "--table and --header: one table at a time");
+    if ((c.table_dir != nullptr) + (c.header_path != nullptr) + c.builtin > 1)
+        return usage_error(PROGRAM, "--table, --header and --builtin: one table at a time");
     if (c.rates_dir != nullptr && (c.table_dir == nullptr || c.year_text == nullptr))
         return usage_error(PROGRAM, "--rates goes with --table DIR and --year Y");
-    if (c.rates_dir == nullptr && (c.table_date_text != nullptr || c.model_path != nullptr))
-        return usage_error(PROGRAM, "--table-date and --model go with --rates");
+    if (c.rates_dir == nullptr && c.table_date_text != nullptr)
+        return usage_error(PROGRAM, "--table-date goes with --rates");
+    if (c.rates_dir == nullptr && c.model_path != nullptr &&
+        (c.table_dir != nullptr || c.header_path != nullptr || c.builtin))
+        return usage_error(PROGRAM, "--model goes with --rates, or without a table for today's table");
     if (c.rates_dir == nullptr && c.year_text != nullptr && c.header_path == nullptr)
         return usage_error(PROGRAM, "--year goes with --rates or a --header with rates");
     if (c.quantity_text != nullptr && (c.table_dir == nullptr || c.rates_dir != nullptr))
@@ -308,10 +324,47 @@ struct lookup_tables {
     table_text text, rate_text, zone_text;
     header_table header, f_header, i_header;
     field_model model;
+    header_table zone_header;
+    model_table today;  // the table made at start, without a table named
     decl_table rates, zone;
     const char *rates_dir;                  // where the rates come from, for --which
     char rates_label[HEADER_NAME_MAX + 8];  // the model, or the header's rate table
+    char made[400];                         // what the table made at start is, for --which
 };
+
+// Today's table, made at start from the newest model or --model.
+static int make_today_table(const lookup_settings &s, lookup_tables *t, answer_source *source) {
+    char date[32], why[4400];
+    double year;
+    if (!today_date(date, sizeof date, &year, why, sizeof why))
+        return data_error(PROGRAM, "%s", why);
+    const char *model_path = s.model_path != nullptr ? s.model_path : default_model_path();
+    bool outside = false;
+    if (!make_model_table(model_path, date, &t->today, &outside, why, sizeof why))
+        return data_error(PROGRAM, "today's table: %s; --builtin, --table or --header name another", why);
+    const field_model &m = t->today.model;
+    if (outside)
+        std::fprintf(stderr, "%s: warning: today, %s, lies past %s's years (%.1f to %.1f)\n", PROGRAM, date,
+                     m.name, m.valid_from, m.valid_until);
+    std::snprintf(t->made, sizeof t->made, "table for today, %s, from %s: made at start as make_table --date %s "
+                  "makes it (%s)", date, m.name, date, form_name(t->today.view.form));
+    source->table = t->today.view;
+    return 0;
+}
+
+// A table of H for the zone: the six files of a directory, or a header.
+static bool read_zone_table(const char *path, lookup_tables *t, char *why, int why_size) {
+    struct stat st;
+    if (stat(path, &st) == 0 && S_ISDIR(st.st_mode))
+        return read_quantity_table(path, DECL_QUANTITY_HORIZONTAL, &t->zone_text, &t->zone, why, why_size);
+    if (!read_header_table(path, &t->zone_header, why, why_size))
+        return false;
+    if (t->zone_header.view.quantity != DECL_QUANTITY_HORIZONTAL)
+        return std::snprintf(why, why_size, "%s: a table of %s, not of --quantity horizontal", path,
+                             quantity_of(t->zone_header.view.quantity).name) < 0;
+    t->zone = t->zone_header.view;
+    return true;
+}
 
 static int load(const lookup_settings &s, lookup_tables *t, answer_source *source) {
     char why[4400];
@@ -344,6 +397,9 @@ static int load(const lookup_settings &s, lookup_tables *t, answer_source *sourc
         if (!read_quantity_table(s.table_dir, s.quantity->quantity, &t->text, &source->table, why,
                                  sizeof why))
             return data_error(PROGRAM, "%s", why);
+    } else if (s.header_path == nullptr && !s.builtin) {
+        if (int status = make_today_table(s, t, source))
+            return status;
     } else if (s.header_path != nullptr) {
         if (!read_header_table(s.header_path, &t->header, why, sizeof why))
             return data_error(PROGRAM, "%s", why);
@@ -365,8 +421,7 @@ static int load(const lookup_settings &s, lookup_tables *t, answer_source *sourc
         }
     }
     if (s.zone_dir != nullptr) {
-        if (!read_quantity_table(s.zone_dir, DECL_QUANTITY_HORIZONTAL, &t->zone_text, &t->zone, why,
-                                 sizeof why))
+        if (!read_zone_table(s.zone_dir, t, why, sizeof why))
             return data_error(PROGRAM, "%s", why);
         source->zone = &t->zone;
     }
@@ -413,10 +468,16 @@ int main(int argc, char **argv) {
     checked_output out = {stdout, 0};
     bool ok = true;
     if (settings.which)
-        print_which(&out, settings, source, tables.header.name, tables.rates_dir, tables.rates_label);
+        print_which(&out, settings, source, tables.header.name, tables.rates_dir, tables.rates_label,
+                    tables.made);
     else if (settings.point_count == 2)
         print_answer(&out, source, settings.latitude, settings.longitude);
-    else
+    else {
+        // A person at a terminal who gave no point is told what is awaited.
+        if (isatty(STDIN_FILENO))
+            std::fprintf(stderr, "%s: no point given: reading \"LAT LON\" lines from standard input, "
+                                 "to its end (Ctrl-D); --help for more\n", PROGRAM);
         ok = look_up_lines(&out, source);
+    }
     return out_finish(&out, PROGRAM, "standard output") && ok ? 0 : 1;
 }

@@ -51,6 +51,11 @@ TEST(Conventions, HelpVersionAndUsageErrors) {
         EXPECT_EQ(bad.err.find('\n'), bad.err.size() - try_help.size()) << bad.err;
         EXPECT_EQ(bad.err.substr(bad.err.size() - try_help.size()), try_help) << bad.err;
 
+        // A "-" and a letter is an option not known, not an operand.
+        run_result short_option = run_program(dir, p.path, "", "-v");
+        EXPECT_EQ(short_option.status, 2);
+        EXPECT_EQ(short_option.err, std::string(p.name) + ": -v: unknown option" + try_help);
+
         // -h is --help; every option at most once.
         EXPECT_EQ(run_program(dir, p.path, "", "-h").out, help.out);
 

@@ -54,6 +54,7 @@ TEST(MakeTableHeader, ASourceDefinesTheTableTwoFilesShare) {
         {"--date 2025.0 --rates"},
         {"--date 2026.97 --packed --error-bounds"},
     };
+    std::string missing;  // the devices no compiler here compiles for
     for (const pair &p : pairs) {
         SCOPED_TRACE(p.args);
         std::string dir = make_temp_dir();
@@ -86,14 +87,18 @@ TEST(MakeTableHeader, ASourceDefinesTheTableTwoFilesShare) {
         }
 
         struct target {
-            const char *compiler, *flags;
+            const char *name, *compiler, *flags;
         } const devices[] = {
-            {AVR_GCC, " -mmcu=atmega2560 -Os"},
-            {ARM_NONE_EABI_GCC, " -mcpu=cortex-m4 -mthumb -mfloat-abi=hard -mfpu=fpv4-sp-d16 -Os"},
+            {"the ATmega2560 (avr-gcc)", AVR_GCC, " -mmcu=atmega2560 -Os"},
+            {"the Cortex-M4F (arm-none-eabi-gcc)", ARM_NONE_EABI_GCC,
+             " -mcpu=cortex-m4 -mthumb -mfloat-abi=hard -mfpu=fpv4-sp-d16 -Os"},
         };
         for (const target &t : devices) {
-            if (std::string(t.compiler).empty())
+            if (std::string(t.compiler).empty()) {
+                if (missing.find(t.name) == std::string::npos)
+                    missing += missing.empty() ? t.name : std::string(" and ") + t.name;
                 continue;
+            }
             for (const char *language : {" -x c -std=c99", " -x c++ -std=c++11"}) {
                 std::string compile = std::string(t.compiler) + t.flags + language +
                                       (language[5] == '+' ? CXX_WARNINGS : WARNINGS) + include;
@@ -104,6 +109,8 @@ TEST(MakeTableHeader, ASourceDefinesTheTableTwoFilesShare) {
             }
         }
     }
+    if (!missing.empty())
+        GTEST_SKIP() << "compiled for the host; not for " << missing << ": no compiler for it here";
 }
 
 // A header of every shape of design compiles warning-clean as C99 and C++:

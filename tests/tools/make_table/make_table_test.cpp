@@ -26,8 +26,8 @@ TEST(MakeTable, WritesSixFilesAndWarnsInTheYearAfterTheModelsYears) {
     EXPECT_EQ(r.status, 0) << r.err;
     // At this date one node lies at the north magnetic pole.
     EXPECT_EQ(r.err, "make_table: warning: latitude 85 longitude 130 lies at a magnetic pole (horizontal "
-                     "field 92.8 nT), where the field calculator gives no declination and \"Build Lookup "
-                     "Table\" would refuse its answer; the table takes the model's 23.3 degrees\n");
+                     "field 92.8 nT), where the field calculator gives no declination; the table takes "
+                     "the model's 23.3 degrees\n");
     EXPECT_EQ(list_dir(dir + "/today").size(), 6u);
 
     r = make_table(dir, "--model " + MODEL_2010 + " --date 2015.97 --out old");
@@ -144,17 +144,34 @@ TEST(MakeTable, RatesBesideTheTableReadBackAndGoWithAPlainTable) {
     decl_table rate_view = view_of(rates);
     rate_view.quantity = DECL_QUANTITY_DECLINATION_RATE;
     EXPECT_EQ(decl_check(&rate_view), DECL_OK);
-    int least = 0, most = 0;
+    // Every node reads back; the fastest change each way is the field
+    // calculator's dD at that node (its output, to 0.1 arcminute a year).
+    struct node {
+        int row, column, value;
+    } least = {0, 0, 0}, most = {0, 0, 0};
     for (int row = 0; row < GRID_ROWS; ++row) {
         std::vector<int> values = grid_row(dir + "/t/rates/wmm_ss.txt", row);
         for (int c = 0; c < GRID_COLS; ++c) {
             ASSERT_EQ(decl_node(&rate_view, row, c), values[c]) << row << " " << c;
-            least = std::min(least, values[c]);
-            most = std::max(most, values[c]);
+            if (values[c] < least.value)
+                least = {row, c, values[c]};
+            if (values[c] > most.value)
+                most = {row, c, values[c]};
         }
     }
-    EXPECT_EQ(least, -857);
-    EXPECT_EQ(most, 341);
+    EXPECT_LT(least.value, 0);
+    EXPECT_GT(most.value, 0);
+    for (const node &n : {least, most}) {
+        std::string point = "2025.0 D M100 " + std::to_string(row_latitude(n.row)) + " " +
+                            std::to_string(column_longitude(n.column));
+        run_result answer = run_program(dir, FIELD_CALCULATOR_PROGRAM, "", MODEL_2025 + " " + point);
+        ASSERT_EQ(answer.status, 0) << answer.err;
+        std::istringstream fields(answer.out);
+        std::string field;
+        for (int k = 0; k < 15; ++k)  // DATE COORD ALT LAT LON, D and I in two, H X Y Z F, then dD
+            fields >> field;
+        EXPECT_NEAR(n.value, std::stod(field), 0.55) << point << ": " << answer.out;
+    }
 
     // A table made without rates takes the old ones away with it.
     r = make_table(dir, "--model " + MODEL_2025 + " --date 2026.0 --out t");

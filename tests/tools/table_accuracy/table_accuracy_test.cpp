@@ -53,15 +53,17 @@ bool is_summary(const std::string &line) {
     return read_summary(line, &s);
 }
 
-// Run from a directory of its own: the default model, the newest built
-// in, is found from anywhere, and measured at its epoch.
+// Run from a directory of its own: by default the built-in table against
+// the model it was made from, found from anywhere, at its date.
 TEST(TableAccuracy, BuiltInTableAgainstItsModel) {
     std::string dir = make_temp_dir();
-    run_result newest = table_accuracy(dir, "--points 100");
-    ASSERT_EQ(newest.status, 0) << newest.err;
-    EXPECT_EQ(newest.out.find("table built-in against WMM-2025 at 2025.00, 100 points"), 0u) << newest.out;
+    run_result own_default = table_accuracy(dir, "--points 2000");
+    ASSERT_EQ(own_default.status, 0) << own_default.err;
+    EXPECT_EQ(own_default.out.find("table built-in against WMM-2010 at 2012.5, 2000 points"), 0u)
+        << own_default.out;
 
     const std::string own = "--model " + MODEL_2010 + " --date 2012.5";
+    EXPECT_EQ(table_accuracy(dir, "--points 2000 " + own).out, own_default.out);
     run_result r = table_accuracy(dir, "--points 2000 " + own);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -93,7 +95,15 @@ TEST(TableAccuracy, BuiltInTableAgainstItsModel) {
     r = table_accuracy(dir, "--points 2000 --model " + MODEL_2010 + " --date 2026.97");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("warning"), std::string::npos) << r.err;
-    EXPECT_TRUE(is_summary(last_line(r.out))) << r.out;
+
+    // At another date than the table's, the figures are its age, and say so.
+    for (const std::string &other : {std::string("--date 2013"), "--model " + MODEL_2025 + " --date 2026.97"}) {
+        SCOPED_TRACE(other);
+        r = table_accuracy(dir, "--points 2000 " + other);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("\nage: the table is of 2012.5 and the model at "), std::string::npos) << r.out;
+        EXPECT_EQ(last_line(r.out).rfind("age |lat|<=60: n=", 0), 0u) << r.out;
+    }
 }
 
 TEST(TableAccuracy, TableFromFilesMeasuresAsTheBuiltInOne) {
@@ -102,7 +112,8 @@ TEST(TableAccuracy, TableFromFilesMeasuresAsTheBuiltInOne) {
                                   "--model " + MODEL_2010 + " --date 2012.5 --reference-nodes " +
                                       REFERENCE_NODES + " --out table");
     ASSERT_EQ(made.status, 0) << made.err;
-    run_result files = table_accuracy(dir, "--points 2000 --table table");
+    run_result files =
+        table_accuracy(dir, "--points 2000 --table table --model " + MODEL_2010 + " --table-date 2012.5");
     ASSERT_EQ(files.status, 0) << files.err;
     run_result builtin = table_accuracy(dir, "--points 2000");
     ASSERT_TRUE(is_summary(last_line(files.out))) << files.out;

@@ -85,6 +85,10 @@ const rate_and_zone_tables &made_2025() {
         if (m.result.status == 0)
             m.result = run_program(m.dir, MAKE_TABLE_PROGRAM, "",
                                    "--model " + MODEL_2025 + " --date 2025.0 --quantity horizontal --out h");
+        if (m.result.status == 0)
+            m.result = run_program(m.dir, MAKE_TABLE_PROGRAM, "",
+                                   "--model " + MODEL_2025 +
+                                       " --date 2025.0 --quantity horizontal --c-header h.h --name h");
         return m;
     }();
     return made;
@@ -114,6 +118,7 @@ TEST(TableLookup, RatesAndZoneWordAnswerAsTheCore) {
         {"--table t --rates t/rates --year 2029.5 --zone-table h", 2025.0f, 2029.5f},
         {"--table t --rates t/rates --year 2027 --table-date 2025.5", 2025.5f, 2027.0f},
         {"--table t --zone-table h", 2025.0f, 0.0f},
+        {"--table t --zone-table h.h", 2025.0f, 0.0f},  // the same table of H as a header
     };
     std::string in = points();
     for (const run &r : runs) {
@@ -167,6 +172,7 @@ TEST(TableLookup, RatesAndZoneRefusals) {
         {"--table t --rates missing --year 2027 0 0", 1, "missing"},
         {"--zone-table t 0 0", 1, "read as a table of horizontal"},
         {"--zone-table missing 0 0", 1, "missing"},
+        {"--zone-table t/wmm_ss.txt 0 0", 1, "not a table header"},
         {"--zone-table h --zone-table h 0 0", 2, "--zone-table: given twice"},
     };
     for (const call &c : cases) {
@@ -346,16 +352,19 @@ TEST(TableLookup, HeaderCompilesForTheDevices) {
         {"h.h", "#define ANSWER(a, b) (float)decl_zone(&here, a, b)\n"},
     };
     struct target {
-        const char *compiler, *flags;
+        const char *name, *compiler, *flags;
     } targets[] = {
-        {HOST_C_COMPILER, ""},
-        {AVR_GCC, "-mmcu=atmega2560 -Os"},
-        {ARM_NONE_EABI_GCC, "-mcpu=cortex-m4 -mthumb -mfloat-abi=hard -mfpu=fpv4-sp-d16 -Os"},
+        {"the host", HOST_C_COMPILER, ""},
+        {"the ATmega2560 (avr-gcc)", AVR_GCC, "-mmcu=atmega2560 -Os"},
+        {"the Cortex-M4F (arm-none-eabi-gcc)", ARM_NONE_EABI_GCC,
+         "-mcpu=cortex-m4 -mthumb -mfloat-abi=hard -mfpu=fpv4-sp-d16 -Os"},
     };
-    int compiled = 0;
+    std::string missing;
     for (const target &t : targets) {
-        if (std::string(t.compiler).empty())
+        if (std::string(t.compiler).empty()) {
+            missing += missing.empty() ? t.name : std::string(" and ") + t.name;
             continue;
+        }
         for (const header &h : headers)
             for (const char *language : {"-x c -std=c99", "-x c++ -std=c++11"}) {
                 write_file(dir + "/table.h",
@@ -367,10 +376,10 @@ TEST(TableLookup, HeaderCompilesForTheDevices) {
                                       "/header_on_device.c -o device.o";
                 run_result c = shell(dir, command);
                 EXPECT_EQ(c.status, 0) << command << "\n" << c.err;
-                ++compiled;
             }
     }
-    EXPECT_GE(compiled, 4);
+    if (!missing.empty())
+        GTEST_SKIP() << "not compiled for " << missing << ": no compiler for it here";
 }
 
 TEST(TableLookup, Dialogue) {
@@ -382,17 +391,17 @@ TEST(TableLookup, Dialogue) {
         const char *out;  // exactly, or null when only its start matters
         const char *err;  // a part of standard error ("" for none at all)
     } cases[] = {
-        {"0 0", "", 0, "-5.000000\n", ""},
-        {"45.5 -122.7", "", 0, "15.693999\n", ""},
-        {"-47.5 200", "", 0, nullptr, ""},
-        {"", "0 0\n45.5 -122.7\r\n", 0, "0 0 -5.000000\n45.5 -122.7 15.693999\n", ""},
-        {"", "0 0\nnorth 5\n95 0\n\n1 2 3\n45.5 -122.7\n", 1, "0 0 -5.000000\n45.5 -122.7 15.693999\n",
-         "line 2: expected \"LAT LON\""},
-        {"", "95 0\n", 1, "", "line 1: latitude outside -90..90"},
-        {"", "0 nan\n", 1, "", "line 1: expected"},
-        {"", "0 1e39\n0 0\n", 1, "0 0 -5.000000\n", "line 1: expected"},  // infinite as a float
+        {"--builtin 0 0", "", 0, "-5.000000\n", ""},
+        {"--builtin 45.5 -122.7", "", 0, "15.693999\n", ""},
+        {"--builtin -47.5 200", "", 0, nullptr, ""},
+        {"--builtin", "0 0\n45.5 -122.7\r\n", 0, "0 0 -5.000000\n45.5 -122.7 15.693999\n", ""},
+        {"--builtin", "0 0\nnorth 5\n95 0\n\n1 2 3\n45.5 -122.7\n", 1,
+         "0 0 -5.000000\n45.5 -122.7 15.693999\n", "line 2: expected \"LAT LON\""},
+        {"--builtin", "95 0\n", 1, "", "line 1: latitude outside -90..90"},
+        {"--builtin", "0 nan\n", 1, "", "line 1: expected"},
+        {"--builtin", "0 1e39\n0 0\n", 1, "0 0 -5.000000\n", "line 1: expected"},  // infinite as a float
         {"45 1e300", "", 2, "", "expected LAT LON"},
-        {"--which", "", 0, "built-in table (WMM2010 at 2012.5, compressed)\n", ""},
+        {"--builtin --which", "", 0, "built-in table (WMM2010 at 2012.5, compressed)\n", ""},
         {"--help", "", 0, nullptr, ""},
         {"--version", "", 0, nullptr, ""},
         {"95 0", "", 2, "", "latitude outside -90..90"},
@@ -403,6 +412,8 @@ TEST(TableLookup, Dialogue) {
         {"--colour red", "", 2, "", "--colour: no such option"},
         {"--table", "", 2, "", "--table: DIR missing"},
         {"--table a --header b 0 0", "", 2, "", "one table at a time"},
+        {"--builtin --table a 0 0", "", 2, "", "one table at a time"},
+        {"--builtin --model m.COF 0 0", "", 2, "", "--model goes with --rates, or without a table"},
         {"--table missing 0 0", "", 1, "", "missing"},
         {"--header missing.h 0 0", "", 1, "", "missing.h"},
     };
@@ -421,7 +432,7 @@ TEST(TableLookup, Dialogue) {
             EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
     // One message for each bad line.
-    run_result r = table_lookup(dir, "", "x\n95 0\n\n1 2 3\n");
+    run_result r = table_lookup(dir, "--builtin", "x\n95 0\n\n1 2 3\n");
     int messages = 0;
     for (char ch : r.err)
         messages += ch == '\n';
@@ -429,12 +440,63 @@ TEST(TableLookup, Dialogue) {
     EXPECT_NE(table_lookup(dir, "--help").out.find("--header FILE"), std::string::npos);
 }
 
+// Without a table, the answers are those of the table make_table makes for
+// today from the newest model; today is what DECLINATION_TODAY says, so
+// that the test holds on any day.
+TEST(TableLookup, WithoutATableTodaysTableAsMakeTableMakesIt) {
+    std::string dir = make_temp_dir();
+    setenv("DECLINATION_TODAY", "2026.97", 1);
+    run_result made = run_program(dir, MAKE_TABLE_PROGRAM, "", "--model " + MODEL_2025 + " --date 2026.97 --out t");
+    ASSERT_EQ(made.status, 0) << made.err;
+    run_result today = table_lookup(dir, "", points());
+    EXPECT_EQ(today.status, 0) << today.err;
+    EXPECT_EQ(today.err, "") << "no warning about the pole's node, nor any other";
+    EXPECT_EQ(today.out, table_lookup(dir, "--table t", points()).out);
+    EXPECT_EQ(table_lookup(dir, "45.5 -122.7").out, "14.639999\n");
+    EXPECT_EQ(table_lookup(dir, "--which").out, "table for today, 2026.97, from WMM-2025: made at start as "
+                                                "make_table --date 2026.97 makes it (compressed)\n");
+
+    struct day {
+        const char *today;
+        int status;
+        const char *err;  // a part of standard error
+    } const days[] = {
+        {"2030.5", 0, "table_lookup: warning: today, 2030.5, lies past WMM-2025's years (2025.0 to 2030.0)\n"},
+        {"2031.5", 1, "today's table: 2031.5: the field calculator refuses it for WMM-2025"},
+        {"soon", 1, "table_lookup: DECLINATION_TODAY=soon: not a decimal year\n"},
+    };
+    for (const day &d : days) {
+        SCOPED_TRACE(d.today);
+        setenv("DECLINATION_TODAY", d.today, 1);
+        run_result r = table_lookup(dir, "0 0");
+        EXPECT_EQ(r.status, d.status);
+        EXPECT_NE(r.err.find(d.err), std::string::npos) << r.err;
+        // The built-in table answers whatever the day.
+        EXPECT_EQ(table_lookup(dir, "--builtin 0 0").out, "-5.000000\n");
+    }
+    unsetenv("DECLINATION_TODAY");
+}
+
+// At a terminal without a point, one line says what is awaited.
+TEST(TableLookup, AtATerminalWithoutAPointOneHint) {
+    std::string dir = make_temp_dir();
+    if (shell(dir, "command -v script").status != 0)
+        GTEST_SKIP() << "script (util-linux) is not installed: no terminal to run in";
+    run_result r = shell(dir, "printf \"45 1\\n\\004\" | script -qec \"" + std::string(TABLE_LOOKUP_PROGRAM) +
+                                  " --builtin\" /dev/null");
+    EXPECT_EQ(r.status, 0) << r.err;
+    size_t hint = r.out.find("table_lookup: no point given: reading \"LAT LON\" lines from standard input");
+    EXPECT_NE(hint, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("no point given", hint + 20), std::string::npos) << "once" << r.out;
+    EXPECT_NE(r.out.find("45 1 -0.600000"), std::string::npos) << r.out;
+}
+
 // A NUL byte is refused naming its line, and the next line is read; a line
 // too long likewise.
 TEST(TableLookup, DamagedLinesAreNamedAndTheNextIsRead) {
     std::string dir = make_temp_dir();
     run_result r =
-        table_lookup(dir, "", std::string("45 1\0 -5\n0 0\n", 13) + std::string(300, '1') + "\n45.5 -122.7");
+        table_lookup(dir, "--builtin", std::string("45 1\0 -5\n0 0\n", 13) + std::string(300, '1') + "\n45.5 -122.7");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "0 0 -5.000000\n45.5 -122.7 15.693999\n");
     EXPECT_EQ(r.err, "table_lookup: line 1: holds a NUL byte\n"
