@@ -20,7 +20,9 @@
 // nodes as each (minimal_design.cpp), 18 and 19 the 5-degree design of
 // fitted quarter-degree nodes in second differences (the --budget 2048
 // table's) carried by its fitted rates to 2029.0 (decl_try_lookup_at), on
-// its own grid and on a 10-degree grid. Then, for the variants with
+// its own grid and on a 10-degree grid; 30 the table of any design header
+// (BENCH_DESIGN_HEADER, its table BENCH_DESIGN_TABLE), for the cost
+// model's figures of each form. Then, for the variants with
 // a table, one lookup at the centre of every cell of the grid, between the
 // scan's marks: the harness reports the slowest, the call a firmware must
 // budget for.
@@ -32,7 +34,7 @@
 #include "table_read.h"
 
 #ifndef BENCH_VARIANT
-#error "BENCH_VARIANT 0..19 must be defined"
+#error "BENCH_VARIANT 0..19 or 30 must be defined"
 #endif
 
 #if BENCH_VARIANT == 14
@@ -41,6 +43,8 @@
 #include "budget_1100.h"
 #elif BENCH_VARIANT == 4 || (BENCH_VARIANT >= 11 && BENCH_VARIANT <= 13)
 #include "builtin_packed.h"
+#elif BENCH_VARIANT == 30
+#include BENCH_DESIGN_HEADER
 #elif BENCH_VARIANT == 18
 #include "fine_rates_5.h"
 #elif BENCH_VARIANT == 19
@@ -80,7 +84,7 @@ static volatile float sink;
 #define TRY_CALL                                                                                             \
     (BENCH_VARIANT == 1 || BENCH_VARIANT == 4 || BENCH_VARIANT == 5 || BENCH_VARIANT == 6 ||                 \
      BENCH_VARIANT == 13 || BENCH_VARIANT == 14 || BENCH_VARIANT == 15 || BENCH_VARIANT == 18 ||             \
-     BENCH_VARIANT == 19)
+     BENCH_VARIANT == 19 || BENCH_VARIANT == 30)
 __attribute__((noinline)) static float call(float latitude, float longitude) {
 #if TRY_CALL
     float degrees;
@@ -117,6 +121,8 @@ __attribute__((noinline)) static float call(float latitude, float longitude) {
     decl_try_lookup_at(&fine_rates_5, &fine_rates_5_rates, latitude, longitude, TODAY_RATES_YEAR, &degrees);
 #elif BENCH_VARIANT == 19
     decl_try_lookup_at(&fine_rates_10, &fine_rates_10_rates, latitude, longitude, TODAY_RATES_YEAR, &degrees);
+#elif BENCH_VARIANT == 30
+    decl_try_lookup(&BENCH_DESIGN_TABLE, latitude, longitude, &degrees);
 #elif BENCH_VARIANT == 16 || BENCH_VARIANT == 17
     return minimal_design_lookup(latitude, longitude);
 #elif IS_CHECK

@@ -1,6 +1,7 @@
 #include "design_choice.h"
 
 #include "design_grid.h"
+#include "device_cost.h"
 #include "error_figures.h"
 #include "lookup_error.h"
 #include "quantity.h"
@@ -71,7 +72,7 @@ static void measure_pair(design_pair *p, const field_at_date &field, long points
 // Calls visit(&pair) for every design a choice looks at whose tables the
 // form holds and decl_check passes, its nodes fitted.
 template<class F>
-static void each_design(const field_at_date &field, int quantity, F visit) {
+static void each_design(const field_at_date &field, int quantity, int target, F visit) {
     static node_grid grid;
     static packed_table packed;
     const quantity_info &q = quantity_of(quantity);
@@ -91,7 +92,7 @@ static void each_design(const field_at_date &field, int quantity, F visit) {
                         continue;
                     pair.view = view;  // the last made, into packed: the same nodes as the first
                     pair.choice[pair.count++] =
-                        design_choice{design, form, packed_size(packed) + DEVICE_STRUCT_BYTES, {}};
+                        design_choice{design, form, table_flash(view, target), median_lookup_cost(view, target), {}};
                 }
                 if (pair.count > 0)
                     visit(&pair);
@@ -99,27 +100,28 @@ static void each_design(const field_at_date &field, int quantity, F visit) {
         }
 }
 
-int extra_bytes(const design_extras &extras, const table_design &design, const node_grid &grid) {
-    int bytes = extras.fixed_bytes;
-    if (extras.model == nullptr)
+int extra_bytes(const design_request &request, const table_design &design, const node_grid &grid) {
+    int bytes = request.bounds_bytes > 0 ? arrays_flash(&request.bounds_bytes, 1, request.target) : 0;
+    if (request.model == nullptr)
         return bytes;
-    const int step = extras.rate_step != 0 ? extras.rate_step : design.step;
+    const int step = request.rate_step != 0 ? request.rate_step : design.step;
     if (step % design.step != 0)
         return -1;
     static node_grid rates;
     static packed_table packed;
     decl_table view;
     const table_design rate_design = {step, 1};
-    fit_design_rates(*extras.model, extras.from, extras.date, extras.until, grid, design, rate_design, &rates);
+    fit_design_rates(*request.model, request.from, request.date, request.until, grid, design, rate_design,
+                     &rates);
     if (!pack_quantity(rates, DECL_QUANTITY_DECLINATION_RATE, &packed, &view, rate_design))
         return -1;
-    return bytes + packed_size(packed) + DEVICE_STRUCT_BYTES;
+    return bytes + table_flash(view, request.target);
 }
 
-// The design's bytes with its extras, into c.bytes; false when it cannot
-// carry them.
-static bool add_extras(const design_extras *extras, const node_grid &grid, design_choice *c) {
-    int extra = extras != nullptr ? extra_bytes(*extras, c->design, grid) : 0;
+// The design's bytes with its rates and bounds, into c.bytes; false when
+// it cannot carry them.
+static bool add_extras(const design_request &request, const node_grid &grid, design_choice *c) {
+    int extra = extra_bytes(request, c->design, grid);
     if (extra < 0)
         return false;
     c->bytes += extra;
@@ -127,14 +129,19 @@ static bool add_extras(const design_extras *extras, const node_grid &grid, desig
 }
 
 bool choose_design(const field_at_date &field, int quantity, bool budget, double limit, long points,
-                   const design_extras *extras, design_choice *choice) {
-    bool found = false, any = false;
-    design_choice nearest = {};
+                   const design_request &request, design_choice *choice, bool *too_slow) {
+    bool found = false, any = false, fast = false;
+    design_choice nearest = {}, fastest = {};
     node_grid *nearest_grid = nullptr;
     static node_grid kept;
-    each_design(field, quantity, [&](design_pair *pair) {
+    each_design(field, quantity, request.target, [&](design_pair *pair) {
         for (int i = 0; i < pair->count; ++i) {
             design_choice c = pair->choice[i];
+            if (!fast || c.cycles < fastest.cycles)
+                fastest = c;
+            fast = true;
+            if (request.cycles > 0 && c.cycles > request.cycles)
+                continue;
             if (budget) {
                 // Over the budget only the bytes matter: the nearest is the
                 // smallest (by its table; its extras are added at the end).
@@ -149,7 +156,7 @@ bool choose_design(const field_at_date &field, int quantity, bool budget, double
                 measure_pair(pair, field, points);
                 c.figures = pair->choice[i].figures;
                 // The extras (a rate fit) only for a design that would be taken.
-                if ((found && !more_accurate(c, *choice)) || !add_extras(extras, *pair->grid, &c) ||
+                if ((found && !more_accurate(c, *choice)) || !add_extras(request, *pair->grid, &c) ||
                     c.bytes > limit)
                     continue;
                 *choice = c;
@@ -163,7 +170,7 @@ bool choose_design(const field_at_date &field, int quantity, bool budget, double
             if (!any || more_accurate(c, nearest))
                 nearest = c;
             any = true;
-            if (c.figures.p95 > limit || !add_extras(extras, *pair->grid, &c))
+            if (c.figures.p95 > limit || !add_extras(request, *pair->grid, &c))
                 continue;
             if (!found || c.bytes < choice->bytes || (c.bytes == choice->bytes && more_accurate(c, *choice))) {
                 *choice = c;
@@ -171,10 +178,11 @@ bool choose_design(const field_at_date &field, int quantity, bool budget, double
             }
         }
     });
+    *too_slow = !any;
     if (!found) {
         if (budget && nearest_grid != nullptr)
-            add_extras(extras, *nearest_grid, &nearest);
-        *choice = nearest;
+            add_extras(request, *nearest_grid, &nearest);
+        *choice = any ? nearest : fastest;
     }
     return found;
 }
@@ -188,9 +196,10 @@ void describe_design(const design_choice &c, int quantity, char *text, int text_
                   c.design.whole_rows ? " in whole rows" : "", c.bytes);
 }
 
-int every_design(const field_at_date &field, int quantity, long points, design_choice out[], int max) {
+int every_design(const field_at_date &field, int quantity, long points, int target, design_choice out[],
+                 int max) {
     int count = 0;
-    each_design(field, quantity, [&](design_pair *pair) {
+    each_design(field, quantity, target, [&](design_pair *pair) {
         measure_pair(pair, field, points);
         for (int i = 0; i < pair->count && count < max; ++i)
             out[count++] = pair->choice[i];

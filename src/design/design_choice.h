@@ -20,60 +20,61 @@ struct design_figures {
 void measure_design(const decl_table &table, const field_at_date &field, long points,
                     design_figures *figures);
 
-// The bytes of one struct decl_table in the ATmega2560's flash (2-byte
-// pointers, no padding), which every table a header defines adds to its
-// arrays: the table, its rates and its error bounds each have one. A
-// host test compiles headers for the ATmega2560 and holds the header's
-// stated flash to what the compiler puts there.
-constexpr int DEVICE_STRUCT_BYTES = 70;
-
 // A design (its grid, node step and sectioning) and its form
 // (DECL_FORM_PACKED or DECL_FORM_DIFFERENCES), the bytes its header puts
-// in the ATmega2560's flash (arrays and structs, with what it carries:
-// see design_extras) and its figures.
+// in the target's flash (arrays and structs, with what it carries: see
+// design_request), the median cost of decl_try_lookup there by the cost
+// model (device_cost.h) and its figures.
 struct design_choice {
     table_design design;
     int form;
     int bytes;
+    long cycles;
     design_figures figures;
 };
 
-// What a header carries beside its table, in flash: its rate table
-// (fitted for the design's nodes, on a grid of rate_step degrees or the
-// design's own when 0) and error bounds (fixed_bytes, their struct
-// included), so that a budget counts every byte. Rates need the model and
-// the years they are fitted over.
-struct design_extras {
+// What a choice is for: the device (enum device_target) whose flash the
+// bytes are counted in and whose time the cycles are, the most a median
+// lookup may take there (0: any), and what the header carries beside its
+// table: its rate table (fitted for the design's nodes, on a grid of
+// rate_step degrees or the design's own when 0; rates need the model and
+// the years they are fitted over) and error bounds, so that a budget
+// counts every byte.
+struct design_request {
+    int target;
+    long cycles;
     const field_model *model;  // null: no rates
     double from, date, until;
     int rate_step;
-    int fixed_bytes;
+    int bounds_bytes;  // the error bounds' codes; 0: none
 };
 
-// The bytes extras add to a header of the design whose nodes are grid; -1
-// when the design cannot carry them (rates on a grid its step does not
-// divide).
-int extra_bytes(const design_extras &extras, const table_design &design, const node_grid &grid);
+// The bytes a request's rates and bounds add to a header of the design
+// whose nodes are grid; -1 when the design cannot carry them (rates on a
+// grid its step does not divide).
+int extra_bytes(const design_request &request, const table_design &design, const node_grid &grid);
 
 // The design --budget or --accuracy asks for: with budget, the most
 // accurate (p95 for |latitude| <= 60, then for 60..80) whose bytes are at
 // most limit; else the smallest whose p95 for |latitude| <= 60 is at most
-// limit. Every candidate's nodes are fitted (fit_design); its figures are
-// measured on points points; its bytes are its header's whole flash, extras
-// (null: none) included. False when none reaches the limit; *choice is
-// then the nearest design: the smallest for a budget, the most accurate
-// for an accuracy.
+// limit; either among the designs within the request's cycles. Every
+// candidate's nodes are fitted (fit_design); its figures are measured on
+// points points; its bytes are its header's whole flash on the target.
+// False when none reaches the limit; *choice is then the nearest design:
+// the smallest for a budget, the most accurate for an accuracy, the
+// fastest when none is within the cycles (*too_slow true then).
 bool choose_design(const field_at_date &field, int quantity, bool budget, double limit, long points,
-                   const design_extras *extras, design_choice *choice);
+                   const design_request &request, design_choice *choice, bool *too_slow);
 
-// Every design choose_design looks at, measured, into out (at most max);
-// the count. Their bytes are the table's and its struct's alone.
-int every_design(const field_at_date &field, int quantity, long points, design_choice out[], int max);
+// Every design choose_design looks at, measured, into out (at most max),
+// its bytes (the table's and its struct's alone) and cycles on target;
+// the count.
+int every_design(const field_at_date &field, int quantity, long points, int target, design_choice out[],
+                 int max);
 
-// "5-degree grid, fitted 0.25-degree nodes, second differences, 1997 bytes in
-// flash"
-// for the quantity, into text ("second differences in whole rows" for a
-// table whose rows are not cut into sections).
+// "5-degree grid, fitted 0.25-degree nodes, second differences, 1997 bytes
+// in flash" for the quantity, into text ("second differences in whole
+// rows" for a table whose rows are not cut into sections).
 void describe_design(const design_choice &choice, int quantity, char *text, int text_size);
 
 #endif

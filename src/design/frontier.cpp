@@ -2,6 +2,7 @@
 
 #include "design_choice.h"
 #include "design_grid.h"
+#include "device_cost.h"
 #include "lookup_error.h"
 #include "quantity.h"
 #include "table_packer.h"
@@ -58,7 +59,7 @@ static void peers(const field_at_date &field, long points, peer_design out[3]) {
     pack_quantity(grid, DECL_QUANTITY_DECLINATION, &packed, &view, DEFAULT_DESIGN);
     out[0] = peer_design{
         "5-degree grid of the model's whole degrees (today's table), packed",
-                         packed_size(packed) + DEVICE_STRUCT_BYTES, {}};
+                         table_flash(view, TARGET_ATMEGA2560), {}};
     measure_design(view, field, points, &out[0].figures);
     const table_design ten{10, 1};
     sample_design(field, DECL_QUANTITY_DECLINATION, ten, &grid);
@@ -101,7 +102,7 @@ static void row(checked_output *out, const char *name, int bytes, long cycles, c
 
 void write_frontier(const field_at_date &field, long points, checked_output *out, FILE *svg) {
     static design_choice designs[128];
-    int count = every_design(field, DECL_QUANTITY_DECLINATION, points, designs, 128);
+    int count = every_design(field, DECL_QUANTITY_DECLINATION, points, TARGET_ATMEGA2560, designs, 128);
     peer_design peer[3];
     peers(field, points, peer);
     out_printf(

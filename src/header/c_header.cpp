@@ -126,10 +126,12 @@ bool write_c_header(const header_request &request, header_facts *facts, char *wh
 
     measure_header_accuracy(table, *request.field, facts);
     facts->bytes = table_bytes(table);
-    facts->flash_bytes = facts->bytes + DEVICE_STRUCT_BYTES;
-    if (request.rates != nullptr)
-        facts->flash_bytes += facts->rate_bytes + DEVICE_STRUCT_BYTES;
-    if (request.bounds != nullptr)
-        facts->flash_bytes += facts->bounds_bytes + DEVICE_STRUCT_BYTES;
+    for (int t = 0; t < TARGETS; ++t) {
+        facts->flash_bytes[t] = table_flash(table, t);
+        if (request.rates != nullptr)
+            facts->flash_bytes[t] += table_flash(rate_table, t);
+        if (request.bounds != nullptr)
+            facts->flash_bytes[t] += arrays_flash(&facts->bounds_bytes, 1, t);
+    }
     return write_files(request, table, request.rates != nullptr ? &rate_table : nullptr, *facts, why, why_size);
 }

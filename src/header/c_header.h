@@ -6,6 +6,7 @@
 #define DECLINATION_C_HEADER_H
 
 #include "design_choice.h"
+#include "device_cost.h"
 #include "field_model.h"
 #include "header_body.h"
 #include "header_names.h"
@@ -63,9 +64,10 @@ struct header_facts {
     int rate_bytes;          // the rate table's, with rates
     double bounds_median;    // with bounds: the median of the blocks' bounds
     int bounds_bytes;        // with bounds: the codes' bytes
-    // Every byte the header puts in the ATmega2560's flash, its arrays and
-    // structs (the rates' and the error bounds' included).
-    int flash_bytes;
+    // Every byte the header puts in each target's flash (enum
+    // device_target; at most, on ARM), its arrays and structs, the rates'
+    // and the error bounds' included.
+    int flash_bytes[TARGETS];
 };
 
 // Makes the table the request asks for, and with rates the rate table

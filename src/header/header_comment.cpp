@@ -96,11 +96,13 @@ void write_header_comment(FILE *out, const header_request &request, const decl_t
                  " *   grid      every %d degrees, latitude -90..90 (%d rows), longitude -180..180\n"
                  " *             (%d columns), %s\n"
                  " *   form      %s, %d bytes\n"
-                 " *   flash     %d bytes on the ATmega2560: every array and struct here\n"
+                 " *   flash     every array and struct here: %d bytes on the ATmega2560,\n"
+                 " *             at most %d on the Cortex-M4F and M0\n"
                  " *   accuracy  against the model at %ld points, |latitude| <= 60: median %.3f,\n"
                  " *             p95 %.3f, max %.3f %s\n",
                  design.step, design.rows(), design.columns(), node_unit(table.quantity, design.divisions),
-                 form_text, table_bytes(table), f.flash_bytes, f.points, f.median, f.p95, f.max, q.unit);
+                 form_text, table_bytes(table), f.flash_bytes[TARGET_ATMEGA2560],
+                 f.flash_bytes[TARGET_CORTEX_M4F], f.points, f.median, f.p95, f.max, q.unit);
     if (f.fitted)
         std::fputs(" *   nodes     fitted by least squares: the lookup lies closest to the model\n"
                    " *             over the sphere, not the model's value at each node\n",
@@ -135,6 +137,14 @@ void write_header_comment(FILE *out, const header_request &request, const decl_t
     // own grid alone: beside coarser rates the comment gives no figure.
     if (table.form == DECL_FORM_PACKED || table.form == DECL_FORM_COMPRESSED)
         write_cost_comment(out, table, rates != nullptr && rate_design.step == design.step);
+    if (median_lookup_cost(table, TARGET_ATMEGA2560) > 0)
+        std::fprintf(out,
+                     " *   median    %s by the cost model of the forms (held to the\n"
+                     " *             device benchmark within 10 %%): ATmega2560 %ld cycles;\n"
+                     " *             Cortex-M4F %ld instructions; Cortex-M0 %ld instructions\n",
+                     table.quantity == DECL_QUANTITY_DECLINATION ? "decl_try_lookup" : "decl_try_value",
+                     median_lookup_cost(table, TARGET_ATMEGA2560), median_lookup_cost(table, TARGET_CORTEX_M4F),
+                     median_lookup_cost(table, TARGET_CORTEX_M0));
     std::fputs(" *\n", out);
     if (source != nullptr) {
         std::fprintf(out,

@@ -3,6 +3,7 @@
 // way make_table would not write is refused with its line.
 #include "design_choice.h"
 #include "header_body.h"
+#include "device_cost.h"
 #include "header_table.h"
 #include "lookup.h"
 #include "test_support.h"
@@ -75,9 +76,9 @@ TEST(TableHeader, SaysWhatItHolds) {
     // make_table's report gives the same size as the comment.
     size_t at = text.find("form      packed, ") + 18;
     std::string bytes = text.substr(at, text.find(' ', at) - at);
-    at = text.find("flash     ") + 10;
+    at = text.find("flash     every array and struct here: ") + std::strlen("flash     every array and struct here: ");
     std::string flash = text.substr(at, text.find(' ', at) - at);
-    EXPECT_EQ(std::stoi(flash), std::stoi(bytes) + DEVICE_STRUCT_BYTES);
+    EXPECT_EQ(std::stoi(flash), std::stoi(bytes) + struct_bytes(TARGET_ATMEGA2560));
     EXPECT_EQ(m.packed_report.find("packed.h: packed, " + bytes + " bytes, " + flash +
                                    " in flash; |latitude| <= 60: median 0."),
               0u)
@@ -130,7 +131,7 @@ TEST(TableHeader, SecondDifferencesReadBackWithTheirRatesPacked) {
     ASSERT_TRUE(read_header_table((dir + "/d.h").c_str(), &table, why, sizeof why)) << why;
     EXPECT_EQ(table.view.form, DECL_FORM_DIFFERENCES);
     EXPECT_EQ(table.rates.form, DECL_FORM_PACKED);
-    EXPECT_LE(table_bytes(table.view) + DEVICE_STRUCT_BYTES, 2048);
+    EXPECT_LE(table_bytes(table.view) + struct_bytes(TARGET_ATMEGA2560), 2048);
     static header_table five;
     ASSERT_TRUE(read_header_table((today().dir + "/packed.h").c_str(), &five, why, sizeof why)) << why;
     EXPECT_NEAR(decl_lookup(&table.view, 38.9f, -77.0f), decl_lookup(&five.view, 38.9f, -77.0f), 0.5f);
@@ -172,17 +173,18 @@ TEST(TableHeader, ABudgetChoosesADesignThatFitsAndSaysItsFigures) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::string text = read_file(dir + "/b.h");
     EXPECT_NE(r.out.find(
-                  "\ndesign for --budget 2048: the most accurate design within 2048 bytes; |latitude| <= 60: "
+                  "\ndesign for --budget 2048: the most accurate design within 2048 bytes of the ATmega2560's "
+                  "flash; |latitude| <= 60: "
                   "median 0."),
               std::string::npos)
         << r.out;
-    for (const char *part : {"chosen    for --budget 2048: the most accurate design within 2048 bytes;\n",
+    for (const char *part : {"chosen    for --budget 2048: the most accurate design within 2048 bytes of the ATmega2560's flash;\n",
                              "60..80 p95 0.", "where H >= 2000 nT p95 0.", "nodes     fitted"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     static header_table table;
     char why[512];
     ASSERT_TRUE(read_header_table((dir + "/b.h").c_str(), &table, why, sizeof why)) << why;
-    EXPECT_LE(table_bytes(table.view) + DEVICE_STRUCT_BYTES, 2048);
+    EXPECT_LE(table_bytes(table.view) + struct_bytes(TARGET_ATMEGA2560), 2048);
     // More accurate than the table of the model's values in as many bytes.
     static header_table five;
     ASSERT_TRUE(read_header_table((today().dir + "/packed.h").c_str(), &five, why, sizeof why)) << why;
@@ -208,12 +210,40 @@ TEST(TableHeader, ASmallBudgetTakesWholeRowsAndALargeOneSections) {
     static header_table table;
     char why[512];
     ASSERT_TRUE(read_header_table((dir + "/b.h").c_str(), &table, why, sizeof why)) << why;
-    EXPECT_LE(table_bytes(table.view) + DEVICE_STRUCT_BYTES, 1150);
+    EXPECT_LE(table_bytes(table.view) + struct_bytes(TARGET_ATMEGA2560), 1150);
     EXPECT_EQ(table.view.packed.section_offsets, nullptr);
     r = run_program(dir, MAKE_TABLE_PROGRAM, "",
                     "--model " + MODEL_2025 + " --date 2026.97 --c-header c.h --budget 2048");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("c.h: 5-degree grid, fitted 0.25-degree nodes, second differences, "), 0u) << r.out;
+}
+
+// A budget within a device's time: the cost model keeps the choice to
+// designs whose median lookup is within --cycles there, and the 2048 bytes
+// at 5000 cycles of the ATmega2560 keep today's accuracy; the header says
+// the cost model's figure for each device.
+TEST(TableHeader, ABudgetWithinCyclesOnTheDeviceKeepsTodaysAccuracy) {
+    std::string dir = make_temp_dir();
+    run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                               "--model " + MODEL_2025 +
+                                   " --date 2026.97 --c-header b.h --budget 2048 --target atmega2560 --cycles 5000");
+    ASSERT_EQ(r.status, 0) << r.err;
+    double median, p95, p99, max, high, polar, compass;
+    long cost;
+    size_t at = r.out.find("(cost model ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at,
+                          "(cost model %ld); |latitude| <= 60: median %lf, p95 %lf, p99 %lf, max %lf; 60..80 p95 "
+                          "%lf; above 80 p95 %lf; H >= 2000 nT p95 %lf",
+                          &cost, &median, &p95, &p99, &max, &high, &polar, &compass),
+              8)
+        << r.out;
+    EXPECT_LE(cost, 5000);
+    EXPECT_LE(p95, 0.12);
+    EXPECT_LE(high, 0.65);
+    EXPECT_LE(compass, 0.15);
+    std::string text = read_file(dir + "/b.h");
+    EXPECT_NE(text.find("ATmega2560 " + std::to_string(cost) + " cycles;"), std::string::npos) << text;
 }
 
 TEST(TableHeader, HeadersWrittenBeforeTablesSaidTheirGridReadBack) {

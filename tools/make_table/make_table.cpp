@@ -63,7 +63,8 @@ static const char USAGE[] =
     "                   [--error-bounds [--model-error E [--model-error-h B]]]\n"
     "                   [--grid-step DEGREES] [--node-step STEP] [--fit] [--differences]\n"
     "                   [--whole-rows]\n"
-    "                   | [--budget BYTES | --accuracy P95]] [--rate-grid-step DEGREES]\n"
+    "                   | [--budget BYTES | --accuracy P95] [--target DEVICE] [--cycles N]]\n"
+    "                  [--rate-grid-step DEGREES]\n"
     "       (--out, --c-header or both)\n"
     "       make_table --help | --version\n";
 
@@ -80,6 +81,7 @@ struct make_settings {
     const char *model_path, *date_text, *out_dir, *nodes_path, *quantity_text;
     const char *header_path, *source_path, *header_name, *error_text, *error_h_text;
     const char *grid_step_text, *node_step_text, *budget_text, *accuracy_text, *rate_step_text;
+    const char *target_text, *cycles_text;
     bool packed, with_rates, with_bounds, fit, differences, whole_rows;
     const quantity_info *quantity;
     double year;
@@ -88,7 +90,9 @@ struct make_settings {
     int rate_step;     // of --rate-grid-step; 0: the table's
     bool model_nodes;  // nodes from the model itself, not the calculator's lines
     double limit;      // of --budget (bytes) or --accuracy (the quantity's unit)
-    char choice[120];  // what chose the design, for the header's comment
+    int target;        // of --target: enum device_target
+    long cycles;       // of --cycles; 0: any
+    char choice[240];  // what chose the design, for the header's comment
 };
 
 static int parse(int argc, char **argv, make_settings *s) {
@@ -143,6 +147,16 @@ static int parse(int argc, char **argv, make_settings *s) {
          "the smallest design whose p95 for |latitude| <= 60 is\n"
          "within P95 (the quantity's unit)",
          &s->accuracy_text, nullptr, nullptr},
+        {"--target", "DEVICE",
+         "with --budget or --accuracy: atmega2560 (default),\n"
+         "cortex-m4f or cortex-m0, whose flash the budget counts\n"
+         "and whose time --cycles is",
+         &s->target_text, nullptr, nullptr},
+        {"--cycles", "N",
+         "with --budget or --accuracy: only designs whose median\n"
+         "decl_try_lookup takes at most N cycles on the target\n"
+         "(instructions on ARM), by the forms' cost model",
+         &s->cycles_text, nullptr, nullptr},
         {"--differences", nullptr,
          "the header in the second-difference form, for nodes\n"
          "finer than the unit",
@@ -225,6 +239,17 @@ static int check_design(make_settings *s) {
                            "--rate-grid-step %s: a whole number of degrees that divides 90, from %d, "
                            "expected",
                            s->rate_step_text, DECL_MIN_GRID_STEP);
+    if ((s->target_text != nullptr || s->cycles_text != nullptr) && s->budget_text == nullptr &&
+        s->accuracy_text == nullptr)
+        return usage_error(PROGRAM, "--target and --cycles go with --budget or --accuracy");
+    if (s->target_text != nullptr && (s->target = target_named(s->target_text)) < 0)
+        return usage_error(PROGRAM, "--target %s: atmega2560, cortex-m4f or cortex-m0 expected", s->target_text);
+    if (s->cycles_text != nullptr) {
+        char *end;
+        s->cycles = std::strtol(s->cycles_text, &end, 10);
+        if (end == s->cycles_text || *end != '\0' || s->cycles <= 0 || s->cycles > 100000000)
+            return usage_error(PROGRAM, "--cycles %s: a whole number above 0 expected", s->cycles_text);
+    }
     if (s->budget_text != nullptr || s->accuracy_text != nullptr) {
         const char *option = s->budget_text != nullptr ? "--budget" : "--accuracy";
         const char *text = s->budget_text != nullptr ? s->budget_text : s->accuracy_text;
@@ -365,11 +390,17 @@ static int make(make_settings *s, made_table *t) {
         // Everything the header puts in flash counts: the rates the design
         // carries (fitted for its nodes) and the error bounds too.
         const field_block &block = t->model.block[field_block_for(t->model, s->year)];
-        design_extras extras = {s->with_rates ? &t->model : nullptr, block.first_year, s->year, block.last_year,
-                                s->rate_step, s->with_bounds ? BOUND_BLOCKS + DEVICE_STRUCT_BYTES : 0};
-        bool found =
-            choose_design(t->field, q.quantity, budget, s->limit, DESIGN_SEARCH_POINTS, &extras, &choice);
+        design_request request = {s->target,      s->cycles,          s->with_rates ? &t->model : nullptr,
+                                  block.first_year, s->year,          block.last_year,
+                                  s->rate_step,   s->with_bounds ? BOUND_BLOCKS : 0};
+        bool too_slow = false;
+        bool found = choose_design(t->field, q.quantity, budget, s->limit, DESIGN_SEARCH_POINTS, request,
+                                   &choice, &too_slow);
         describe_design(choice, q.quantity, text, sizeof text);
+        if (too_slow)
+            return data_error(PROGRAM, "--cycles %s: no design is within it on the %s; the fastest is the %s (%ld %s)",
+                              s->cycles_text, target_title(s->target), text, choice.cycles,
+                              target_unit(s->target));
         if (!found)
             return data_error(PROGRAM,
                               budget ? "--budget %s: no design fits; the smallest is the %s"
@@ -383,14 +414,18 @@ static int make(make_settings *s, made_table *t) {
             s->rate_step = 0;
         s->differences = choice.form == DECL_FORM_DIFFERENCES;
         s->packed = !s->differences;
+        char within[80] = "";
+        if (s->cycles > 0)
+            std::snprintf(within, sizeof within, ", a median lookup within %ld %s (cost model %ld)",
+                          s->cycles, target_unit(s->target), choice.cycles);
         if (budget)
             std::snprintf(s->choice, sizeof s->choice,
-                          "for --budget %s: the most accurate design within %s bytes", s->budget_text,
-                          s->budget_text);
+                          "for --budget %s: the most accurate design within %s bytes of the %s's flash%s",
+                          s->budget_text, s->budget_text, target_title(s->target), within);
         else
-            std::snprintf(s->choice, sizeof s->choice,
-                          "for --accuracy %s: the smallest design with p95 within %s", s->accuracy_text,
-                          s->accuracy_text);
+            std::snprintf(s->choice, sizeof s->choice, "for --accuracy %s: the smallest design with p95 within %s%s%s%s",
+                          s->accuracy_text, s->accuracy_text, s->target != 0 ? " on the " : "",
+                          s->target != 0 ? target_title(s->target) : "", within);
     }
     if (s->model_nodes) {
         if (s->fit)
@@ -472,8 +507,8 @@ static int write_outputs(make_settings *s, made_table *t) {
     out_printf(&out,
                "%s: %s%s%s%s, %d bytes, %d in flash; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
                s->header_path, design_text, rates_text, form_name(form),
-               s->design.whole_rows ? " in whole rows" : "", facts.bytes, facts.flash_bytes, facts.median,
-               facts.p95, facts.max, q.unit);
+               s->design.whole_rows ? " in whole rows" : "", facts.bytes, facts.flash_bytes[s->target],
+               facts.median, facts.p95, facts.max, q.unit);
     if (facts.choice != nullptr)
         out_printf(&out,
                    "design %s; |latitude| <= 60: median %.3f, p95 %.3f, p99 %.3f, max %.3f; 60..80 p95 %.3f; "

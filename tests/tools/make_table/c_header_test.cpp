@@ -153,17 +153,27 @@ TEST(MakeTableHeader, ABudgetHoldsEveryByteOfTheDevicesFlash) {
         GTEST_SKIP() << "avr-gcc is not installed: the headers are not compiled for the ATmega2560";
     std::string size_tool = AVR_GCC;
     size_tool.replace(size_tool.rfind("gcc"), 3, "size");
+    std::string arm_size_tool = ARM_NONE_EABI_GCC;
+    if (!arm_size_tool.empty())
+        arm_size_tool.replace(arm_size_tool.rfind("gcc"), 3, "size");
+    // On ARM the flash stated is a bound: every array rounded up to a word.
     struct budget {
         int bytes;
         const char *args;
+        bool arm;
     } const budgets[] = {
-        {1100, ""},
-        {2048, ""},
-        {2900, " --rates --rate-grid-step 10"},
-        {2048, " --error-bounds"},
+        {1100, "", false},
+        {2048, "", false},
+        {2900, " --rates --rate-grid-step 10", false},
+        {2048, " --error-bounds", false},
+        {2048, " --target cortex-m4f --error-bounds", true},
     };
     for (const budget &b : budgets) {
         SCOPED_TRACE(b.args);
+        if (b.arm && arm_size_tool.empty()) {
+            std::printf("arm-none-eabi-gcc is not installed: %s not compiled for the Cortex-M4F\n", b.args);
+            continue;
+        }
         std::string dir = make_temp_dir();
         run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
                                    "--model " + std::string(DATA_DIR) + "/WMM2025.COF --date 2026.97 --budget " +
@@ -173,15 +183,22 @@ TEST(MakeTableHeader, ABudgetHoldsEveryByteOfTheDevicesFlash) {
         size_t at = r.out.find(" in flash;");
         ASSERT_NE(at, std::string::npos) << r.out;
         int stated = std::stoi(r.out.substr(r.out.rfind(' ', at - 1) + 1));
-        std::string command = std::string(AVR_GCC) + " -mmcu=atmega2560 -Os -std=c99 -I. -I" + INCLUDE_DIR +
-                              " -c t.c -o t.o && " + size_tool + " -A t.o";
+        std::string command =
+            b.arm ? std::string(ARM_NONE_EABI_GCC) + " -mcpu=cortex-m4 -mthumb -mfloat-abi=hard -mfpu=fpv4-sp-d16"
+                  : std::string(AVR_GCC) + " -mmcu=atmega2560";
+        command += std::string(" -Os -std=c99 -I. -I") + INCLUDE_DIR + " -c t.c -o t.o && " +
+                   (b.arm ? arm_size_tool : size_tool) + " -A t.o";
         run_result sizes = shell(dir, command);
         ASSERT_EQ(sizes.status, 0) << command << "\n" << sizes.err;
-        size_t section = sizes.out.find(".progmem.gcc_declination");
+        const std::string name = b.arm ? ".rodata" : ".progmem.gcc_declination";
+        size_t section = sizes.out.find(name + " ");
         ASSERT_NE(section, std::string::npos) << sizes.out;
-        int flash = std::stoi(sizes.out.substr(sizes.out.find_first_of("0123456789", section + 24)));
-        EXPECT_EQ(flash, stated) << sizes.out;
-        EXPECT_LE(flash, b.bytes);
+        int flash = std::stoi(sizes.out.substr(sizes.out.find_first_of("0123456789", section + name.size())));
+        if (b.arm)
+            EXPECT_LE(flash, stated) << sizes.out;
+        else
+            EXPECT_EQ(flash, stated) << sizes.out;
+        EXPECT_LE(stated, b.bytes);
     }
 }
 
@@ -216,6 +233,12 @@ TEST(MakeTableHeader, Refusals) {
         {"--c-header h.h --accuracy 0.001", 1,
          "--accuracy 0.001: no design reaches it; the most accurate is the"},
         {"--c-header h.h --budget 2048 --grid-step 6", 2, "--budget chooses the design"},
+        {"--c-header h.h --budget 2048 --cycles 2000", 1,
+         "--cycles 2000: no design is within it on the ATmega2560; the fastest is the "},
+        {"--c-header h.h --budget 2048 --target cortex-m3", 2,
+         "--target cortex-m3: atmega2560, cortex-m4f or cortex-m0 expected"},
+        {"--c-header h.h --budget 2048 --cycles 5k", 2, "--cycles 5k: a whole number above 0 expected"},
+        {"--c-header h.h --cycles 5000", 2, "--target and --cycles go with --budget or --accuracy"},
         {"--c-header h.h --accuracy 0.2 --packed", 2, "--accuracy chooses the design"},
         {"--c-header h.h --budget 2k", 2, "--budget 2k: a number above 0 expected"},
         {"--c-header h.h --budget 2048 --accuracy 0.2", 2, "one of them"},
