@@ -8,7 +8,8 @@
 # target's sources) in a folder the target's include path gets. MODEL is
 # the coefficient file (relative to the current source folder; by default
 # the newest model the package carries); DATE a decimal year, or today: the
-# build's own date in hundredths of a year, looked at on every build.
+# build's own date in hundredths of a year (or DECLINATION_TODAY from the
+# environment), looked at on every build.
 # BUDGET, ACCURACY, FORM, QUANTITY, RATES and ERROR_BOUNDS are make_table's
 # --budget, --accuracy, --packed or --differences, --quantity, --rates and
 # --error-bounds; OPTIONS passes any other options of make_table as given.

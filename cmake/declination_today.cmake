@@ -1,8 +1,18 @@
 # cmake -DOUT=FILE -P declination_today.cmake
 #
-# Today's date (UTC) as a decimal year in hundredths, into FILE only when
-# it differs from what FILE holds: a table for today is remade when the
-# date moves on, and not on every build.
+# Today's date (UTC) as a decimal year in hundredths at the day's middle,
+# as the programs take today (src/cli/today.h), or DECLINATION_TODAY from
+# the environment when set (a build that must make the same table again);
+# into FILE only when it differs from what FILE holds: a table for today is
+# remade when the date moves on, and not on every build.
+if(DEFINED ENV{DECLINATION_TODAY})
+  set(date "$ENV{DECLINATION_TODAY}")
+  if(NOT date MATCHES "^[0-9]+(\\.[0-9]+)?$")
+    message(FATAL_ERROR "DECLINATION_TODAY=${date}: not a decimal year")
+  endif()
+  file(CONFIGURE OUTPUT ${OUT} CONTENT "${date}\n")
+  return()
+endif()
 string(TIMESTAMP year "%Y" UTC)
 string(TIMESTAMP day "%j" UTC)
 math(EXPR by4 "${year} % 4")

@@ -111,7 +111,12 @@ build_making(fixed_table)
 run(${CMAKE_COMMAND} -S ${consumer} -B ${build} -DTABLE_DATE=2027.5)
 build_making(fixed_table)
 says(${tables}/fixed_table.h "WMM-2025 at 2027.5 (")
-file(WRITE ${tables}/now_table.today "2026.00\n")
+# The next day, as DECLINATION_TODAY gives it to a build, and back to
+# the clock.
+set(ENV{DECLINATION_TODAY} 2027.25)
+build_making(now_table)
+says(${tables}/now_table.h "WMM-2025 at 2027.25 (")
+unset(ENV{DECLINATION_TODAY})
 build_making(now_table)
 
 # A date the model does not cover fails the build with make_table's reason.
