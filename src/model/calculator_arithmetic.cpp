@@ -5,7 +5,9 @@
 // pole and its formula for the declination.
 #include "calculator_format.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
 
 // Degrees to radians as the calculator has it, 1.4e-7 of itself short of
 // pi/180, and its pi for the way back.
@@ -28,12 +30,14 @@ static constexpr double HALF_TURN_BELOW_NT = 1e-4;
 // The radius the calculator measures a geocentric point's limits from.
 static constexpr double REFERENCE_RADIUS_KM = 6371.2;
 
-bool calculator_altitude_range(const field_model &model, char coord, double *lowest, double *highest) {
-    if (!model.altitude_limited)
+bool calculator_altitude_range(const field_model &model, double year, char coord, double *lowest,
+                               double *highest) {
+    const field_block &block = model.block[field_block_for(model, year)];
+    if (!block.altitude_limited)
         return false;
     const double base = coord == 'C' ? REFERENCE_RADIUS_KM : 0.0;
-    *lowest = base + model.altitude_min_km;
-    *highest = base + model.altitude_max_km;
+    *lowest = base + block.altitude_min_km;
+    *highest = base + block.altitude_max_km;
     return true;
 }
 
@@ -98,4 +102,62 @@ calculator_answer evaluate_calculator_point(const calculator_model &prepared, co
     a.at_geographic_pole = 90.0 - std::fabs(point.latitude) <= CALCULATOR_POLE_DEGREES;
     a.no_declination = a.now.h < CALCULATOR_WEAKEST_H;
     return a;
+}
+
+// The distance from the Earth's centre, in km, near enough to judge whether
+// the model's terms can be summed there.
+static double rough_radius(const calculator_point &point) {
+    return point.coord == 'C' ? point.altitude_km : REFERENCE_RADIUS_KM + point.altitude_km;
+}
+
+bool calculator_point_computable(const field_model &model, const calculator_point &point, char *why,
+                                 int why_size) {
+    const double radius = rough_radius(point);
+    // (A/r)^(n+2) of the highest degree must stay a normal double.
+    const double farthest = REFERENCE_RADIUS_KM * std::pow(DBL_MIN, -1.0 / (model.degree + 2));
+    if (std::isfinite(radius) && radius <= farthest)
+        return true;
+    std::snprintf(why, why_size,
+                  "%s %s lies so far from the Earth that the model's terms of degree %d vanish in double "
+                  "precision; up to %.0e km from the centre can be computed",
+                  point.coord == 'C' ? "distance from the centre" : "altitude", point.altitude_text,
+                  model.degree, farthest);
+    return false;
+}
+
+// The coefficient of greatest size in any block, for a message.
+static void largest_coefficient(const field_model &model, char *out, int out_size) {
+    double largest = -1.0;
+    for (int b = 0; b < model.block_count; b++) {
+        const field_block &k = model.block[b];
+        for (int n = 1; n <= k.degree; n++)
+            for (int m = 0; m <= n; m++) {
+                const double values[4] = {k.g[n][m], k.h[n][m], k.g_rate[n][m], k.h_rate[n][m]};
+                static const char *const NAMES[4] = {"g", "h", "gdot", "hdot"};
+                for (int i = 0; i < 4; i++)
+                    if (std::fabs(values[i]) > largest) {
+                        largest = std::fabs(values[i]);
+                        std::snprintf(out, out_size, "%s %s %d %d = %g", k.name, NAMES[i], n, m, values[i]);
+                    }
+            }
+    }
+}
+
+void unprintable_reason(const field_model &model, const calculator_model &prepared,
+                        const calculator_point &point, char *why, int why_size) {
+    calculator_point surface = point;
+    surface.coord = 'C';
+    surface.altitude_km = REFERENCE_RADIUS_KM;
+    char line[CALCULATOR_LINE_MAX + 1];
+    if (format_output_line(line, sizeof line, surface, evaluate_calculator_point(prepared, surface)) >= 0) {
+        std::snprintf(why, why_size,
+                      "the field there is too strong to print: the point is too near the Earth's centre");
+        return;
+    }
+    char coefficient[FIELD_NAME_SIZE + 64] = "";
+    largest_coefficient(model, coefficient, sizeof coefficient);
+    std::snprintf(why, why_size,
+                  "the field there is too strong to print, and so at the Earth's surface: the model's "
+                  "coefficients are too large (its largest, %s nT)",
+                  coefficient);
 }

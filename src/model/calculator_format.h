@@ -18,6 +18,7 @@ constexpr int CALCULATOR_FIELDS_MAX = 80;
 constexpr int CALCULATOR_FIELD_SIZE = CALCULATOR_FIELDS_MAX + 1;
 constexpr int CALCULATOR_LINE_MAX = 400;
 constexpr int CALCULATOR_ANGLE_SIZE = 48;
+constexpr int CALCULATOR_NOTE_SIZE = 240;
 
 // Within this many degrees of a geographic pole the calculator gives no
 // declination and no north or east component; below this horizontal
@@ -37,7 +38,12 @@ struct calculator_point {
     char coord;          // 'D': geodetic; 'C': geocentric
     double altitude_km;  // height above the ellipsoid, or for 'C' the distance from the centre
     double latitude;     // -90..90
-    double longitude;    // -360..360
+    double longitude;    // -180..180
+
+    // How the calculator's reading differs from what was plainly meant
+    // ("-60,23" is read as -60, its minutes dropped), as one line; empty
+    // when it does not.
+    char note[CALCULATOR_NOTE_SIZE];
 };
 
 // The model as the calculator uses it for one date: prepared at the date
@@ -66,14 +72,34 @@ struct calculator_answer {
 bool blank_input_line(const char *line, int length);
 
 // Reads one input line of length characters (a line end, if present, counts
-// as white space). False with the reason in why when it cannot be read.
+// as white space) as the calculator reads it: DATE a decimal year or
+// YEAR,MONTH,DAY, COORD a word beginning with D or C in either case, ALT a
+// unit letter K, M or F in either case and a number, LAT and LON both
+// decimal degrees or both DEG,MIN,SEC; each number read by its start.
+// False with the reason in why when it cannot be read, or where the
+// calculator would read it plainly wrong (a hemisphere letter, a geocentric
+// distance in metres or feet, a month outside 1..12, a range of dates).
 bool parse_input_line(const char *line, int length, calculator_point *point, char *why, int why_size);
 
-// The heights the model's header allows, in km, for the point's coordinate
-// system: for D the height itself, for C the distance from the centre
-// (the reference radius 6371.2 km added to both limits). False when the
-// file gives no limits (a .COF file), and then the point is not limited.
-bool calculator_altitude_range(const field_model &model, char coord, double *lowest, double *highest);
+// The heights the header of the model block answering for year allows, in
+// km, for the point's coordinate system: for D the height itself, for C the
+// distance from the centre (the reference radius 6371.2 km added to both
+// limits). False when the file gives no limits (a .COF file), and then the
+// point is not limited.
+bool calculator_altitude_range(const field_model &model, double year, char coord, double *lowest,
+                               double *highest);
+
+// False, with the reason in why, for a point so far from the Earth that
+// the model's terms vanish in double precision or its distance is not
+// finite (possible only where the file gives no altitude limits).
+bool calculator_point_computable(const field_model &model, const calculator_point &point, char *why,
+                                 int why_size);
+
+// Why a point's answer cannot be printed (format_output_line gave -1): the
+// model's coefficients, when the field is as strong at the Earth's
+// reference radius, else the point's nearness to the Earth's centre.
+void unprintable_reason(const field_model &model, const calculator_model &prepared,
+                        const calculator_point &point, char *why, int why_size);
 
 // The geodetic or geocentric evaluation, as the point's coordinate system
 // says, at the date and a year later.

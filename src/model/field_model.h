@@ -21,6 +21,8 @@ struct field_block {
     char name[FIELD_NAME_SIZE];
     double epoch;
     double first_year, last_year;  // the years it answers, [first_year, last_year)
+    bool altitude_limited;         // the calculator's header gives altitude limits, in km:
+    double altitude_min_km, altitude_max_km;
     int degree;
     int rate_degree;
     double g[FIELD_SIZE][FIELD_SIZE];
@@ -35,9 +37,7 @@ struct field_model {
     char name[FIELD_NAME_SIZE * 2 + 2];  // the block's name, or "FIRST..LAST"
     double epoch;                        // the first block's epoch
     double valid_from, valid_until;      // the first block's first year, the last block's last year
-    bool altitude_limited;               // the calculator's header gives altitude limits
-    double altitude_min_km, altitude_max_km;
-    int degree;  // the highest degree of any block
+    int degree;                          // the highest degree of any block
     int block_count;
     field_block block[FIELD_MAX_BLOCKS];
 };

@@ -93,32 +93,59 @@ TEST(CalculatorFormat, LinesReadBackAsTheToolReadsThem) {
     }
 }
 
-// Every spelling the calculator takes: the coordinate letter in either case
-// and words beginning with it, exponents, DEG,MIN,SEC positions,
-// YEAR,MONTH,DAY dates, text after the fifth field.
+// Every spelling the calculator takes, read as it reads it: the
+// coordinate letter in either case and words beginning with it, unit
+// letters in either case, exponents, each number by its start (the text
+// after it dropped, "nan" a number of no digits, 0), DEG,MIN,SEC with
+// whole parts, DEG,MIN as its degrees, YEAR,MONTH,DAY counting the day
+// itself. note says whether the point carries a note of how it was read.
 TEST(CalculatorFormat, ReadsInputLines) {
     const struct {
         const char *line;
         double year;
         char coord;
         double altitude_km, latitude, longitude;
+        bool note;
     } cases[] = {
-        {"2012.5 D M100 -90 -180", 2012.5, 'D', 0.1, -90, -180},
-        {"  2020 d K-0.5 45.25 180  ", 2020, 'D', -0.5, 45.25, 180},
-        {"2020.0 Dgeodetic F1000 90 -180\r", 2020, 'D', 0.3048, 90, -180},
-        {"2027.1\tc\tK6371.2\t-12.5\t10", 2027.1, 'C', 6371.2, -12.5, 10},
-        {"2012.5 Cgeocentric K6.4e3 1.25E1 -1e2", 2012.5, 'C', 6400, 12.5, -100},
-        {"2.0125e3 D M1E2 0 0", 2012.5, 'D', 0.1, 0, 0},
-        {"2012.5 D M100 45,30,36 -120,15", 2012.5, 'D', 0.1, 45.51, -120.25},
-        {"2012.5 D M100 -45,30,36.9 7,0,0", 2012.5, 'D', 0.1, -(45.5 + 36.9 / 3600), 7},
-        {"2012.5 D M100 -0,0,0 0,59.5", 2012.5, 'D', 0.1, 0, 59.5 / 60},
-        {"2012.5 D M100 0 0 a comment 7 8", 2012.5, 'D', 0.1, 0, 0},
-        // Days from January 1 over the days of the year.
-        {"2012,1,1 D M100 0 0", 2012.0, 'D', 0.1, 0, 0},
-        {"2013,7,2 D M100 0 0", 2013 + 182 / 365.0, 'D', 0.1, 0, 0},
-        {"2012,12,31 D M100 0 0", 2012 + 365 / 366.0, 'D', 0.1, 0, 0},
-        {"2000,3,1 D M100 0 0", 2000 + 60 / 366.0, 'D', 0.1, 0, 0},
-        {"1900,3,1 D M100 0 0", 1900 + 59 / 365.0, 'D', 0.1, 0, 0},
+        {"2012.5 D M100 -90 -180", 2012.5, 'D', 0.1, -90, -180, false},
+        {"  2020 d K-0.5 45.25 180  ", 2020, 'D', -0.5, 45.25, 180, false},
+        {"2020.0 Dgeodetic F1000 90 -180\r", 2020, 'D', 0.3048, 90, -180, false},
+        {"2027.1\tc\tK6371.2\t-12.5\t10", 2027.1, 'C', 6371.2, -12.5, 10, false},
+        {"2012.5 Cgeocentric K6.4e3 1.25E1 -1e2", 2012.5, 'C', 6400, 12.5, -100, false},
+        {"2.0125e3 D M1E2 0 0", 2012.5, 'D', 0.1, 0, 0, false},
+        {"2012.5 D M100 0 0 a comment 7 8", 2012.5, 'D', 0.1, 0, 0, false},
+        {"1947.32 D m1389.24 45 -120", 1947.32, 'D', 1.38924, 45, -120, false},
+        {"2012.5 D k1 0 0", 2012.5, 'D', 1, 0, 0, false},
+        {"2012.5 D f1000 0 0", 2012.5, 'D', 0.3048, 0, 0, false},
+        {"2012.5 C k6370.2 0 0", 2012.5, 'C', 6370.2, 0, 0, false},
+        // A number by its start.
+        {"1947.32x D M100x 45x -120", 1947.32, 'D', 0.1, 45, -120, true},
+        {"2012.5e D M0x64 nan 0", 2012.5, 'D', 0, 0, 0, true},
+        {"2012.5 D M 0 0", 2012.5, 'D', 0, 0, 0, true},
+        // DEG,MIN,SEC: whole parts, the sign the degrees'.
+        {"2012.5 D M100 45,30,36 -120,15,0", 2012.5, 'D', 0.1, 45.51, -120.25, false},
+        {"2012.5 D M100 -60,23,22.7 180,0,0.5", 2012.5, 'D', 0.1, -(60 + 23 / 60.0 + 22 / 3600.0), 180, true},
+        {"2012.5 D M100 -30,8, 0,0,0", 2012.5, 'D', 0.1, -(30 + 8 / 60.0), 0, false},
+        {"2012.5 D M100 0,-30,0 0,0,-30", 2012.5, 'D', 0.1, -0.5, -30 / 3600.0, true},
+        {"2012.5 D M100 45,75,0 179,60,0", 2012.5, 'D', 0.1, 46.25, 180, true},
+        {"2012.5 D M100 89,59,60 0,0,0", 2012.5, 'D', 0.1, 90, 0, true},
+        {"2012.5 D M100 45,30.5,0 45.5,30,0", 2012.5, 'D', 0.1, 45.5, 45.5, true},
+        {"2012.5 D M100 -0,30,0 0,0,0", 2012.5, 'D', 0.1, 0.5, 0, true},
+        // DEG,MIN is its degrees.
+        {"2012.5 D M100 -60,23 -120,15", 2012.5, 'D', 0.1, -60, -120, true},
+        // YEAR,MONTH,DAY: the day counted, not held to its month.
+        {"2012,1,1 D M100 0 0", 2012 + 1 / 366.0, 'D', 0.1, 0, 0, false},
+        {"2012,7,1 D M100 0 0", 2012 + 183 / 366.0, 'D', 0.1, 0, 0, false},
+        {"2013,7,2 D M100 0 0", 2013 + 183 / 365.0, 'D', 0.1, 0, 0, false},
+        {"2012,12,31 D M100 0 0", 2013.0, 'D', 0.1, 0, 0, false},
+        {"2000,3,1 D M100 0 0", 2000 + 61 / 366.0, 'D', 0.1, 0, 0, false},
+        {"1900,3,1 D M100 0 0", 1900 + 60 / 365.0, 'D', 0.1, 0, 0, false},
+        {"+2012,7,1 D M100 0 0", 2012 + 183 / 366.0, 'D', 0.1, 0, 0, false},
+        {"2013,2,29 D M100 0 0", 2013 + 60 / 365.0, 'D', 0.1, 0, 0, true},
+        {"2012,2,30 D M100 0 0", 2012 + 61 / 366.0, 'D', 0.1, 0, 0, true},
+        {"2012,1,32 D M100 0 0", 2012 + 32 / 366.0, 'D', 0.1, 0, 0, true},
+        {"2012,7 D M100 0 0", 2012 + 182 / 366.0, 'D', 0.1, 0, 0, true},
+        {"2012,7,1.9 D M100 0 0", 2012 + 183 / 366.0, 'D', 0.1, 0, 0, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -128,66 +155,69 @@ TEST(CalculatorFormat, ReadsInputLines) {
         EXPECT_DOUBLE_EQ(point.altitude_km, c.altitude_km);
         EXPECT_DOUBLE_EQ(point.latitude, c.latitude);
         EXPECT_DOUBLE_EQ(point.longitude, c.longitude);
+        EXPECT_EQ(point.note[0] != '\0', c.note) << point.note;
     }
-    calculator_point kept = parse("2012,7,1 dgeo M100.0 -0 45,30,0 and more");
+    calculator_point kept = parse("2012,7,1 dgeo M100.0 -0,0,0 45,30,0 and more");
     EXPECT_STREQ(kept.date_text, "2012,7,1");
     EXPECT_STREQ(kept.coord_text, "dgeo");
     EXPECT_STREQ(kept.altitude_text, "M100.0");
-    EXPECT_STREQ(kept.latitude_text, "-0");
+    EXPECT_STREQ(kept.latitude_text, "-0,0,0");
     EXPECT_STREQ(kept.longitude_text, "45,30,0");
+    EXPECT_STREQ(parse("2012.5 D M100 -60,23 -120,15").note,
+                 "latitude \"-60,23\" is read as -60: the calculator drops the minutes of DEG,MIN (write "
+                 "DEG,MIN,SEC)");
+    EXPECT_STREQ(parse("2013,2,29 D M100 0 0").note,
+                 "date \"2013,2,29\" is read as day 60 of 2013, 2013.164384");
     EXPECT_TRUE(blank_input_line(" \t\r\n", 4));
     EXPECT_TRUE(blank_input_line("", 0));
     EXPECT_FALSE(blank_input_line("  x", 3));
 }
 
-// What the calculator refuses, and what it reads plainly wrong: a
-// hemisphere letter, a unit letter it ignores for C, the minus of "-0,30".
+// What the calculator refuses, what it answers with garbage (a month
+// outside 1..12) and what it reads plainly wrong: a hemisphere letter, a
+// unit letter it ignores for C.
 TEST(CalculatorFormat, RefusesBadInputLines) {
     const std::string eighty_one(81 - 12, '0');
     const struct {
         std::string line, reason;
     } cases[] = {
         {"2012.5 D M100 -90", "expected 5 fields (DATE COORD ALT LAT LON), found 4"},
-        {"2012,5 M M100 0 0", "date \"2012,5\" is not a decimal year or YEAR,MONTH,DAY"},
-        {"2012,2,30 D M100 0 0", "date \"2012,2,30\""},
-        {"2013,2,29 D M100 0 0", "date"},
-        {"2012,13,1 D M100 0 0", "date"},
-        {"2012,0,1 D M100 0 0", "date"},
-        {"2012.5,1,1 D M100 0 0", "date"},
-        {"2012,1,1,1 D M100 0 0", "date"},
-        {"inf M M100 0 0", "date"},
-        {"0x7dc D M100 0 0", "date \"0x7dc\""},
-        {"2012.5e D M100 0 0", "date"},
+        {"19473.2E-1 D M100 0 0", "date \"19473.2E-1\": a minus after its start makes it a range of dates"},
+        {"2012-2013 D M100 0 0", "range of dates"},
+        {"2012,0,1 D M100 0 0", "date \"2012,0,1\": month 0 is not 1..12"},
+        {"2012,13,1 D M100 0 0", "month 13 is not 1..12"},
+        {"2012,,1 D M100 0 0", "date \"2012,,1\": the month is not a number"},
+        {",7,1 D M100 0 0", "the year is not a number"},
+        {"2012,1,1,1 D M100 0 0", "date \"2012,1,1,1\" has more parts than YEAR,MONTH,DAY"},
+        {"2012,1,1234567890 D M100 0 0", "a part has more than 9 digits"},
+        {"inf D M100 0 0", "date \"inf\" is not a decimal year or YEAR,MONTH,DAY"},
+        {"x2012 D M100 0 0", "date \"x2012\" is not"},
+        {"1e999 D M100 0 0", "date \"1e999\" is too large"},
         {"2012.5 Q M100 0 0", "coordinate system \"Q\" is not D (geodetic) or C (geocentric)"},
         {"2012.5 M M100 0 0", "coordinate system \"M\""},
-        {"2012.5 m M100 0 0", "coordinate system"},
-        {"2012.5 D 100 0 0", "altitude \"100\" is not K, M or F followed by a number"},
-        {"2012.5 D M 0 0", "altitude"},
-        {"2012.5 D Mx 0 0", "altitude"},
-        {"2012.5 D M-nan 0 0", "altitude"},
-        {"2012.5 D M0x10 0 0", "altitude"},
+        {"2012.5 D 100 0 0", "altitude \"100\" does not begin with a unit letter K, M or F"},
+        {"2012.5 D X100 0 0", "altitude \"X100\" does not begin with a unit letter"},
+        {"2012.5 D K1e999 0 0", "altitude \"K1e999\" is too large"},
         {"2012.5 C K0 0 0", "distance from the Earth's centre \"K0\" is not positive"},
         {"2012.5 C M6400000 0 0", "distance from the Earth's centre \"M6400000\" is not in km"},
-        {"2012.5 C F21000000 0 0", "not in km"},
-        {"2012.5 D M100 north 0", "latitude \"north\" is not a number"},
+        {"2012.5 C f21000000 0 0", "not in km"},
         {"2012.5 D M100 45N 0", "latitude \"45N\" carries a hemisphere letter"},
         {"2012.5 D M100 0 120W", "longitude \"120W\" carries a hemisphere letter"},
         {"2012.5 D M100 12.5s 0", "hemisphere letter"},
+        {"2012.5 D M100 45,30,0N 0,0,0", "hemisphere letter"},
         {"2012.5 D M100 95 0", "latitude 95 is outside -90..90"},
         {"2012.5 D M100 -90.001 0", "outside -90..90"},
-        {"2012.5 D M100 90,0,1 0", "latitude 90,0,1 is outside -90..90"},
+        {"2012.5 D M100 90,0,1 0,0,0", "latitude 90,0,1 is outside -90..90"},
         {"2012.5 D M100 0 180.5", "longitude 180.5 is outside -180..180"},
         {"2012.5 D M100 0 -181", "outside -180..180"},
-        {"2012.5 D M100 0 360", "outside -180..180"},
-        {"2012.5 D M100 45,60 0", "latitude \"45,60\" is not DEG,MIN,SEC"},
-        {"2012.5 D M100 45,30,60 0", "is not DEG,MIN,SEC"},
-        {"2012.5 D M100 45,-30 0", "is not DEG,MIN,SEC"},
-        {"2012.5 D M100 45.5,30 0", "is not DEG,MIN,SEC"},
-        {"2012.5 D M100 45,30.5,10 0", "is not DEG,MIN,SEC"},
-        {"2012.5 D M100 45,30,10,5 0", "is not DEG,MIN,SEC"},
-        {"2012.5 D M100 45, 0", "is not DEG,MIN,SEC"},
-        {"2012.5 D M100 -0,30 0", "latitude \"-0,30\": the minus of a position within a degree of 0"},
-        {"2012.5 D M100 0 -0,0,1", "longitude \"-0,0,1\""},
+        {"2012.5 D M100 0 1e999", "longitude \"1e999\" is too large"},
+        {"2012.5 D M100 0,0,0 180,0,1", "longitude 180,0,1 is outside -180..180"},
+        {"2012.5 D M100 -60,23,22 -120.5",
+         "latitude \"-60,23,22\" and longitude \"-120.5\": one is DEG,MIN,SEC and the other not"},
+        {"2012.5 D M100 45 -120,15,0", "one is DEG,MIN,SEC and the other not"},
+        {"2012.5 D M100 45,30,10,5 0", "latitude \"45,30,10,5\" has more parts than DEG,MIN,SEC"},
+        {"2012.5 D M100 45,123456789012345678901,0 0,0,0",
+         "latitude \"45,123456789012345678901,0\": a part has more than 9 digits"},
         {"2012.5 D M100 0 " + eighty_one, "81 characters long together, more than 80"},
         {std::string("2012.5 D M100 0\0 0", 18), "NUL character"},
     };

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static field_model load(const std::string &path) {
@@ -216,8 +217,8 @@ TEST(FieldModel, ManyModelsInterpolateThenExtrapolate) {
     EXPECT_EQ(model.degree, 2);
     EXPECT_EQ(model.valid_from, 1999.75);
     EXPECT_EQ(model.valid_until, 2015.0);
-    EXPECT_EQ(model.altitude_min_km, -5.0);  // the widest of the headers' limits
-    EXPECT_EQ(model.altitude_max_km, 600.0);
+    EXPECT_EQ(model.block[2].altitude_min_km, -5.0);  // each block its own limits
+    EXPECT_EQ(model.block[2].altitude_max_km, 400.0);
     struct {
         double year;
         int block, degree;
@@ -271,71 +272,119 @@ TEST(FieldModel, ReadsTheManyModelFile) {
     EXPECT_EQ(field_block_for(model, 1965.3), 13);
 }
 
-// count dipole blocks of the calculator's format, a year apart.
+// Lines of the calculator's format, each made a record of 80 characters
+// by spaces before its last two words (the model's name and the record's
+// number), as the calculator's own files are.
+static std::string records(const std::string &lines) {
+    std::string text;
+    size_t start = 0;
+    for (size_t end; (end = lines.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = lines.substr(start, end - start);
+        size_t cut = line.find_last_not_of(' ');
+        cut = line.find_last_of(' ', line.find_last_not_of(' ', line.find_last_of(' ', cut)));
+        if (line.size() < 80)
+            line.insert(cut, 80 - line.size(), ' ');
+        text += line + "\n";
+    }
+    return text;
+}
+
+// count dipole blocks of the calculator's format, a year apart, the last
+// with rates.
 static std::string blocks(int count) {
     std::string text;
     for (int i = 0; i < count; i++) {
         char block[400];
         std::snprintf(block, sizeof block,
-                      "  B%02d  %d.00 1 0  0 %d.00 %d.00  -1.0  600.0  B%02d  0\n"
-                      "  1  0  -1000.0  0.0  0.0  0.0 B%02d 1\n  1  1  10.0  20.0  0.0  0.0 B%02d 2\n",
-                      i, 2000 + i, 2000 + i, 2001 + i, i, i, i);
+                      "  B%02d  %d.00 1 %d  0 %d.00 %d.00  -1.0  600.0  B%02d  0\n"
+                      " 1  0  -1000.0  0.0  0.0  0.0 B%02d 1\n 1  1  10.0  20.0  0.0  0.0 B%02d 2\n",
+                      i, 2000 + i, i == count - 1, 2000 + i, 2001 + i, i, i, i);
         text += block;
     }
-    return text;
+    return records(text);
 }
 
 static const char END_LINE[] = "999999999999999999999999999999999999999999999999\n";
 
+// Every refusal names its line and the true cause, in either format.
 TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
     const std::string header = "    2000.0            TEST       01/01/2000\n";
     const std::string dipole = "  1  0  -1000.0  0.0  0.0  0.0\n  1  1  10.0  20.0  0.0  0.0\n";
     const std::string long_line(300, '1');
+    const std::string own = "  WMM2000  2000.00 1 1  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n";
+    const std::string own_terms =
+        " 1  0  -1000.0  0.0  0.0  0.0 WMM2000 1\n 1  1  10.0  20.0  0.0  0.0 WMM2000 2\n";
+    const std::string good = records(own + own_terms);
+    std::string crlf = good;
+    crlf.insert(80, "\r");
     struct {
         std::string text, reason;
     } cases[] = {
-        {"", "empty"},
-        {"    2000.0\n" + dipole + END_LINE, "model name"},
+        {"", "the file is empty"},
+        {"\n" + header + dipole + END_LINE, "line 1 is blank"},
+        {"# a comment\n" + dipole + END_LINE, "line 1 is no model header"},
+        {"    2000.0\n" + dipole + END_LINE, "line 1: expected EPOCH NAME RELEASE-DATE"},
         {"    6e101 TEST 01/01/2000\n" + dipole + END_LINE, "line 1: the epoch 6e+101 is not a year"},
-        {"2000.0 TEST 01/01/2000 extra\n" + dipole + END_LINE, "EPOCH NAME RELEASE-DATE"},
-        {dipole + END_LINE, "EPOCH NAME RELEASE-DATE"},
-        {"WMM 2000.0 01/01/2000\n" + dipole + END_LINE, "line 1: expected \"NAME EPOCH DEGREE"},
-        {"  WMM2000  2000.00 1 1  0 2000.00 1999.00  -1.0  600.0  WMM2000  0\n",
-         "years 2000 to 1999 are empty"},
-        {"  WMM2000  2000.00 1 1  0 2000.00 2005.00  600.0  -1.0  WMM2000  0\n",
-         "altitudes 600 to -1 km are empty"},
-        {"  WMM2000  2000.00 14 0  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n", "degrees 14 and 0"},
-        {"  WMM2000  2000.00 1 2  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n", "degrees 1 and 2"},
-        {"  WMM2000  2000.00 1 1  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n"
-         "  1  0  -1000.0  0.0  0.0  0.0 WMM2000 1\n  1  1  10.0  20.0  0.0  0.0 WMM2000 2\n"
-         "  2  0  10.0  0.0  0.0  0.0 WMM2000 3\n",
-         "line 4: degree 2 is outside 1..1"},
-        {"  WMM2000  2000.00 1 1  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n  1  0  -1000.0  0.0  0.0  "
-         "0.0\n",
-         "line 2: expected \"n m g h gdot hdot NAME NUMBER\""},
-        {"  WMM2000  2000.00 1 1  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n"
-         "  1  0  -1000.0  0.0  0.0  0.0 WMM2000 1\n  1  1  10.0  20.0  0.0  0.0 WMM2000 2\n"
-         "  WMM2005  2005.00 1 1  0 2005.00 2010.00  -1.0  600.0  WMM2005  0\n",
+        {"2000.0 TEST 01/01/2000 extra\n" + dipole + END_LINE,
+         "line 1: \"extra\" after EPOCH NAME RELEASE-DATE"},
+        {"0x7d0 TEST 01/01/2000\n" + dipole + END_LINE, "line 1: the epoch \"0x7d0\" is not a finite number"},
+        {dipole + END_LINE, "line 1 is a line of numbers, not the header EPOCH NAME RELEASE-DATE"},
+        // The calculator's own format: records of 80 characters.
+        {records("WMM 2000.0 01/01/2000 x\n") + good,
+         "line 1: the main degree \"01/01/2000\" is not a whole number"},
+        {records("  WMM2000  2000.00 1 1  0 2000.00 1999.00  -1.0  600.0  WMM2000  0\n") + own_terms,
+         "line 1: WMM2000: the years 2000 to 1999 are empty"},
+        {records("  WMM2000  2000.00 1 1  0 2000.00 2005.00  600.0  -1.0  WMM2000  0\n"),
+         "line 1: WMM2000: the altitudes 600 to -1 km are empty"},
+        {records("  WMM2000  2000.00 14 0  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n"),
+         "line 1: WMM2000: the main degree 14 is outside 1..13"},
+        {records("  WMM2000  2000.00 0 0  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n"),
+         "the main degree 0 is outside 1..13"},
+        {records("  WMM2000  2000.00 1 2  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n"),
+         "line 1: WMM2000: the rates' degree 2 is outside 0..1"},
+        {records("  WMM2000  2000.00 1 1  0 2000.00 2005.00  -1.0  WMM2000  0\n"),
+         "line 1: the highest altitude \"WMM2000\" is not a finite number"},
+        {good + records(" 2  0  10.0  0.0  0.0  0.0 WMM2000 3\n"), "line 4: degree 2 is outside 1..1"},
+        {good + records("-1  0  10.0  0.0  0.0  0.0 WMM2000 3\n"), "line 4: degree -1 is outside 1..1"},
+        {good + records(" 1  2  10.0  0.0  0.0  0.0 WMM2000 3\n"), "line 4: order 2 is outside 0..1"},
+        {good + records(" 1  1  10.0  0.0  0.0  0.0 WMM2000 3\n"), "line 4: term 1 1 appears twice"},
+        {records(own + " 1  0  -1000.0  0.0  0.0  0.0 WMM2000 1\n"), "WMM2000: term 1 1 is missing"},
+        {records(own + " 1  0  -1000.0  0.0  0.0  WMM2000 1\n"),
+         "line 2: hdot \"WMM2000\" is not a finite number"},
+        {records(own + " 1  0  -1000.0  0.0  0.0  0.0 WMM2000\n"),
+         "line 2: expected the model's name and a record number"},
+        {good + records("  WMM2005  2005.00 1 1  0 2005.00 2010.00  -1.0  600.0  WMM2005  0\n"),
          "WMM2005: term 1 0 is missing"},
-        {"  WMM2005  2005.00 1 1  0 2005.00 2010.00  -1.0  600.0  WMM2005  0\n"
-         "  1  0  -1000.0  0.0  0.0  0.0 WMM2005 1\n  1  1  10.0  20.0  0.0  0.0 WMM2005 2\n"
-         "  WMM2000  2000.00 1 1  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n"
-         "  1  0  -1000.0  0.0  0.0  0.0 WMM2000 1\n  1  1  10.0  20.0  0.0  0.0 WMM2000 2\n",
+        {records("  WMM2005  2005.00 1 1  0 2005.00 2010.00  -1.0  600.0  WMM2005  0\n"
+                 " 1  0  -1000.0  0.0  0.0  0.0 WMM2005 1\n 1  1  10.0  20.0  0.0  0.0 WMM2005 2\n") +
+             good,
          "WMM2000: its epoch and last year must come after those of WMM2005"},
+        // A last block without rates has nothing to carry it past its epoch.
+        {records("  WMM2000  2000.00 1 0  0 2000.00 2005.00  -1.0  600.0  WMM2000  0\n" + own_terms),
+         "WMM2000, the last model, has no rates (its rates' degree is 0)"},
         {blocks(31), "line 91: more than 30 models"},
+        {good + "\n", "line 4: corrupt record: 0 characters"},
+        {own + own_terms,
+         "line 1: corrupt record: 66 characters, where every line of the calculator's format has 80"},
+        {crlf, "line 1: corrupt record: 81 characters ending in CR (a CR LF line end)"},
+        {good.substr(0, 100) + " " + good.substr(100), "line 2: corrupt record: 81 characters"},
+        {good.substr(0, 90) + std::string(1, '\0') + good.substr(91), "line 2 holds a NUL byte"},
+        // The .COF format.
         {header + dipole, "no 9999 end line"},
         {header + END_LINE, "no coefficients"},
         {header + dipole + " 14  0  1.0  0.0  0.0  0.0\n" + END_LINE, "line 4: degree 14 is outside 1..13"},
-        {header + dipole + "  0  0  1.0  0.0  0.0  0.0\n" + END_LINE, "degree 0"},
+        {header + dipole + "  0  0  1.0  0.0  0.0  0.0\n" + END_LINE, "line 4: degree 0 is outside"},
         {header + "  1  2  1.0  0.0  0.0  0.0\n" + END_LINE, "line 2: order 2 is outside 0..1"},
-        {header + "  1  0  -1000.0  0.0  0.0\n" + END_LINE, "line 2: expected"},
-        {header + "  1  0  -1000.0  0.0  0.0  x\n" + END_LINE, "line 2: expected"},
-        {header + "  1  0  -1000.0  0.0  0.0  0.0 7\n" + END_LINE, "line 2: expected"},
-        {header + "  1  0  nan  0.0  0.0  0.0\n" + END_LINE, "line 2: expected"},
-        {header + "  1.5  0  1.0  0.0  0.0  0.0\n" + END_LINE, "line 2: expected"},
+        {header + "  1  0  -1000.0  0.0  0.0\n" + END_LINE, "line 2: hdot is missing"},
+        {header + "  1  0  -1000.0  0.0  0.0  x\n" + END_LINE, "line 2: hdot \"x\" is not a finite number"},
+        {header + "  1  0  -1000.0  0.0  0.0  0.0 7\n" + END_LINE, "line 2: \"7\" after the term's hdot"},
+        {header + "  1  0  nan  0.0  0.0  0.0\n" + END_LINE, "line 2: g \"nan\" is not a finite number"},
+        {header + "  1  0  1e999  0.0  0.0  0.0\n" + END_LINE, "line 2: g \"1e999\" is not a finite number"},
+        {header + "  1.5  0  1.0  0.0  0.0  0.0\n" + END_LINE,
+         "line 2: the degree n \"1.5\" is not a whole number"},
         {header + dipole + "  1  1  10.0  20.0  0.0  0.0\n" + END_LINE, "line 4: term 1 1 appears twice"},
         {header + "  1  0  -1000.0  0.0  0.0  0.0\n" + END_LINE, "term 1 1 is missing"},
-        {header + dipole + long_line + "\n" + END_LINE, "line 4 is too long"},
+        {header + dipole + long_line + "\n" + END_LINE, "line 4 is longer than 255 characters"},
     };
     char path[] = "/tmp/field-model-test-XXXXXX";
     int fd = mkstemp(path);
@@ -345,7 +394,7 @@ TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
         SCOPED_TRACE(c.text);
         FILE *out = std::fopen(path, "w");
         ASSERT_NE(out, nullptr);
-        std::fputs(c.text.c_str(), out);
+        std::fwrite(c.text.data(), 1, c.text.size(), out);
         std::fclose(out);
         field_model model;
         char why[256] = "";
@@ -366,6 +415,25 @@ TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
     EXPECT_EQ(model.block[0].h[1][1], 20.0);
     std::remove(path);
 
+    // The records the cases above are made of read as a model.
+    out = std::fopen(path, "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs(good.c_str(), out);
+    std::fclose(out);
+    EXPECT_TRUE(load_field_model(path, &model, why, sizeof why)) << why;
+    std::remove(path);
+
     EXPECT_FALSE(load_field_model("/nonexistent/WMM.COF", &model, why, sizeof why));
     EXPECT_NE(std::string(why).find("cannot open"), std::string::npos) << why;
+    EXPECT_FALSE(load_field_model("/tmp", &model, why, sizeof why));
+    EXPECT_STREQ(why, "is a directory, not a coefficient file");
+    char fifo[] = "/tmp/field-model-fifo-XXXXXX";
+    ASSERT_NE(mkdtemp(fifo), nullptr);
+    const std::string fifo_path = std::string(fifo) + "/model.cof";
+    ASSERT_EQ(mkfifo(fifo_path.c_str(), 0600), 0);
+    EXPECT_FALSE(
+        load_field_model(fifo_path.c_str(), &model, why, sizeof why));  // at once, no writer waited for
+    EXPECT_STREQ(why, "is not a regular file (a FIFO, a device or a socket)");
+    std::remove(fifo_path.c_str());
+    rmdir(fifo);
 }

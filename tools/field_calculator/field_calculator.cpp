@@ -22,6 +22,7 @@ struct calculator_state {
     calculator_model prepared;
     bool is_prepared;
     int dates_outside;  // points whose date lies in the year after the validity
+    int notes;          // points read otherwise than plainly meant
 };
 
 static const char PROGRAM[] = "field_calculator";
@@ -36,52 +37,74 @@ static const char ABOUT[] = "Evaluates the main-field model (a .COF file or the 
                             "calculator's output layout. COORD is D (geodetic) or C (geocentric); ALT\n"
                             "is K, M or F and a number (km, metres, feet).\n";
 
-// An altitude outside the header's limits is refused; so is a date before
-// the validity or more than a year past its end, and one in the year after
-// the end is answered with a warning. where is "FILE:
-// line N: " in file mode and empty for a single point.
+// " (read as VALUE)" where the field named by its note's first word was
+// read otherwise than it seems, else "".
+static const char *read_as(const calculator_point &point, const char *field, double value, const char *unit,
+                           char *out, int out_size) {
+    if (std::strncmp(point.note, field, std::strlen(field)) != 0)
+        return "";
+    std::snprintf(out, out_size, " (read as %g%s)", value, unit);
+    return out;
+}
+
+// A date before the validity or more than a year past its end is refused,
+// and one in the year after the end is answered with a warning; so is an
+// altitude outside the limits of the header of the model block answering
+// for the date. where is "FILE: line N: " in file mode and empty for a
+// single point.
 static bool check_point(calculator_state *state, const calculator_point &point, const char *where) {
     const field_model &m = state->model;
-    double lowest, highest;
-    if (calculator_altitude_range(m, point.coord, &lowest, &highest) &&
-        !(point.altitude_km >= lowest && point.altitude_km <= highest)) {
-        std::fprintf(stderr, "field_calculator: %s%s %s is outside what %s answers (%g to %g km)\n", where,
-                     point.coord == 'C' ? "distance from the centre" : "altitude", point.altitude_text,
-                     m.name, lowest, highest);
-        return false;
-    }
+    char read[64];
     switch (calculator_date_rule(m, point.year)) {
-    case calculator_date::valid: return true;
+    case calculator_date::valid: break;
     case calculator_date::refused:
         std::fprintf(stderr,
-                     "field_calculator: %sdate %s is outside what %s answers (%.1f to %.1f, and a year "
+                     "field_calculator: %sdate %s%s is outside what %s answers (%.1f to %.1f, and a year "
                      "after with a warning)\n",
-                     where, point.date_text, m.name, m.valid_from, m.valid_until);
+                     where, point.date_text, read_as(point, "date ", point.year, "", read, sizeof read),
+                     m.name, m.valid_from, m.valid_until);
         return false;
-    case calculator_date::year_after: break;
+    case calculator_date::year_after:
+        if (state->dates_outside++ == 0)
+            std::fprintf(stderr,
+                         "field_calculator: warning: %sdate %s is outside the validity of %s (%.1f to %.1f); "
+                         "the values are extrapolated\n",
+                         where, point.date_text, m.name, m.valid_from, m.valid_until);
+        break;
     }
-    if (state->dates_outside++ == 0)
-        std::fprintf(stderr,
-                     "field_calculator: warning: %sdate %s is outside the validity of %s (%.1f to %.1f); "
-                     "the values are extrapolated\n",
-                     where, point.date_text, m.name, m.valid_from, m.valid_until);
+    double lowest, highest;
+    if (calculator_altitude_range(m, point.year, point.coord, &lowest, &highest) &&
+        !(point.altitude_km >= lowest && point.altitude_km <= highest)) {
+        std::fprintf(stderr, "field_calculator: %s%s %s%s is outside what %s answers (%g to %g km)\n", where,
+                     point.coord == 'C' ? "distance from the centre" : "altitude", point.altitude_text,
+                     read_as(point, "altitude ", point.altitude_km, " km", read, sizeof read),
+                     m.block[field_block_for(m, point.year)].name, lowest, highest);
+        return false;
+    }
+    char why[WHY_SIZE];
+    if (!calculator_point_computable(m, point, why, sizeof why)) {
+        std::fprintf(stderr, "field_calculator: %s%s\n", where, why);
+        return false;
+    }
+    if (point.note[0] != '\0' && state->notes++ == 0)
+        std::fprintf(stderr, "field_calculator: warning: %s%s\n", where, point.note);
     return true;
 }
 
 // Evaluates the point and writes its output line; false when it cannot be
-// printed.
+// printed, with the reason in why.
 static bool compute_line(calculator_state *state, const calculator_point &point, char *out, int out_size,
-                         int *length) {
+                         int *length, char *why, int why_size) {
     if (!state->is_prepared || point.year != state->prepared.year) {
         prepare_calculator_model(state->model, point.year, &state->prepared);
         state->is_prepared = true;
     }
     *length = format_output_line(out, out_size, point, evaluate_calculator_point(state->prepared, point));
-    return *length >= 0;
+    if (*length >= 0)
+        return true;
+    unprintable_reason(state->model, state->prepared, point, why, why_size);
+    return false;
 }
-
-static const char UNPRINTABLE[] =
-    "the field there is too strong to print (the point is too near the Earth's centre)";
 
 static bool convert_lines(calculator_state *state, FILE *in, const char *input_path, FILE *out) {
     char line[CALCULATOR_LINE_KEEP];
@@ -109,8 +132,8 @@ static bool convert_lines(calculator_state *state, FILE *in, const char *input_p
         if (!check_point(state, point, where))
             return false;
         int printed;
-        if (!compute_line(state, point, output, sizeof output, &printed)) {
-            std::fprintf(stderr, "field_calculator: %s: line %d: %s\n", input_path, number, UNPRINTABLE);
+        if (!compute_line(state, point, output, sizeof output, &printed, why, sizeof why)) {
+            std::fprintf(stderr, "field_calculator: %s: line %d: %s\n", input_path, number, why);
             return false;
         }
         output[printed] = '\n';
@@ -123,6 +146,10 @@ static bool convert_lines(calculator_state *state, FILE *in, const char *input_p
     if (state->dates_outside > 1)
         std::fprintf(stderr, "field_calculator: warning: %d points in all have dates outside the validity\n",
                      state->dates_outside);
+    if (state->notes > 1)
+        std::fprintf(stderr,
+                     "field_calculator: warning: %d lines in all are read otherwise than they seem to mean\n",
+                     state->notes);
     return true;
 }
 
@@ -171,8 +198,8 @@ static int run_point(calculator_state *state, const char *const *fields) {
         return 1;
     char output[CALCULATOR_LINE_MAX + 1];
     int printed;
-    if (!compute_line(state, point, output, sizeof output, &printed)) {
-        std::fprintf(stderr, "field_calculator: %s\n", UNPRINTABLE);
+    if (!compute_line(state, point, output, sizeof output, &printed, why, sizeof why)) {
+        std::fprintf(stderr, "field_calculator: %s\n", why);
         return 1;
     }
     checked_output out = {stdout, 0};

@@ -108,26 +108,73 @@ TEST_F(FieldCalculatorProgram, FileModeWritesHeaderAndOneLinePerPoint) {
 }
 
 // A line in the calculator's other spellings echoes them as typed and
-// answers as its decimal form does (2012,7,1 is day 183 of a leap year).
+// answers as the decimal form it reads them as: YEAR,MONTH,DAY counting
+// the day (2012,7,1 is day 183 of a leap year, December 31 the next year,
+// in the next block), unit letters in either case, DEG,MIN,SEC, DEG,MIN as
+// its degrees and each number by its start. Each line read otherwise than
+// it seems is told on standard error, the first by name.
 TEST_F(FieldCalculatorProgram, OtherSpellingsAnswerAsTheirDecimalForm) {
-    ASSERT_EQ(run_file(IGRF14, "2012,7,1 dgeodetic M100 45,30,36 -120,15 where the survey began\n"
-                               "1.9653E3 c K6.4e3 -1.25e1 1e1\n"),
-              0)
-        << err_text;
+    char leap_day[40];
+    std::snprintf(leap_day, sizeof leap_day, "%.17g", 2012 + 183 / 366.0);
+    const struct {
+        std::string typed, decimal;
+    } cases[] = {
+        {"2012,7,1 dgeodetic m100 45,30,36 -120,15,0 where the survey began",
+         std::string(leap_day) + " D M100 45.51 -120.25"},
+        {"1.9653E3 c k6.4e3 -1.25e1 1e1", "1965.3 C K6400 -12.5 10"},
+        {"1947.32 D m1389.24 45 -120", "1947.32 D M1389.24 45 -120"},
+        {"1947.32 D M100 -60,23 -120,15", "1947.32 D M100 -60 -120"},
+        {"1947.32x D M100x 45x -120", "1947.32 D M100 45 -120"},
+        {"1904,12,31 D M193846.37 -54.8 -41.8", "1905.0 D M193846.37 -54.8 -41.8"},
+        {"2012.5 D M0x64 nan -0,30", "2012.5 D M0 0 -0"},
+        {"2012.5 D F100 -0,30,0 0,-30,0", "2012.5 D F100 0.5 -0.5"},
+    };
+    std::string input;
+    for (const auto &c : cases)
+        input += c.typed + "\n";
+    ASSERT_EQ(run_file(IGRF14, input), 0) << err_text;
+    std::vector<std::string> warnings = lines_of(err_text);
+    ASSERT_EQ(warnings.size(), 2u) << err_text;
+    EXPECT_EQ(warnings[0],
+              "field_calculator: warning: " + path("in.txt") +
+                  ": line 4: latitude \"-60,23\" is read as -60: the calculator drops the minutes "
+                  "of DEG,MIN (write DEG,MIN,SEC)");
+    EXPECT_EQ(warnings[1],
+              "field_calculator: warning: 4 lines in all are read otherwise than they seem to mean");
     std::vector<std::string> lines = lines_of(read_file(path("out.txt")));
-    ASSERT_EQ(lines.size(), 3u);
-    const std::string typed[] = {"2012,7,1 dgeodetic M100 45,30,36 -120,15 ",
-                                 "1.9653E3 c K6.4e3 -1.25e1 1e1 "};
-    char decimal_date[40];
-    std::snprintf(decimal_date, sizeof decimal_date, "%.17g", 2012 + 182 / 366.0);
-    const std::string decimal[] = {std::string(decimal_date) + " D M100 45.51 -120.25",
-                                   "1965.3 C K6400 -12.5 10"};
-    for (int i = 0; i < 2; i++) {
-        SCOPED_TRACE(typed[i]);
-        EXPECT_EQ(lines[i + 1].rfind(typed[i], 0), 0u) << lines[i + 1];
-        ASSERT_EQ(run("'" + IGRF14 + "' " + decimal[i]), 0) << err_text;
-        EXPECT_EQ(lines[i + 1].substr(typed[i].size()),
-                  out_text.substr(decimal[i].size() + 1, out_text.size() - decimal[i].size() - 2));
+    ASSERT_EQ(lines.size(), 1 + std::size(cases));
+    for (size_t i = 0; i < std::size(cases); i++) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.typed);
+        // The echo ends at the fifth field.
+        std::istringstream fields(c.typed);
+        std::string echo, field;
+        for (int k = 0; k < 5 && fields >> field; k++)
+            echo += field + " ";
+        EXPECT_EQ(lines[i + 1].rfind(echo, 0), 0u) << lines[i + 1];
+        ASSERT_EQ(run("'" + IGRF14 + "' " + c.decimal), 0) << err_text;
+        EXPECT_EQ(lines[i + 1].substr(echo.size()),
+                  out_text.substr(c.decimal.size() + 1, out_text.size() - c.decimal.size() - 2));
+    }
+    // The real calculator's declination with the minutes dropped.
+    EXPECT_NE(lines[4].find("    36d 12m "), std::string::npos) << lines[4];
+}
+
+// YEAR,MONTH,DAY at the ends of the validity: December 31 before the first
+// year is its start, January 1 after the year of warnings lies past it.
+TEST_F(FieldCalculatorProgram, CalendarDatesAtTheEndsOfTheValidity) {
+    const struct {
+        std::string model, date;
+        int status;
+    } cases[] = {
+        {WMM2010, "2009,12,31", 0}, {WMM2010, "2010,1,1", 0},  {WMM2010, "2015,12,31", 0},
+        {WMM2010, "2016,1,1", 1},   {IGRF14, "1899,12,31", 0}, {IGRF14, "1899,12,30", 1},
+        {IGRF14, "2030,12,31", 0},  {IGRF14, "2031,1,1", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model + " " + c.date);
+        EXPECT_EQ(run("'" + c.model + "' " + c.date + " D M100 45 -120"), c.status) << err_text;
+        EXPECT_EQ(out_text.empty(), c.status != 0);
     }
 }
 
@@ -137,12 +184,25 @@ TEST_F(FieldCalculatorProgram, BadModelFileIsNamed) {
 
     write_file(path("bad.COF"), "2010.0 BAD 01/01/2010\n  1  0  -29496.6  0.0  11.6\n9999\n");
     EXPECT_EQ(run("'" + path("bad.COF") + "' 2012.5 D M100 0 0"), 1);
-    EXPECT_EQ(err_text,
-              "field_calculator: " + path("bad.COF") + ": line 2: expected \"n m g h gdot hdot\"\n");
+    EXPECT_EQ(err_text, "field_calculator: " + path("bad.COF") +
+                            ": line 2: hdot is missing (expected \"n m g h gdot hdot\")\n");
     EXPECT_EQ(out_text, "");
 
     EXPECT_EQ(run_file(path("bad.COF"), "2012.5 D M100 0 0\n"), 1);
     EXPECT_FALSE(std::ifstream(path("out.txt")).good());
+
+    EXPECT_EQ(run("'" + dir + "' 2012.5 D M100 0 0"), 1);
+    EXPECT_EQ(err_text, "field_calculator: " + dir + ": is a directory, not a coefficient file\n");
+
+    // A coefficient no field has: the line cannot be printed, and the
+    // message says why.
+    write_file(path("strong.COF"), "2010.0 STRONG 01/01/2010\n  1  0  1e300  0.0  0.0  0.0\n"
+                                   "  1  1  10.0  20.0  0.0  0.0\n9999\n");
+    EXPECT_EQ(run("'" + path("strong.COF") + "' 2012.5 D M100 0 0"), 1);
+    EXPECT_EQ(err_text, "field_calculator: the field there is too strong to print, and so at the Earth's "
+                        "surface: the model's coefficients are too large (its largest, STRONG g 1 0 = 1e+300 "
+                        "nT)\n");
+    EXPECT_EQ(out_text, "");
 }
 
 TEST_F(FieldCalculatorProgram, BadInputLineLeavesNoOutput) {
@@ -153,18 +213,25 @@ TEST_F(FieldCalculatorProgram, BadInputLineLeavesNoOutput) {
         {good + good + "2012.5 D M100 95 0\n", "line 3: latitude 95 is outside -90..90"},
         // The altitude limits of the calculator's header, -1 to 600 km.
         {good + "2012.5 D K600.5 0 0\n",
-         "line 2: altitude K600.5 is outside what IGRF00..IGRF2025 answers (-1 to 600 km)", IGRF14},
+         "line 2: altitude K600.5 is outside what DGRF2010 answers (-1 to 600 km)", IGRF14},
         {good + "2012.5 D M-1000.5 0 0\n", "line 2: altitude M-1000.5 is outside", IGRF14},
         {good + "2012.5 C K6971.3 0 0\n",
-         "line 2: distance from the centre K6971.3 is outside what IGRF00..IGRF2025 answers (6370.2 to "
-         "6971.2 km)",
+         "line 2: distance from the centre K6971.3 is outside what DGRF2010 answers (6370.2 to 6971.2 km)",
          IGRF14},
         {good + "1899.9 D M100 0 0\n",
          "line 2: date 1899.9 is outside what IGRF00..IGRF2025 answers (1900.0 to 2030.0", IGRF14},
         {good + "\n2012.5 D M100 0\n", "line 3: expected 5 fields"},
         {good + "2012.5 X M100 0 0\n", "line 2: coordinate system \"X\" is not D (geodetic) or C"},
         {good + "2012.5 M M100 0 0\n", "line 2: coordinate system \"M\""},
-        {good + "0x7dc D M100 0 0\n", "line 2: date \"0x7dc\" is not a decimal year"},
+        {good + "0x7dc D M100 0 0\n", "line 2: date 0x7dc (read as 0) is outside what WMM-2010 answers"},
+        {good + "2012.5 D M100 0 0 \n1e30 D M100 0 0\n", "line 3: date 1e30 is outside"},
+        {good + "2012.5 D M100 45,30,0 -120\n", "line 2: latitude \"45,30,0\" and longitude \"-120\""},
+        // The block answering for the date limits the altitude.
+        {"1902.3 D K50 45 -120\n1902.3 D K150 45 -120\n",
+         "line 2: altitude K150 is outside what LOW answers (0 to 100 km)",
+         FIELD_TEST_DATA "/two_limits.cof"},
+        {good + "2012.5 D K1e30 45 -120\n",
+         "line 2: altitude K1e30 lies so far from the Earth that the model's terms of degree 12 vanish"},
         {good + "2016.5 D M100 0 0\n",
          "line 2: date 2016.5 is outside what WMM-2010 answers (2010.0 to 2015.0"},
         {good + "2009.99 D M100 0 0\n", "line 2: date 2009.99 is outside"},
@@ -185,6 +252,10 @@ TEST_F(FieldCalculatorProgram, BadInputLineLeavesNoOutput) {
         EXPECT_EQ(run_file(c.model, c.input), 1);
         EXPECT_FALSE(std::ifstream(path("out.txt")).good());
     }
+    // The next block's limits are its own.
+    EXPECT_EQ(run_file(FIELD_TEST_DATA "/two_limits.cof", "1907.0 D K150 45 -120\n1902.3 D K100 45 -120\n"),
+              0)
+        << err_text;
     // The limits themselves are answered.
     EXPECT_EQ(run_file(IGRF14, "2012.5 D K600 0 0\n2012.5 D M-1000 0 0\n2012.5 C K6370.2 0 0\n"), 0)
         << err_text;
