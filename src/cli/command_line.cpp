@@ -2,6 +2,7 @@
 
 #include "checked_output.h"
 #include "decimal_text.h"
+#include "field_model.h"
 
 #include <cctype>
 #include <cerrno>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <strings.h>
 #include <unistd.h>
 
 #ifndef DATA_DIR_BESIDE_BIN
@@ -46,6 +49,34 @@ const char *default_model_path() {
 const char *builtin_model_path() {
     static char path[PATH_MAX + 64];
     return model_path_named(BUILTIN_MODEL_NAME, path);
+}
+
+const char *carried_model_named(const char *name) {
+    static char path[PATH_MAX + 64 + 2 + 256];
+    static field_model model;
+    char dir[PATH_MAX + 64], why[512];
+    std::snprintf(dir, sizeof dir, "%s", default_model_path());
+    if (char *slash = std::strrchr(dir, '/'))
+        *slash = '\0';
+    DIR *d = opendir(dir);
+    if (d == nullptr)
+        return nullptr;
+    // The first in name order, so that the same file answers on every machine.
+    char first[256] = "";
+    while (const dirent *e = readdir(d)) {
+        size_t n = std::strlen(e->d_name);
+        bool model_file = n > 4 && strcasecmp(e->d_name + n - 4, ".cof") == 0;
+        if (!model_file || (first[0] != '\0' && std::strcmp(e->d_name, first) > 0))
+            continue;
+        std::snprintf(path, sizeof path, "%s/%s", dir, e->d_name);
+        if (load_field_model(path, &model, why, sizeof why) && std::strcmp(model.name, name) == 0)
+            std::snprintf(first, sizeof first, "%s", e->d_name);
+    }
+    closedir(d);
+    if (first[0] == '\0')
+        return nullptr;
+    std::snprintf(path, sizeof path, "%s/%s", dir, first);
+    return path;
 }
 
 #ifndef DECLINATION_VERSION

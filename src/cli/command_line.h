@@ -72,6 +72,10 @@ const char *default_model_path();
 #define BUILTIN_MODEL_NAME "WMM2010.COF"
 const char *builtin_model_path();
 
+// The model file the build carries (beside the default model) whose model
+// is named name ("WMM-2025", as a header's comment names it), or null.
+const char *carried_model_named(const char *name);
+
 // The values options take, each read or told as a usage error (false). A
 // value not given (null) leaves the default in place.
 

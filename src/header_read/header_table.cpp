@@ -340,6 +340,23 @@ static const char *source_body(const char *text, char *header, size_t header_siz
     return std::strncmp(end, head, std::strlen(head)) == 0 ? std::strstr(end, "#include") : nullptr;
 }
 
+// The model the comment before body names on its "model" line, as
+// make_table writes it ("model     NAME at DATE"); "" when there is none.
+static void header_model(const char *text, const char *body, char *model, size_t size) {
+    static const char line[] = "\n *   model     ";
+    model[0] = '\0';
+    const char *at = std::strstr(text, line);
+    if (at == nullptr || at > body)
+        return;
+    at += sizeof line - 1;
+    const char *end = std::strstr(at, " at ");
+    const char *eol = std::strchr(at, '\n');
+    if (end == nullptr || eol == nullptr || end > eol || static_cast<size_t>(end - at) >= size)
+        return;
+    std::memcpy(model, at, static_cast<size_t>(end - at));
+    model[end - at] = '\0';
+}
+
 bool read_header_table(const char *path, header_table *table, char *why, int why_size) {
     long size;
     if (!read_file(path, &size, why, why_size))
@@ -371,6 +388,7 @@ bool read_header_table(const char *path, header_table *table, char *why, int why
         return fail(&t, "a table name longer than make_table writes");
     std::memcpy(table->name, t.p, n);
     table->name[n] = '\0';
+    header_model(file_text, body, table->model, sizeof table->model);
 
     t.p = body;
     bool has_grid, rates_grid = false;

@@ -10,6 +10,7 @@
 
 struct header_table {
     char name[HEADER_NAME_MAX + 1];
+    char model[64];  // the model its comment names ("WMM-2025"), or "" (a source of a pair)
     table_text compressed;
     packed_table packed;
     decl_table view;  // points into compressed or packed

@@ -9,7 +9,7 @@
 // table is the one built into the tool unless --table names a directory of
 // table files. By default a table is measured against the model and date
 // it was made from: the built-in table against the 2010 model at 2012.5, a
-// header at its date; at another date (without --rates to carry it there)
+// header against the model its comment names, at its date; at another date (without --rates to carry it there)
 // the report says it gives the table's age, not its accuracy.
 // --svg also draws the table and its error as a world map. A table of
 // another quantity (--quantity, with --table) is measured against the
@@ -80,6 +80,7 @@ struct accuracy_settings {
     const char *table_date_text, *quantity_text;
     const char *header_path, *h_path, *f_path, *i_path, *frontier_path;
     bool years, builtin, table_date_known;  // the six files do not say their date
+    bool model_given;
     long points;
     const quantity_info *quantity;
     double year, table_year;
@@ -91,8 +92,9 @@ static int parse(int argc, char **argv, accuracy_settings *s) {
         {"--table", "DIR", "the six files make_table wrote (default the built-in table)", &s->table_dir,
          nullptr, nullptr},
         {"--model", "FILE",
-         "the model (default the built-in table's own, " BUILTIN_MODEL_NAME ";\n"
-         "for another table " DEFAULT_MODEL_NAME ", the newest built in)",
+         "the model (default the table's own: the built-in one's\n"
+         BUILTIN_MODEL_NAME ", a header's as its comment names it; for\n"
+         "six files " DEFAULT_MODEL_NAME ", the newest built in)",
          &s->model_path, nullptr, nullptr},
         {"--date", "YEAR",
          "the model's date (default the table's, --table-date); at\n"
@@ -170,6 +172,7 @@ static int check(accuracy_settings *s) {
     // at its date; the six files do not say theirs.
     s->builtin = c.table_dir == nullptr && c.header_path == nullptr && c.frontier_path == nullptr;
     s->table_date_known = s->builtin || c.header_path != nullptr || c.table_date_text != nullptr;
+    s->model_given = c.model_path != nullptr;
     if (c.model_path == nullptr)
         s->model_path = s->builtin ? builtin_model_path() : default_model_path();
     return 0;
@@ -247,9 +250,17 @@ static int load(accuracy_settings *s, accuracy_inputs *in) {
     for (const auto &h : headers)
         if (h.path != nullptr && !read_header_table(h.path, h.table, why, sizeof why))
             return data_error(PROGRAM, "%s", why);
-    // A header says its quantity and date, the table's date.
+    // A header says its quantity and date, the table's date, and the model
+    // it was made from (a source of a pair does not).
     if (s->header_path != nullptr) {
         s->quantity = &quantity_of(in->header.view.quantity);
+        const char *model = in->header.model;
+        if (!s->model_given && model[0] != '\0') {
+            s->model_path = carried_model_named(model);
+            if (s->model_path == nullptr)
+                return data_error(PROGRAM, "%s: made from %s, which is not among the models carried: "
+                                  "--model FILE names it", s->header_path, model);
+        }
         if (s->table_date_text == nullptr) {
             s->table_year = in->header.view.date;
             std::snprintf(in->table_date_text, sizeof in->table_date_text, "%.7g", s->table_year);

@@ -106,6 +106,29 @@ TEST(TableAccuracy, BuiltInTableAgainstItsModel) {
     }
 }
 
+// A header is measured against the model its comment names, at its date;
+// one made from a model the build does not carry needs --model.
+TEST(TableAccuracy, HeaderAgainstTheModelItWasMadeFrom) {
+    std::string dir = make_temp_dir();
+    run_result made = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                                  "--model " + MODEL_2010 + " --date 2012.5 --c-header old.h --name old");
+    ASSERT_EQ(made.status, 0) << made.err;
+    run_result own = table_accuracy(dir, "--points 500 --header old.h");
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(own.out.find("table old.h against WMM-2010 at 2012.5, 500 points"), 0u) << own.out;
+    EXPECT_EQ(own.out, table_accuracy(dir, "--points 500 --header old.h --model " + MODEL_2010).out);
+
+    std::string text = read_file(dir + "/old.h");
+    size_t at = text.find("WMM-2010 at");
+    ASSERT_NE(at, std::string::npos) << text;
+    write_file(dir + "/other.h", text.replace(at, 8, "WMM-2099"));
+    run_result other = table_accuracy(dir, "--points 500 --header other.h");
+    EXPECT_EQ(other.status, 1);
+    EXPECT_EQ(other.err, "table_accuracy: other.h: made from WMM-2099, which is not among the models carried: "
+                         "--model FILE names it\n");
+    EXPECT_EQ(table_accuracy(dir, "--points 500 --header other.h --model " + MODEL_2010).status, 0);
+}
+
 TEST(TableAccuracy, TableFromFilesMeasuresAsTheBuiltInOne) {
     std::string dir = make_temp_dir();
     run_result made = run_program(dir, MAKE_TABLE_PROGRAM, "",
