@@ -4,6 +4,7 @@
 // what was plainly meant (minutes dropped, a minus lost, a day that is not
 // in its month), the point carries a note saying how it was read.
 #include "calculator_format.h"
+#include "calendar_date.h"
 #include "reason.h"
 
 #include <cctype>
@@ -116,18 +117,12 @@ note(calculator_point *point, const char *format, ...) {
     va_end(args);
 }
 
-static bool is_leap_year(long year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 // YEAR,MONTH,DAY: the year plus the days up to and including the day over
 // the days of its year, so that January 1 is year + 1/365 (1/366 in a leap
 // year) and December 31 is year + 1. Each part is read as a whole number
 // by its start, and a part left out counts as 0; the day is not held to its
 // month (February 30 is March 1 or 2). A month outside 1..12 is refused.
 static bool read_calendar_date(calculator_point *point, char *why, int why_size) {
-    static const int DAYS_BEFORE[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    static const int DAYS_IN[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const char *text = point->date_text;
     if (count_commas(text) > 2)
         return fail(why, why_size, "date \"%s\" has more parts than YEAR,MONTH,DAY", text);
@@ -151,12 +146,9 @@ static bool read_calendar_date(calculator_point *point, char *why, int why_size)
     const long year = value[0], month = value[1], day = value[2];
     if (month < 1 || month > 12)
         return fail(why, why_size, "date \"%s\": month %ld is not 1..12", text, month);
-    const bool leap = is_leap_year(year);
-    const int m = (int)month - 1;
-    const int day_of_year = DAYS_BEFORE[m] + (m > 1 && leap ? 1 : 0) + (int)day;
-    point->year = (double)year + day_of_year / (leap ? 366.0 : 365.0);
-    const long days_in_month = DAYS_IN[m] + (m == 1 && leap ? 1 : 0);
-    if (!whole || day < 1 || day > days_in_month)
+    const int day_of_year = calendar_day_of_year(year, (int)month, day);
+    point->year = calendar_decimal_year(year, (int)month, day);
+    if (!whole || day < 1 || day > days_in_month(year, (int)month))
         note(point, "date \"%s\" is read as day %d of %ld, %.6f", text, day_of_year, year, point->year);
     return true;
 }

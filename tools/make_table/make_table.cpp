@@ -33,6 +33,7 @@
 #include "c_header.h"
 #include "checked_output.h"
 #include "command_line.h"
+#include "date_option.h"
 #include "design_choice.h"
 #include "design_grid.h"
 #include "model_at_date.h"
@@ -57,7 +58,7 @@ static const char PROGRAM[] = "make_table";
 static const long DESIGN_SEARCH_POINTS = 20000;
 
 static const char USAGE[] =
-    "usage: make_table [--model FILE] --date YEAR [--out DIR] [--rates] [--reference-nodes FILE]\n"
+    "usage: make_table [--model FILE] --date DATE [--out DIR] [--rates] [--reference-nodes FILE]\n"
     "                  [--quantity declination|inclination|horizontal|total]\n"
     "                  [--c-header FILE [--c-source FILE] [--name NAME] [--packed]\n"
     "                   [--error-bounds [--model-error E [--model-error-h B]]]\n"
@@ -93,13 +94,15 @@ struct make_settings {
     int target;        // of --target: enum device_target
     long cycles;       // of --cycles; 0: any
     char choice[240];  // what chose the design, for the header's comment
+    char date[40];     // --date as a decimal year, as the calculator's lines and the header give it
 };
 
 static int parse(int argc, char **argv, make_settings *s) {
     const program_option options[] = {
         {"--model", "FILE", "the model (default " DEFAULT_MODEL_NAME ", the newest built in)", &s->model_path,
          nullptr, nullptr},
-        {"--date", "YEAR", "the date of the table, a decimal year", &s->date_text, nullptr, nullptr},
+        {"--date", "DATE", "the date of the table: a decimal year, YEAR,MONTH,DAY or today", &s->date_text,
+         nullptr, nullptr},
         {"--out", "DIR", "the six table files into DIR (created if missing)", &s->out_dir, nullptr, nullptr},
         {"--c-header", "FILE", "one C header holding the table, for a firmware build", &s->header_path,
          nullptr, nullptr},
@@ -243,7 +246,8 @@ static int check_design(make_settings *s) {
         s->accuracy_text == nullptr)
         return usage_error(PROGRAM, "--target and --cycles go with --budget or --accuracy");
     if (s->target_text != nullptr && (s->target = target_named(s->target_text)) < 0)
-        return usage_error(PROGRAM, "--target %s: atmega2560, cortex-m4f or cortex-m0 expected", s->target_text);
+        return usage_error(PROGRAM, "--target %s: atmega2560, cortex-m4f or cortex-m0 expected",
+                           s->target_text);
     if (s->cycles_text != nullptr) {
         char *end;
         s->cycles = std::strtol(s->cycles_text, &end, 10);
@@ -311,7 +315,7 @@ static int check_design(make_settings *s) {
 static int check(make_settings *s) {
     const make_settings &c = *s;
     if (c.date_text == nullptr)
-        return usage_error(PROGRAM, "--date YEAR missing");
+        return usage_error(PROGRAM, "--date DATE missing");
     if (c.out_dir == nullptr && c.header_path == nullptr)
         return usage_error(PROGRAM, "--out DIR, --c-header FILE or both expected");
     if (c.header_path == nullptr &&
@@ -329,8 +333,11 @@ static int check(make_settings *s) {
     if (c.error_h_text != nullptr && c.error_text == nullptr)
         return usage_error(PROGRAM, "--model-error-h goes with --model-error");
     s->quantity = quantity_named("declination");
-    if (!option_year(PROGRAM, "--date", c.date_text, &s->year) ||
-        !option_quantity(PROGRAM, "--quantity", c.quantity_text, &s->quantity) ||
+    int status;
+    if (!option_date(PROGRAM, "--date", c.date_text, &s->year, s->date, sizeof s->date, &status))
+        return status;
+    s->date_text = s->date;
+    if (!option_quantity(PROGRAM, "--quantity", c.quantity_text, &s->quantity) ||
         !read_error_term("--model-error", c.error_text, &s->bounds.model_error) ||
         !read_error_term("--model-error-h", c.error_h_text, &s->bounds.model_error_h))
         return STATUS_USAGE_ERROR;
@@ -390,17 +397,17 @@ static int make(make_settings *s, made_table *t) {
         // Everything the header puts in flash counts: the rates the design
         // carries (fitted for its nodes) and the error bounds too.
         const field_block &block = t->model.block[field_block_for(t->model, s->year)];
-        design_request request = {s->target,      s->cycles,          s->with_rates ? &t->model : nullptr,
-                                  block.first_year, s->year,          block.last_year,
-                                  s->rate_step,   s->with_bounds ? BOUND_BLOCKS : 0};
+        design_request request = {
+            s->target,       s->cycles,    s->with_rates ? &t->model : nullptr, block.first_year, s->year,
+            block.last_year, s->rate_step, s->with_bounds ? BOUND_BLOCKS : 0};
         bool too_slow = false;
         bool found = choose_design(t->field, q.quantity, budget, s->limit, DESIGN_SEARCH_POINTS, request,
                                    &choice, &too_slow);
         describe_design(choice, q.quantity, text, sizeof text);
         if (too_slow)
-            return data_error(PROGRAM, "--cycles %s: no design is within it on the %s; the fastest is the %s (%ld %s)",
-                              s->cycles_text, target_title(s->target), text, choice.cycles,
-                              target_unit(s->target));
+            return data_error(
+                PROGRAM, "--cycles %s: no design is within it on the %s; the fastest is the %s (%ld %s)",
+                s->cycles_text, target_title(s->target), text, choice.cycles, target_unit(s->target));
         if (!found)
             return data_error(PROGRAM,
                               budget ? "--budget %s: no design fits; the smallest is the %s"
@@ -423,8 +430,9 @@ static int make(make_settings *s, made_table *t) {
                           "for --budget %s: the most accurate design within %s bytes of the %s's flash%s",
                           s->budget_text, s->budget_text, target_title(s->target), within);
         else
-            std::snprintf(s->choice, sizeof s->choice, "for --accuracy %s: the smallest design with p95 within %s%s%s%s",
-                          s->accuracy_text, s->accuracy_text, s->target != 0 ? " on the " : "",
+            std::snprintf(s->choice, sizeof s->choice,
+                          "for --accuracy %s: the smallest design with p95 within %s%s%s%s", s->accuracy_text,
+                          s->accuracy_text, s->target != 0 ? " on the " : "",
                           s->target != 0 ? target_title(s->target) : "", within);
     }
     if (s->model_nodes) {

@@ -55,6 +55,9 @@ static const char ABOUT[] = "Prints the magnetic declination in degrees (east po
                             "\"LAT LON DECLINATION\" for each; a line that is not a point is named on\n"
                             "standard error and the status is then 1.\n";
 
+static const char NOTES[] = "\nToday is the clock's date (UTC) in hundredths of a year, or the decimal year\n"
+                            "that the environment variable " TODAY_VARIABLE " gives.\n";
+
 // The longest input line taken; longer ones are bad lines.
 constexpr int LINE_MAX_LENGTH = 200;
 
@@ -119,7 +122,7 @@ static int parse(int argc, char **argv, lookup_settings *s) {
         {"--i-header", "FILE", "the header of I it judges by", &s->i_path, nullptr, nullptr},
     };
     const program_command command = {PROGRAM, USAGE, ABOUT, options, sizeof options / sizeof *options,
-                                     nullptr, 2};
+                                     NOTES,   2};
     return parse_command_line(command, argc, argv, s->point, &s->point_count);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -56,13 +57,23 @@ TEST(MakeTable, Refusals) {
         int status;
         const char *message;
     } cases[] = {
-        {"", 2, "--date YEAR missing"},
+        {"", 2, "--date DATE missing"},
         {"--model M --date 2012.5", 2, "--out DIR, --c-header FILE or both expected"},
         {"--model M --date 2012.5 --out", 2, "--out: DIR missing"},
         {"--model M --date 2012.5 --out o --colour red", 2, "--colour: no such option"},
         {"--model M --date 2012.5 --rates --out", 2, "--out: DIR missing"},
         {"--model M --date soon --out o", 2, "--date soon"},
-        {"--model M --date 0x7dc --out o", 2, "--date 0x7dc: not a decimal year"},
+        {"--model M --date 0x7dc --out o", 2,
+         "--date 0x7dc: not a decimal year, YEAR,MONTH,DAY of a day or today"},
+        // Only days that exist, written plainly: no calculator's reading.
+        {"--model M --date 2013,2,29 --out o", 2, "--date 2013,2,29: not a decimal year"},
+        {"--model M --date 2012,0,1 --out o", 2, "--date 2012,0,1"},
+        {"--model M --date 2012,7 --out o", 2, "--date 2012,7"},
+        {"--model M --date +2012,7,1 --out o", 2, "--date +2012,7,1"},
+        {"--model M --date 2012,7,1.5 --out o", 2, "--date 2012,7,1.5"},
+        {"--model M --date Today --out o", 2, "--date Today"},
+        // December 31 is the next year itself, and January 1 lies past it.
+        {"--model M --date 2016,1,1 --out o", 1, "the field calculator refuses it for WMM-2010"},
         {"--model M --date 2.0125e3 --out o", 2, "--date 2.0125e3"},
         {"--model M --date 2009.99 --out o", 1,
          "--date 2009.99: the field calculator refuses it for WMM-2010"},
@@ -86,6 +97,36 @@ TEST(MakeTable, Refusals) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(file_exists(dir + "/o/wmm_ss.txt"));
     }
+}
+
+// --date in the calculator's spelling of a day is the decimal year the
+// calculator reads it as (2027,1,3 is 2027 + 3/365, 2009,12,31 is 2010),
+// and today is the date the clock, or DECLINATION_TODAY, gives.
+TEST(MakeTable, DatesAsDaysAndToday) {
+    std::string dir = make_temp_dir();
+    const struct {
+        std::string model, day, decimal;
+    } cases[] = {
+        {MODEL_2025, "2027,1,3", "2027.0082191780823"},
+        {MODEL_2025, "2028,7,1", "2028.5"},  // day 183 of 366
+        {MODEL_2010, "2009,12,31", "2010"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.day);
+        run_result day =
+            make_table(dir, "--model " + c.model + " --date " + c.day + " --c-header day.h --packed");
+        ASSERT_EQ(day.status, 0) << day.err;
+        run_result decimal =
+            make_table(dir, "--model " + c.model + " --date " + c.decimal + " --c-header decimal.h --packed");
+        ASSERT_EQ(decimal.status, 0) << decimal.err;
+        EXPECT_EQ(read_file(dir + "/day.h"), read_file(dir + "/decimal.h"));
+    }
+    setenv("DECLINATION_TODAY", "2026.97", 1);
+    run_result today = make_table(dir, "--model " + MODEL_2025 + " --date today --out today");
+    unsetenv("DECLINATION_TODAY");
+    ASSERT_EQ(today.status, 0) << today.err;
+    ASSERT_EQ(make_table(dir, "--model " + MODEL_2025 + " --date 2026.97 --out decimal").status, 0);
+    EXPECT_EQ(read_file(dir + "/today/wmm_ss_comp.txt"), read_file(dir + "/decimal/wmm_ss_comp.txt"));
 }
 
 // The values of one row of a "wmm_ss.txt".
