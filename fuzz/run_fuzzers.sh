@@ -15,12 +15,16 @@ runs="${2:-50000}"
 seconds="${3:-180}"
 work="$build/fuzz-runs"
 
-targets=(fuzz_read_calculator_line fuzz_build_table fuzz_run_menu fuzz_calculator_input fuzz_coefficient_file)
+targets=(fuzz_read_calculator_line fuzz_build_table fuzz_run_menu fuzz_calculator_input fuzz_coefficient_file
+         fuzz_read_header fuzz_core_table)
 # A valid calculator output is about 90 KB. A menu input is kept short:
 # every "2" in it writes the whole calculator input file.
 # A coefficient file of three small models is about 1.2 KB.
+# A header is read up to 256 KiB; the largest seed table laid out (a
+# compressed table with its rates) is about 16 KB.
 declare -A max_len=([fuzz_read_calculator_line]=4096 [fuzz_build_table]=300000 [fuzz_run_menu]=1024
-                    [fuzz_calculator_input]=1100 [fuzz_coefficient_file]=8192)
+                    [fuzz_calculator_input]=1100 [fuzz_coefficient_file]=8192
+                    [fuzz_read_header]=262144 [fuzz_core_table]=40000)
 
 rm -rf "$work"
 pids=()
