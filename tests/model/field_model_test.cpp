@@ -349,7 +349,7 @@ TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
         {records(own + " 1  0  -1000.0  0.0  0.0  0.0 WMM2000\n"),
          "line 2: expected the model's name and a record number"},
         {good + records("  WMM2005  2005.00 1 1  0 2005.00 2010.00  -1.0  600.0  WMM2005  0\n"),
-         "WMM2005: term 1 0 is missing"},
+         "WMM2005 has no terms after its header"},
         {records("  WMM2005  2005.00 1 1  0 2005.00 2010.00  -1.0  600.0  WMM2005  0\n"
                  " 1  0  -1000.0  0.0  0.0  0.0 WMM2005 1\n 1  1  10.0  20.0  0.0  0.0 WMM2005 2\n") +
              good,
@@ -359,6 +359,8 @@ TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
          "WMM2000, the last model, has no rates (its rates' degree is 0)"},
         {blocks(31), "line 91: more than 30 models"},
         {good + "\n", "line 4: corrupt record: 0 characters"},
+        {good.substr(0, 200), "line 3: corrupt record: 38 characters at the file's end (the file is cut short)"},
+        {"\xEF\xBB\xBF" + good, "line 1 begins with a byte-order mark"},
         {own + own_terms,
          "line 1: corrupt record: 66 characters, where every line of the calculator's format has 80"},
         {crlf, "line 1: corrupt record: 81 characters ending in CR (a CR LF line end)"},
