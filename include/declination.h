@@ -353,7 +353,8 @@ int16_t decl_node(const struct decl_table *table, int16_t row, int16_t column);
 /* decl_node with a status: DECL_OK and the node in *node, or
  * DECL_ERROR_FORM for a form this core does not read, DECL_ERROR_DESIGN
  * for a grid it does not read in that form, DECL_ERROR_GRID for a row or
- * column outside the table's grid; *node is 0 then. */
+ * column outside the table's grid (DECL_ERROR_PLACEMENT before all, on the
+ * ATmega2560); *node is 0 then. */
 enum decl_error decl_try_node(const struct decl_table *table, int16_t row, int16_t column, int16_t *node);
 
 /* The declination in degrees at a point, interpolated bilinearly between
@@ -400,6 +401,8 @@ float decl_lookup_at(const struct decl_table *table, const struct decl_table *ra
 /* The same three lookups with a status, for callers that must know what
  * was refused and why. Each returns DECL_OK with the answer in its last
  * argument, or the code of the first thing wrong, in this order:
+ *   DECL_ERROR_PLACEMENT  ATmega2560: the tables lie out of the core's
+ *                         reach (see DECL_FLASH above), whatever the table
  *   DECL_ERROR_QUANTITY   decl_try_lookup and decl_try_lookup_at: not a
  *                         declination table; decl_try_value: a quantity
  *                         it does not know
