@@ -1,4 +1,4 @@
-# declination_add_table(<target> NAME <name> DATE <year|today>
+# declination_add_table(<target> NAME <name> DATE <year|YEAR,MONTH,DAY|today>
 #                       [MODEL <file>] [BUDGET <bytes> | ACCURACY <p95>]
 #                       [FORM compressed|packed|differences] [QUANTITY <quantity>]
 #                       [RATES] [ERROR_BOUNDS] [SOURCE] [OPTIONS <make_table options>...])
@@ -7,14 +7,15 @@
 # SOURCE also <name>.c, which defines the table once and is added to the
 # target's sources) in a folder the target's include path gets. MODEL is
 # the coefficient file (relative to the current source folder; by default
-# the newest model the package carries); DATE a decimal year, or today: the
-# build's own date in hundredths of a year (or DECLINATION_TODAY from the
-# environment), looked at on every build.
+# the newest model the package carries); DATE a decimal year, a day
+# YEAR,MONTH,DAY or today: make_table's today (DECLINATION_TODAY from the
+# environment, if set), looked at on every build.
 # BUDGET, ACCURACY, FORM, QUANTITY, RATES and ERROR_BOUNDS are make_table's
 # --budget, --accuracy, --packed or --differences, --quantity, --rates and
 # --error-bounds; OPTIONS passes any other options of make_table as given.
 # The header is made again when the model file, make_table, an option or
-# (with today) the date changes.
+# (with today) the day changes; what make_table says (the table's size and
+# accuracy, a warning, why it refuses) is in the build's output.
 #
 # Where make_table and the models are is set by whoever includes this file:
 # the installed package (declinationConfig.cmake) or the repository added
@@ -39,8 +40,8 @@ function(declination_add_table target)
   if(NOT "${arg_NAME}" MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
     message(FATAL_ERROR "${where}: NAME must be a C identifier, given '${arg_NAME}'")
   endif()
-  if(NOT "${arg_DATE}" MATCHES "^(today|[0-9]+(\\.[0-9]+)?)$")
-    message(FATAL_ERROR "${where}: DATE must be a decimal year or today, given '${arg_DATE}'")
+  if(NOT "${arg_DATE}" MATCHES "^(today|[0-9]+(\\.[0-9]+)?|[0-9]+,[0-9]+,[0-9]+)$")
+    message(FATAL_ERROR "${where}: DATE must be a decimal year, YEAR,MONTH,DAY or today, given '${arg_DATE}'")
   endif()
   if(DEFINED arg_BUDGET AND DEFINED arg_ACCURACY)
     message(FATAL_ERROR "${where}: BUDGET or ACCURACY, not both")
@@ -90,12 +91,12 @@ function(declination_add_table target)
   if(arg_ERROR_BOUNDS)
     list(APPEND args --error-bounds)
   endif()
-  list(APPEND args ${arg_OPTIONS})
+  list(APPEND args ${arg_OPTIONS} --date ${arg_DATE})
 
   # The options in a file rewritten only when they change, so that a new
   # option remakes the header with every generator.
   set(options_file ${dir}/${arg_NAME}.options)
-  string(REPLACE ";" "\n" options_text "${args};--date;${arg_DATE}\n")
+  string(REPLACE ";" "\n" options_text "${args}\n")
   set(old_text "")
   if(EXISTS ${options_file})
     file(READ ${options_file} old_text)
@@ -104,13 +105,11 @@ function(declination_add_table target)
     file(WRITE ${options_file} "${options_text}")
   endif()
 
-  set(depends ${model} ${make_table} ${options_file}
-      ${scripts}/declination_make_header.cmake)
-  set(date_arg -DDATE=${arg_DATE})
+  set(depends ${model} ${make_table} ${options_file})
   set(stamp_target)
   if(arg_DATE STREQUAL "today")
-    # Today's date in a file that every build looks at and rewrites only
-    # when the date moves on.
+    # The day in a file that every build looks at and rewrites only when
+    # the day moves on: make_table is run again then, for its today.
     set(date_file ${dir}/${arg_NAME}.today)
     set(stamp_target declination_${target}_${arg_NAME}_date)
     add_custom_target(${stamp_target}
@@ -118,13 +117,11 @@ function(declination_add_table target)
       BYPRODUCTS ${date_file}
       VERBATIM)
     list(APPEND depends ${date_file})
-    set(date_arg -DDATE_FILE=${date_file})
   endif()
 
   add_custom_command(
     OUTPUT ${outputs}
-    COMMAND ${CMAKE_COMMAND} -DMAKE_TABLE=${make_table} "-DARGS=${args}" ${date_arg}
-            -P ${scripts}/declination_make_header.cmake
+    COMMAND ${make_table} ${args}
     DEPENDS ${depends}
     COMMENT "Making the table ${arg_NAME}.h for ${target}"
     VERBATIM)

@@ -52,6 +52,6 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/declinationConfig.cmak
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/declinationConfigVersion.cmake
   COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/declinationConfig.cmake ${PROJECT_BINARY_DIR}/declinationConfigVersion.cmake
-  ${PROJECT_SOURCE_DIR}/cmake/DeclinationAddTable.cmake ${PROJECT_SOURCE_DIR}/cmake/declination_make_header.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/DeclinationAddTable.cmake
   ${PROJECT_SOURCE_DIR}/cmake/declination_today.cmake
   DESTINATION ${DECLINATION_PACKAGE_DIR})

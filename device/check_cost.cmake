@@ -1,11 +1,12 @@
-# cmake -DHEADER= -DJSON= -DDEVICE= -DCALL= -P check_cost.cmake
+# cmake -DHEADER= -DJSONS=a.json;b.json -DDEVICE= -DCALL= -P check_cost.cmake
 #
 # What a make_table header's comment says a call costs on the target (the
-# slowest call over every cell and its stack, constants of make_table)
-# against what the benchmark measured for the same table (JSON, written by
-# run_bench.cmake): neither may be above the header's figure.
+# slowest call and its stack, constants of make_table) against what the
+# benchmark measured (JSONS, written by run_bench.cmake) for every table
+# the figure speaks for: none may take more, over every cell or at any of
+# its points, and the figure must lie within 5 % of the slowest of them, so
+# that it follows when the code gets faster.
 file(READ ${HEADER} header)
-file(READ ${JSON} json)
 # The comment's lines as one: its figures are wrapped.
 string(REGEX REPLACE "\n \\*[ ]+" " " comment "${header}")
 set(figures "${CALL}: ATmega2560 ([0-9]+) cycles, stack ([0-9]+) bytes; Cortex-M4F ([0-9]+) instructions, stack ([0-9]+); Cortex-M0 ([0-9]+) instructions, stack ([0-9]+)")
@@ -22,16 +23,47 @@ else()
   set(said ${CMAKE_MATCH_5})
   set(said_stack ${CMAKE_MATCH_6})
 endif()
-if(NOT json MATCHES "\"every_cell\": {\"max\": ([0-9]+)")
-  message(FATAL_ERROR "${JSON}: no slowest cell")
+set(slowest 0)
+set(deepest 0)
+set(report "")
+foreach(json_file ${JSONS})
+  file(READ ${json_file} json)
+  if(NOT json MATCHES "\"every_cell\": {\"max\": ([0-9]+)")
+    message(FATAL_ERROR "${json_file}: no slowest cell")
+  endif()
+  set(measured ${CMAKE_MATCH_1})
+  if(NOT json MATCHES "\"(cycles|instructions)\": {\"min\": [0-9]+, \"median\": [0-9]+, \"max\": ([0-9]+)")
+    message(FATAL_ERROR "${json_file}: no slowest point")
+  endif()
+  if(CMAKE_MATCH_2 GREATER measured)
+    set(measured ${CMAKE_MATCH_2})
+  endif()
+  if(NOT json MATCHES "\"stack\": ([0-9]+)")
+    message(FATAL_ERROR "${json_file}: no stack")
+  endif()
+  set(measured_stack ${CMAKE_MATCH_1})
+  if(NOT json MATCHES "\"variant\": \"([^\"]+)\"")
+    message(FATAL_ERROR "${json_file}: no variant")
+  endif()
+  set(variant ${CMAKE_MATCH_1})
+  if(measured GREATER said OR measured_stack GREATER said_stack)
+    message(FATAL_ERROR "${CALL} on ${DEVICE}, ${variant}: the header says ${said} and stack ${said_stack}, "
+                        "the benchmark measured ${measured} and stack ${measured_stack}")
+  endif()
+  if(measured GREATER slowest)
+    set(slowest ${measured})
+  endif()
+  if(measured_stack GREATER deepest)
+    set(deepest ${measured_stack})
+  endif()
+  string(APPEND report " ${variant} ${measured} (stack ${measured_stack});")
+endforeach()
+math(EXPR said_100 "${said} * 100")
+math(EXPR slowest_105 "${slowest} * 105")
+math(EXPR stack_100 "${said_stack} * 100")
+math(EXPR deepest_105 "${deepest} * 105")
+if(said_100 GREATER slowest_105 OR stack_100 GREATER deepest_105)
+  message(FATAL_ERROR "${CALL} on ${DEVICE}: the header says ${said} and stack ${said_stack}, more than 5 % "
+                      "above the slowest measured, ${slowest} and stack ${deepest}:${report}")
 endif()
-set(measured ${CMAKE_MATCH_1})
-if(NOT json MATCHES "\"stack\": ([0-9]+)")
-  message(FATAL_ERROR "${JSON}: no stack")
-endif()
-set(measured_stack ${CMAKE_MATCH_1})
-if(measured GREATER said OR measured_stack GREATER said_stack)
-  message(FATAL_ERROR "${CALL} on ${DEVICE}: the header says ${said} and stack ${said_stack}, "
-                      "the benchmark measured ${measured} and stack ${measured_stack}")
-endif()
-message(STATUS "${CALL} on ${DEVICE}: ${measured} within ${said}, stack ${measured_stack} within ${said_stack}")
+message(STATUS "${CALL} on ${DEVICE}: within ${said}, stack ${said_stack}:${report}")

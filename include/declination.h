@@ -323,16 +323,22 @@ enum decl_error {
  * error bounds included (DECL_ERROR_BOUNDS). 0 (DECL_OK) or the enum
  * decl_error of the first problem. Call it once, at start-up, for a table
  * that did not come from this project's builder: it reads every byte.
- * Cost on the built-in grid (device benchmark; qemu counts instructions,
- * not cycles), with the stack it takes:
- *                 compressed                 packed
- *   ATmega2560    260847 cycles, 100 bytes   215515 cycles, 90 bytes
- *                 (16.3 ms at 16 MHz)        (13.5 ms at 16 MHz)
- *   Cortex-M4F    56152 instructions, 172    68800 instructions, 164
- *   Cortex-M0     77246 instructions, 192    84062 instructions, 184
- * decl_check_rates checks both tables: a packed table with packed rates
- * 443419 cycles (27.7 ms), 147 bytes; 142949 and 175945 instructions, 228
- * and 248 bytes on the Cortex-M4F and M0. */
+ * Cost on the built-in grid, and the stack it takes (the device benchmark,
+ * docs/benchmarks.md; qemu counts instructions, not cycles); decl_check_rates
+ * checks both tables. A test of each device build holds these figures to
+ * its benchmark:
+ * | target | call | cycles (AVR) / instructions (ARM) | at 16 MHz | stack |
+ * |---|---|---|---|---|
+ * | ATmega2560 | `decl_check`, compressed | 260859 | 16.3 ms | 98 |
+ * | ATmega2560 | `decl_check`, packed | 215723 | 13.5 ms | 88 |
+ * | ATmega2560 | `decl_check_rates`, packed table and packed rates | 443934 | 27.7 ms | 141 |
+ * | Cortex-M4F | `decl_check`, compressed | 56155 |  | 164 |
+ * | Cortex-M4F | `decl_check`, packed | 68770 |  | 156 |
+ * | Cortex-M4F | `decl_check_rates`, packed table and packed rates | 142892 |  | 212 |
+ * | Cortex-M0 | `decl_check`, compressed | 77247 |  | 176 |
+ * | Cortex-M0 | `decl_check`, packed | 84176 |  | 160 |
+ * | Cortex-M0 | `decl_check_rates`, packed table and packed rates | 176189 |  | 216 |
+ */
 enum decl_error decl_check(const struct decl_table *table);
 
 /* The node at grid row 0..36, column 0..72 (on a grid of another step,

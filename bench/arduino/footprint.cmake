@@ -1,10 +1,13 @@
-# cmake -DBUILDER= -DHARDWARE=a;b -DTOOLS= -DLIBRARIES= -DSKETCH= -DOUT= -DJSON= [-DSKIPS=] -P footprint.cmake
+# cmake -DBUILDER= -DHARDWARE=a;b -DTOOLS= -DLIBRARIES= -DSKETCH= -DOUT= -DJSON= [-DSKIPS=]
+#       [-DREADME= -DARDUINO_DOC=] -P footprint.cmake
 #
 # The library's footprint on the Uno: SKETCH built with arduino-builder
 # with the library (FOOTPRINT_LIBRARY=1) and without it, and one JSON line
 # (also written to JSON): the flash and RAM the library adds, its table's
 # own bytes (the decl_table_world symbols), the flash beyond them, and the
-# table's bytes in RAM.
+# table's bytes in RAM. With README and ARDUINO_DOC, the figures those
+# state (the flash added, the table's, the rest and the margin to the aim
+# of the table plus 2048) must lie within 5 % of the measured.
 set(hardware_args)
 foreach(dir ${HARDWARE})
   list(APPEND hardware_args -hardware ${dir})
@@ -56,3 +59,42 @@ math(EXPR beyond "${flash} - ${table}")
 set(line "{\"board\": \"uno\", \"sketch\": \"decl_lookup at 16 points\", \"flash\": ${flash}, \"table\": ${table}, \"beyond_table\": ${beyond}, \"ram\": ${ram}, \"table_ram\": ${table_ram}, \"sketch_flash\": ${flash_1}, \"sketch_ram\": ${ram_1}}")
 file(WRITE ${JSON} "${line}\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${line}")
+
+# The documents' figures, their lines taken as one.
+function(held what stated measured)
+  math(EXPR low "${measured} * 95")
+  math(EXPR high "${measured} * 105")
+  math(EXPR stated_100 "${stated} * 100")
+  if(stated_100 LESS low OR stated_100 GREATER high)
+    message(FATAL_ERROR "${what} states ${stated}, the footprint measured ${measured}")
+  endif()
+endfunction()
+if(README AND ARDUINO_DOC)
+  math(EXPR margin "2048 - ${beyond}")
+  file(READ ${README} readme)
+  string(REGEX REPLACE "[ \n]+" " " readme "${readme}")
+  if(NOT readme MATCHES "at 16 points adds ([0-9]+) bytes of flash to a sketch without the library \\(its table's ([0-9]+) and ([0-9]+) more\\)")
+    message(FATAL_ERROR "${README}: no footprint figures")
+  endif()
+  held("README.md, flash" ${CMAKE_MATCH_1} ${flash})
+  held("README.md, table" ${CMAKE_MATCH_2} ${table})
+  held("README.md, beyond the table" ${CMAKE_MATCH_3} ${beyond})
+  file(READ ${ARDUINO_DOC} doc)
+  string(REGEX REPLACE "[ \n]+" " " doc "${doc}")
+  if(NOT doc MATCHES "The library adds ([0-9]+) bytes of flash: the table's own ([0-9]+) \\([^)]*\\) and ([0-9]+) more")
+    message(FATAL_ERROR "${ARDUINO_DOC}: no footprint figures")
+  endif()
+  held("arduino.md, flash" ${CMAKE_MATCH_1} ${flash})
+  held("arduino.md, table" ${CMAKE_MATCH_2} ${table})
+  held("arduino.md, beyond the table" ${CMAKE_MATCH_3} ${beyond})
+  if(NOT doc MATCHES "The margin, ([0-9]+) bytes")
+    message(FATAL_ERROR "${ARDUINO_DOC}: no margin")
+  endif()
+  held("arduino.md, margin" ${CMAKE_MATCH_1} ${margin})
+  if(NOT doc MATCHES "\"flash\": ([0-9]+), \"table\": ([0-9]+), \"beyond_table\": ([0-9]+)")
+    message(FATAL_ERROR "${ARDUINO_DOC}: no footprint line")
+  endif()
+  held("arduino.md, the line's flash" ${CMAKE_MATCH_1} ${flash})
+  held("arduino.md, the line's table" ${CMAKE_MATCH_2} ${table})
+  held("arduino.md, the line's rest" ${CMAKE_MATCH_3} ${beyond})
+endif()

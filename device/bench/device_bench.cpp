@@ -20,9 +20,15 @@
 // nodes as each (minimal_design.cpp), 18 and 19 the 5-degree design of
 // fitted quarter-degree nodes in second differences (the --budget 2048
 // table's) carried by its fitted rates to 2029.0 (decl_try_lookup_at), on
-// its own grid and on a 10-degree grid; 30 the table of any design header
-// (BENCH_DESIGN_HEADER, its table BENCH_DESIGN_TABLE), for the cost
-// model's figures of each form. Then, for the variants with
+// its own grid and on a 10-degree grid; 20 today's packed table, the world
+// table make_table writes for WMM2025 at 2026.97, and 21 and 22 the packed
+// form's longest walks (worst_packed.cmake: every node a node record, and
+// every column a change of its own), decl_try_lookup each: the header's
+// stated cost of a packed lookup bounds all three; 23 the minimal plain
+// lookup checked as a careful firmware calls it (checked_minimal_plain.cpp);
+// 30 the table of any design header (BENCH_DESIGN_HEADER, its table
+// BENCH_DESIGN_TABLE), for the cost model's figures of each form. Then, for
+// the variants with
 // a table, one lookup at the centre of every cell of the grid, between the
 // scan's marks: the harness reports the slowest, the call a firmware must
 // budget for.
@@ -34,7 +40,7 @@
 #include "table_read.h"
 
 #ifndef BENCH_VARIANT
-#error "BENCH_VARIANT 0..19 or 30 must be defined"
+#error "BENCH_VARIANT 0..23 or 30 must be defined"
 #endif
 
 #if BENCH_VARIANT == 14
@@ -49,6 +55,12 @@
 #include "fine_rates_5.h"
 #elif BENCH_VARIANT == 19
 #include "fine_rates_10.h"
+#elif BENCH_VARIANT == 20
+#include "today_packed.h"
+#elif BENCH_VARIANT == 21
+#include "worst_literals.h"
+#elif BENCH_VARIANT == 22
+#include "worst_changes.h"
 #elif BENCH_VARIANT == 7
 #include "bounds_declination.h"
 #include "bounds_horizontal.h"
@@ -84,7 +96,7 @@ static volatile float sink;
 #define TRY_CALL                                                                                             \
     (BENCH_VARIANT == 1 || BENCH_VARIANT == 4 || BENCH_VARIANT == 5 || BENCH_VARIANT == 6 ||                 \
      BENCH_VARIANT == 13 || BENCH_VARIANT == 14 || BENCH_VARIANT == 15 || BENCH_VARIANT == 18 ||             \
-     BENCH_VARIANT == 19 || BENCH_VARIANT == 30)
+     BENCH_VARIANT == 19 || (BENCH_VARIANT >= 20 && BENCH_VARIANT <= 22) || BENCH_VARIANT == 30)
 __attribute__((noinline)) static float call(float latitude, float longitude) {
 #if TRY_CALL
     float degrees;
@@ -125,6 +137,14 @@ __attribute__((noinline)) static float call(float latitude, float longitude) {
     decl_try_lookup(&BENCH_DESIGN_TABLE, latitude, longitude, &degrees);
 #elif BENCH_VARIANT == 16 || BENCH_VARIANT == 17
     return minimal_design_lookup(latitude, longitude);
+#elif BENCH_VARIANT == 20
+    decl_try_lookup(&today_packed, latitude, longitude, &degrees);
+#elif BENCH_VARIANT == 21
+    decl_try_lookup(&worst_literals, latitude, longitude, &degrees);
+#elif BENCH_VARIANT == 22
+    decl_try_lookup(&worst_changes, latitude, longitude, &degrees);
+#elif BENCH_VARIANT == 23
+    return checked_minimal_plain_lookup(latitude, longitude);
 #elif IS_CHECK
     // The code, which must be DECL_OK (0), as the result.
     sink = latitude;

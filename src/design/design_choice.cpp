@@ -41,7 +41,7 @@ static const int DIVISIONS[] = {1, 2, 4};
 
 // Better by accuracy: p95 for |latitude| <= 60, then 60..80, then rows in
 // sections (the same nodes walked in a part of a row), then fewer bytes.
-static bool more_accurate(const design_choice &a, const design_choice &b) {
+bool more_accurate(const design_choice &a, const design_choice &b) {
     if (a.figures.p95 != b.figures.p95)
         return a.figures.p95 < b.figures.p95;
     if (a.figures.p95_high != b.figures.p95_high)
@@ -205,4 +205,13 @@ int every_design(const field_at_date &field, int quantity, long points, int targ
             out[count++] = pair->choice[i];
     });
     return count;
+}
+
+int budget_choice(const design_choice designs[], int count, double budget, long cycles) {
+    int best = -1;
+    for (int i = 0; i < count; ++i)
+        if (designs[i].bytes <= budget && (cycles == 0 || designs[i].cycles <= cycles) &&
+            (best < 0 || more_accurate(designs[i], designs[best])))
+            best = i;
+    return best;
 }

@@ -72,6 +72,14 @@ bool choose_design(const field_at_date &field, int quantity, bool budget, double
 int every_design(const field_at_date &field, int quantity, long points, int target, design_choice out[],
                  int max);
 
+// Better by accuracy, as --budget takes it: p95 for |latitude| <= 60, then
+// 60..80, then rows in sections (the shorter walk), then fewer bytes.
+bool more_accurate(const design_choice &a, const design_choice &b);
+
+// Of designs, the index of the one --budget takes within budget bytes and
+// cycles (0: any); -1 when none is within both.
+int budget_choice(const design_choice designs[], int count, double budget, long cycles);
+
 // "5-degree grid, fitted 0.25-degree nodes, second differences, 1997 bytes
 // in flash" for the quantity, into text ("second differences in whole
 // rows" for a table whose rows are not cut into sections).

@@ -8,9 +8,18 @@
 
 #include <cstdio>
 
-// Prints a row for each design (bytes, the AVR cycles the device benchmark
-// measured for its form where it has, and its figures), then writes the SVG
-// plot of bytes against p95 for |latitude| <= 60 to svg.
-void write_frontier(const field_at_date &field, long points, checked_output *out, FILE *svg);
+// The device the frontier is drawn for (enum device_target), and the
+// --budget and --cycles (0: any) whose choice it marks.
+struct frontier_request {
+    int target;
+    double budget;
+    long cycles;
+};
+
+// Prints a row for each design (bytes in the target's flash, the cost
+// model's median lookup there, its figures, * for the chosen), then writes
+// the SVG of bytes and time against p95 for |latitude| <= 60 to svg.
+void write_frontier(const field_at_date &field, long points, const frontier_request &request,
+                    checked_output *out, FILE *svg);
 
 #endif

@@ -62,15 +62,26 @@ static void write_cost(FILE *out, const char *call, const call_cost &c) {
                  c.m0_stack);
 }
 
+// What each figure is of: the packed lookup's bounds every packed table of
+// the 5-degree grid; the others are the built-in grid's (header_measure.cpp).
 static void write_cost_comment(FILE *out, const decl_table &table, bool with_rates) {
-    std::fputs(" *   cost      the slowest call over every cell of the built-in grid in\n"
-               " *             this form, and its stack (the device benchmark; qemu counts\n"
-               " *             instructions, not cycles):\n",
-               out);
-    write_cost(out, table.quantity == DECL_QUANTITY_DECLINATION ? "decl_try_lookup" : "decl_try_value",
-               lookup_cost(table.form));
-    if (with_rates)
+    if (table.form == DECL_FORM_PACKED)
+        std::fputs(" *   cost      the slowest call and its stack, at most, for any packed\n"
+                   " *             table of this grid (the device benchmark's longest walks,\n"
+                   " *             rounded up; qemu counts instructions, not cycles):\n",
+                   out);
+    else
+        std::fputs(" *   cost      the slowest call over every cell of the built-in grid in\n"
+                   " *             this form, and its stack (the device benchmark; qemu counts\n"
+                   " *             instructions, not cycles; a table of more records walks\n"
+                   " *             longer):\n",
+                   out);
+    write_cost(out, "decl_try_lookup", lookup_cost(table.form));
+    if (with_rates) {
+        if (table.form == DECL_FORM_PACKED)
+            std::fputs(" *             over every cell of the built-in grid with its rates:\n", out);
         write_cost(out, "decl_try_lookup_at", lookup_at_cost(table.form));
+    }
 }
 
 void write_header_comment(FILE *out, const header_request &request, const decl_table &table,
@@ -134,8 +145,11 @@ void write_header_comment(FILE *out, const header_request &request, const decl_t
     if (bounds)
         write_bounds_comment(out, name, table, f, q.unit);
     // The benchmark measured the lookup at a date with rates on the table's
-    // own grid alone: beside coarser rates the comment gives no figure.
-    if (table.form == DECL_FORM_PACKED || table.form == DECL_FORM_COMPRESSED)
+    // own grid alone: beside coarser rates the comment gives no figure; nor
+    // for a table of another grid, or of another quantity than declination,
+    // which the benchmark does not measure.
+    if ((table.form == DECL_FORM_PACKED || table.form == DECL_FORM_COMPRESSED) && design.is_default() &&
+        table.quantity == DECL_QUANTITY_DECLINATION)
         write_cost_comment(out, table, rates != nullptr && rate_design.step == design.step);
     if (median_lookup_cost(table, TARGET_ATMEGA2560) > 0)
         std::fprintf(out,

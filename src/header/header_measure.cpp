@@ -25,24 +25,31 @@ double median_bound(const error_bounds &measured) {
     return sorted[BOUND_BLOCKS / 2];
 }
 
-// From the device benchmark's scan of the built-in grid in each form
-// (docs/benchmarks.md, "On the devices", commit d2c90d9; the lookup at a
-// date's at commit c8d3074; the packed lookup's Cortex-M4F stack since the
-// cell in fixed point), rounded up a little (cycles to the hundred,
-// instructions some 3 %, stacks 8 bytes), so that a figure stays a bound
-// when a later change costs a few cycles; the device builds check the
-// packed lookup's (device_cost_within_header): the status lookup, and the
-// lookup at a date with rates in the table's form. A packed walk ends
-// within a section whatever the nodes; a compressed one walks its row from
-// column 0, so a table with more records than the built-in one's 1090 may
-// take longer.
+// The status lookup of a declination table. Compressed: from the device
+// benchmark's scan of the built-in grid, rounded up some 3 % (stacks to 8
+// bytes); a compressed walk goes along its row from column 0,
+// so a table with more records than the built-in one's 1090 may take
+// longer, and the header says whose figure it is. Packed: a bound over
+// every packed table of the 5-degree grid. A packed walk ends within a
+// section, or at the next one's first node, whatever the nodes; the
+// benchmark's tables of the longest walks (device/bench/worst_packed.cmake,
+// every column a record of its own, every cell's nodes across the half
+// turn) take the most of any, over every cell and at the 64 points, and
+// the figures are theirs rounded up some 3 % (stacks to 8 bytes), so that
+// a figure stays a bound when a later change costs a few cycles.
+// device_cost_within_header holds it above what those tables, the
+// built-in grid's and today's take, and within 5 % of the slowest (the
+// compressed figure and the lookup at a date likewise, of the built-in
+// grid).
 static const call_cost LOOKUP_COST[2] = {
-    {9600, 2100, 4900, 174, 240, 284},  // compressed
-    {5400, 1200, 3100, 140, 208, 228},  // packed
+    {9000, 2100, 4400, 174, 256, 292},  // compressed
+    {5200, 1440, 3140, 140, 208, 228},  // packed
 };
+// The lookup at a date with rates of the table's form and grid, from the
+// benchmark's scan of the built-in grid, rounded up likewise.
 static const call_cost LOOKUP_AT_COST[2] = {
-    {19400, 4080, 9700, 330, 424, 460},  // compressed, with compressed rates
-    {11100, 2540, 6480, 296, 376, 404},  // packed, with packed rates
+    {19300, 4080, 9340, 288, 368, 404},  // compressed, with compressed rates
+    {10500, 2540, 5940, 252, 320, 348},  // packed, with packed rates
 };
 
 const call_cost &lookup_cost(int form) {

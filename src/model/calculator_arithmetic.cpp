@@ -137,7 +137,8 @@ static void largest_coefficient(const field_model &model, char *out, int out_siz
                 for (int i = 0; i < 4; i++)
                     if (std::fabs(values[i]) > largest) {
                         largest = std::fabs(values[i]);
-                        std::snprintf(out, out_size, "%s %s %d %d = %g", k.name, NAMES[i], n, m, values[i]);
+                        std::snprintf(out, out_size, "%s %s %d %d = %g nT%s", k.name, NAMES[i], n, m,
+                                      values[i], i < 2 ? "" : " a year");
                     }
             }
     }
@@ -158,6 +159,6 @@ void unprintable_reason(const field_model &model, const calculator_model &prepar
     largest_coefficient(model, coefficient, sizeof coefficient);
     std::snprintf(why, why_size,
                   "the field there is too strong to print, and so at the Earth's surface: the model's "
-                  "coefficients are too large (its largest, %s nT)",
+                  "coefficients are too large (its largest, %s)",
                   coefficient);
 }

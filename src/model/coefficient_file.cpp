@@ -92,8 +92,9 @@ static bool read_fields(const char **cursor, int number, const char *const *name
 
 // Reads one line without its line end into line. Returns its length
 // (characters before the line end, a CR among them), or -1 at the end of
-// the file; *nul when it holds a NUL byte, *too_long when it does not fit.
-static int read_line(FILE *in, char *line, int size, bool *nul, bool *too_long) {
+// the file; *nul when it holds a NUL byte, *too_long when it does not fit,
+// *cut when the file ends within it.
+static int read_line(FILE *in, char *line, int size, bool *nul, bool *too_long, bool *cut) {
     int n = 0, c;
     *nul = *too_long = false;
     while ((c = std::getc(in)) != EOF && c != '\n') {
@@ -107,15 +108,18 @@ static int read_line(FILE *in, char *line, int size, bool *nul, bool *too_long) 
     }
     if (c == EOF && n == 0)
         return -1;
+    *cut = c == EOF;
     line[n < size - 1 ? n : size - 1] = '\0';
     return n;
 }
 
-// The next line with its problems told, or 0 at the end (1 for a line).
-static int next_line(FILE *in, int number, char *line, int *length, char *why, int why_size, bool *failed) {
+// The next line with its problems told, or 0 at the end (1 for a line);
+// *cut when the file ends within it, without a line end.
+static int next_line(FILE *in, int number, char *line, int *length, bool *cut, char *why, int why_size,
+                     bool *failed) {
     bool nul, too_long;
     *failed = false;
-    *length = read_line(in, line, COEFFICIENT_LINE_SIZE, &nul, &too_long);
+    *length = read_line(in, line, COEFFICIENT_LINE_SIZE, &nul, &too_long, cut);
     if (*length < 0) {
         if (std::ferror(in)) {
             *failed = true;
@@ -240,6 +244,12 @@ static bool finish_block(const field_model *model, int index, bool seen[FIELD_SI
     const field_block &b = model->block[index];
     if (b.degree == 0)
         return fail(why, why_size, "no coefficients before the 9999 end line");
+    bool any = false;
+    for (int n = 1; n <= b.degree; n++)
+        for (int m = 0; m <= n; m++)
+            any = any || seen[n][m];
+    if (!any)
+        return fail(why, why_size, "%s has no terms after its header", b.name);
     for (int n = 1; n <= b.degree; n++)
         for (int m = 0; m <= n; m++)
             if (!seen[n][m])
@@ -279,8 +289,8 @@ static bool read_cof_model(FILE *in, const char *first_line, field_model *model,
         return false;
     for (int number = 2;; number++) {
         int length;
-        bool failed;
-        if (next_line(in, number, line, &length, why, why_size, &failed) == 0)
+        bool failed, cut;
+        if (next_line(in, number, line, &length, &cut, why, why_size, &failed) == 0)
             return failed ? false : fail(why, why_size, "no 9999 end line");
         if (failed)
             return false;
@@ -305,13 +315,13 @@ static bool is_calculator_header(const char *line) {
 }
 
 // Blocks of a header record and its term records, to the end of the file.
-static bool read_calculator_model(FILE *in, char *line, int first_length, field_model *model, char *why,
-                                  int why_size) {
+static bool read_calculator_model(FILE *in, char *line, int first_length, bool first_cut, field_model *model,
+                                  char *why, int why_size) {
     bool seen[FIELD_SIZE][FIELD_SIZE] = {};
     for (int number = 1;; number++) {
         int length = first_length;
-        bool failed = false;
-        const int got = number == 1 ? 1 : next_line(in, number, line, &length, why, why_size, &failed);
+        bool failed = false, cut = first_cut;
+        const int got = number == 1 ? 1 : next_line(in, number, line, &length, &cut, why, why_size, &failed);
         if (failed)
             return false;
         if ((got == 0 || is_calculator_header(line)) && model->block_count > 0) {
@@ -325,7 +335,9 @@ static bool read_calculator_model(FILE *in, char *line, int first_length, field_
                         "line %d: corrupt record: %d characters%s, where every line of the "
                         "calculator's format has %d",
                         number, length,
-                        length > 0 && line[length - 1] == '\r' ? " ending in CR (a CR LF line end)" : "",
+                        length > 0 && line[length - 1] == '\r' ? " ending in CR (a CR LF line end)"
+                        : cut                                  ? " at the file's end (the file is cut short)"
+                                                               : "",
                         CALCULATOR_RECORD);
         if (is_calculator_header(line)) {
             if (model->block_count == FIELD_MAX_BLOCKS)
@@ -354,18 +366,20 @@ static bool read_calculator_model(FILE *in, char *line, int first_length, field_
 static bool read_model(FILE *in, field_model *model, char *why, int why_size) {
     char line[COEFFICIENT_LINE_SIZE];
     int length;
-    bool failed;
-    if (next_line(in, 1, line, &length, why, why_size, &failed) == 0)
+    bool failed, cut;
+    if (next_line(in, 1, line, &length, &cut, why, why_size, &failed) == 0)
         return failed ? false : fail(why, why_size, "the file is empty");
     if (failed)
         return false;
     const char *first = skip_space(line);
     if (*first == '\0')
         return fail(why, why_size, "line 1 is blank: the file begins with the model's header");
+    if (std::strncmp(line, "\xEF\xBB\xBF", 3) == 0)
+        return fail(why, why_size, "line 1 begins with a byte-order mark: save the file as plain text");
     // The .COF header begins with the epoch, the calculator's with a name.
     bool ok;
     if (is_calculator_header(line))
-        ok = read_calculator_model(in, line, length, model, why, why_size);
+        ok = read_calculator_model(in, line, length, cut, model, why, why_size);
     else if (std::isdigit((unsigned char)*first) || *first == '.' || *first == '+' || *first == '-')
         ok = read_cof_model(in, line, model, why, why_size);
     else

@@ -1,6 +1,6 @@
 # cmake -DBUILDER= -DHARDWARE=a;b -DTOOLS= -DFQBN= -DLIBRARIES= -DSKETCH= -DOUT=
 #       -DSKIPS=check_skips.cmake [-DFLAGS=] [-DHARNESS= -DMCU= -DCOMPARE= [-DCOMPARE_ARGS=]]
-#       -P arduino_build.cmake
+#       [-DDOC= -DDOC_ROW= [-DREADME=]] -P arduino_build.cmake
 #
 # Builds SKETCH for the board FQBN with arduino-builder, the library folder
 # LIBRARIES and all warnings on (FLAGS: more compiler flags, e.g.
@@ -8,7 +8,10 @@
 # Arduino core's own (in HARDWARE), and on any skip over ADIW or SBIW in
 # the ELF, which simavr runs wrongly (SKIPS). With HARNESS, then runs the
 # build in simavr (HARNESS -m MCU), keeps what UART0 sent in OUT/uart.txt,
-# and compares it with COMPARE (given COMPARE_ARGS after the file).
+# and compares it with COMPARE (given COMPARE_ARGS after the file). With
+# DOC, the row of DOC's table of flash and RAM that begins with DOC_ROW
+# must give this build's figures for its board within 5 % (and README's
+# sentence of the Uno's, where given).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 set(hardware_args)
@@ -53,6 +56,39 @@ if(out MATCHES "Global variables use ([0-9]+) bytes")
 endif()
 get_filename_component(sketch_name ${SKETCH} NAME)
 message(STATUS "${sketch_name} for ${FQBN}: ${flash} bytes of flash, ${ram} bytes of RAM")
+function(held what stated measured)
+  math(EXPR low "${measured} * 95")
+  math(EXPR high "${measured} * 105")
+  math(EXPR stated_100 "${stated} * 100")
+  if(stated_100 LESS low OR stated_100 GREATER high)
+    message(FATAL_ERROR "${what} states ${stated}, the build takes ${measured}")
+  endif()
+endfunction()
+if(DOC)
+  file(STRINGS ${DOC} rows REGEX "^\\| ${DOC_ROW}[ (|]")
+  list(LENGTH rows found)
+  if(NOT found EQUAL 1 OR NOT rows MATCHES "\\| ([0-9]+) \\| ([0-9]+) \\| ([0-9]+) \\|$")
+    message(FATAL_ERROR "${DOC}: no row of ${DOC_ROW}'s flash and RAM")
+  endif()
+  set(uno_flash ${CMAKE_MATCH_1})
+  set(uno_ram ${CMAKE_MATCH_2})
+  set(mega_flash ${CMAKE_MATCH_3})
+  if(FQBN MATCHES "uno")
+    held("${DOC}, ${DOC_ROW} on the Uno, flash" ${uno_flash} ${flash})
+    held("${DOC}, ${DOC_ROW} on the Uno, RAM" ${uno_ram} ${ram})
+  else()
+    held("${DOC}, ${DOC_ROW} on the Mega 2560, flash" ${mega_flash} ${flash})
+  endif()
+endif()
+if(README)
+  file(READ ${README} readme)
+  string(REGEX REPLACE "[ \n]+" " " readme "${readme}")
+  if(NOT readme MATCHES "takes ([0-9]+) bytes of flash and ([0-9]+) of RAM on the Uno")
+    message(FATAL_ERROR "${README}: no figures of the Uno's sketch")
+  endif()
+  held("${README}, the Uno's flash" ${CMAKE_MATCH_1} ${flash})
+  held("${README}, the Uno's RAM" ${CMAKE_MATCH_2} ${ram})
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${TOOLS}/avr-objdump -DLIBRARY=${OUT}/${sketch_name}.elf
                         -P ${SKIPS}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE skips ERROR_VARIABLE skips)

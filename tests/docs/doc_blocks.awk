@@ -112,6 +112,10 @@ function close_block(    file, dir, why, needs, status) {
         return
     }
     why = marker("not run")
+    if (language ~ /^(bash|shell|console|zsh|shell-session)$/ && why == "") {
+        fail(start, "a ```" language " block: write it as ```sh so that it runs, or say <!-- not run: WHY -->")
+        return
+    }
     if (language == "sh") {
         needs = marker("needs")
         status = marker("exits")

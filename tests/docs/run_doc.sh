@@ -26,7 +26,8 @@
 #                           block no command here prints, too)
 #   <!-- in .ci/run -->     not run here: .ci/run runs its lines verbatim
 #   <!-- quick start -->    the quick start: .ci/run runs its test command
-# - No indented code blocks: nothing would run them.
+# - No indented code blocks, nor ```bash or ```console ones: nothing would
+#   run them.
 # Programs that read today's date see DECLINATION_TODAY, 2026.97, the
 # date the documents' examples are of.
 # With LINK_FLAGS (the sanitizer build), cc links with them.

@@ -3,12 +3,15 @@
 #include "calculator_format.h"
 #include "field_model.h"
 
+#include "test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,52 +56,44 @@ TEST(FieldModel, PublishedCheckValues) {
     }
 }
 
-// The test values published with the 2020 model, heights above the
-// ellipsoid, rates the model's derivatives; each within half a unit of its
-// last printed digit.
+// The test values the model's makers publish, heights above the ellipsoid,
+// rates the model's derivatives at the date: the 2025 model's 100 points of
+// six decimals (2025.0 to 2029.5, 0 to 98 km) within 0.05 nT and nT a year,
+// their angles (two decimals) within half a unit of the last digit and the
+// angles' rates within 1e-5 degree a year; the 2020 model's 100 points of
+// one decimal within half a unit of the last digit.
 TEST(FieldModel, PublishedTestValuesWithRates) {
     const struct {
-        double year, height, lat, lon;
-        double value[7], rate[7];  // D I H X Y Z F
-    } cases[] = {
-        {2020.0,
-         66,
-         14,
-         143,
-         {0.12, 13.08, 34916.9, 34916.8, 70.2, 8114.9, 35847.5},
-         {-0.1, -0.1, 29.6, 29.6, -41.4, -46.4, 18.3}},
-        {2020.0,
-         18,
-         0,
-         21,
-         {1.05, -26.46, 29316.1, 29311.2, 536.0, -14589.0, 32745.6},
-         {0.1, 0.1, 0.0, -0.9, 51.2, 54.5, -24.3}},
-        {2020.5,
-         6,
-         -36,
-         -137,
-         {20.16, -52.21, 25511.4, 23948.6, 8791.9, -32897.6, 41630.3},
-         {0.0, 0.0, -21.6, -21.6, -3.8, 65.4, -64.9}},
-        {2020.5,
-         63,
-         26,
-         81,
-         {0.43, 40.84, 34738.7, 34737.7, 259.2, 30023.4, 45914.9},
-         {0.0, 0.1, 5.9, 5.9, 2.4, 128.2, 88.3}},
+        std::string model, values;
+        double angle, intensity, angle_rate, intensity_rate;
+    } files[] = {
+        {MODEL_DATA + "/WMM2025.COF", TEST_DATA + "/WMM2025_FINAL_TEST_VALUES_HIGHPREC.txt", 0.005, 0.05,
+         1e-5, 0.05},
+        {TEST_DATA + "/WMM2020.COF", TEST_DATA + "/WMM2020_TEST_VALUES.txt", 0.005, 0.05, 0.05, 0.05},
     };
-    field_model model = load(TEST_DATA + "/WMM2020.COF");
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.lat) + ", " + std::to_string(c.lon) + " at " + std::to_string(c.year));
-        field_at_date at, rate_at;
-        prepare_field(model, c.year, &at);
-        prepare_field_rate(model, c.year, &rate_at);
-        field_elements e = evaluate_geodetic(at, c.lat, c.lon, c.height);
-        field_elements r = element_rates(e, evaluate_geodetic(rate_at, c.lat, c.lon, c.height));
-        const double value[7] = {e.d, e.i, e.h, e.x, e.y, e.z, e.f};
-        const double rate[7] = {r.d, r.i, r.h, r.x, r.y, r.z, r.f};
-        for (int k = 0; k < 7; k++) {
-            EXPECT_NEAR(value[k], c.value[k], (k < 2 ? 0.005 : 0.05) + 1e-9) << "element " << k;
-            EXPECT_NEAR(rate[k], c.rate[k], 0.05 + 1e-9) << "rate of element " << k;
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.values);
+        field_model model = load(file.model);
+        const std::vector<test_support::published_value> points =
+            test_support::read_published_values(file.values);
+        ASSERT_EQ(points.size(), 100u);
+        for (const auto &c : points) {
+            SCOPED_TRACE(std::to_string(c.latitude) + ", " + std::to_string(c.longitude) + " at " +
+                         std::to_string(c.year) + ", " + std::to_string(c.height) + " km");
+            field_at_date at, rate_at;
+            prepare_field(model, c.year, &at);
+            prepare_field_rate(model, c.year, &rate_at);
+            field_elements e = evaluate_geodetic(at, c.latitude, c.longitude, c.height);
+            field_elements r =
+                element_rates(e, evaluate_geodetic(rate_at, c.latitude, c.longitude, c.height));
+            const double value[7] = {e.d, e.i, e.h, e.x, e.y, e.z, e.f};
+            const double rate[7] = {r.d, r.i, r.h, r.x, r.y, r.z, r.f};
+            for (int k = 0; k < 7; k++) {
+                EXPECT_NEAR(value[k], c.value[k], (k < 2 ? file.angle : file.intensity) + 1e-9)
+                    << "element " << k;
+                EXPECT_NEAR(rate[k], c.rate[k], (k < 2 ? file.angle_rate : file.intensity_rate) + 1e-9)
+                    << "rate of element " << k;
+            }
         }
     }
 }
@@ -354,7 +349,7 @@ TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
         {records(own + " 1  0  -1000.0  0.0  0.0  0.0 WMM2000\n"),
          "line 2: expected the model's name and a record number"},
         {good + records("  WMM2005  2005.00 1 1  0 2005.00 2010.00  -1.0  600.0  WMM2005  0\n"),
-         "WMM2005: term 1 0 is missing"},
+         "WMM2005 has no terms after its header"},
         {records("  WMM2005  2005.00 1 1  0 2005.00 2010.00  -1.0  600.0  WMM2005  0\n"
                  " 1  0  -1000.0  0.0  0.0  0.0 WMM2005 1\n 1  1  10.0  20.0  0.0  0.0 WMM2005 2\n") +
              good,
@@ -364,6 +359,8 @@ TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
          "WMM2000, the last model, has no rates (its rates' degree is 0)"},
         {blocks(31), "line 91: more than 30 models"},
         {good + "\n", "line 4: corrupt record: 0 characters"},
+        {good.substr(0, 200), "line 3: corrupt record: 38 characters at the file's end (the file is cut short)"},
+        {"\xEF\xBB\xBF" + good, "line 1 begins with a byte-order mark"},
         {own + own_terms,
          "line 1: corrupt record: 66 characters, where every line of the calculator's format has 80"},
         {crlf, "line 1: corrupt record: 81 characters ending in CR (a CR LF line end)"},

@@ -10,7 +10,7 @@ file(REMOVE_RECURSE ${WORK})
 set(cases
   "NAME a/b DATE 2026.97|NAME must be a C identifier, given 'a/b'"
   "DATE 2026.97|NAME must be a C identifier, given ''"
-  "NAME t DATE soon|DATE must be a decimal year or today, given 'soon'"
+  "NAME t DATE soon|DATE must be a decimal year, YEAR,MONTH,DAY or today, given 'soon'"
   "NAME t DATE 2026.97 BUDGET 2048 ACCURACY 0.2|BUDGET or ACCURACY, not both"
   "NAME t DATE 2026.97 FORM tiny|FORM is compressed, packed or differences, given 'tiny'"
   "NAME t DATE 2026.97 MODEL no_such.COF|no model file .*/no_such.COF"

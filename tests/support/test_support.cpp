@@ -127,4 +127,24 @@ int kill_at_step(const char *, int) {
     return 0;
 }
 
+std::vector<published_value> read_published_values(const std::string &path) {
+    std::vector<published_value> values;
+    std::istringstream lines(read_file(path));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        published_value v;
+        fields >> v.year >> v.height >> v.latitude >> v.longitude;
+        for (double &x : v.value)
+            fields >> x;
+        for (double &x : v.rate)
+            fields >> x;
+        if (fields.fail())
+            throw std::runtime_error(path + ": not 18 numbers: " + line);
+        values.push_back(v);
+    }
+    return values;
+}
+
 }  // namespace test_support

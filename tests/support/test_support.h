@@ -82,6 +82,19 @@ bool killed_in_child(F body) {
 extern int steps_to_kill;
 int kill_at_step(const char *step, int file);
 
+// One point of the test values a model's makers publish with it: date,
+// height above the WGS-84 ellipsoid in km, geodetic latitude and longitude
+// in degrees; D, I, H, X, Y, Z, F (degrees, nT) and the model's derivatives
+// of them at the date (degrees and nT a year).
+struct published_value {
+    double year, height, latitude, longitude;
+    double value[7], rate[7];
+};
+
+// The points of such a file, its lines of 18 numbers ("#" lines are its
+// comments).
+std::vector<published_value> read_published_values(const std::string &path);
+
 }  // namespace test_support
 
 #endif

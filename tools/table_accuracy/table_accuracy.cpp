@@ -34,6 +34,7 @@
 // with bounds) measure the field check: the model's own field passes, and
 // one 15 % or 5 degrees off is flagged.
 #include "accuracy_map.h"
+#include "device_cost.h"
 #include "frontier.h"
 #include "accuracy_sample.h"
 #include "bound_coverage.h"
@@ -65,6 +66,8 @@ static const char USAGE[] =
     "       table_accuracy --header FILE [--h-header FILE] [--f-header FILE --i-header FILE]\n"
     "                      [--points N] [--model FILE] [--date YEAR] [--svg FILE]\n"
     "       table_accuracy --header FILE --years [--points N] [--model FILE]\n"
+    "       table_accuracy --frontier SVG --date YEAR [--model FILE] [--points N]\n"
+    "                      [--target DEVICE] [--budget BYTES] [--cycles N]\n"
     "       table_accuracy --help | --version\n";
 
 static const char ABOUT[] = "Compares a table's bilinear lookup with the field model at N points spread\n"
@@ -79,6 +82,8 @@ struct accuracy_settings {
     const char *points_text, *model_path, *date_text, *table_dir, *svg_path, *rates_dir;
     const char *table_date_text, *quantity_text;
     const char *header_path, *h_path, *f_path, *i_path, *frontier_path;
+    const char *target_text, *budget_text, *cycles_text;
+    frontier_request frontier;
     bool years, builtin, table_date_known;  // the six files do not say their date
     bool model_given;
     long points;
@@ -127,8 +132,17 @@ static int parse(int argc, char **argv, accuracy_settings *s) {
         {"--i-header", "FILE", "a header of I with error bounds", &s->i_path, nullptr, nullptr},
         {"--frontier", "SVG",
          "every design make_table can choose for --model at\n"
-         "--date beside the peers' designs: a row each, and the\nplot of bytes against p95 into SVG",
+         "--date beside the peers' designs: a row each, and the\n"
+         "plot of bytes and time against p95 into SVG",
          &s->frontier_path, nullptr, nullptr},
+        {"--target", "DEVICE",
+         "with --frontier: atmega2560 (default), cortex-m4f or\n"
+         "cortex-m0, whose flash and time the designs are taken in",
+         &s->target_text, nullptr, nullptr},
+        {"--budget", "BYTES", "with --frontier: the budget whose choice is marked (2048)", &s->budget_text,
+         nullptr, nullptr},
+        {"--cycles", "N", "with --frontier: the choice within N cycles (instructions on ARM)", &s->cycles_text,
+         nullptr, nullptr},
     };
     const program_command command = {PROGRAM, USAGE, ABOUT, options, sizeof options / sizeof *options,
                                      nullptr, 0};
@@ -168,6 +182,19 @@ static int check(accuracy_settings *s) {
          c.svg_path != nullptr || c.quantity_text != nullptr || c.f_path != nullptr))
         return usage_error(PROGRAM, "--frontier takes --date YEAR and measures make_table's designs: not a "
                                     "table of its own, --svg or --quantity");
+    if (c.frontier_path == nullptr && (c.target_text != nullptr || c.budget_text != nullptr || c.cycles_text != nullptr))
+        return usage_error(PROGRAM, "--target, --budget and --cycles go with --frontier");
+    s->frontier = frontier_request{TARGET_ATMEGA2560, 2048, 0};
+    if (c.target_text != nullptr && (s->frontier.target = target_named(c.target_text)) < 0)
+        return usage_error(PROGRAM, "--target %s: atmega2560, cortex-m4f or cortex-m0 expected", c.target_text);
+    long budget = 0;
+    if (c.budget_text != nullptr && !option_count(PROGRAM, "--budget", c.budget_text, 1, 1000000000, &budget))
+        return STATUS_USAGE_ERROR;
+    if (budget > 0)
+        s->frontier.budget = static_cast<double>(budget);
+    if (c.cycles_text != nullptr &&
+        !option_count(PROGRAM, "--cycles", c.cycles_text, 1, 100000000, &s->frontier.cycles))
+        return STATUS_USAGE_ERROR;
     // The built-in table is measured against the model it was made from,
     // at its date; the six files do not say theirs.
     s->builtin = c.table_dir == nullptr && c.header_path == nullptr && c.frontier_path == nullptr;
@@ -189,7 +216,7 @@ static int frontier(const accuracy_settings &s) {
         return data_error(PROGRAM, "%s: cannot write: %s", s.frontier_path, std::strerror(errno));
     checked_output out = {stdout, 0};
     out_printf(&out, "%s at %s\n", model.name, s.date_text);
-    write_frontier(field, s.points_text != nullptr ? s.points : 20000, &out, plot.stream);
+    write_frontier(field, s.points_text != nullptr ? s.points : 20000, s.frontier, &out, plot.stream);
     if (!atomic_file_close(&plot) || !atomic_file_commit(&plot)) {
         int saved = errno;
         atomic_file_discard(&plot);

@@ -6,12 +6,12 @@
 // Answers from a table for today made at start from the newest model (or
 // --model), as make_table --date TODAY makes it, without writing a file;
 // from the table built into the tool (--builtin); from the six files
-// make_table wrote into DIR; or from a C header make_table wrote. With a point, prints
-// its declination; without, reads "LAT LON" lines from standard input and
-// writes "LAT LON DECLINATION" for each. A line that is not a point gets one
-// message on standard error, and the status at the end is 1. --zone-table
-// adds the heading-quality zone (decl_zone) from a table of the horizontal
-// intensity; --rates carries the table to the year Y by its rate table
+// make_table wrote into DIR; or from a C header make_table wrote. With a
+// point, prints its declination; without, reads "LAT LON" lines from
+// standard input and writes "LAT LON DECLINATION" for each. A line that is
+// not a point gets one message on standard error, and the status at the
+// end is 1. --zone-table adds the heading-quality zone (decl_zone) from a
+// table of the horizontal intensity (six files or a header); --rates carries the table to the year Y by its rate table
 // (decl_lookup_at). --uncertainty adds the answer's uncertainty
 // (decl_try_uncertainty) from the header's error bounds, with the model's
 // error at the H of --zone-table when given; --check-field F I adds the

@@ -1,5 +1,6 @@
 // The field_calculator program as the user runs it: exit status, standard
 // output and error, and the output file that appears only when complete.
+#include "field_model.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -421,4 +422,58 @@ TEST_F(FieldCalculatorProgram, WritesWhatTheRealCalculatorWritesAtThePoles) {
     ASSERT_EQ(ours.size(), 2702u);
     EXPECT_EQ(agreeing_lines(ours, lines_of(read_file(FIELD_TEST_DATA "/output_2012.5_D_poles_90.txt"))),
               ours.size());
+}
+
+// The models' test values as the calculator prints them, one line each: D
+// and I within a minute, H, X, Y, Z and F within 0.1 nT of the published
+// values (the 2025 model's of six decimals, the 2020 model's of one). Its
+// rates are one-year differences, not the published derivatives: those of
+// X, Y and Z, linear in time, equal the derivatives; those of D, I, H and F
+// are held to the model's own one-year differences.
+TEST_F(FieldCalculatorProgram, PrintsTheModelMakersTestValues) {
+    const struct {
+        std::string model, values;
+    } files[] = {
+        {FIELD_MODEL_DATA "/WMM2025.COF", FIELD_TEST_DATA "/WMM2025_FINAL_TEST_VALUES_HIGHPREC.txt"},
+        {WMM2020, FIELD_TEST_DATA "/WMM2020_TEST_VALUES.txt"},
+    };
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.values);
+        const std::vector<published_value> points = read_published_values(file.values);
+        ASSERT_EQ(points.size(), 100u);
+        std::string input;
+        for (const published_value &p : points) {
+            char line[100];
+            std::snprintf(line, sizeof line, "%.1f D K%g %g %g\n", p.year, p.height, p.latitude, p.longitude);
+            input += line;
+        }
+        ASSERT_EQ(run_file(file.model, input), 0) << err_text;
+        std::vector<std::string> lines = lines_of(read_file(path("out.txt")));
+        ASSERT_EQ(lines.size(), 1 + points.size());
+        field_model model;
+        char why[256];
+        ASSERT_TRUE(load_field_model(file.model.c_str(), &model, why, sizeof why)) << why;
+        for (size_t i = 0; i < points.size(); i++) {
+            const published_value &p = points[i];
+            SCOPED_TRACE(lines[i + 1]);
+            const printed_line line = printed(lines[i + 1]);
+            ASSERT_EQ(line.numbers.size(), 14u);  // D I H X Y Z F and their rates
+            field_at_date now, later;
+            prepare_field(model, p.year, &now);
+            prepare_field(model, p.year + 1.0, &later);
+            const field_elements a = evaluate_geodetic(now, p.latitude, p.longitude, p.height);
+            const field_elements b = evaluate_geodetic(later, p.latitude, p.longitude, p.height);
+            const double differences[4] = {std::remainder(b.d - a.d, 360.0) * 60, (b.i - a.i) * 60, b.h - a.h,
+                                           b.f - a.f};
+            for (int k = 0; k < 7; k++)
+                EXPECT_NEAR(line.numbers[k], k < 2 ? p.value[k] * 60 : p.value[k], k < 2 ? 1.0 : 0.1 + 1e-9)
+                    << "element " << k;
+            const int rate_column[4] = {7, 8, 9, 13};  // dD dI dH dF
+            for (int k = 0; k < 4; k++)
+                EXPECT_NEAR(line.numbers[rate_column[k]], differences[k], 0.1)
+                    << "rate column " << rate_column[k];
+            for (int k = 3; k < 6; k++)  // dX dY dZ
+                EXPECT_NEAR(line.numbers[7 + k], p.rate[k], 0.1 + 1e-9) << "rate of element " << k;
+        }
+    }
 }

@@ -220,6 +220,40 @@ TEST(TableAccuracy, FrontierOfTheDesigns) {
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
     EXPECT_NE(svg.find("</svg>\n"), std::string::npos);
     EXPECT_EQ(list_dir(dir).size(), 1u);
+    // --budget 2048's choice on the ATmega2560, marked in the rows and the plot.
+    size_t star = r.out.find(" * ");
+    ASSERT_NE(star, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(" * ", star + 1), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("5-degree grid, fitted 0.25-degree nodes, second differences, ", star), std::string::npos);
+    for (const char *part : {"bytes in the device's flash (log)", "median decl_try_lookup, cycles (log)",
+                             "chosen: 5/0.25 sd", "degrees (log)"})
+        EXPECT_NE(svg.find(part), std::string::npos) << part;
+}
+
+// The frontier of another device: its flash, its time by the cost model,
+// the choice within --cycles; the options go with --frontier alone.
+TEST(TableAccuracy, FrontierOfADeviceWithinItsTime) {
+    std::string dir = make_temp_dir();
+    run_result r = table_accuracy(dir, "--model " + MODEL_2025 +
+                                           " --date 2026.97 --points 5000 --frontier f.svg --target cortex-m4f "
+                                           "--budget 1100 --cycles 900");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("frontier of declination designs on the Cortex-M4F"), std::string::npos) << r.out;
+    size_t star = r.out.find(" * ");
+    ASSERT_NE(star, std::string::npos) << r.out;
+    size_t line = r.out.rfind('\n', star) + 1;
+    int bytes;
+    long cycles;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + line, "%d %ld", &bytes, &cycles), 2) << r.out;
+    EXPECT_LE(bytes, 1100);
+    EXPECT_LE(cycles, 900);
+    EXPECT_NE(read_file(dir + "/f.svg").find("median decl_try_lookup, instructions (log)"), std::string::npos);
+    for (const char *args : {"--target cortex-m4f", "--budget 2048 --points 50", "--frontier f.svg --date 2026.97 --target z80"}) {
+        SCOPED_TRACE(args);
+        r = table_accuracy(dir, args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 // Figures that cannot be written are told; with standard output closed
