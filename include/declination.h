@@ -353,7 +353,8 @@ int16_t decl_node(const struct decl_table *table, int16_t row, int16_t column);
 /* decl_node with a status: DECL_OK and the node in *node, or
  * DECL_ERROR_FORM for a form this core does not read, DECL_ERROR_DESIGN
  * for a grid it does not read in that form, DECL_ERROR_GRID for a row or
- * column outside the table's grid; *node is 0 then. */
+ * column outside the table's grid (DECL_ERROR_PLACEMENT before all, on the
+ * ATmega2560); *node is 0 then. */
 enum decl_error decl_try_node(const struct decl_table *table, int16_t row, int16_t column, int16_t *node);
 
 /* The declination in degrees at a point, interpolated bilinearly between
@@ -381,8 +382,9 @@ enum decl_heading_zone decl_zone(const struct decl_table *table_of_H, float lati
  * DECL_QUANTITY_DECLINATION_RATE, the same date, a validity, a grid of the
  * table's step or a multiple of it, e.g. 10-degree rates beside a 5-degree
  * table): 0 when they belong together and both pass decl_check, else
- * DECL_ERROR_RATES for a pair that does not belong together or the first
- * problem decl_check finds. */
+ * DECL_ERROR_FORM for a table decl_lookup_at does not read (such as a
+ * bounds table), DECL_ERROR_RATES for a pair that does not belong together
+ * (or whose date is not finite), or the first problem decl_check finds. */
 enum decl_error decl_check_rates(const struct decl_table *table, const struct decl_table *rates);
 
 /* The declination in degrees at a point at a decimal year within the rate
@@ -399,6 +401,8 @@ float decl_lookup_at(const struct decl_table *table, const struct decl_table *ra
 /* The same three lookups with a status, for callers that must know what
  * was refused and why. Each returns DECL_OK with the answer in its last
  * argument, or the code of the first thing wrong, in this order:
+ *   DECL_ERROR_PLACEMENT  ATmega2560: the tables lie out of the core's
+ *                         reach (see DECL_FLASH above), whatever the table
  *   DECL_ERROR_QUANTITY   decl_try_lookup and decl_try_lookup_at: not a
  *                         declination table; decl_try_value: a quantity
  *                         it does not know

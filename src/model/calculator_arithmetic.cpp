@@ -107,7 +107,7 @@ calculator_answer evaluate_calculator_point(const calculator_model &prepared, co
 // The distance from the Earth's centre, in km, near enough to judge whether
 // the model's terms can be summed there.
 static double rough_radius(const calculator_point &point) {
-    return point.coord == 'C' ? point.altitude_km : REFERENCE_RADIUS_KM + point.altitude_km;
+    return std::fabs(point.coord == 'C' ? point.altitude_km : REFERENCE_RADIUS_KM + point.altitude_km);
 }
 
 bool calculator_point_computable(const field_model &model, const calculator_point &point, char *why,

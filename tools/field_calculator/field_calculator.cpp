@@ -34,8 +34,12 @@ static const char USAGE[] = "usage: field_calculator MODEL_FILE f INPUT_FILE OUT
 static const char ABOUT[] = "Evaluates the main-field model (a .COF file or the calculator's coefficient\n"
                             "format) for every \"DATE COORD ALT LAT LON\" line of INPUT_FILE into\n"
                             "OUTPUT_FILE, or for one point onto standard output, in the field\n"
-                            "calculator's output layout. COORD is D (geodetic) or C (geocentric); ALT\n"
-                            "is K, M or F and a number (km, metres, feet).\n";
+                            "calculator's output layout, each line read as the calculator reads it.\n"
+                            "DATE is a decimal year or YEAR,MONTH,DAY; COORD is D (geodetic) or C\n"
+                            "(geocentric); ALT is K, M or F, in either case, and a number (km, metres,\n"
+                            "feet); LAT and LON are both decimal degrees or both DEG,MIN,SEC. A line\n"
+                            "read otherwise than it seems (DEG,MIN is its degrees) is told on\n"
+                            "standard error.\n";
 
 // " (read as VALUE)" where the field named by its note's first word was
 // read otherwise than it seems, else "".

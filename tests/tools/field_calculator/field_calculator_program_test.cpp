@@ -233,6 +233,8 @@ TEST_F(FieldCalculatorProgram, BadInputLineLeavesNoOutput) {
          FIELD_TEST_DATA "/two_limits.cof"},
         {good + "2012.5 D K1e30 45 -120\n",
          "line 2: altitude K1e30 lies so far from the Earth that the model's terms of degree 12 vanish"},
+        {good + "2012.5 D K-1e30 45 -120\n", "line 2: altitude K-1e30 lies so far from the Earth"},
+        {good + "2012.5 C K1e30 45 -120\n", "line 2: distance from the centre K1e30 lies so far"},
         {good + "2016.5 D M100 0 0\n",
          "line 2: date 2016.5 is outside what WMM-2010 answers (2010.0 to 2015.0"},
         {good + "2009.99 D M100 0 0\n", "line 2: date 2009.99 is outside"},
