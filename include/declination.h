@@ -382,8 +382,9 @@ enum decl_heading_zone decl_zone(const struct decl_table *table_of_H, float lati
  * DECL_QUANTITY_DECLINATION_RATE, the same date, a validity, a grid of the
  * table's step or a multiple of it, e.g. 10-degree rates beside a 5-degree
  * table): 0 when they belong together and both pass decl_check, else
- * DECL_ERROR_RATES for a pair that does not belong together or the first
- * problem decl_check finds. */
+ * DECL_ERROR_FORM for a table decl_lookup_at does not read (such as a
+ * bounds table), DECL_ERROR_RATES for a pair that does not belong together
+ * (or whose date is not finite), or the first problem decl_check finds. */
 enum decl_error decl_check_rates(const struct decl_table *table, const struct decl_table *rates);
 
 /* The declination in degrees at a point at a decimal year within the rate

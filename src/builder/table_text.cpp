@@ -103,18 +103,24 @@ static bool at_end(text_cursor *t) {
     return !t->failed;
 }
 
-// Reads dir/name whole into text (at most TEXT_FILE_MAX bytes of it); the
-// cursor then walks it. Only a regular file is read: a FIFO or a device is
-// refused at once, never waited on.
-static bool open_text(const char *dir, const char *name, char *text, char *path, text_cursor *t, char *why,
-                      int why_size) {
+// Reads name, in the directory open in dir_fd (dir as given), whole into
+// text (at most TEXT_FILE_MAX bytes of it); the cursor then walks it. Only a
+// regular file is read: a FIFO or a device is refused at once, never
+// waited on.
+static bool open_text(table_lock *lock, int dir_fd, const char *dir, const char *name, char *text, char *path,
+                      text_cursor *t, char *why, int why_size) {
     *t = text_cursor{text, text, text, 1, path, why, why_size, false, false};
     if (!join_path(path, ATOMIC_PATH_SIZE, dir, name)) {
         std::snprintf(why, why_size, "%s: path too long", name);
         return false;
     }
+    int fd = table_lock_open(lock, dir_fd, name);
+    if (fd < 0) {
+        std::snprintf(why, why_size, "%s: cannot open: %s", path, std::strerror(errno));
+        return false;
+    }
     long n;
-    if (!read_bounded_file(path, text, TEXT_FILE_MAX, &n, &t->cut, why, why_size))
+    if (!read_bounded_fd(fd, path, text, TEXT_FILE_MAX, &n, &t->cut, why, why_size))
         return false;
     t->end = text + n;
     return true;
@@ -126,10 +132,10 @@ static char file_path[ATOMIC_PATH_SIZE];
 // A file of row lines and nothing else: row_count rows of N values each,
 // padded to width as "%-3i" pads them when width is 3.
 template<int N>
-static bool read_value_rows(const char *dir, const char *name, int16_t (*rows)[N], int row_count, int width,
-                            char *why, int why_size) {
+static bool read_value_rows(table_lock *lock, int dir_fd, const char *dir, const char *name, int16_t (*rows)[N],
+                            int row_count, int width, char *why, int why_size) {
     text_cursor t;
-    if (!open_text(dir, name, file_text, file_path, &t, why, why_size))
+    if (!open_text(lock, dir_fd, dir, name, file_text, file_path, &t, why, why_size))
         return false;
     for (int r = 0; r < row_count; ++r)
         value_row(&t, rows[r], N, width);
@@ -137,12 +143,13 @@ static bool read_value_rows(const char *dir, const char *name, int16_t (*rows)[N
 }
 
 // The five compressed-table files, read while dir's table lock is held.
-static bool read_compressed_files(const char *dir, table_text *table, char *why, int why_size) {
+static bool read_compressed_files(table_lock *lock, int dir_fd, const char *dir, table_text *table, char *why,
+                                  int why_size) {
     int16_t signs[EXCEPTION_SLOTS][SIGN_BYTES];
-    if (!read_value_rows(dir, TABLE_FILE_NAMES[FILE_EXCEPTIONS], table->exceptions, EXCEPTION_SLOTS, 0, why,
-                         why_size) ||
-        !read_value_rows(dir, TABLE_FILE_NAMES[FILE_EXCEPTION_SIGNS], signs, EXCEPTION_SLOTS, 0, why,
-                         why_size))
+    if (!read_value_rows(lock, dir_fd, dir, TABLE_FILE_NAMES[FILE_EXCEPTIONS], table->exceptions,
+                         EXCEPTION_SLOTS, 0, why, why_size) ||
+        !read_value_rows(lock, dir_fd, dir, TABLE_FILE_NAMES[FILE_EXCEPTION_SIGNS], signs, EXCEPTION_SLOTS, 0,
+                         why, why_size))
         return false;
     // Sign bytes are 8-bit in the table the core reads.
     for (int s = 0; s < EXCEPTION_SLOTS; ++s)
@@ -161,7 +168,7 @@ static bool read_compressed_files(const char *dir, table_text *table, char *why,
     int16_t *lists[2] = {table->row_starts, table->row_lengths};
     const char *list_names[2] = {TABLE_FILE_NAMES[FILE_ROW_STARTS], TABLE_FILE_NAMES[FILE_ROW_LENGTHS]};
     for (int k = 0; k < 2; ++k) {
-        if (!open_text(dir, list_names[k], file_text, file_path, &t, why, why_size))
+        if (!open_text(lock, dir_fd, dir, list_names[k], file_text, file_path, &t, why, why_size))
             return false;
         for (int i = 0; i < COMPRESSED_ROWS; ++i)
             if (number(&t, &lists[k][i]))
@@ -170,7 +177,7 @@ static bool read_compressed_files(const char *dir, table_text *table, char *why,
             return false;
     }
 
-    if (!open_text(dir, TABLE_FILE_NAMES[FILE_RECORDS], file_text, file_path, &t, why, why_size))
+    if (!open_text(lock, dir_fd, dir, TABLE_FILE_NAMES[FILE_RECORDS], file_text, file_path, &t, why, why_size))
         return false;
     table->record_count = 0;
     for (int i = 0; i < COMPRESSED_ROWS && !t.failed; ++i) {
@@ -198,36 +205,58 @@ static bool read_compressed_files(const char *dir, table_text *table, char *why,
     return at_end(&t);
 }
 
+// What a reader does with the files, under the lock (or, without it, to
+// be checked afterwards).
+struct table_read {
+    const char *dir, *rates_dir;
+    table_text *table, *rates;
+    node_grid *grid;
+};
+
+static bool read_locked(table_lock *lock, const table_read &r, char *why, int why_size) {
+    if (r.grid != nullptr)
+        return read_value_rows(lock, lock->dir_fd, r.dir, TABLE_FILE_NAMES[FILE_FULL_GRID], r.grid->value,
+                               GRID_ROWS, 3, why, why_size);
+    return read_compressed_files(lock, lock->dir_fd, r.dir, r.table, why, why_size) &&
+           (r.rates == nullptr ||
+            read_compressed_files(lock, lock->read_rates_fd, r.rates_dir, r.rates, why, why_size));
+}
+
 // Holding the lock, no writer replaces the table half way through the
 // reading, and one that was stopped half way has been finished or undone.
+// A reader that may not open the directory to lock it reads again while a
+// writer changes the files under it, and at last refuses.
+static bool read_under_lock(const table_read &r, char *why, int why_size) {
+    const int tries = 50;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        table_lock lock;
+        if (!table_lock_take(&lock, r.dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size, r.rates_dir))
+            return false;
+        bool ok = read_locked(&lock, r, why, why_size);
+        bool whole = table_lock_read_whole(&lock);
+        table_lock_release(&lock);
+        if (whole)
+            return ok;
+        usleep(20000);
+    }
+    std::snprintf(why, why_size,
+                  "%s: the table there was being replaced all the while it was read (without the lock: "
+                  "this user may not open the directory); try again later",
+                  r.dir[0] != '\0' ? r.dir : ".");
+    return false;
+}
+
 bool read_table_text(const char *dir, table_text *table, char *why, int why_size) {
-    table_lock lock;
-    if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size))
-        return false;
-    bool ok = read_compressed_files(dir, table, why, why_size);
-    table_lock_release(&lock);
-    return ok;
+    return read_under_lock(table_read{dir, nullptr, table, nullptr, nullptr}, why, why_size);
 }
 
 bool read_table_and_rates(const char *dir, const char *rates_dir, table_text *table, table_text *rates,
                           char *why, int why_size) {
-    table_lock lock;
-    if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size, rates_dir))
-        return false;
-    bool ok = read_compressed_files(dir, table, why, why_size) &&
-              read_compressed_files(rates_dir, rates, why, why_size);
-    table_lock_release(&lock);
-    return ok;
+    return read_under_lock(table_read{dir, rates_dir, table, rates, nullptr}, why, why_size);
 }
 
 bool read_full_grid_text(const char *dir, node_grid *grid, char *why, int why_size) {
-    table_lock lock;
-    if (!table_lock_take(&lock, dir, table_access::read, TABLE_LOCK_WAIT_MS, why, why_size))
-        return false;
-    bool ok =
-        read_value_rows(dir, TABLE_FILE_NAMES[FILE_FULL_GRID], grid->value, GRID_ROWS, 3, why, why_size);
-    table_lock_release(&lock);
-    return ok;
+    return read_under_lock(table_read{dir, nullptr, nullptr, nullptr, grid}, why, why_size);
 }
 
 decl_table view_of(const table_text &table) {

@@ -115,7 +115,8 @@ static bool write_set(const node_grid &grid, int quantity, const node_grid *rate
         text_of[i] = i < TABLE_FILE_COUNT || rates != nullptr ? texts[i] : nullptr;
 
     table_lock lock;
-    if (!table_lock_take(&lock, dir, table_access::write, TABLE_LOCK_WAIT_MS, why, why_size))
+    table_access access = rates != nullptr ? table_access::write_with_rates : table_access::write;
+    if (!table_lock_take(&lock, dir, access, TABLE_LOCK_WAIT_MS, why, why_size))
         return false;
     bool ok = table_commit(&lock, text_of, lengths, why, why_size);
     table_lock_release(&lock);

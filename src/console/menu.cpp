@@ -20,24 +20,40 @@ static void print_menu(checked_output *out) {
 
 enum class number_read { ok, refused, end_of_input };
 
-// Reads one number with "%f" (leading white space skipped, the character
-// that ends it left in the input). A text that is not a number, runs on
-// into other characters ("45.5x"), or reads as NaN or beyond the float
-// range, is refused with a message; the rest of its word goes with it, so
-// that the next number is read where it stands.
+// The longest word a number is read from: no number needs more, and a
+// longer word is read to its end without being kept.
+constexpr int NUMBER_MAX_LENGTH = 200;
+
+// Reads one number as "%f" would (leading white space skipped, the
+// character that ends it left in the input), from a word of at most
+// NUMBER_MAX_LENGTH characters. A word that is not a number, runs on into
+// other characters ("45.5x"), reads as NaN or beyond the float range, or
+// is too long, is refused with a message; the rest of the word goes with
+// it, so that the next number is read where it stands.
 static number_read read_number(FILE *in, const char *what, float *value) {
-    int n = std::fscanf(in, "%f", value);
-    if (n == EOF)
-        return number_read::end_of_input;
     int next = std::getc(in);
-    bool ends = next == EOF || std::isspace(next);
-    while (next != EOF && !std::isspace(next))
+    while (next != EOF && std::isspace(next))
         next = std::getc(in);
+    if (next == EOF)
+        return number_read::end_of_input;
+    char word[NUMBER_MAX_LENGTH + 1];
+    int length = 0;
+    for (; next != EOF && !std::isspace(next); next = std::getc(in))
+        if (length <= NUMBER_MAX_LENGTH)
+            word[length++] = static_cast<char>(next);
     if (next != EOF)
         std::ungetc(next, in);
-    if (n == 1 && ends && std::isfinite(*value))
+    if (length > NUMBER_MAX_LENGTH) {
+        std::fprintf(stderr, "declination: the %s is longer than %d characters; nothing looked up\n", what,
+                     NUMBER_MAX_LENGTH);
+        return number_read::refused;
+    }
+    word[length] = '\0';
+    int used = -1;
+    bool whole = std::sscanf(word, "%f%n", value, &used) == 1 && used == length;
+    if (whole && std::isfinite(*value))
         return number_read::ok;
-    if (n == 1 && ends && std::isinf(*value))
+    if (whole && std::isinf(*value))
         std::fprintf(stderr, "declination: the %s is too large; nothing looked up\n", what);
     else
         std::fprintf(stderr, "declination: the %s is not a number; nothing looked up\n", what);

@@ -141,6 +141,18 @@ static bool written_in_place(const char *path) {
     return lstat(path, &st) == 0 && !S_ISREG(st.st_mode);
 }
 
+// The kernel's rule for protected links, whatever the system's setting: a
+// link in a sticky directory anyone may write (/tmp) is followed only when
+// this user or the directory's owner made it.
+static bool planted_link(const char *path, const struct stat &link) {
+    char dir[ATOMIC_PATH_SIZE];
+    const char *base;
+    struct stat st;
+    return S_ISLNK(link.st_mode) && split_path(path, dir, sizeof dir, &base) && stat(dir, &st) == 0 &&
+           (st.st_mode & S_ISVTX) != 0 && (st.st_mode & S_IWOTH) != 0 && link.st_uid != geteuid() &&
+           link.st_uid != st.st_uid;
+}
+
 bool atomic_file_open(atomic_file *file, const char *path) {
     file->stream = nullptr;
     file->fd = -1;
@@ -153,6 +165,11 @@ bool atomic_file_open(atomic_file *file, const char *path) {
         return false;
     }
 
+    struct stat link;
+    if (lstat(path, &link) == 0 && planted_link(path, link)) {
+        errno = EACCES;
+        return false;
+    }
     if (written_in_place(path)) {
         struct stat st;
         if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {

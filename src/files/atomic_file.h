@@ -8,6 +8,8 @@
 //
 // A target that exists and is not a regular file (a device, a FIFO, a link
 // such as /dev/stdout) is written in place: it is never replaced by a file.
+// A link another user made in a sticky directory anyone may write is not
+// followed at all (EACCES), as the kernel's protected links would have it.
 #ifndef DECLINATION_ATOMIC_FILE_H
 #define DECLINATION_ATOMIC_FILE_H
 

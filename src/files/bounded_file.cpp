@@ -16,16 +16,24 @@ bool read_bounded_file(const char *path, char *text, long max, long *length, boo
         std::snprintf(why, why_size, "%s: cannot open: %s", path, std::strerror(errno));
         return false;
     }
+    bool ok = read_bounded_fd(fd, path, text, max, length, cut, why, why_size);
+    close(fd);
+    return ok;
+}
+
+bool read_bounded_fd(int fd, const char *path, char *text, long max, long *length, bool *cut, char *why,
+                     int why_size) {
+    *length = 0;
+    *cut = false;
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         std::snprintf(why, why_size, "%s: not a regular file", path);
-        close(fd);
         return false;
     }
     long n = 0;
     int error = 0;
     while (n < max && error == 0) {
-        ssize_t got = read(fd, text + n, static_cast<size_t>(max - n));
+        ssize_t got = pread(fd, text + n, static_cast<size_t>(max - n), n);
         if (got == 0)
             break;
         if (got > 0)
@@ -34,8 +42,7 @@ bool read_bounded_file(const char *path, char *text, long max, long *length, boo
             error = errno;
     }
     char extra;
-    *cut = error == 0 && n == max && read(fd, &extra, 1) == 1;
-    close(fd);
+    *cut = error == 0 && n == max && pread(fd, &extra, 1, n) == 1;
     if (error != 0) {
         std::snprintf(why, why_size, "%s: cannot read: %s", path, std::strerror(error));
         return false;

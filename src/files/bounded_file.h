@@ -11,4 +11,9 @@
 bool read_bounded_file(const char *path, char *text, long max, long *length, bool *cut, char *why,
                        int why_size);
 
+// The same for the file open in fd (read from its start), path naming it
+// in the reason; fd stays open.
+bool read_bounded_fd(int fd, const char *path, char *text, long max, long *length, bool *cut, char *why,
+                     int why_size);
+
 #endif

@@ -1,5 +1,5 @@
-// What the table lock (table_lock.cpp) and the journal (table_commit.cpp)
-// share; the programs use table_commit.h alone.
+// What the table lock (table_lock.cpp), the file sets (file_set.cpp) and
+// their journals share; the programs use table_commit.h and file_pair.h.
 #ifndef DECLINATION_TABLE_JOURNAL_H
 #define DECLINATION_TABLE_JOURNAL_H
 
@@ -23,9 +23,6 @@ constexpr int TABLE_LOCK_DIRS = 3;
 bool table_lock_dirs(const int fds[TABLE_LOCK_DIRS], const char *const names[TABLE_LOCK_DIRS], int wait_ms,
                      char *why, int why_size);
 
-// Makes the table's rates directory and adds it to the lock.
-bool table_lock_rates_dir(table_lock *lock, char *why, int why_size);
-
 // A file is trusted when the directory's owner or this program's user
 // made it.
 bool table_trusted(const table_lock *lock, const struct stat &st);
@@ -36,6 +33,10 @@ int table_hook(const char *step, int file);
 // The FNV-1a sum of size bytes of data, after sum (FNV_START at first).
 constexpr uint64_t FNV_START = 14695981039346656037u;
 uint64_t journal_fnv1a(uint64_t sum, const void *data, size_t size);
+
+// True when the FNV-1a checksum stored at end of fd holds for its bytes
+// from begin to end, after sum (the sum of what comes before them).
+bool journal_sum_holds(int fd, uint64_t sum, long begin, long end);
 
 // Reads exactly size bytes at offset; false with errno (EIO for a file that
 // is shorter than that).

@@ -125,17 +125,67 @@ static bool foreign_rates_whole(const table_lock *lock, const char *rates_dir, c
 }
 
 static void close_fds(table_lock *lock) {
+    for (int k = 0; k < lock->held_count; ++k)
+        close(lock->held[k].fd);
+    lock->held_count = 0;
     for (int *fd : {&lock->dir_fd, &lock->rates_fd, &lock->foreign_fd})
         if (*fd >= 0) {
             close(*fd);  // and with it its flock
             *fd = -1;
         }
+    lock->read_rates_fd = -1;
+}
+
+// Makes "rates" in the table directory when it is not there, before any
+// lock is taken: an empty directory changes no table, and no lock is ever
+// taken out of the order of table_lock_dirs.
+static bool make_rates_dir(table_lock *lock, char *why, int why_size) {
+    if (mkdirat(lock->dir_fd, TABLE_RATES_DIR, 0777) != 0 && errno != EEXIST) {
+        int error = errno;
+        char path[ATOMIC_PATH_SIZE];
+        if (!join_path(path, sizeof path, lock->dir, TABLE_RATES_DIR))
+            std::snprintf(path, sizeof path, "%s", TABLE_RATES_DIR);
+        std::snprintf(why, why_size, "%s: cannot create: %s", path, std::strerror(error));
+        return false;
+    }
+    if (table_flush_dir(lock->dir_fd))
+        return true;
+    std::snprintf(why, why_size, "%s: cannot flush its directory: %s", shown(lock->dir), std::strerror(errno));
+    return false;
+}
+
+// A reader that may not open dir to lock it: the directory is held by an
+// O_PATH descriptor (every file is still read relative to it), and what is
+// read is checked afterwards (table_lock_read_whole). A journal there, or
+// a directory it cannot reach at all, is refused.
+static bool take_unlocked(table_lock *lock, int error, char *why, int why_size) {
+    lock->dir_fd = error == EACCES ? open(shown(lock->dir), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+    struct stat st;
+    if (lock->dir_fd >= 0 && fstatat(lock->dir_fd, TABLE_COMMIT_FILE, &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+        errno == ENOENT) {
+        lock->unlocked = true;
+        return true;
+    }
+    if (lock->dir_fd >= 0) {
+        close(lock->dir_fd);
+        lock->dir_fd = -1;
+        std::snprintf(why, why_size,
+                      "%s: a replacement of the table there is under way or was left unfinished, and "
+                      "this user may not open the directory to wait for it: %s",
+                      shown(lock->dir), std::strerror(error));
+        return false;
+    }
+    std::snprintf(why, why_size, "%s: cannot open: %s", shown(lock->dir), std::strerror(error));
+    return false;
 }
 
 bool table_lock_take(table_lock *lock, const char *dir, table_access access, int wait_ms, char *why,
                      int why_size, const char *rates_dir) {
-    lock->dir_fd = lock->rates_fd = lock->foreign_fd = -1;
-    lock->writing = access == table_access::write;
+    lock->dir_fd = lock->rates_fd = lock->foreign_fd = lock->read_rates_fd = -1;
+    lock->writing = access != table_access::read;
+    lock->unlocked = false;
+    lock->held_count = 0;
+    lock->read_rates_error = 0;
     lock->rates_why[0] = '\0';
     if (std::snprintf(lock->dir, sizeof lock->dir, "%s", dir) >= (int)sizeof lock->dir) {
         std::snprintf(why, why_size, "%.200s...: %s", dir, std::strerror(ENAMETOOLONG));
@@ -143,16 +193,16 @@ bool table_lock_take(table_lock *lock, const char *dir, table_access access, int
     }
     lock->dir_fd = open(shown(dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lock->dir_fd < 0) {
-        int error = errno;
-        char journal_path[ATOMIC_PATH_SIZE];
-        struct stat st;
         // No writer with this program's rights can be at work in a
         // directory it may not open.
-        if (access == table_access::read && error == EACCES && rates_dir == nullptr &&
-            join_path(journal_path, sizeof journal_path, dir, TABLE_COMMIT_FILE) &&
-            lstat(journal_path, &st) != 0 && errno == ENOENT)
-            return true;
+        int error = errno;
+        if (access == table_access::read && rates_dir == nullptr)
+            return take_unlocked(lock, error, why, why_size);
         std::snprintf(why, why_size, "%s: cannot open: %s", shown(dir), std::strerror(error));
+        return false;
+    }
+    if (access == table_access::write_with_rates && !make_rates_dir(lock, why, why_size)) {
+        close_fds(lock);
         return false;
     }
     lock->rates_fd = open_rates(lock);
@@ -163,20 +213,25 @@ bool table_lock_take(table_lock *lock, const char *dir, table_access access, int
         --given;
     bool reads_own = rates_dir != nullptr && join_path(own_rates, sizeof own_rates, dir, TABLE_RATES_DIR) &&
                      std::strlen(own_rates) == given && std::strncmp(own_rates, rates_dir, given) == 0;
-    if ((access == table_access::write || reads_own) && lock->rates_why[0] != '\0') {
+    if ((lock->writing || reads_own) && lock->rates_why[0] != '\0') {
         std::snprintf(why, why_size, "%s", lock->rates_why);
         close_fds(lock);
         return false;
     }
     if (rates_dir != nullptr) {
         // One that cannot be opened is not read either: its reader says why.
-        lock->foreign_fd = open(rates_dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        lock->foreign_fd = reads_own ? -1 : open(rates_dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        lock->read_rates_error = lock->foreign_fd < 0 ? errno : 0;
+        lock->read_rates_fd = reads_own ? lock->rates_fd : lock->foreign_fd;
+        if (reads_own && lock->rates_fd < 0)
+            lock->read_rates_error = ENOENT;
         struct stat a, b;
         for (int own : {lock->dir_fd, lock->rates_fd})
             if (lock->foreign_fd >= 0 && own >= 0 && fstat(lock->foreign_fd, &a) == 0 &&
                 fstat(own, &b) == 0 && table_same_file(a, b)) {
                 close(lock->foreign_fd);  // the table's own, locked with it
                 lock->foreign_fd = -1;
+                lock->read_rates_fd = own;
             }
     }
     char rates_name[ATOMIC_PATH_SIZE];
@@ -199,6 +254,47 @@ bool table_lock_take(table_lock *lock, const char *dir, table_access access, int
     return true;
 }
 
+int table_lock_open(table_lock *lock, int dir_fd, const char *name) {
+    if (int injected = table_hook("read", lock->held_count)) {
+        errno = injected;
+        return -1;
+    }
+    int fd = dir_fd < 0 ? (errno = lock->read_rates_error != 0 ? lock->read_rates_error : ENOENT, -1) : openat(dir_fd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fd;
+    if (lock->held_count == TABLE_LOCK_HELD || fstat(fd, &lock->held[lock->held_count].st) != 0) {
+        close(fd);
+        errno = EMFILE;
+        return -1;
+    }
+    table_held_file &h = lock->held[lock->held_count++];
+    h.fd = fd;
+    h.dir_fd = dir_fd;
+    std::snprintf(h.name, sizeof h.name, "%s", name);
+    return fd;
+}
+
+static bool same_times(const timespec &a, const timespec &b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool table_lock_read_whole(const table_lock *lock) {
+    if (!lock->unlocked)
+        return true;
+    struct stat st;
+    if (fstatat(lock->dir_fd, TABLE_COMMIT_FILE, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+        return false;
+    for (int k = 0; k < lock->held_count; ++k) {
+        const table_held_file &h = lock->held[k];
+        struct stat named, now;
+        if (fstatat(h.dir_fd, h.name, &named, 0) != 0 || !table_same_file(named, h.st) || fstat(h.fd, &now) != 0 ||
+            now.st_size != h.st.st_size || !same_times(now.st_mtim, h.st.st_mtim) ||
+            !same_times(now.st_ctim, h.st.st_ctim))
+            return false;
+    }
+    return fstatat(lock->dir_fd, TABLE_COMMIT_FILE, &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+
 void table_lock_release(table_lock *lock) {
     close_fds(lock);
 }
@@ -213,26 +309,4 @@ bool table_recover(const char *dir, char *why, int why_size) {
         return false;
     table_lock_release(&lock);
     return true;
-}
-
-bool table_lock_rates_dir(table_lock *lock, char *why, int why_size) {
-    char path[ATOMIC_PATH_SIZE];
-    if (!join_path(path, sizeof path, lock->dir, TABLE_RATES_DIR))
-        std::snprintf(path, sizeof path, "%s", TABLE_RATES_DIR);
-    int error = 0;
-    const char *what = "cannot create";
-    if (mkdirat(lock->dir_fd, TABLE_RATES_DIR, 0777) != 0 && errno != EEXIST)
-        error = errno;
-    else if (!table_flush_dir(lock->dir_fd))
-        error = errno, what = "cannot flush its parent";
-    else if ((lock->rates_fd = open_rates(lock)) < 0 && lock->rates_why[0] != '\0')
-        return std::snprintf(why, why_size, "%s", lock->rates_why) < 0;
-    else if (lock->rates_fd < 0)
-        error = errno, what = "cannot open";
-    else  // a directory no one else knew of until now: locked after the table's
-        error = flock_until(lock->rates_fd, seconds_now() + TABLE_LOCK_WAIT_MS / 1000.0),
-        what = "cannot lock";
-    if (error != 0)
-        std::snprintf(why, why_size, "%s: %s: %s", path, what, std::strerror(error));
-    return error == 0;
 }

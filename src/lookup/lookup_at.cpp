@@ -16,13 +16,16 @@ static inline bool is_finite(double x) {
     return x - x == 0;
 }
 
-// ... and the rates say a validity: finite, and some year lies within it.
+// ... both in a form the lookup reads (not a bounds table), of a finite
+// date, and the rates say a validity: finite, and some year lies within it.
 enum decl_error decl_check_rates(const decl_table *table, const decl_table *rates) {
     if (!flash_in_reach())
         return DECL_ERROR_PLACEMENT;
+    if (!is_read_form(table) || !is_read_form(rates))
+        return DECL_ERROR_FORM;
     float from = read_float(&rates->valid_from), until = read_float(&rates->valid_until);
-    if (!pair_matches(table, rates) || !is_finite_bits(from) || !is_finite_bits(until) ||
-        !within_years(from, from, until))
+    if (!pair_matches(table, rates) || !is_finite_bits(read_float(&table->date)) || !is_finite_bits(from) ||
+        !is_finite_bits(until) || !within_years(from, from, until))
         return DECL_ERROR_RATES;
     decl_error error = decl_check(table);
     return error != DECL_OK ? error : decl_check(rates);

@@ -131,7 +131,8 @@ static int next_line(FILE *in, int number, char *line, int *length, bool *cut, c
     if (nul)
         fail(why, why_size, "line %d holds a NUL byte: not a text file", number);
     else if (too_long)
-        fail(why, why_size, "line %d is longer than %d characters", number, COEFFICIENT_LINE_SIZE - 1);
+        fail(why, why_size, "line %d is longer than %d characters%s", number, COEFFICIENT_LINE_SIZE - 1,
+             std::strchr(line, '\r') != nullptr ? " (its lines end in CR alone)" : "");
     else
         *failed = false;
     return 1;

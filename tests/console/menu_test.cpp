@@ -135,6 +135,25 @@ TEST(Menu, UnreadableNumbersRunNoLookupAndStartNothing) {
     }
 }
 
+// A number is read from a word of at most 200 characters: a longer one (a
+// latitude of a million digits) is refused and read to its end, never kept.
+TEST(Menu, ANumberTooLongIsRefused) {
+    std::string digits(1000000, '7');
+    for (const std::string &input : {"4\n" + digits + "\n10\n1\n", "4\n10 " + digits + "\n1\n"}) {
+        std::string dir = make_temp_dir();
+        run_result r = run_tool(dir, input);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, MENU + LATITUDE + LONGITUDE + MENU + MENU);
+        EXPECT_NE(r.err.find("is longer than 200 characters; nothing looked up\n"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    }
+    std::string dir = make_temp_dir();
+    std::string longest = "10." + std::string(197, '0');
+    run_result r = run_tool(dir, "4\n" + longest + " 20\n1\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("declination (approx.): "), std::string::npos);
+}
+
 // Text after the longitude is dropped up to the line end, which stays the
 // choice it always was; blanks there show the menu as they always did.
 TEST(Menu, TextAfterTheLongitudeRunsNoChoice) {

@@ -100,6 +100,34 @@ TEST(AtomicFile, DeviceIsWrittenInPlace) {
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }
 
+// A link is written through, unless another user made it in a sticky
+// directory anyone may write: that one is refused and what it leads to
+// stays as it was.
+TEST(AtomicFile, ALinkAnotherUserPlantedInASharedDirectoryIsNotFollowed) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give the link another owner";
+    std::string shared = make_temp_dir(), target = make_temp_dir() + "/precious";
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    write_file(target, "root's\n");
+    std::string path = shared + "/" + CALCULATOR_INPUT_FILE;
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    for (uid_t owner : {65534u, 0u}) {
+        SCOPED_TRACE(owner);
+        ASSERT_EQ(lchown(path.c_str(), owner, owner), 0);
+        char why[ATOMIC_PATH_SIZE + 100] = "";
+        bool ok = write_input_file(path.c_str(), why, sizeof why);
+        EXPECT_EQ(ok, owner == 0) << why;
+        if (owner != 0) {
+            EXPECT_NE(std::string(why).find(CALCULATOR_INPUT_FILE + std::string(": cannot create: Permission denied")),
+                      std::string::npos)
+                << why;
+            EXPECT_EQ(read_file(target), "root's\n");
+        } else {
+            EXPECT_NE(read_file(target), "root's\n");  // the user's own link, written through
+        }
+    }
+}
+
 TEST(AtomicFile, DirectoryIsNoTarget) {
     std::string dir = make_temp_dir();
     atomic_file file;

@@ -185,6 +185,47 @@ TEST(FilePair, ARecoveryKilledAtEveryStepIsDoneAgain) {
     }
 }
 
+// A full disk under the header, the source on another: the message names
+// the file whose write failed (the journal), and the old pair stays.
+TEST(FilePair, AFullDiskIsBlamedOnTheFileThatFilled) {
+    small_fs fs("size=64k");
+    if (!fs.mounted)
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    pair_paths p;
+    p.dir = fs.dir;
+    p.first = fs.dir + "/t.h";
+    p.second = make_temp_dir() + "/t.c";
+    p.journal = p.first + FILE_PAIR_JOURNAL_SUFFIX;
+    write_file(p.first, OLD[0]);
+    std::string big(200000, 's');
+    write_file(p.second, big);
+    std::string why;
+    EXPECT_FALSE(write_pair(p, NEW, &why));
+    EXPECT_EQ(why, p.journal + ": cannot write: No space left on device");
+    EXPECT_EQ(read_file(p.first), OLD[0]);
+    EXPECT_EQ(read_file(p.second), big);
+    EXPECT_FALSE(file_exists(p.journal));
+}
+
+// The journal names the source by its path from the header's directory:
+// a copy of the directory (its files under other inode numbers, as after a
+// file system comes back under another device) is put back as the original.
+TEST(FilePair, ACopiedDirectoryIsPutBack) {
+    pair_paths p = make_pair_paths(true);
+    killed_half_way(p);
+    pair_paths copy = p;
+    copy.dir = make_temp_dir() + "/copy";
+    ASSERT_EQ(std::system(("cp -a '" + p.dir + "' '" + copy.dir + "'").c_str()), 0);
+    copy.first = copy.dir + "/t.h";
+    copy.second = copy.dir + "/src/t.c";
+    copy.journal = copy.first + FILE_PAIR_JOURNAL_SUFFIX;
+    for (const pair_paths *q : {&copy, &p}) {
+        ASSERT_TRUE(write_pair(*q, NEW));
+        EXPECT_EQ(pair_state(*q), "new");
+        EXPECT_EQ(left_over(*q), only_the_pair(*q));
+    }
+}
+
 TEST(FilePair, AJournalOfAnotherPairOrNotToBeTrustedChangesNothing) {
     struct refusal {
         const char *name;
@@ -193,9 +234,9 @@ TEST(FilePair, AJournalOfAnotherPairOrNotToBeTrustedChangesNothing) {
     };
     const refusal refusals[] = {
         {"another second file", [](const pair_paths &p, std::string *other) { *other = p.dir + "/other.c"; },
-         "a replacement with t.c (in the directory it was written to) was left unfinished"},
+         "a replacement with src/t.c was left unfinished; write that pair again"},
         {"the same name in another directory",
-         [](const pair_paths &p, std::string *other) { *other = p.dir + "/t.c"; }, "a replacement with t.c"},
+         [](const pair_paths &p, std::string *other) { *other = p.dir + "/t.c"; }, "a replacement with src/t.c"},
         {"damaged",
          [](const pair_paths &p, std::string *) {
              std::string text = read_file(p.journal);
@@ -203,7 +244,7 @@ TEST(FilePair, AJournalOfAnotherPairOrNotToBeTrustedChangesNothing) {
              unlink(p.journal.c_str());
              write_file(p.journal, text);
          },
-         "is damaged: the pair may be a mix of two"},
+         "is damaged: the pair there may be a mix of two"},
         {"a link",
          [](const pair_paths &p, std::string *) {
              std::string moved = p.dir + "/moved";

@@ -3,6 +3,7 @@
 // second writer leaves one whole table; a journal left behind is used only
 // when it can be trusted and is whole.
 #include "table_commit.h"
+#include "table_text.h"
 #include "table_writer.h"
 #include "test_support.h"
 
@@ -543,7 +544,7 @@ TEST(TableDirectory, PlantedJournalIsRefused) {
     const struct {
         const char *planted, *message;
     } cases[] = {
-        {"another user's", "owned by neither the directory's owner nor this user"},
+        {"another user's", "another user's (uid "},
         {"link", "a symbolic link"},
         {"hard link", "a file with other links"},
         {"fifo", "not a regular file"},
@@ -647,53 +648,13 @@ TEST(TableDirectory, ForeignRatesUnderTheirOwnLock) {
         << why;
 }
 
-// A file put back keeps the owner and mode it had, whoever puts it back; one
-// who cannot give it that owner refuses and leaves the journal.
-TEST(TableDirectory, PutBackKeepsOwnerAndMode) {
-    if (const char *missing = other_user_missing())
-        GTEST_SKIP() << missing;
-    texts_a(), texts_b();
-    std::string dir = open_temp_dir() + "/theirs";
-    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
-    ASSERT_EQ(chown(dir.c_str(), NOBODY, NOBODY), 0);
-    EXPECT_EQ(as_nobody([&] {
-                  umask(022);
-                  char why[512];
-                  return write_table_files(grid_a(), dir.c_str(), why, sizeof why) ? 0 : 1;
-              }),
-              0);
-    EXPECT_EQ(as_nobody([&] {
-                  steps_to_kill = 12;
-                  table_commit_hook = kill_at_step;
-                  char why[512];
-                  write_table_files(grid_b(), dir.c_str(), why, sizeof why);
-                  return 0;
-              }),
-              128 + SIGKILL);
-    mode_t mask = umask(077);
-    char why[600];
-    bool taken = take_lock(dir, why, sizeof why);
-    umask(mask);
-    EXPECT_TRUE(taken) << why;
-    EXPECT_EQ(table_in(dir), "A");
-    for (const char *name : TABLE_FILE_NAMES) {
-        struct stat st;
-        ASSERT_EQ(stat((dir + "/" + name).c_str(), &st), 0);
-        EXPECT_EQ(st.st_uid, NOBODY) << name;
-        EXPECT_EQ(st.st_mode & 0777, 0644u) << name;
-    }
-
-    // Root's table half replaced, in a directory anyone may write: nobody
-    // may not write root's files, and says so.
-    std::string root_dir = open_temp_dir() + "/shared";
-    ASSERT_EQ(mkdir(root_dir.c_str(), 0777), 0);
-    chmod(root_dir.c_str(), 0777);
-    killed_half_way(root_dir);
+// What nobody says when it takes the lock of dir.
+std::string nobody_takes_lock(const std::string &dir) {
     int pipe_fds[2];
-    ASSERT_EQ(pipe(pipe_fds), 0);
+    EXPECT_EQ(pipe(pipe_fds), 0);
     as_nobody([&] {
-        char reason[600] = "";
-        take_lock(root_dir, reason, sizeof reason);
+        char reason[600] = "ok";
+        take_lock(dir, reason, sizeof reason);
         return write(pipe_fds[1], reason, std::strlen(reason)) < 0;
     });
     close(pipe_fds[1]);
@@ -701,32 +662,247 @@ TEST(TableDirectory, PutBackKeepsOwnerAndMode) {
     ssize_t n = read(pipe_fds[0], reason, sizeof reason - 1);
     close(pipe_fds[0]);
     reason[n > 0 ? n : 0] = '\0';
-    EXPECT_NE(std::string(reason).find("cannot put it back: Permission denied"), std::string::npos) << reason;
-    EXPECT_TRUE(file_exists(root_dir + "/" + TABLE_COMMIT_FILE));
-    EXPECT_TRUE(take_lock(root_dir, why, sizeof why)) << why;
-    EXPECT_EQ(table_in(root_dir), "A");
+    return reason;
 }
 
-// A small file system of its own, mounted for the test (root only).
-struct small_fs {
-    std::string dir;
-    bool mounted;
-    small_fs(const char *options) : dir(make_temp_dir()) {
-        mounted = mount("tmpfs", dir.c_str(), "tmpfs", 0, options) == 0;
+// A journal is put back only by its own user, and gives back contents: a
+// file put back keeps the owner and the mode of the file it replaces
+// (never a set-user-ID bit), and one that was not replaced is not touched.
+TEST(TableDirectory, PutBackGivesBackContentsOnly) {
+    if (const char *missing = other_user_missing())
+        GTEST_SKIP() << missing;
+    texts_a(), texts_b();
+    std::string dir = open_temp_dir() + "/theirs";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    ASSERT_EQ(chown(dir.c_str(), NOBODY, NOBODY), 0);
+    EXPECT_EQ(as_nobody([&] {
+                  umask(027);
+                  char why[512];
+                  return write_table_files(grid_a(), dir.c_str(), why, sizeof why) ? 0 : 1;
+              }),
+              0);
+    // Root's writer, killed half way in nobody's directory.
+    mode_t mask = umask(022);
+    ASSERT_TRUE(killed_in_child([&] {
+        steps_to_kill = 12;
+        table_commit_hook = kill_at_step;
+        write_grid(dir, grid_b());
+    }));
+    std::string replaced = dir + "/" + TABLE_FILE_NAMES[0], kept = dir + "/" + TABLE_FILE_NAMES[5];
+    ASSERT_EQ(chmod(replaced.c_str(), 04755), 0);
+    EXPECT_NE(nobody_takes_lock(dir).find("refused as a journal (another user's (uid 0)"), std::string::npos);
+    char why[600];
+    EXPECT_TRUE(take_lock(dir, why, sizeof why)) << why;
+    umask(mask);
+    EXPECT_EQ(table_in(dir), "A");
+    struct stat st;
+    ASSERT_EQ(stat(replaced.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    ASSERT_EQ(stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, NOBODY);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // nobody's writer killed half way: its own journal, put back by nobody.
+    EXPECT_EQ(as_nobody([&] {
+                  steps_to_kill = 12;
+                  table_commit_hook = kill_at_step;
+                  char reason[512];
+                  write_table_files(grid_b(), dir.c_str(), reason, sizeof reason);
+                  return 0;
+              }),
+              128 + SIGKILL);
+    EXPECT_FALSE(take_lock(dir, why, sizeof why));
+    EXPECT_NE(std::string(why).find("refused as a journal (another user's (uid 65534)"), std::string::npos)
+        << why;
+    EXPECT_EQ(nobody_takes_lock(dir), "ok");
+    EXPECT_EQ(table_in(dir), "A");
+}
+
+// The table and rates a reader of dir (with dir/rates) gets, as bytes.
+std::string read_as_reader(const std::string &dir, bool *ok = nullptr, std::string *why_text = nullptr) {
+    static table_text table, rates;
+    std::memset(&table, 0, sizeof table);
+    std::memset(&rates, 0, sizeof rates);
+    char why[600] = "";
+    std::string rates_dir = dir + "/rates";
+    bool read = read_table_and_rates(dir.c_str(), rates_dir.c_str(), &table, &rates, why, sizeof why);
+    if (ok != nullptr)
+        *ok = read;
+    if (why_text != nullptr)
+        *why_text = why;
+    return std::string(reinterpret_cast<const char *>(&table), sizeof table) +
+           std::string(reinterpret_cast<const char *>(&rates), sizeof rates);
+}
+
+// Called before each table file a reader opens: at the third, runs
+// between_reads once.
+void (*between_reads)();
+int at_third_read(const char *step, int file) {
+    if (std::string(step) == "read" && file == 2 && between_reads != nullptr) {
+        void (*once)() = between_reads;
+        between_reads = nullptr;
+        once();
     }
-    ~small_fs() {
-        if (mounted)
-            umount2(dir.c_str(), MNT_DETACH);
+    return 0;
+}
+
+// A link switched to another table while a reader is half way through:
+// the reader reads the directory it locked, one whole table.
+TEST(TableDirectory, ALinkSwitchedUnderAReaderGivesOneTable) {
+    std::string top = make_temp_dir();
+    for (const char *name : {"/a", "/b"})
+        ASSERT_EQ(mkdir((top + name).c_str(), 0755), 0);
+    write_set(top + "/a", "A+rates");
+    write_set(top + "/b", "B+rates");
+    std::string a = read_as_reader(top + "/a"), b = read_as_reader(top + "/b");
+    ASSERT_TRUE(a != b);
+    static std::string link;
+    link = top + "/current";
+    ASSERT_EQ(symlink("a", link.c_str()), 0);
+    between_reads = [] {
+        std::string next = link + ".next";
+        EXPECT_EQ(symlink("b", next.c_str()), 0);
+        EXPECT_EQ(std::rename(next.c_str(), link.c_str()), 0);
+    };
+    table_commit_hook = at_third_read;
+    bool ok;
+    std::string why;
+    std::string got = read_as_reader(link, &ok, &why);
+    table_commit_hook = nullptr;
+    EXPECT_TRUE(ok) << why;
+    EXPECT_EQ(between_reads, nullptr);  // the link was switched
+    EXPECT_TRUE(got == a) << (got == b ? "b" : "a mix");
+    EXPECT_TRUE(read_as_reader(link) == b);
+}
+
+// A reader that may not open the table directory reads without the lock;
+// a replacement made while it reads is seen, and the table read again.
+TEST(TableDirectory, AReaderWithoutTheLockNeverMixes) {
+    if (const char *missing = other_user_missing())
+        GTEST_SKIP() << missing;
+    mode_t mask = umask(022);
+    static std::string dir;
+    dir = open_temp_dir() + "/root";
+    ASSERT_EQ(mkdir(dir.c_str(), 0711), 0);
+    write_grid(dir, grid_a());
+    static table_text expected[2];
+    char why[600];
+    ASSERT_TRUE(read_table_text(dir.c_str(), &expected[0], why, sizeof why)) << why;
+    write_grid(dir, grid_b());
+    ASSERT_TRUE(read_table_text(dir.c_str(), &expected[1], why, sizeof why)) << why;
+    write_grid(dir, grid_a());
+    int asked[2], done[2];
+    ASSERT_EQ(pipe(asked), 0);
+    ASSERT_EQ(pipe(done), 0);
+    fflush(nullptr);
+    pid_t writer = fork();
+    if (writer == 0) {  // root's writer: grid_b when the reader asks
+        char c;
+        if (read(asked[0], &c, 1) == 1)
+            write_grid(dir, grid_b());
+        _exit(write(done[1], "x", 1) == 1 ? 0 : 1);
     }
-};
+    static int ask, answer;
+    ask = asked[1];
+    answer = done[0];
+    int status = as_nobody([] {
+        between_reads = [] {
+            char c;
+            if (write(ask, "x", 1) != 1 || read(answer, &c, 1) != 1)
+                _exit(3);
+        };
+        table_commit_hook = at_third_read;
+        static table_text got;
+        std::memset(&got, 0, sizeof got);
+        char reason[600];
+        if (!read_table_text(dir.c_str(), &got, reason, sizeof reason))
+            return 4;
+        if (between_reads != nullptr)
+            return 5;  // read without being raced
+        return std::memcmp(&got, &expected[1], sizeof got) == 0 ? 0
+               : std::memcmp(&got, &expected[0], sizeof got) == 0 ? 1
+                                                                  : 2;  // a mix
+    });
+    int writer_status;
+    waitpid(writer, &writer_status, 0);
+    umask(mask);
+    EXPECT_EQ(status, 0) << "1: the old table though it was replaced, 2: a mix";
+}
+
+// A writer of rates into a directory without "rates" makes it before it
+// takes any lock: it waits for a reader of the table with rates/ there.
+TEST(TableDirectory, RatesAreMadeBeforeTheLock) {
+    std::string dir = write_set(make_temp_dir(), "A");
+    table_lock held;
+    char why[600];
+    ASSERT_TRUE(table_lock_take(&held, dir.c_str(), table_access::read, 0, why, sizeof why)) << why;
+    fflush(nullptr);
+    pid_t writer = fork();
+    if (writer == 0) {
+        table_lock_release(&held);  // the parent's copy holds it
+        node_grid b = grid_b(), rates = rates_of(b);
+        char reason[600];
+        _exit(write_table_and_rates(b, &rates, dir.c_str(), reason, sizeof reason) ? 0 : 1);
+    }
+    struct stat st;
+    for (int i = 0; i < 200 && stat((dir + "/rates").c_str(), &st) != 0; ++i)
+        usleep(10000);
+    EXPECT_EQ(stat((dir + "/rates").c_str(), &st), 0);
+    EXPECT_EQ(waitpid(writer, nullptr, WNOHANG), 0);  // still waiting for the lock
+    EXPECT_EQ(table_in(dir), "A");
+    table_lock_release(&held);
+    int status;
+    waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(table_in(dir), "B+rates");
+}
 
 // An intact table is read where nothing can be written: with no inode
-// left, and on a read-only file system that holds a journal never sealed.
+// left, on a read-only file system that holds a journal never sealed, or a
+// sealed one whose files all still hold the old table; where they do not,
+// the reader says what is wrong and what to do.
 TEST(TableDirectory, ReadWhereNothingCanBeWritten) {
-    small_fs fs("size=1m,nr_inodes=16");
+    small_fs fs("size=1m,nr_inodes=64");
     if (!fs.mounted)
         GTEST_SKIP() << "cannot mount a small file system here (needs root)";
-    std::string dir = fs.dir + "/t";
+    const struct {
+        const char *journal;  // "open", or the step the writer was killed at
+        int kill_at;
+        bool read;
+    } cases[] = {{"open", -1, true}, {"sealed, no file changed yet", 2, true}, {"sealed, half way", 12, false}};
+    texts_a(), texts_b();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.journal);
+        ASSERT_EQ(mount(nullptr, fs.dir.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+        std::string dir = fs.dir + "/t";
+        ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        write_grid(dir, grid_a());
+        if (c.kill_at < 0) {
+            write_file(dir + "/" + TABLE_COMMIT_FILE, "wmm_ss journal4\nopen   \n");
+        } else {
+            ASSERT_TRUE(killed_in_child([&] {
+                steps_to_kill = c.kill_at;
+                table_commit_hook = kill_at_step;
+                write_grid(dir, grid_b());
+            }));
+        }
+        ASSERT_EQ(mount(nullptr, fs.dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        char why[600];
+        EXPECT_EQ(take_lock(dir, why, sizeof why), c.read) << why;
+        if (!c.read) {
+            EXPECT_NE(std::string(why).find("Read-only file system (a replacement of the table there was left "
+                                            "unfinished; run this again where"),
+                      std::string::npos)
+                << why;
+        }
+        EXPECT_FALSE(write_table_files(grid_b(), dir.c_str(), why, sizeof why));
+        EXPECT_NE(std::string(why).find("Read-only file system"), std::string::npos) << why;
+    }
+    ASSERT_EQ(mount(nullptr, fs.dir.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+
+    std::string dir = fs.dir + "/full";
     ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
     write_grid(dir, grid_a());
     for (int i = 0; mknod((fs.dir + "/fill" + std::to_string(i)).c_str(), S_IFREG | 0600, 0) == 0; ++i) {
@@ -734,13 +910,6 @@ TEST(TableDirectory, ReadWhereNothingCanBeWritten) {
     char why[600];
     EXPECT_TRUE(take_lock(dir, why, sizeof why)) << why;
     EXPECT_EQ(table_in(dir), "A");
-
-    ASSERT_EQ(unlink((fs.dir + "/fill0").c_str()), 0);
-    write_file(dir + "/" + TABLE_COMMIT_FILE, "wmm_ss journal3\nopen   \n");
-    ASSERT_EQ(mount(nullptr, fs.dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
-    EXPECT_TRUE(take_lock(dir, why, sizeof why)) << why;
-    EXPECT_FALSE(write_table_files(grid_b(), dir.c_str(), why, sizeof why));
-    EXPECT_NE(std::string(why).find("Read-only file system"), std::string::npos) << why;
 }
 
 // A replacement on a disk that fills up at any point: the old table or the

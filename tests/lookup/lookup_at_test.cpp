@@ -105,12 +105,23 @@ TEST(LookupAt, NaNOutsideTheValidityAndForAPairThatDoesNotBelong) {
         {"a declination table as rates",
          [](pair_of_tables &q) { q.rates.quantity = DECL_QUANTITY_DECLINATION; }},
         {"rates as the table", [](pair_of_tables &q) { q.table.quantity = DECL_QUANTITY_DECLINATION_RATE; }},
+        {"a date of infinity", [](pair_of_tables &q) { q.table.date = q.rates.date = INFINITY; }},
+        {"a date of -infinity", [](pair_of_tables &q) { q.table.date = q.rates.date = -INFINITY; }},
     };
     for (auto &c : cases) {
         pair_of_tables q = make_pair_of(varied_grid(), rates_grid());
         c.damage(q);
         EXPECT_TRUE(std::isnan(decl_lookup_at(&q.table, &q.rates, 10.0f, 20.0f, 2026.0f))) << c.what;
         EXPECT_EQ(decl_check_rates(&q.table, &q.rates), DECL_ERROR_RATES) << c.what;
+    }
+    // A table the lookup does not read (the bounds beside a header's
+    // rates), passed as either, is refused as decl_try_lookup_at refuses it.
+    for (bool as_rates : {false, true}) {
+        pair_of_tables q = make_pair_of(varied_grid(), rates_grid());
+        (as_rates ? q.rates : q.table).form = DECL_FORM_BOUNDS;
+        float degrees;
+        EXPECT_EQ(decl_try_lookup_at(&q.table, &q.rates, 10.0f, 20.0f, 2026.0f, &degrees), DECL_ERROR_FORM);
+        EXPECT_EQ(decl_check_rates(&q.table, &q.rates), DECL_ERROR_FORM) << as_rates;
     }
     // A validity without end is refused once, by the check.
     pair_of_tables endless = make_pair_of(varied_grid(), rates_grid());

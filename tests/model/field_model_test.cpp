@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -312,6 +313,8 @@ TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
     const std::string good = records(own + own_terms);
     std::string crlf = good;
     crlf.insert(80, "\r");
+    std::string cr_only = good + records(" 2  0  10.0  0.0  0.0  0.0 WMM2000 3\n");
+    std::replace(cr_only.begin(), cr_only.end(), '\n', '\r');
     struct {
         std::string text, reason;
     } cases[] = {
@@ -359,8 +362,10 @@ TEST(FieldModel, MalformedFilesAreRefusedWithAReason) {
          "WMM2000, the last model, has no rates (its rates' degree is 0)"},
         {blocks(31), "line 91: more than 30 models"},
         {good + "\n", "line 4: corrupt record: 0 characters"},
-        {good.substr(0, 200), "line 3: corrupt record: 38 characters at the file's end (the file is cut short)"},
+        {good.substr(0, 200),
+         "line 3: corrupt record: 38 characters at the file's end (the file is cut short)"},
         {"\xEF\xBB\xBF" + good, "line 1 begins with a byte-order mark"},
+        {cr_only, "line 1 is longer than 255 characters (its lines end in CR alone)"},
         {own + own_terms,
          "line 1: corrupt record: 66 characters, where every line of the calculator's format has 80"},
         {crlf, "line 1: corrupt record: 81 characters ending in CR (a CR LF line end)"},

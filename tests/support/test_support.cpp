@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,6 +120,15 @@ const unwritable_stdout UNWRITABLE_STDOUTS[2] = {
     {"> /dev/full", "No space left on device"},
     {">&-", "Bad file descriptor"},
 };
+
+small_fs::small_fs(const char *options) : dir(make_temp_dir()) {
+    mounted = mount("tmpfs", dir.c_str(), "tmpfs", 0, options) == 0;
+}
+
+small_fs::~small_fs() {
+    if (mounted)
+        umount2(dir.c_str(), MNT_DETACH);
+}
 
 int steps_to_kill;
 int kill_at_step(const char *, int) {

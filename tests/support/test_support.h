@@ -77,6 +77,15 @@ bool killed_in_child(F body) {
     return WIFSIGNALED(status);
 }
 
+// A small file system of its own, mounted for a test (root only): mounted
+// is false where it cannot be.
+struct small_fs {
+    std::string dir;
+    bool mounted;
+    explicit small_fs(const char *options);
+    ~small_fs();
+};
+
 // A hook of a replacement's steps (table_commit_hook) that kills the
 // process at step steps_to_kill (counted down).
 extern int steps_to_kill;

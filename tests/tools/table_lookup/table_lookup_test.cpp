@@ -209,7 +209,7 @@ TEST(TableLookup, WhatAnotherUserPlantsIsRefused) {
     r = table_lookup(dir, "--table shared 45 -122");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("shared/wmm_ss.commit: refused as a journal (owned by neither"), std::string::npos)
+    EXPECT_NE(r.err.find("shared/wmm_ss.commit: refused as a journal (another user's (uid 65534)"), std::string::npos)
         << r.err;
 
     ASSERT_EQ(std::remove((dir + "/shared/wmm_ss.commit").c_str()), 0);
