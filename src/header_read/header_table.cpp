@@ -427,7 +427,8 @@ bool read_header_table(const char *path, header_table *table, char *why, int why
     if (source)
         write_source_body(out, declaring, table->name, table->view, rates);
     else
-        write_header_body(out, table->name, table->view, rates, has_grid);
+        write_header_body(out, table->name, table->view, rates, has_grid,
+                          std::strncmp(body, "#ifndef " HEADER_GUARD_PREFIX, 8 + sizeof HEADER_GUARD_PREFIX - 1) != 0);
     std::fclose(out);
     size_t k = 0;
     const char *rest = body;

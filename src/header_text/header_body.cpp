@@ -177,12 +177,16 @@ static void write_table(FILE *out, const char *name, const decl_table &table, co
     std::fputs("\n};\n\n", out);
 }
 
-static void write_guard(FILE *out, const char *name) {
-    char guard[HEADER_NAME_MAX + 3];
-    size_t n = 0;
-    for (; name[n] != '\0' && n < HEADER_NAME_MAX; ++n)
-        guard[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[n])));
-    std::snprintf(guard + n, sizeof guard - n, "_H");
+static void write_guard(FILE *out, const char *name, bool old_guard = false) {
+    char guard[sizeof HEADER_GUARD_PREFIX + HEADER_NAME_MAX + 3];
+    if (old_guard) {
+        size_t n = 0;
+        for (; name[n] != '\0' && n < HEADER_NAME_MAX; ++n)
+            guard[n] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[n])));
+        std::snprintf(guard + n, sizeof guard - n, "_H");
+    } else {
+        std::snprintf(guard, sizeof guard, HEADER_GUARD_PREFIX "%.*s_H", HEADER_NAME_MAX, name);
+    }
     std::fprintf(out, "#ifndef %s\n#define %s\n\n#include \"declination.h\"\n\n", guard, guard);
 }
 
@@ -214,8 +218,8 @@ static void write_tables(FILE *out, const char *name, const decl_table &table, c
 }
 
 void write_header_body(FILE *out, const char *name, const decl_table &table, const decl_table *rates,
-                       bool grid_line) {
-    write_guard(out, name);
+                       bool grid_line, bool old_guard) {
+    write_guard(out, name, old_guard);
     write_tables(out, name, table, rates, false, grid_line);
     std::fputs("#endif\n", out);
 }

@@ -12,9 +12,15 @@
 // The guard, the tables (NAME, NAME_rates and NAME_error, those it has)
 // with their arrays, and "#endif". rates may be null. Without grid_line
 // the structs end before their grid, as in headers written before tables
-// said their grid.
+// said their grid; with old_guard the guard is NAME_H in capitals, as in
+// headers written before it was HEADER_GUARD_PREFIX NAME "_H".
 void write_header_body(FILE *out, const char *name, const decl_table &table, const decl_table *rates,
-                       bool grid_line = true);
+                       bool grid_line = true, bool old_guard = false);
+
+// What a header's guard begins with: the name follows verbatim, then "_H",
+// so that two names never share a guard and none is a common header's
+// (CONFIG_H).
+#define HEADER_GUARD_PREFIX "DECL_HEADER_"
 
 // The header of --c-source: the extern declarations of NAME, NAME_rates
 // and NAME_error (those it has), in C and C++.

@@ -298,11 +298,12 @@ const char *header_name_problem(const char *name) {
             return "not a C identifier (letters, digits and _, at most 63, not first a digit)";
     if (name[0] == '_' || std::strstr(name, "__") != nullptr)
         return "reserved to the compiler and the C library (a leading _ or a double __)";
-    // The header's guard is NAME_H in capitals; DECLINATION_H is
-    // declination.h's. Its decl_ and DECL_ names are the library's, all
-    // but decl_table_*, which is left to tables (the default name).
+    // The library's own name is not a table's (the headers of earlier
+    // builds guarded it as DECLINATION_H, declination.h's guard). Its decl_
+    // and DECL_ names are the library's, all but decl_table_*, which is left
+    // to tables (the default name).
     if (strcasecmp(name, "declination") == 0)
-        return "its include guard DECLINATION_H is declination.h's";
+        return "the library's own name (declination.h)";
     if (strncasecmp(name, "decl_", 5) == 0 && std::strncmp(name, "decl_table_", 11) != 0)
         return "declination.h's prefix (decl_ and DECL_ name the library; decl_table_NAME is free)";
     char defined[HEADER_NAME_MAX + 40];

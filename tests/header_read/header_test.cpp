@@ -71,7 +71,7 @@ TEST(TableHeader, SaysWhatItHolds) {
     for (const char *part :
          {"WMM-2025 at 2026.97", "form      packed, ", " bytes\n", "|latitude| <= 60: median 0.", "p95 0.",
           "max ", "static const struct decl_table decl_table_today DECL_FLASH = {",
-          "#ifndef DECL_TABLE_TODAY_H"})
+          "#ifndef DECL_HEADER_decl_table_today_H"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     // make_table's report gives the same size as the comment.
     size_t at = text.find("form      packed, ") + 18;
@@ -83,6 +83,33 @@ TEST(TableHeader, SaysWhatItHolds) {
                                    " in flash; |latitude| <= 60: median 0."),
               0u)
         << m.packed_report;
+}
+
+// A header of the builds before the guard took its prefix (NAME_H in
+// capitals) still reads back as its table; a guard of neither kind does not.
+TEST(TableHeader, AGuardOfEarlierBuildsStillReads) {
+    const made_table &m = today();
+    ASSERT_EQ(m.result.status, 0) << m.result.err;
+    std::string text = read_file(m.dir + "/packed.h");
+    const std::string now = "DECL_HEADER_decl_table_today_H";
+    const struct {
+        const char *guard;
+        bool read;
+    } cases[] = {{"DECL_TABLE_TODAY_H", true}, {"DECL_TABLE_today_H", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.guard);
+        std::string old = text;
+        for (size_t at; (at = old.find(now)) != std::string::npos;)
+            old.replace(at, now.size(), c.guard);
+        write_file(m.dir + "/old.h", old);
+        static header_table read, again;
+        char why[512];
+        EXPECT_EQ(read_header_table((m.dir + "/old.h").c_str(), &read, why, sizeof why), c.read) << why;
+        ASSERT_TRUE(read_header_table((m.dir + "/packed.h").c_str(), &again, why, sizeof why)) << why;
+        if (c.read) {
+            EXPECT_EQ(decl_lookup(&read.view, 45.0f, -122.0f), decl_lookup(&again.view, 45.0f, -122.0f));
+        }
+    }
 }
 
 TEST(TableHeader, AnotherDesignSaysItselfAndReadsBack) {

@@ -331,4 +331,29 @@ TEST(MakeTableHeader, EveryNameTakenCompiles) {
     }
 }
 
+// Every name its own guard: two names apart only in case are two headers
+// one source includes, and a table named "config" does not hide the
+// firmware's own config.h (guarded CONFIG_H) included after it.
+TEST(MakeTableHeader, GuardsNeverCollide) {
+    std::string dir = make_temp_dir();
+    for (const char *name : {"today", "TODAY", "config"}) {
+        run_result r = make_table(dir, std::string("--c-header ") + name + "_table.h --name " + name);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    write_file(dir + "/config.h", "#ifndef CONFIG_H\n#define CONFIG_H\n#define FIRMWARE_SETTING 1\n#endif\n");
+    write_file(dir + "/caller.c",
+               "#include \"today_table.h\"\n#include \"TODAY_table.h\"\n#include \"config_table.h\"\n"
+               "#include \"config.h\"\n"
+               "const struct decl_table *caller_tables(int k);\n"
+               "const struct decl_table *caller_tables(int k) {\n"
+               "    return k == FIRMWARE_SETTING ? &today : k == 2 ? &TODAY : &config;\n}\n");
+    std::string flags = std::string(" -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I. -I") + INCLUDE_DIR;
+    for (const std::string &compile : {std::string(HOST_C_COMPILER) + " -std=c99" + flags + " caller.c",
+                                       std::string(HOST_CXX_COMPILER) + " -std=c++11 -x c++" + flags + " caller.c"}) {
+        run_result c = run_program(dir, "/bin/sh", "", "-c '" + compile + "'");
+        EXPECT_EQ(c.status, 0) << compile << "\n" << c.err;
+    }
+    EXPECT_NE(read_file(dir + "/config_table.h").find("#ifndef DECL_HEADER_config_H\n"), std::string::npos);
+}
+
 }  // namespace
