@@ -9,6 +9,7 @@ set(CMAKE_CXX_COMPILER arm-none-eabi-g++)
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(CMAKE_C_FLAGS_INIT "${ARM_CPU_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${ARM_CPU_FLAGS}")
+set(CMAKE_ASM_FLAGS_INIT "${ARM_CPU_FLAGS}")
 # The firmware starts itself (device/firmware/start_arm.c), needs no C++
 # library, and talks to the simulator through semihosting; newlib's stubs
 # stand in for the rest.

@@ -1,5 +1,5 @@
 // The on-target check of the second-difference walk, which on AVR is
-// written in assembly (src/lookup/differences_node.cpp): it meets the
+// written in assembly (src/lookup/differences_walk_avr.S): it meets the
 // portable walk, built beside it, on the bytes of a real table read from
 // anywhere in them, cut at any length, from every column a section holds to
 // the next, for each half turn; so every code, escape, turn and cut the
