@@ -156,27 +156,32 @@ static bool make_rates_dir(table_lock *lock, char *why, int why_size) {
 
 // A reader that may not open dir to lock it: the directory is held by an
 // O_PATH descriptor (every file is still read relative to it), and what is
-// read is checked afterwards (table_lock_read_whole). A journal there, or
-// a directory it cannot reach at all, is refused.
-static bool take_unlocked(table_lock *lock, int error, char *why, int why_size) {
+// read is checked afterwards (table_lock_read_whole). While a journal is
+// there it waits, as long as a locked reader would, then refuses; so does
+// a directory it cannot reach at all.
+static bool take_unlocked(table_lock *lock, int error, int wait_ms, char *why, int why_size) {
     lock->dir_fd = error == EACCES ? open(shown(lock->dir), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
-    struct stat st;
-    if (lock->dir_fd >= 0 && fstatat(lock->dir_fd, TABLE_COMMIT_FILE, &st, AT_SYMLINK_NOFOLLOW) != 0 &&
-        errno == ENOENT) {
-        lock->unlocked = true;
-        return true;
-    }
-    if (lock->dir_fd >= 0) {
-        close(lock->dir_fd);
-        lock->dir_fd = -1;
-        std::snprintf(why, why_size,
-                      "%s: a replacement of the table there is under way or was left unfinished, and "
-                      "this user may not open the directory to wait for it: %s",
-                      shown(lock->dir), std::strerror(error));
+    if (lock->dir_fd < 0) {
+        std::snprintf(why, why_size, "%s: cannot open: %s", shown(lock->dir), std::strerror(error));
         return false;
     }
-    std::snprintf(why, why_size, "%s: cannot open: %s", shown(lock->dir), std::strerror(error));
-    return false;
+    double deadline = seconds_now() + wait_ms / 1000.0;
+    struct stat st;
+    while (fstatat(lock->dir_fd, TABLE_COMMIT_FILE, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
+        if (seconds_now() > deadline) {
+            close(lock->dir_fd);
+            lock->dir_fd = -1;
+            std::snprintf(why, why_size,
+                          "%s: a replacement of the table there is under way or was left unfinished "
+                          "(waited %d s), and this user may not open the directory to put it back: %s",
+                          shown(lock->dir), wait_ms / 1000, std::strerror(error));
+            return false;
+        }
+        timespec pause = {0, 2000000};
+        nanosleep(&pause, nullptr);
+    }
+    lock->unlocked = true;
+    return true;
 }
 
 bool table_lock_take(table_lock *lock, const char *dir, table_access access, int wait_ms, char *why,
@@ -197,7 +202,7 @@ bool table_lock_take(table_lock *lock, const char *dir, table_access access, int
         // directory it may not open.
         int error = errno;
         if (access == table_access::read && rates_dir == nullptr)
-            return take_unlocked(lock, error, why, why_size);
+            return take_unlocked(lock, error, wait_ms, why, why_size);
         std::snprintf(why, why_size, "%s: cannot open: %s", shown(dir), std::strerror(error));
         return false;
     }

@@ -826,8 +826,20 @@ TEST(TableDirectory, AReaderWithoutTheLockNeverMixes) {
     });
     int writer_status;
     waitpid(writer, &writer_status, 0);
-    umask(mask);
     EXPECT_EQ(status, 0) << "1: the old table though it was replaced, 2: a mix";
+
+    // A replacement left unfinished there: waited for, then refused.
+    killed_half_way(dir);
+    umask(mask);
+    EXPECT_EQ(as_nobody([] {
+                  char reason[600];
+                  bool taken = take_lock(dir, reason, sizeof reason, table_access::read, nullptr, 50);
+                  return !taken && std::strstr(reason, "was left unfinished (waited 0 s), and this user may "
+                                                       "not open the directory") != nullptr
+                             ? 0
+                             : 1;
+              }),
+              0);
 }
 
 // A writer of rates into a directory without "rates" makes it before it
