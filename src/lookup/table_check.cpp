@@ -25,7 +25,7 @@ bool range_of(uint8_t quantity, quantity_range *range) {
 
 // The grid's members as read_grid takes them, and those it does not read
 // when the step is 0 held to 0.
-static bool check_grid(const decl_table *table, grid_geometry *grid) {
+static bool read_checked_grid(const decl_table *table, grid_geometry *grid) {
     if (!read_grid(table, grid))
         return false;
     return read_u8(&table->grid.step) != 0 ||
@@ -53,7 +53,7 @@ static decl_error check_nodes(const decl_table *table) {
     if (code_of_form(table) == nullptr)
         return DECL_ERROR_FORM;
 #endif
-    if (!check_grid(table, &grid))
+    if (!read_checked_grid(table, &grid))
         return DECL_ERROR_DESIGN;
     if (form == DECL_FORM_PACKED)
         return LINKED(check_packed_table) ? check_packed_table(table, grid) : DECL_ERROR_FORM;
