@@ -1,6 +1,7 @@
 #include "design_choice.h"
 
 #include "design_grid.h"
+#include "model_form.h"
 #include "device_cost.h"
 #include "error_figures.h"
 #include "lookup_error.h"
@@ -91,8 +92,8 @@ static void each_design(const field_at_date &field, int quantity, int target, F 
                         decl_check(&view) != DECL_OK)
                         continue;
                     pair.view = view;  // the last made, into packed: the same nodes as the first
-                    pair.choice[pair.count++] =
-                        design_choice{design, form, table_flash(view, target), median_lookup_cost(view, target), {}};
+                    pair.choice[pair.count++] = design_choice{
+                        design, form, table_flash(view, target), median_lookup_cost(view, target), {}, 0, 0, false};
                 }
                 if (pair.count > 0)
                     visit(&pair);
@@ -100,9 +101,50 @@ static void each_design(const field_at_date &field, int quantity, int target, F 
         }
 }
 
+// The coefficient steps a choice looks at, in nT.
+static const double MODEL_STEPS[] = {1, 2, 4};
+
+// Calls visit(choice, table) for each model form of every_model_design's,
+// its bytes and cycles on target, not yet measured.
+template<class F>
+static void each_model_design(const field_model &model, double date, bool secular_variation, int quantity,
+                              int target, F visit) {
+    static model_form form;
+    char why[200];
+    const int degree = model.block[field_block_for(model, date)].degree;
+    for (int n = 1; n <= degree && n <= DECL_MODEL_MAX_DEGREE; ++n)
+        for (double step : MODEL_STEPS) {
+            model_form_options options;
+            options.degree = n;
+            options.step_nt = step;
+            options.secular_variation = secular_variation;
+            if (!encode_model_form(model, date, options, &form, why, sizeof why))
+                continue;
+            decl_table table = model_form_table(form, static_cast<uint8_t>(quantity));
+            if (decl_check(&table) != DECL_OK)
+                continue;
+            design_choice c = {DEFAULT_DESIGN, DECL_FORM_MODEL, table_flash(table, target),
+                               median_lookup_cost(table, target), {}, n, step, secular_variation};
+            visit(&c, table);
+        }
+}
+
+int every_model_design(const field_model &model, double date, bool secular_variation,
+                       const field_at_date &field, int quantity, long points, int target, design_choice out[],
+                       int max) {
+    int count = 0;
+    each_model_design(model, date, secular_variation, quantity, target, [&](design_choice *c, const decl_table &t) {
+        if (count >= max)
+            return;
+        measure_design(t, field, points, &c->figures);
+        out[count++] = *c;
+    });
+    return count;
+}
+
 int extra_bytes(const design_request &request, const table_design &design, const node_grid &grid) {
     int bytes = request.bounds_bytes > 0 ? arrays_flash(&request.bounds_bytes, 1, request.target) : 0;
-    if (request.model == nullptr)
+    if (request.model == nullptr || !request.rates)
         return bytes;
     const int step = request.rate_step != 0 ? request.rate_step : design.step;
     if (step % design.step != 0)
@@ -128,59 +170,85 @@ static bool add_extras(const design_request &request, const node_grid &grid, des
     return true;
 }
 
+// The bytes a request's bounds add to a model form, which carries its own
+// rates.
+static int model_extras(const design_request &request) {
+    return request.bounds_bytes > 0 ? arrays_flash(&request.bounds_bytes, 1, request.target) : 0;
+}
+
 bool choose_design(const field_at_date &field, int quantity, bool budget, double limit, long points,
                    const design_request &request, design_choice *choice, bool *too_slow) {
     bool found = false, any = false, fast = false;
     design_choice nearest = {}, fastest = {};
-    node_grid *nearest_grid = nullptr;
+    const node_grid *nearest_grid = nullptr;
     static node_grid kept;
-    each_design(field, quantity, request.target, [&](design_pair *pair) {
-        for (int i = 0; i < pair->count; ++i) {
-            design_choice c = pair->choice[i];
-            if (!fast || c.cycles < fastest.cycles)
-                fastest = c;
-            fast = true;
-            if (request.cycles > 0 && c.cycles > request.cycles)
-                continue;
-            if (budget) {
-                // Over the budget only the bytes matter: the nearest is the
-                // smallest (by its table; its extras are added at the end).
-                if (!any || c.bytes < nearest.bytes) {
-                    nearest = c;
-                    kept = *pair->grid;
-                    nearest_grid = &kept;
-                }
-                any = true;
-                if (c.bytes > limit)
-                    continue;
-                measure_pair(pair, field, points);
-                c.figures = pair->choice[i].figures;
-                // The extras (a rate fit) only for a design that would be taken.
-                if ((found && !more_accurate(c, *choice)) || !add_extras(request, *pair->grid, &c) ||
-                    c.bytes > limit)
-                    continue;
-                *choice = c;
-                found = true;
-                continue;
-            }
-            if (found && c.bytes > choice->bytes)
-                continue;
-            measure_pair(pair, field, points);
-            c.figures = pair->choice[i].figures;
-            if (!any || more_accurate(c, nearest))
+    // One candidate: measure(&c) fills its figures, extras(&c) adds what
+    // it carries (false: it cannot); grid its nodes (null: a model form).
+    auto consider = [&](design_choice c, auto &&measure, auto &&extras, const node_grid *grid) {
+        if (!fast || c.cycles < fastest.cycles)
+            fastest = c;
+        fast = true;
+        if (request.cycles > 0 && c.cycles > request.cycles)
+            return;
+        if (budget) {
+            // Over the budget only the bytes matter: the nearest is the
+            // smallest (by its table; its extras are added at the end).
+            if (!any || c.bytes < nearest.bytes) {
                 nearest = c;
-            any = true;
-            if (c.figures.p95 > limit || !add_extras(request, *pair->grid, &c))
-                continue;
-            if (!found || c.bytes < choice->bytes || (c.bytes == choice->bytes && more_accurate(c, *choice))) {
-                *choice = c;
-                found = true;
+                if (grid != nullptr)
+                    kept = *grid;
+                nearest_grid = grid != nullptr ? &kept : nullptr;
             }
+            any = true;
+            if (c.bytes > limit)
+                return;
+            measure(&c);
+            // The extras (a rate fit) only for a design that would be taken.
+            if ((found && !more_accurate(c, *choice)) || !extras(&c) || c.bytes > limit)
+                return;
+            *choice = c;
+            found = true;
+            return;
         }
+        if (found && c.bytes > choice->bytes)
+            return;
+        measure(&c);
+        if (!any || more_accurate(c, nearest))
+            nearest = c;
+        any = true;
+        if (c.figures.p95 > limit || !extras(&c))
+            return;
+        if (!found || c.bytes < choice->bytes || (c.bytes == choice->bytes && more_accurate(c, *choice))) {
+            *choice = c;
+            found = true;
+        }
+    };
+    each_design(field, quantity, request.target, [&](design_pair *pair) {
+        for (int i = 0; i < pair->count; ++i)
+            consider(
+                pair->choice[i],
+                [&](design_choice *c) {
+                    measure_pair(pair, field, points);
+                    c->figures = pair->choice[i].figures;
+                },
+                [&](design_choice *c) { return add_extras(request, *pair->grid, c); }, pair->grid);
     });
+    if (request.model != nullptr)
+        each_model_design(*request.model, request.date, request.rates, quantity, request.target,
+                          [&](design_choice *m, const decl_table &table) {
+                              consider(
+                                  *m, [&](design_choice *c) { measure_design(table, field, points, &c->figures); },
+                                  [&](design_choice *c) {
+                                      c->bytes += model_extras(request);
+                                      return true;
+                                  },
+                                  nullptr);
+                          });
     *too_slow = !any;
     if (!found) {
-        if (budget && nearest_grid != nullptr)
+        if (budget && nearest.form == DECL_FORM_MODEL)
+            nearest.bytes += model_extras(request);
+        else if (budget && nearest_grid != nullptr)
             add_extras(request, *nearest_grid, &nearest);
         *choice = any ? nearest : fastest;
     }
@@ -189,6 +257,11 @@ bool choose_design(const field_at_date &field, int quantity, bool budget, double
 
 void describe_design(const design_choice &c, int quantity, char *text, int text_size) {
     const quantity_info &q = quantity_of(quantity);
+    if (c.form == DECL_FORM_MODEL) {
+        std::snprintf(text, text_size, "model form to degree %d, coefficients in steps of %g nT%s, %d bytes in flash",
+                      c.degree, c.coefficient_step, c.secular_variation ? " with secular variation" : "", c.bytes);
+        return;
+    }
     bool degrees = quantity == DECL_QUANTITY_DECLINATION || quantity == DECL_QUANTITY_INCLINATION;
     std::snprintf(text, text_size, "%d-degree grid, fitted %g-%s nodes, %s%s, %d bytes in flash", c.design.step,
                   static_cast<double>(q.scale) / c.design.divisions, degrees ? "degree" : q.unit,

@@ -31,6 +31,11 @@ struct design_choice {
     int bytes;
     long cycles;
     design_figures figures;
+    // The model form (DECL_FORM_MODEL): its degree, coefficient step and
+    // rates; design is unused then.
+    int degree;
+    double coefficient_step;
+    bool secular_variation;
 };
 
 // What a choice is for: the device (enum device_target) whose flash the
@@ -43,7 +48,11 @@ struct design_choice {
 struct design_request {
     int target;
     long cycles;
-    const field_model *model;  // null: no rates
+    // The model the designs come from: with it the model forms are
+    // candidates too (with secular variation where rates are asked for, for
+    // they carry their own); null: tables alone, without rates.
+    const field_model *model;
+    bool rates;
     double from, date, until;
     int rate_step;
     int bounds_bytes;  // the error bounds' codes; 0: none
@@ -71,6 +80,14 @@ bool choose_design(const field_at_date &field, int quantity, bool budget, double
 // the count.
 int every_design(const field_at_date &field, int quantity, long points, int target, design_choice out[],
                  int max);
+
+// The model forms a choice looks at for model at date (each degree of its
+// block, coefficients in steps of 1, 2 and 4 nT, with secular variation or
+// without), measured, into out (at most max), their bytes (the table's and
+// its struct's) and cycles on target; the count.
+int every_model_design(const field_model &model, double date, bool secular_variation,
+                       const field_at_date &field, int quantity, long points, int target, design_choice out[],
+                       int max);
 
 // Better by accuracy, as --budget takes it: p95 for |latitude| <= 60, then
 // 60..80, then rows in sections (the shorter walk), then fewer bytes.

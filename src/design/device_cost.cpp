@@ -50,6 +50,8 @@ int table_flash(const decl_table &t, int target) {
         if (t.packed.section_offsets != nullptr && packed_sections(d) > 1)
             bytes[count++] = t.packed.row_count * (packed_sections(d) - 1);
         bytes[count++] = t.packed.byte_count;
+    } else if (t.form == DECL_FORM_MODEL) {
+        bytes[count++] = t.packed.byte_count;
     } else if (t.form == DECL_FORM_COMPRESSED) {
         const decl_compressed &c = t.compressed;
         bytes[count++] = c.exception_slots * GRID_COLS * 2;
@@ -136,7 +138,26 @@ static const form_cost LOOKUP_COST[TARGETS] = {
     {1585, 1780, 27.7, 18.9},  // Cortex-M0, instructions
 };
 
+// The model form's lookup on each target: its fixed work (the geodetic
+// conversion, the checks) and each of its N (N + 2) terms, and each term's
+// rate where the form carries them (the coefficient moved to the year).
+// Fitted to the device benchmark's medians of model forms of several
+// degrees (docs/designs.md, "The cost model").
+struct model_cost {
+    double fixed, term, rate_term;
+};
+static const model_cost MODEL_COST[TARGETS] = {
+    {8000, 480, 40},  // ATmega2560, cycles
+    {400, 19, 2},     // Cortex-M4F, instructions
+    {2000, 110, 10},  // Cortex-M0, instructions
+};
+
 long median_lookup_cost(const decl_table &t, int target) {
+    if (t.form == DECL_FORM_MODEL && t.packed.byte_count >= 2) {
+        const int degree = t.packed.bytes[0], terms = degree * (degree + 2);
+        const model_cost &c = MODEL_COST[target];
+        return std::lround(c.fixed + terms * (c.term + ((t.packed.bytes[1] & 1) != 0 ? c.rate_term : 0)));
+    }
     if (t.form != DECL_FORM_PACKED && t.form != DECL_FORM_DIFFERENCES)
         return 0;
     const form_cost &cost = LOOKUP_COST[target];

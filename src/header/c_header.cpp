@@ -67,7 +67,9 @@ bool write_c_header(const header_request &request, header_facts *facts, char *wh
     const table_design &design = request.design;
     decl_table table, rate_table;
     const bool packed = form != DECL_FORM_COMPRESSED;
-    if (form == DECL_FORM_DIFFERENCES) {
+    if (request.made != nullptr) {
+        table = *request.made;
+    } else if (form == DECL_FORM_DIFFERENCES) {
         if (!pack_differences(grid, quantity, &packed_form, &table, design)) {
             std::snprintf(why, why_size, "a second difference lies beyond what the form holds");
             return false;
@@ -83,7 +85,9 @@ bool write_c_header(const header_request &request, header_facts *facts, char *wh
         std::snprintf(why, why_size, "the compressed form holds the 5-degree grid of whole units alone");
         return false;
     }
-    table = table_of(table, quantity, static_cast<float>(std::strtod(request.date_text, nullptr)), 0.0f, 0.0f);
+    if (request.made == nullptr)
+        table = table_of(table, quantity, static_cast<float>(std::strtod(request.date_text, nullptr)), 0.0f,
+                         0.0f);
     if (int error = decl_check(&table)) {
         std::snprintf(why, why_size, "the table is not valid: %s", table_error_text(error));
         return false;

@@ -43,6 +43,7 @@ struct header_request {
     table_design design;          // DEFAULT_DESIGN: the 5-degree grid of whole units
     const header_rates *rates;    // null: no rate table
     const header_bounds *bounds;  // null: no error bounds
+    const decl_table *made;       // a table made already (the model form); null: made of grid
     const char *model_name, *date_text;
     const field_at_date *field;  // the model at the date
     bool fitted;                 // nodes fitted to the lookup, not the model's at the node

@@ -2,6 +2,7 @@
 
 #include "error_bounds.h"
 #include "header_measure.h"
+#include "model_form.h"
 #include "quantity.h"
 
 #include <cctype>
@@ -84,6 +85,59 @@ static void write_cost_comment(FILE *out, const decl_table &table, bool with_rat
     }
 }
 
+// The flash of every array and struct the header defines, on each device.
+static void write_flash_line(FILE *out, const header_facts &f) {
+    std::fprintf(out,
+                 " *   flash     every array and struct here: %d bytes on the ATmega2560,\n"
+                 " *             at most %d on the Cortex-M4F and M0\n",
+                 f.flash_bytes[TARGET_ATMEGA2560], f.flash_bytes[TARGET_CORTEX_M4F]);
+}
+
+// A table of nodes: its grid and form.
+static void write_grid_lines(FILE *out, const decl_table &table, const header_facts &f) {
+    const table_design design = design_of(table);
+    // A table of whole rows has no section index: a lookup walks the row.
+    std::fprintf(out,
+                 " (decimal year)\n"
+                 " *   grid      every %d degrees, latitude -90..90 (%d rows), longitude -180..180\n"
+                 " *             (%d columns), %s\n"
+                 " *   form      %s%s, %d bytes\n",
+                 design.step, design.rows(), design.columns(), node_unit(table.quantity, design.divisions),
+                 form_name(table.form), design.whole_rows ? " in whole rows" : "", table_bytes(table));
+    write_flash_line(out, f);
+}
+
+// The model form: the degree, the coefficients' step and widths, the frame
+// it evaluates in and the years it answers for.
+static void write_model_lines(FILE *out, const decl_table &table, const header_facts &f) {
+    static decoded_model model;
+    char why[160];
+    if (!decode_model_form(table.packed.bytes, table.packed.byte_count, &model, why, sizeof why))
+        return;
+    char widths[4 * DECL_MODEL_MAX_DEGREE + 1] = "";
+    const uint8_t *w = table.packed.bytes + DECL_MODEL_HEADER_BYTES;
+    for (int n = 0; n < model.degree; ++n)
+        std::snprintf(widths + std::strlen(widths), sizeof widths - std::strlen(widths), "%s%d",
+                      n > 0 ? " " : "", w[n]);
+    std::fprintf(out,
+                 " *   form      model: the field model itself to degree %d, %d coefficients\n"
+                 " *             in steps of %g nT, packed by degree in bits %s\n",
+                 model.degree, model.degree * (model.degree + 2), model.step, widths);
+    if (model.secular_variation)
+        std::fprintf(out, " *             with their yearly rates in steps of %g nT a year\n", model.rate_step);
+    char years[80];
+    if (model.secular_variation)
+        std::snprintf(years, sizeof years, "any year from %g to %g", static_cast<double>(table.valid_from),
+                      static_cast<double>(table.valid_until));
+    else
+        std::snprintf(years, sizeof years, "at its date alone");
+    std::fprintf(out,
+                 " *             (%d bytes); evaluated on a sphere of %g km, geodetic on\n"
+                 " *             WGS-84, heights %g to %g km; answers %s\n",
+                 table.packed.byte_count, model.radius_km, model.lowest_km, model.highest_km, years);
+    write_flash_line(out, f);
+}
+
 void write_header_comment(FILE *out, const header_request &request, const decl_table &table,
                           const decl_table *rates, const header_facts &f) {
     const char *name = request.name;
@@ -97,23 +151,17 @@ void write_header_comment(FILE *out, const header_request &request, const decl_t
     write_plain(out, f.model_name);
     std::fputs(" at ", out);
     write_plain(out, f.date_text);
-    const table_design design = design_of(table);
-    // A table of whole rows has no section index: a lookup walks the row.
-    char form_text[80];
-    std::snprintf(form_text, sizeof form_text, "%s%s", form_name(table.form),
-                  design.whole_rows ? " in whole rows" : "");
+    if (table.form == DECL_FORM_MODEL) {
+        std::fputs(" (decimal year)\n", out);
+        write_model_lines(out, table, f);
+    } else {
+        write_grid_lines(out, table, f);
+    }
     std::fprintf(out,
-                 " (decimal year)\n"
-                 " *   grid      every %d degrees, latitude -90..90 (%d rows), longitude -180..180\n"
-                 " *             (%d columns), %s\n"
-                 " *   form      %s, %d bytes\n"
-                 " *   flash     every array and struct here: %d bytes on the ATmega2560,\n"
-                 " *             at most %d on the Cortex-M4F and M0\n"
                  " *   accuracy  against the model at %ld points, |latitude| <= 60: median %.3f,\n"
                  " *             p95 %.3f, max %.3f %s\n",
-                 design.step, design.rows(), design.columns(), node_unit(table.quantity, design.divisions),
-                 form_text, table_bytes(table), f.flash_bytes[TARGET_ATMEGA2560],
-                 f.flash_bytes[TARGET_CORTEX_M4F], f.points, f.median, f.p95, f.max, q.unit);
+                 f.points, f.median, f.p95, f.max, q.unit);
+    const table_design design = design_of(table);
     if (f.fitted)
         std::fputs(" *   nodes     fitted by least squares: the lookup lies closest to the model\n"
                    " *             over the sphere, not the model's value at each node\n",

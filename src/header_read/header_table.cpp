@@ -156,7 +156,7 @@ static bool struct_head(header_cursor *t, const char *name, bool *packed, decl_t
     if (!expect(t, head))
         return false;
     view->form = 0;
-    for (int form : {DECL_FORM_COMPRESSED, DECL_FORM_PACKED, DECL_FORM_DIFFERENCES}) {
+    for (int form : {DECL_FORM_COMPRESSED, DECL_FORM_PACKED, DECL_FORM_DIFFERENCES, DECL_FORM_MODEL}) {
         size_t n = std::strlen(form_enumerator(form));
         if (std::strncmp(t->p, form_enumerator(form), n) == 0 && t->p[n] == ',')
             view->form = static_cast<uint8_t>(form);
@@ -208,7 +208,7 @@ static bool grid_line(header_cursor *t, decl_grid *grid, bool *has_grid) {
     // form; the body is compared with the writer's in the end).
     static const char *const codes[] = {"    &decl_packed_code", "    &decl_packed_grid_code",
                                         "    &decl_compressed_code", "    &decl_differences_code",
-                                        "    DECL_NULL"};
+                                        "    &decl_model_code",      "    DECL_NULL"};
     for (const char *code : codes) {
         size_t length = std::strlen(code);
         if (static_cast<size_t>(end - line) == length && std::strncmp(line, code, length) == 0 &&
@@ -260,10 +260,24 @@ static bool read_one_table(header_cursor *t, const char *name, table_text *compr
     const char *member = std::strstr(at, whole_rows), *struct_end = std::strstr(at, "\n};\n");
     design.whole_rows = member != nullptr && struct_end != nullptr && member < struct_end;
     t->p = arrays;
-    if (packed ? !read_packed(t, name, design, packed_form) : !read_compressed(t, name, compressed))
+    if (fields.form == DECL_FORM_MODEL) {
+        // The model form: its bytes alone, in the packed form's member.
+        long bytes;
+        if (!array_head(t, "uint8_t", name, "bytes", PACKED_MAX_BYTES, &bytes) ||
+            !array_values(t, packed_form->bytes, bytes, 0, 255))
+            return false;
+        packed_form->byte_count = static_cast<int>(bytes);
+        *view = decl_table{};
+        view->form = DECL_FORM_MODEL;
+        view->packed.bytes = packed_form->bytes;
+        view->packed.byte_count = static_cast<int16_t>(bytes);
+        view->form_code = &decl_model_code;
+    } else if (packed ? !read_packed(t, name, design, packed_form) : !read_compressed(t, name, compressed)) {
         return false;
-    packed_form->form = fields.form;
-    *view = packed ? view_of(*packed_form, fields.date) : view_of(*compressed);
+    } else {
+        packed_form->form = fields.form;
+        *view = packed ? view_of(*packed_form, fields.date) : view_of(*compressed);
+    }
     view->grid = fields.grid;
     view->quantity = fields.quantity;
     view->scale = fields.scale;

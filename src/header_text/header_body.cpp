@@ -13,6 +13,7 @@ const char *form_name(int form) {
            : form == DECL_FORM_COMPRESSED  ? "compressed"
            : form == DECL_FORM_DIFFERENCES ? "second differences"
            : form == DECL_FORM_BOUNDS      ? "error bounds"
+           : form == DECL_FORM_MODEL       ? "model"
                                            : "?";
 }
 
@@ -20,6 +21,7 @@ const char *form_enumerator(int form) {
     return form == DECL_FORM_PACKED        ? "DECL_FORM_PACKED"
            : form == DECL_FORM_DIFFERENCES ? "DECL_FORM_DIFFERENCES"
            : form == DECL_FORM_BOUNDS      ? "DECL_FORM_BOUNDS"
+           : form == DECL_FORM_MODEL       ? "DECL_FORM_MODEL"
                                            : "DECL_FORM_COMPRESSED";
 }
 
@@ -39,6 +41,8 @@ const char *quantity_enumerator(int quantity) {
 }
 
 int table_bytes(const decl_table &table) {
+    if (table.form == DECL_FORM_MODEL)
+        return table.packed.byte_count;
     if ((table.form == DECL_FORM_PACKED || table.form == DECL_FORM_DIFFERENCES))
         return table.packed.row_count * (2 + packed_sections(design_of(table)) - 1) + 2 +
                table.packed.byte_count;
@@ -122,6 +126,8 @@ static void write_table(FILE *out, const char *name, const decl_table &table, co
             write_array(out, "uint8_t", name, "section_offsets", p.section_offsets,
                         p.row_count * (packed_sections(design_of(table)) - 1), 16, write_number);
         write_array(out, "uint8_t", name, "bytes", p.bytes, p.byte_count, 16, write_number);
+    } else if (table.form == DECL_FORM_MODEL) {
+        write_array(out, "uint8_t", name, "bytes", table.packed.bytes, table.packed.byte_count, 16, write_number);
     } else if (table.form == DECL_FORM_COMPRESSED) {
         const decl_compressed &c = table.compressed;
         write_array(out, "int16_t", name, "exceptions", c.exceptions, c.exception_slots * GRID_COLS, 16,
@@ -152,6 +158,9 @@ static void write_table(FILE *out, const char *name, const decl_table &table, co
             std::snprintf(offsets, sizeof offsets, "%s_section_offsets", name);
         std::fprintf(out, "    {" NO_COMPRESSED "},\n    {%s_row_offsets, %s, %s_bytes, %d, %d},\n", name,
                      offsets, name, table.packed.row_count, table.packed.byte_count);
+    } else if (table.form == DECL_FORM_MODEL) {
+        std::fprintf(out, "    {" NO_COMPRESSED "},\n    {DECL_NULL, DECL_NULL, %s_bytes, 0, %d},\n", name,
+                     table.packed.byte_count);
     } else if (table.form == DECL_FORM_COMPRESSED) {
         const decl_compressed &c = table.compressed;
         std::fprintf(out,
@@ -172,6 +181,7 @@ static void write_table(FILE *out, const char *name, const decl_table &table, co
                      : table.form == DECL_FORM_PACKED      ? "&decl_packed_code"
                      : table.form == DECL_FORM_COMPRESSED  ? "&decl_compressed_code"
                      : table.form == DECL_FORM_DIFFERENCES ? "&decl_differences_code"
+                     : table.form == DECL_FORM_MODEL       ? "&decl_model_code"
                                                            : "DECL_NULL");
     }
     std::fputs("\n};\n\n", out);

@@ -2,6 +2,7 @@
 // the grid of the six files of the same date, and a header changed in any
 // way make_table would not write is refused with its line.
 #include "design_choice.h"
+#include "field_model.h"
 #include "header_body.h"
 #include "device_cost.h"
 #include "header_table.h"
@@ -196,16 +197,16 @@ TEST(TableHeader, WholeRowsReadBackAndAnswerAsTheirSections) {
 TEST(TableHeader, ABudgetChoosesADesignThatFitsAndSaysItsFigures) {
     std::string dir = make_temp_dir();
     run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
-                               "--model " + MODEL_2025 + " --date 2026.97 --c-header b.h --budget 2048");
+                               "--model " + MODEL_2025 + " --date 2026.97 --c-header b.h --budget 2048 --cycles 10000");
     ASSERT_EQ(r.status, 0) << r.err;
     std::string text = read_file(dir + "/b.h");
     EXPECT_NE(r.out.find(
                   "\ndesign for --budget 2048: the most accurate design within 2048 bytes of the ATmega2560's "
-                  "flash; |latitude| <= 60: "
+                  "flash, a median lookup within 10000 cycles (cost model 3480); |latitude| <= 60: "
                   "median 0."),
               std::string::npos)
         << r.out;
-    for (const char *part : {"chosen    for --budget 2048: the most accurate design within 2048 bytes of the ATmega2560's flash;\n",
+    for (const char *part : {"chosen    for --budget 2048: the most accurate design within 2048 bytes of the ATmega2560's flash,",
                              "60..80 p95 0.", "where H >= 2000 nT p95 0.", "nodes     fitted"})
         EXPECT_NE(text.find(part), std::string::npos) << part;
     static header_table table;
@@ -226,7 +227,7 @@ TEST(TableHeader, ABudgetChoosesADesignThatFitsAndSaysItsFigures) {
 TEST(TableHeader, ASmallBudgetTakesWholeRowsAndALargeOneSections) {
     std::string dir = make_temp_dir();
     run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
-                               "--model " + MODEL_2025 + " --date 2026.97 --c-header b.h --budget 1150");
+                               "--model " + MODEL_2025 + " --date 2026.97 --c-header b.h --budget 1150 --cycles 10000");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("b.h: 6-degree grid, fitted 0.5-degree nodes, second differences in whole rows, "),
               0u)
@@ -240,7 +241,7 @@ TEST(TableHeader, ASmallBudgetTakesWholeRowsAndALargeOneSections) {
     EXPECT_LE(table_bytes(table.view) + struct_bytes(TARGET_ATMEGA2560), 1150);
     EXPECT_EQ(table.view.packed.section_offsets, nullptr);
     r = run_program(dir, MAKE_TABLE_PROGRAM, "",
-                    "--model " + MODEL_2025 + " --date 2026.97 --c-header c.h --budget 2048");
+                    "--model " + MODEL_2025 + " --date 2026.97 --c-header c.h --budget 2048 --cycles 10000");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("c.h: 5-degree grid, fitted 0.25-degree nodes, second differences, "), 0u) << r.out;
 }
@@ -271,6 +272,62 @@ TEST(TableHeader, ABudgetWithinCyclesOnTheDeviceKeepsTodaysAccuracy) {
     EXPECT_LE(compass, 0.15);
     std::string text = read_file(dir + "/b.h");
     EXPECT_NE(text.find("ATmega2560 " + std::to_string(cost) + " cycles;"), std::string::npos) << text;
+}
+
+// The model form: a header of the field model itself reads back (the
+// source of a pair too) and answers as the full model does, within its
+// truncation; a budget of 512 bytes takes it, as does the same budget on
+// the Cortex-M4F, and one of 1024 within 5000 cycles of the ATmega2560 a
+// table.
+TEST(TableHeader, AModelFormReadsBackAndABudgetTakesItWhereItIsBest) {
+    std::string dir = make_temp_dir();
+    run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                               "--model " + MODEL_2025 +
+                                   " --date 2026.97 --form model --degree 12 --secular-variation --c-header m.h "
+                                   "--c-source m.c --name m");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("m.h: model form to degree 12, coefficients in steps of 1 nT, with secular variation, "),
+              0u)
+        << r.out;
+    static header_table table;
+    char why[512];
+    ASSERT_TRUE(read_header_table((dir + "/m.c").c_str(), &table, why, sizeof why)) << why;
+    ASSERT_EQ(table.view.form, DECL_FORM_MODEL);
+    static field_model model;
+    ASSERT_TRUE(load_field_model(MODEL_2025.c_str(), &model, why, sizeof why)) << why;
+    for (double year : {2026.97, 2029.5}) {
+        static field_at_date field;
+        prepare_field(model, year, &field);
+        for (float lat = -60; lat <= 60; lat += 15)
+            for (float lon = -180; lon < 180; lon += 40) {
+                float d;
+                ASSERT_EQ(decl_try_lookup_at(&table.view, &table.view, lat, lon, static_cast<float>(year), &d),
+                          DECL_OK);
+                EXPECT_NEAR(d, evaluate_geodetic(field, lat, lon, 0.1).d, 0.5) << lat << " " << lon << " " << year;
+            }
+    }
+    std::string text = read_file(dir + "/m.h");
+    EXPECT_NE(text.find("extern const struct decl_table m DECL_FLASH;"), std::string::npos);
+
+    struct budget {
+        const char *args, *family;
+        double p95;
+    } const budgets[] = {
+        {"--budget 512", "model form to degree 12", 0.04},
+        {"--budget 512 --target cortex-m4f", "model form to degree 12", 0.04},
+        {"--budget 1024 --target atmega2560 --cycles 5000", "9-degree grid", 0.25},
+    };
+    for (const budget &b : budgets) {
+        SCOPED_TRACE(b.args);
+        r = run_program(dir, MAKE_TABLE_PROGRAM, "",
+                        "--model " + MODEL_2025 + " --date 2026.97 --c-header b.h --name b " + b.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(std::string("b.h: ") + b.family), std::string::npos) << r.out;
+        size_t at = r.out.find("p95 ");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_LE(std::stod(r.out.substr(at + 4)), b.p95) << r.out;
+        ASSERT_TRUE(read_header_table((dir + "/b.h").c_str(), &table, why, sizeof why)) << why;
+    }
 }
 
 TEST(TableHeader, HeadersWrittenBeforeTablesSaidTheirGridReadBack) {
@@ -347,7 +404,7 @@ TEST(TableHeader, AnythingMakeTableWouldNotWriteIsRefused) {
 // would not write it, or naming another header, is refused.
 TEST(TableHeader, TheSourceOfAPairReadsBackAsItsHeader) {
     std::string dir = make_temp_dir();
-    const std::string args = "--model " + MODEL_2025 + " --date 2026.97 --budget 2048 --rates --name t ";
+    const std::string args = "--model " + MODEL_2025 + " --date 2026.97 --budget 2048 --cycles 10000 --rates --name t ";
     run_result r = run_program(dir, MAKE_TABLE_PROGRAM, "", args + "--c-header one.h");
     ASSERT_EQ(r.status, 0) << r.err;
     r = run_program(dir, MAKE_TABLE_PROGRAM, "", args + "--c-header t.h --c-source t.c");

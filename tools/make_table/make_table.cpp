@@ -39,6 +39,7 @@
 #include "model_at_date.h"
 #include "error_bounds.h"
 #include "error_model.h"
+#include "model_form.h"
 #include "model_grid.h"
 #include "quantity.h"
 #include "rate_grid.h"
@@ -82,8 +83,10 @@ struct make_settings {
     const char *model_path, *date_text, *out_dir, *nodes_path, *quantity_text;
     const char *header_path, *source_path, *header_name, *error_text, *error_h_text;
     const char *grid_step_text, *node_step_text, *budget_text, *accuracy_text, *rate_step_text;
-    const char *target_text, *cycles_text;
-    bool packed, with_rates, with_bounds, fit, differences, whole_rows;
+    const char *target_text, *cycles_text, *form_text, *degree_text, *coefficient_step_text;
+    bool packed, with_rates, with_bounds, fit, differences, whole_rows, secular_variation;
+    bool model_form;                  // --form model, or a budget's choice of one
+    model_form_options model_design;  // its degree, step and rates
     const quantity_info *quantity;
     double year;
     header_bounds bounds;
@@ -150,6 +153,19 @@ static int parse(int argc, char **argv, make_settings *s) {
          "the smallest design whose p95 for |latitude| <= 60 is\n"
          "within P95 (the quantity's unit)",
          &s->accuracy_text, nullptr, nullptr},
+        {"--form", "model",
+         "the header in the model form: the field model itself,\n"
+         "its coefficients packed by degree, evaluated on the device",
+         &s->form_text, nullptr, nullptr},
+        {"--degree", "N", "with --form model: the model to degree N (default 12)", &s->degree_text, nullptr,
+         nullptr},
+        {"--coefficient-step", "NT",
+         "with --form model: the coefficients rounded to steps of\nNT nT (default 1)",
+         &s->coefficient_step_text, nullptr, nullptr},
+        {"--secular-variation", nullptr,
+         "with --form model: the coefficients' yearly rates too, so\n"
+         "that it answers over the model's years",
+         nullptr, &s->secular_variation, nullptr},
         {"--target", "DEVICE",
          "with --budget or --accuracy: atmega2560 (default),\n"
          "cortex-m4f or cortex-m0, whose flash the budget counts\n"
@@ -229,6 +245,47 @@ static int check_rate_step(const make_settings &s) {
                        s.rate_step, s.design.step);
 }
 
+// --form model: the field model itself, in a header alone; its degree,
+// coefficient step and rates.
+static int check_model_form(make_settings *s) {
+    if (s->form_text == nullptr) {
+        if (s->degree_text != nullptr || s->coefficient_step_text != nullptr || s->secular_variation)
+            return usage_error(PROGRAM, "--degree, --coefficient-step and --secular-variation go with --form model");
+        return 0;
+    }
+    if (std::strcmp(s->form_text, "model") != 0)
+        return usage_error(PROGRAM, "--form %s: model expected (a table takes --packed or --differences)",
+                           s->form_text);
+    if (s->budget_text != nullptr || s->accuracy_text != nullptr)
+        return usage_error(PROGRAM, "--%s chooses the form: not with --form", s->budget_text != nullptr ? "budget" : "accuracy");
+    if (s->header_path == nullptr || s->out_dir != nullptr || s->nodes_path != nullptr ||
+        s->grid_step_text != nullptr || s->node_step_text != nullptr || s->packed || s->differences || s->fit ||
+        s->whole_rows || s->with_rates)
+        return usage_error(PROGRAM,
+                           "--form model makes a header (--c-header) of the model itself: not with --out, "
+                           "--reference-nodes, --grid-step, --node-step, --packed, --differences, --fit, "
+                           "--whole-rows or --rates (--secular-variation carries it over the years)");
+    model_form_options &m = s->model_design;
+    m = model_form_options{};
+    char *end;
+    if (s->degree_text != nullptr) {
+        long degree = std::strtol(s->degree_text, &end, 10);
+        if (end == s->degree_text || *end != '\0' || degree < 1 || degree > DECL_MODEL_MAX_DEGREE)
+            return usage_error(PROGRAM, "--degree %s: a whole number from 1 to %d expected", s->degree_text,
+                               DECL_MODEL_MAX_DEGREE);
+        m.degree = static_cast<int>(degree);
+    }
+    if (s->coefficient_step_text != nullptr) {
+        m.step_nt = std::strtod(s->coefficient_step_text, &end);
+        if (end == s->coefficient_step_text || *end != '\0' || !(m.step_nt > 0) || m.step_nt > 10000)
+            return usage_error(PROGRAM, "--coefficient-step %s: nT above 0 and at most 10000 expected",
+                               s->coefficient_step_text);
+    }
+    m.secular_variation = s->secular_variation;
+    s->model_form = true;
+    return 0;
+}
+
 // The design the options choose; another than the 5-degree grid of whole
 // units, fitted nodes, or rates on a grid of their own make a header alone,
 // and one not of whole units on the 5-degree grid is packed.
@@ -254,6 +311,10 @@ static int check_design(make_settings *s) {
         if (end == s->cycles_text || *end != '\0' || s->cycles <= 0 || s->cycles > 100000000)
             return usage_error(PROGRAM, "--cycles %s: a whole number above 0 expected", s->cycles_text);
     }
+    if (int status = check_model_form(s))
+        return status;
+    if (s->model_form)
+        return 0;
     if (s->budget_text != nullptr || s->accuracy_text != nullptr) {
         const char *option = s->budget_text != nullptr ? "--budget" : "--accuracy";
         const char *text = s->budget_text != nullptr ? s->budget_text : s->accuracy_text;
@@ -368,6 +429,8 @@ struct made_table {
     field_at_date field;
     calculator_model answers;
     node_grid grid, rates;
+    model_form form;  // --form model: the coefficients packed
+    decl_table made;  // and their table
 };
 
 static int make(make_settings *s, made_table *t) {
@@ -397,9 +460,9 @@ static int make(make_settings *s, made_table *t) {
         // Everything the header puts in flash counts: the rates the design
         // carries (fitted for its nodes) and the error bounds too.
         const field_block &block = t->model.block[field_block_for(t->model, s->year)];
-        design_request request = {
-            s->target,       s->cycles,    s->with_rates ? &t->model : nullptr, block.first_year, s->year,
-            block.last_year, s->rate_step, s->with_bounds ? BOUND_BLOCKS : 0};
+        design_request request = {s->target,          s->cycles,      &t->model,
+                                  s->with_rates,      block.first_year, s->year,
+                                  block.last_year,    s->rate_step,   s->with_bounds ? BOUND_BLOCKS : 0};
         bool too_slow = false;
         bool found = choose_design(t->field, q.quantity, budget, s->limit, DESIGN_SEARCH_POINTS, request,
                                    &choice, &too_slow);
@@ -414,6 +477,15 @@ static int make(make_settings *s, made_table *t) {
                                      : "--accuracy %s: no design reaches it; the most accurate is the %s "
                                        "(p95 %.3f)",
                               budget ? s->budget_text : s->accuracy_text, text, choice.figures.p95);
+        if (choice.form == DECL_FORM_MODEL) {
+            // The model form carries its own rates: its secular variation.
+            s->model_form = true;
+            s->model_design = model_form_options{};
+            s->model_design.degree = choice.degree;
+            s->model_design.step_nt = choice.coefficient_step;
+            s->model_design.secular_variation = choice.secular_variation;
+            s->with_rates = s->fit = s->model_nodes = false;
+        }
         s->design = choice.design;
         if (int status = check_rate_step(*s))
             return status;
@@ -434,6 +506,13 @@ static int make(make_settings *s, made_table *t) {
                           "for --accuracy %s: the smallest design with p95 within %s%s%s%s", s->accuracy_text,
                           s->accuracy_text, s->target != 0 ? " on the " : "",
                           s->target != 0 ? target_title(s->target) : "", within);
+    }
+    if (s->model_form) {
+        // A degree beyond the file's, or a step no width holds, is refused here.
+        if (!encode_model_form(t->model, s->year, s->model_design, &t->form, why, sizeof why))
+            return data_error(PROGRAM, "--form model: %s", why);
+        t->made = model_form_table(t->form, static_cast<uint8_t>(q.quantity));
+        return 0;
     }
     if (s->model_nodes) {
         if (s->fit)
@@ -478,9 +557,10 @@ static int write_outputs(make_settings *s, made_table *t) {
     const field_block &block = t->model.block[field_block_for(t->model, s->year)];
     const header_rates rate_header = {&t->rates, static_cast<float>(block.first_year),
                                       static_cast<float>(block.last_year), 1, s->rate_step};
-    const int form = s->differences ? DECL_FORM_DIFFERENCES
-                     : s->packed    ? DECL_FORM_PACKED
-                                    : DECL_FORM_COMPRESSED;
+    const int form = s->model_form    ? DECL_FORM_MODEL
+                     : s->differences ? DECL_FORM_DIFFERENCES
+                     : s->packed      ? DECL_FORM_PACKED
+                                      : DECL_FORM_COMPRESSED;
     header_request request = {};
     request.path = s->header_path;
     request.source_path = s->source_path;
@@ -496,6 +576,7 @@ static int write_outputs(make_settings *s, made_table *t) {
     request.field = &t->field;
     request.fitted = s->fit;
     request.choice = s->choice[0] != '\0' ? s->choice : nullptr;
+    request.made = s->model_form ? &t->made : nullptr;
     header_facts facts;
     if (!write_c_header(request, &facts, why, sizeof why))
         return data_error(PROGRAM, "%s", why);
@@ -506,17 +587,23 @@ static int write_outputs(make_settings *s, made_table *t) {
                       facts.rate_bytes);
     else if (s->with_rates)
         std::snprintf(rates_text, sizeof rates_text, "with rates, ");
-    if (s->model_nodes)
+    if (s->model_form)
+        std::snprintf(design_text, sizeof design_text, "to degree %d, coefficients in steps of %g nT%s",
+                      t->form.degree, s->model_design.step_nt,
+                      t->form.secular_variation ? ", with secular variation" : "");
+    else if (s->model_nodes)
         std::snprintf(design_text, sizeof design_text, "%d-degree grid, %s%g-%s nodes, ", s->design.step,
                       s->fit ? "fitted " : "", static_cast<double>(q.scale) / s->design.divisions,
                       q.quantity == DECL_QUANTITY_DECLINATION || q.quantity == DECL_QUANTITY_INCLINATION
                           ? "degree"
                           : q.unit);
-    out_printf(&out,
-               "%s: %s%s%s%s, %d bytes, %d in flash; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
-               s->header_path, design_text, rates_text, form_name(form),
-               s->design.whole_rows ? " in whole rows" : "", facts.bytes, facts.flash_bytes[s->target],
-               facts.median, facts.p95, facts.max, q.unit);
+    if (s->model_form)
+        out_printf(&out, "%s: model form %s", s->header_path, design_text);
+    else
+        out_printf(&out, "%s: %s%s%s%s", s->header_path, design_text, rates_text, form_name(form),
+                   s->design.whole_rows ? " in whole rows" : "");
+    out_printf(&out, ", %d bytes, %d in flash; |latitude| <= 60: median %.3f, p95 %.3f, max %.3f %s\n",
+               facts.bytes, facts.flash_bytes[s->target], facts.median, facts.p95, facts.max, q.unit);
     if (facts.choice != nullptr)
         out_printf(&out,
                    "design %s; |latitude| <= 60: median %.3f, p95 %.3f, p99 %.3f, max %.3f; 60..80 p95 %.3f; "

@@ -408,7 +408,21 @@ static int load(const lookup_settings &s, lookup_tables *t, answer_source *sourc
             return data_error(PROGRAM, "%s", why);
         const header_table &h = t->header;
         source->table = h.view;
-        if (s.year_text != nullptr) {
+        if (s.year_text != nullptr && h.view.form == DECL_FORM_MODEL) {
+            // The model form carries its own rates (secular variation), or
+            // answers at its date alone.
+            const bool rates = (h.view.packed.bytes[1] & 1) != 0;
+            const bool held = rates ? s.year >= h.view.valid_from && s.year < h.view.valid_until
+                                    : static_cast<float>(s.year) == h.view.date;
+            if (!held)
+                return data_error(PROGRAM, "--year %s: %s answers %s", s.year_text, s.header_path,
+                                  rates ? "within its model's years alone"
+                                        : "at its date alone (it has no secular variation)");
+            source->rates = &source->table;
+            source->year = static_cast<float>(s.year);
+            t->rates_dir = s.header_path;
+            std::snprintf(t->rates_label, sizeof t->rates_label, "%s's secular variation", h.name);
+        } else if (s.year_text != nullptr) {
             // The header carries the rates' date and validity itself.
             if (!h.has_rates)
                 return data_error(PROGRAM, "%s: no rate table (%s%s) to carry it to --year %s", s.header_path,

@@ -355,7 +355,7 @@ TEST(TableAccuracy, CoarseRatesHoldAFineTableOverTheYears) {
     std::string dir = make_temp_dir();
     run_result made = run_program(dir, MAKE_TABLE_PROGRAM, "",
                                   "--model " + MODEL_2025 +
-                                      " --date 2026.97 --c-header h.h --name h --budget 2900 --rates "
+                                      " --date 2026.97 --c-header h.h --name h --budget 2900 --cycles 10000 --rates "
                                       "--rate-grid-step 10");
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_NE(made.out.find("with 10-degree rates ("), std::string::npos) << made.out;
