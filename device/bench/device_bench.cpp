@@ -28,7 +28,9 @@
 // lookup checked as a careful firmware calls it (checked_minimal_plain.cpp);
 // 24 the model form (model_data's degree-12 model with its rates,
 // decl_try_lookup), 25 its decl_check; 30 the table of any design header (BENCH_DESIGN_HEADER, its table
-// BENCH_DESIGN_TABLE), for the cost model's figures of each form. Then, for
+// BENCH_DESIGN_TABLE), for the cost model's figures of each form (with
+// BENCH_NO_SCAN, a model form, whose cost does not depend on the cell, it
+// scans no cell). Then, for
 // the variants with
 // a table, one lookup at the centre of every cell of the grid, between the
 // scan's marks: the harness reports the slowest, the call a firmware must
@@ -189,7 +191,7 @@ static const float cell_longitudes[DECL_GRID_COLS - 1] DECL_FLASH = {CENTRES_36(
 // The coordinates are also written here, so that the firmware without the
 // call keeps the arrays too.
 static volatile float scanned;
-#if BENCH_VARIANT == 3 || IS_CHECK || (BENCH_VARIANT == 24 && !defined(__AVR__))
+#if BENCH_VARIANT == 3 || IS_CHECK || (BENCH_VARIANT == 24 && !defined(__AVR__)) || defined(BENCH_NO_SCAN)
 static volatile int16_t scan_rows = 0;
 #else
 static volatile int16_t scan_rows = DECL_GRID_ROWS - 1;

@@ -89,18 +89,26 @@ static void row(checked_output *out, const char *name, int bytes, long cycles, c
                f.p95, f.p99, f.max, f.p95_high, f.p95_polar, f.p95_compass, chosen ? "*" : " ", name);
 }
 
-// "5/0.25 sd", "6/0.5 sd rows", "9/1 packed": a design's name in the plot.
+// "5/0.25 sd", "6/0.5 sd rows", "9/1 packed", "model 12/1": a design's
+// name in the plot.
 static void short_name(const design_choice &c, char *text, int size) {
+    if (c.form == DECL_FORM_MODEL) {
+        std::snprintf(text, size, "model %d/%g", c.degree, c.coefficient_step);
+        return;
+    }
     std::snprintf(text, size, "%d/%g %s%s", c.design.step, 1.0 / c.design.divisions,
                   c.form == DECL_FORM_DIFFERENCES ? "sd" : "packed", c.design.whole_rows ? " rows" : "");
 }
 
 void write_frontier(const field_at_date &field, long points, const frontier_request &request,
                     checked_output *out, FILE *svg) {
-    static design_choice designs[128];
-    static char names[128][32];
+    static design_choice designs[200];
+    static char names[200][32];
     const int target = request.target;
-    int count = every_design(field, DECL_QUANTITY_DECLINATION, points, target, designs, 128);
+    int count = every_design(field, DECL_QUANTITY_DECLINATION, points, target, designs, 200);
+    if (request.model != nullptr)
+        count += every_model_design(*request.model, request.date, false, field, DECL_QUANTITY_DECLINATION, points,
+                                    target, designs + count, 200 - count);
     int chosen = budget_choice(designs, count, request.budget, request.cycles);
     peer_design peer[3];
     peers(field, points, target, peer);
@@ -111,14 +119,16 @@ void write_frontier(const field_at_date &field, long points, const frontier_requ
                target_title(target), points, target_unit(target), request.budget,
                request.cycles > 0 ? " within --cycles" : "");
     out_printf(out, " bytes  cycles  median     p95     p99     max  60..80   >80    H>=2000   design\n");
-    static plot_point plotted[128 + 3];
+    static plot_point plotted[200 + 3];
     int plots = 0;
     char name[120];
     for (int i = 0; i < count; ++i) {
         describe_design(designs[i], DECL_QUANTITY_DECLINATION, name, sizeof name);
         row(out, name, designs[i].bytes, designs[i].cycles, designs[i].figures, i == chosen);
         short_name(designs[i], names[i], sizeof names[i]);
-        plotted[plots++] = plot_point{designs[i].form == DECL_FORM_DIFFERENCES ? PLOT_DIFFERENCES : PLOT_PACKED,
+        plotted[plots++] = plot_point{designs[i].form == DECL_FORM_DIFFERENCES ? PLOT_DIFFERENCES
+                                      : designs[i].form == DECL_FORM_MODEL       ? PLOT_MODEL
+                                                                                 : PLOT_PACKED,
                                       designs[i].design.whole_rows,
                                       static_cast<double>(designs[i].bytes),
                                       static_cast<double>(designs[i].cycles),

@@ -14,9 +14,11 @@ struct frontier_request {
     int target;
     double budget;
     long cycles;
+    const field_model *model;  // the model forms' source; null: tables alone
+    double date;
 };
 
-// Prints a row for each design (bytes in the target's flash, the cost
+// Prints a row for each design, tables and model forms (bytes in the target's flash, the cost
 // model's median lookup there, its figures, * for the chosen), then writes
 // the SVG of bytes and time against p95 for |latitude| <= 60 to svg.
 void write_frontier(const field_at_date &field, long points, const frontier_request &request,

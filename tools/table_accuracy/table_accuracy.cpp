@@ -184,7 +184,7 @@ static int check(accuracy_settings *s) {
                                     "table of its own, --svg or --quantity");
     if (c.frontier_path == nullptr && (c.target_text != nullptr || c.budget_text != nullptr || c.cycles_text != nullptr))
         return usage_error(PROGRAM, "--target, --budget and --cycles go with --frontier");
-    s->frontier = frontier_request{TARGET_ATMEGA2560, 2048, 0};
+    s->frontier = frontier_request{TARGET_ATMEGA2560, 2048, 0, nullptr, 0};
     if (c.target_text != nullptr && (s->frontier.target = target_named(c.target_text)) < 0)
         return usage_error(PROGRAM, "--target %s: atmega2560, cortex-m4f or cortex-m0 expected", c.target_text);
     long budget = 0;
@@ -216,7 +216,10 @@ static int frontier(const accuracy_settings &s) {
         return data_error(PROGRAM, "%s: cannot write: %s", s.frontier_path, std::strerror(errno));
     checked_output out = {stdout, 0};
     out_printf(&out, "%s at %s\n", model.name, s.date_text);
-    write_frontier(field, s.points_text != nullptr ? s.points : 20000, s.frontier, &out, plot.stream);
+    frontier_request request = s.frontier;
+    request.model = &model;
+    request.date = s.year;
+    write_frontier(field, s.points_text != nullptr ? s.points : 20000, request, &out, plot.stream);
     if (!atomic_file_close(&plot) || !atomic_file_commit(&plot)) {
         int saved = errno;
         atomic_file_discard(&plot);
@@ -247,7 +250,9 @@ static bool print_years(checked_output *out, const field_model &model, const dec
         prepare_field(model, year, &field);
         error_figures alone[LATITUDE_BANDS], carried[LATITUDE_BANDS];
         measure_accuracy(table, field, points, alone);
-        measure_accuracy_at(table, rates, static_cast<float>(year), field, points, carried);
+        // A model form is carried by itself, passed as its own rates.
+        measure_accuracy_at(table, table.form == DECL_FORM_MODEL ? table : rates, static_cast<float>(year), field,
+                            points, carried);
         out_printf(out, "%-8.2f %8.3f %8.3f %8.3f   %8.3f %8.3f %8.3f   %8.3f %8.3f\n", year, alone[0].median,
                    alone[0].p95, alone[0].max, carried[0].median, carried[0].p95, carried[0].max,
                    alone[1].p95, carried[1].p95);
@@ -333,10 +338,18 @@ static int load(accuracy_settings *s, accuracy_inputs *in) {
         return data_error(PROGRAM, "%s", why);
     } else if (s->header_path != nullptr) {
         in->table = in->header.view;
+        // The model form carries its rates itself: its secular variation.
+        const bool model = in->table.form == DECL_FORM_MODEL;
+        if (s->years && model && (in->table.packed.bytes[1] & 1) == 0)
+            return data_error(PROGRAM, "--years: %s holds no secular variation (make_table --form model "
+                                       "--secular-variation)",
+                              s->header_path);
+        if (s->years && model)
+            in->header.has_rates = true;
         if (s->years && !in->header.has_rates)
             return data_error(PROGRAM, "--years: %s holds no rate table (make_table --rates)",
                               s->header_path);
-        in->rates = in->header.rates;
+        in->rates = model ? in->table : in->header.rates;
     }
     return 0;
 }
@@ -397,8 +410,9 @@ static int run(const accuracy_settings &s, accuracy_inputs &inputs) {
                                                         : "built-in";
     checked_output out = {stdout, 0};
     if (s.years) {
-        char header_rates[HEADER_NAME_MAX + 8];
-        std::snprintf(header_rates, sizeof header_rates, "%s%s", inputs.header.name, RATES_SUFFIX);
+        char header_rates[HEADER_NAME_MAX + 24];
+        std::snprintf(header_rates, sizeof header_rates, "%s%s", inputs.header.name,
+                      table.form == DECL_FORM_MODEL ? "'s secular variation" : RATES_SUFFIX);
         out_printf(&out,
                    "table %s of %s with rates %s against %s, %ld points, |latitude| <= 60, "
                    "absolute error in degrees\n\n",
