@@ -141,15 +141,16 @@ static const form_cost LOOKUP_COST[TARGETS] = {
 // The model form's lookup on each target: its fixed work (the geodetic
 // conversion, the checks) and each of its N (N + 2) terms, and each term's
 // rate where the form carries them (the coefficient moved to the year).
-// Fitted to the device benchmark's medians of model forms of several
-// degrees (docs/designs.md, "The cost model").
+// Fitted by least squares to the device benchmark's medians of the model
+// forms of degree 6, 9 and 12, the rate from degree 12 with and without
+// its rates, within 2 % of each (docs/designs.md, "The cost model").
 struct model_cost {
     double fixed, term, rate_term;
 };
 static const model_cost MODEL_COST[TARGETS] = {
-    {8000, 480, 40},  // ATmega2560, cycles
-    {400, 19, 2},     // Cortex-M4F, instructions
-    {2000, 110, 10},  // Cortex-M0, instructions
+    {60977, 2986, 2.6},  // ATmega2560, cycles
+    {1465, 54.0, 0.86},  // Cortex-M4F, instructions
+    {21195, 238.8, 1.6}, // Cortex-M0, instructions
 };
 
 long median_lookup_cost(const decl_table &t, int target) {

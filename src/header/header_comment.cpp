@@ -114,15 +114,21 @@ static void write_model_lines(FILE *out, const decl_table &table, const header_f
     char why[160];
     if (!decode_model_form(table.packed.bytes, table.packed.byte_count, &model, why, sizeof why))
         return;
-    char widths[4 * DECL_MODEL_MAX_DEGREE + 1] = "";
+    // Each degree's width byte: the width in its low five bits, the shift
+    // of its step (the table's over 2^shift) in the high three.
+    char widths[4 * DECL_MODEL_MAX_DEGREE + 1] = "", steps[12 * DECL_MODEL_MAX_DEGREE + 1] = "";
     const uint8_t *w = table.packed.bytes + DECL_MODEL_HEADER_BYTES;
-    for (int n = 0; n < model.degree; ++n)
+    for (int n = 0; n < model.degree; ++n) {
         std::snprintf(widths + std::strlen(widths), sizeof widths - std::strlen(widths), "%s%d",
-                      n > 0 ? " " : "", w[n]);
+                      n > 0 ? " " : "", w[n] & 31);
+        std::snprintf(steps + std::strlen(steps), sizeof steps - std::strlen(steps), "%s%g", n > 0 ? " " : "",
+                      model.step / (1 << (w[n] >> 5)));
+    }
     std::fprintf(out,
                  " *   form      model: the field model itself to degree %d, %d coefficients\n"
-                 " *             in steps of %g nT, packed by degree in bits %s\n",
-                 model.degree, model.degree * (model.degree + 2), model.step, widths);
+                 " *             packed by degree in bits %s,\n"
+                 " *             in steps by degree of %s nT\n",
+                 model.degree, model.degree * (model.degree + 2), widths, steps);
     if (model.secular_variation)
         std::fprintf(out, " *             with their yearly rates in steps of %g nT a year\n", model.rate_step);
     char years[80];

@@ -196,7 +196,7 @@ TEST(TableAccuracy, SvgMapIsWrittenWhole) {
 TEST(TableAccuracy, FrontierOfTheDesigns) {
     std::string dir = make_temp_dir();
     run_result r =
-        table_accuracy(dir, "--model " + MODEL_2025 + " --date 2026.97 --points 5000 --frontier f.svg");
+        table_accuracy(dir, "--model " + MODEL_2025 + " --date 2026.97 --points 5000 --frontier f.svg --cycles 10000");
     ASSERT_EQ(r.status, 0) << r.err;
     auto figures_of = [&](const std::string &design, int *bytes, double *p95) {
         size_t at = r.out.find(design);
@@ -220,7 +220,9 @@ TEST(TableAccuracy, FrontierOfTheDesigns) {
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
     EXPECT_NE(svg.find("</svg>\n"), std::string::npos);
     EXPECT_EQ(list_dir(dir).size(), 1u);
-    // --budget 2048's choice on the ATmega2560, marked in the rows and the plot.
+    // The model forms beside the tables; --budget 2048's choice within
+    // 10000 cycles of the ATmega2560, a table, marked in the rows and the plot.
+    EXPECT_NE(r.out.find("model form to degree 12, coefficients in steps of 1 nT, "), std::string::npos) << r.out;
     size_t star = r.out.find(" * ");
     ASSERT_NE(star, std::string::npos) << r.out;
     EXPECT_EQ(r.out.find(" * ", star + 1), std::string::npos) << r.out;
