@@ -148,7 +148,7 @@ struct model_cost {
     double fixed, term, rate_term;
 };
 static const model_cost MODEL_COST[TARGETS] = {
-    {60977, 2986, 2.6},  // ATmega2560, cycles
+    {46569, 1923.5, 2.7},  // ATmega2560, cycles
     {1465, 54.0, 0.86},  // Cortex-M4F, instructions
     {21195, 238.8, 1.6}, // Cortex-M0, instructions
 };
