@@ -1,6 +1,7 @@
 #include "frontier_plot.h"
 
 #include <cmath>
+#include <cstring>
 
 // The picture: two panels side by side, the legend below them.
 static const double WIDTH = 1000, HEIGHT = 530, TOP = 56, BOTTOM = 426, PANEL = 400;
@@ -90,7 +91,42 @@ static void write_axes(FILE *svg, int panel, const char *x_title) {
                  left - 42, (TOP + BOTTOM) / 2, left - 42, (TOP + BOTTOM) / 2);
 }
 
+// A label's box, so that no label is drawn over another: the chosen one's
+// first, then the frontier's in order.
+struct label_box {
+    double left, top, right, bottom;
+};
+
+static bool overlaps(const label_box boxes[], int count, const label_box &b) {
+    for (int i = 0; i < count; ++i)
+        if (b.left < boxes[i].right && boxes[i].left < b.right && b.top < boxes[i].bottom &&
+            boxes[i].top < b.bottom)
+            return true;
+    return false;
+}
+
+static void write_label(FILE *svg, const plot_point &p, double x, double y, int panel, label_box boxes[],
+                        int *boxed) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%s%s", p.chosen ? "chosen: " : "", p.name);
+    const double width = 5.2 * static_cast<double>(std::strlen(text));
+    const bool left = x + 6 + width > LEFT[panel] + PANEL;
+    label_box b = {left ? x - 6 - width : x + 6, y - 13, left ? x - 6 : x + 6 + width, y - 3};
+    if (!p.chosen && (overlaps(boxes, *boxed, b) || *boxed >= 256))
+        return;
+    if (*boxed < 256)
+        boxes[(*boxed)++] = b;
+    std::fprintf(svg, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"9\"%s>%s</text>\n", left ? x - 6 : x + 6, y - 5,
+                 left ? " text-anchor=\"end\"" : "", text);
+}
+
 static void write_panel(FILE *svg, const plot_point points[], int count, int panel) {
+    static label_box boxes[256];
+    int boxed = 0;
+    for (int i = 0; i < count; ++i)
+        if (points[i].chosen && (panel == 0 || points[i].cycles > 0))
+            write_label(svg, points[i], x_of(panel, value_of(points[i], panel)), y_of(points[i].p95), panel, boxes,
+                        &boxed);
     for (int i = 0; i < count; ++i) {
         const plot_point &p = points[i];
         if (panel == 1 && p.cycles <= 0)
@@ -102,13 +138,10 @@ static void write_panel(FILE *svg, const plot_point points[], int count, int pan
                          "<circle cx=\"%.1f\" cy=\"%.1f\" r=\"8\" fill=\"none\" stroke=\"black\" "
                          "stroke-width=\"2\"/>\n",
                          x, y);
-        // Names of the designs on the frontier, and the chosen one's; to
+        // Names of the designs on the frontier where they find room; to
         // the left where the right edge is near.
-        if (p.kind != PLOT_PEER && (p.chosen || on_frontier(points, count, i, panel))) {
-            bool left = x > LEFT[panel] + PANEL - 90;
-            std::fprintf(svg, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"9\"%s>%s%s</text>\n", left ? x - 6 : x + 6,
-                         y - 5, left ? " text-anchor=\"end\"" : "", p.chosen ? "chosen: " : "", p.name);
-        }
+        if (p.kind != PLOT_PEER && !p.chosen && on_frontier(points, count, i, panel))
+            write_label(svg, p, x, y, panel, boxes, &boxed);
     }
 }
 
