@@ -331,7 +331,7 @@ struct lookup_tables {
     model_table today;  // the table made at start, without a table named
     decl_table rates, zone;
     const char *rates_dir;                  // where the rates come from, for --which
-    char rates_label[HEADER_NAME_MAX + 8];  // the model, or the header's rate table
+    char rates_label[HEADER_NAME_MAX + 24];  // the model, or the header's rate table
     char made[400];                         // what the table made at start is, for --which
 };
 
