@@ -68,6 +68,9 @@ static const char USAGE[] =
     "                   | [--budget BYTES | --accuracy P95] [--target DEVICE] [--cycles N]]\n"
     "                  [--rate-grid-step DEGREES]\n"
     "       (--out, --c-header or both)\n"
+    "       make_table [--model FILE] --date DATE --c-header FILE [--c-source FILE] [--name NAME]\n"
+    "                  --form model [--degree N] [--coefficient-step NT] [--secular-variation]\n"
+    "                  [--quantity Q] [--error-bounds]\n"
     "       make_table --help | --version\n";
 
 static const char ABOUT[] = "Makes a table of the field model at the date on the 5-degree grid, as the\n"
