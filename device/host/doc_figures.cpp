@@ -121,8 +121,8 @@ void compare(const std::string &where, const std::string &what, double stated, d
 }
 
 // "3579 cycles (3073..4231)", "17966 cycles", "4355", "1.48x", "140x".
-void check_cell(const std::string &where, const std::string &heading, const std::string &cell,
-                const figures &f, const std::map<std::string, figures> &bench) {
+void check_cell(const std::string &where, const std::string &variant, const std::string &heading,
+                const std::string &cell, const figures &f, const std::map<std::string, figures> &bench) {
     if (cell.empty())
         return;
     const char *text = cell.c_str();
@@ -155,13 +155,19 @@ void check_cell(const std::string &where, const std::string &heading, const std:
     } else if (heading == "RAM") {
         compare(where, heading, stated, measured("ram"), true);
     } else if (heading.rfind("against ", 0) == 0) {
-        const char *base = heading.find("checked minimal") != std::string::npos ? "checked minimal plain"
-                           : heading.find("minimal") != std::string::npos       ? "minimal plain"
-                                                                                : "plain";
+        // "against its own plain grid's minimal lookup": a design's, by the
+        // benchmark's name of that line.
+        std::string own = variant.rfind("minimal plain, ", 0) == 0 ? variant
+                                                                   : "minimal plain, " + variant + "'s geometry";
+        std::string base = heading.find("its own") != std::string::npos            ? own
+                           : heading.find("checked minimal") != std::string::npos ? "checked minimal plain"
+                           : heading.find("minimal") != std::string::npos         ? "minimal plain"
+                                                                                  : "plain";
         auto it = bench.find(base);
         if (it == bench.end()) {
             differences++;
-            std::fprintf(stderr, "%s: %s: no benchmark line \"%s\"\n", where.c_str(), heading.c_str(), base);
+            std::fprintf(stderr, "%s: %s: no benchmark line \"%s\"\n", where.c_str(), heading.c_str(),
+                         base.c_str());
             return;
         }
         compare(where, heading, stated, measured("median") / it->second.at("median"), false);
@@ -191,15 +197,16 @@ void check_doc(const std::string &path, const std::string &target, const std::ma
             (headings[1] != "variant" && headings[1] != "call"))
             continue;
         std::string where = path + ":" + std::to_string(number) + " (" + cells[1] + ")";
+        // A name of the documents', or the benchmark line's own.
         auto label = LABELS.find(cells[1]);
-        auto f = label == LABELS.end() ? bench.end() : bench.find(label->second);
+        auto f = bench.find(label == LABELS.end() ? cells[1] : label->second);
         if (f == bench.end()) {
             differences++;
             std::fprintf(stderr, "%s: no benchmark line of that name\n", where.c_str());
             continue;
         }
         for (size_t k = 2; k < cells.size() && k < headings.size(); k++)
-            check_cell(where, headings[k], cells[k], f->second, bench);
+            check_cell(where, f->first, headings[k], cells[k], f->second, bench);
     }
 }
 
