@@ -86,7 +86,8 @@ enum decl_form {
     DECL_FORM_COMPRESSED = 1, /* struct decl_compressed */
     DECL_FORM_PACKED = 2,     /* struct decl_packed */
     DECL_FORM_BOUNDS = 3,     /* no nodes: struct decl_bounds alone */
-    DECL_FORM_DIFFERENCES = 4 /* second differences, in struct decl_packed */
+    DECL_FORM_DIFFERENCES = 4, /* second differences, in struct decl_packed */
+    DECL_FORM_MODEL = 5        /* the field model's coefficients, in struct decl_packed's bytes */
 };
 
 /* What the nodes hold, and in what unit (scale: the quantity's unit per
@@ -238,6 +239,51 @@ struct decl_grid {
  * whose node is the first column's (fewer bytes; a lookup walks the row from
  * its start). */
 
+/* The model form: no grid, the field model itself, evaluated at the
+ * point. Its coefficients are the Schmidt semi-normalised Gauss
+ * coefficients of a spherical-harmonic model to some degree N, at the
+ * table's date (their epoch), with or without their yearly rates; the
+ * table's valid_from and valid_until are the years the model answers for.
+ * It is held in the arrays of struct decl_packed: bytes and byte_count, the
+ * other members null and 0. The bytes, little-endian:
+ *
+ *   0       the degree N, 1..DECL_MODEL_MAX_DEGREE
+ *   1       flags: bit 0 set when rates (secular variation) follow; the
+ *           other bits 0
+ *   2..5    float: the coefficient step, nT per stored unit
+ *   6..9    float: the rate step, nT a year per stored unit (0 without rates)
+ *   10..13  float: the reference radius in km (6371.2)
+ *   14..17  float: the ellipsoid's semi-major axis in km (6378.137)
+ *   18..21  float: the ellipsoid's squared eccentricity (0.00669438)
+ *   22..25  float: the lowest height answered, km above the ellipsoid
+ *   26..29  float: the highest height answered
+ *   30..    N bytes, one per degree n = 1..N, each the bit width of the
+ *           degree's coefficients (its low five bits, 0..DECL_MODEL_MAX_WIDTH)
+ *           and the degree's step shift k (its high three, 0..7: the
+ *           degree's step is the step over 2^k), then with rates N of the
+ *           rates'
+ *   then    the coefficients, a stream of two's complement numbers of their
+ *           degree's width, high bit first, padded with 0 to a byte: for
+ *           order m = 0..N, for degree n = max(1, m)..N, g(n, m) and, for
+ *           m > 0, h(n, m): N (N + 2) numbers, in the order the evaluator
+ *           takes them
+ *   then    with rates, theirs in the same order and widths of their own.
+ *
+ * A coefficient is its number times its degree's step (nT); at a year t it
+ * is that plus (t - date) times its rate's number times its degree's rate
+ * step. The point's
+ * geodetic latitude and height go to geocentric coordinates on the
+ * ellipsoid; the field is along the geodetic north, east and down. The
+ * lookups answer at DECL_MODEL_HEIGHT_KM, the height of the tables'
+ * points, and at the table's date; decl_try_lookup_at and decl_try_field at
+ * any year within the validity (a model without rates only at its date). */
+#define DECL_MODEL_MAX_DEGREE 13
+#define DECL_MODEL_MAX_WIDTH 16
+#define DECL_MODEL_WIDTH_BITS 0x1f /* a degree's byte: its width; the rest, shifted by 5, its step shift */
+#define DECL_MODEL_MAX_YEARS 10 /* the longest validity */
+#define DECL_MODEL_HEADER_BYTES 30
+#define DECL_MODEL_HEIGHT_KM 0.1f
+
 /* A table: the member its form names holds the nodes (packed for the
  * second differences too); the other is unused
  * (all zero). A table of any form may carry the bounds of its own lookup's
@@ -276,6 +322,7 @@ extern const struct decl_form_code decl_compressed_code DECL_FLASH;
 extern const struct decl_form_code decl_packed_code DECL_FLASH;
 extern const struct decl_form_code decl_differences_code DECL_FLASH;
 extern const struct decl_form_code decl_packed_grid_code DECL_FLASH; /* packed, of another grid */
+extern const struct decl_form_code decl_model_code DECL_FLASH;       /* the model form */
 
 /* What decl_check finds wrong, the first problem only. */
 enum decl_error {
@@ -315,8 +362,17 @@ enum decl_error {
                                        the form cannot hold */
     DECL_ERROR_DIFFERENCES = 25,    /* second differences: a section cut short, with bytes past its columns or
                                        padding not 0, or a node outside the quantity's range */
-    DECL_ERROR_PLACEMENT = 26       /* ATmega2560: the tables (DECL_FLASH) end past the first 64 KiB of flash,
+    DECL_ERROR_PLACEMENT = 26,      /* ATmega2560: the tables (DECL_FLASH) end past the first 64 KiB of flash,
                                        beyond the core's reach; every call refuses every table */
+    /* The model form. */
+    DECL_ERROR_HEIGHT = 27,         /* decl_try_field: a height outside the model's limits, or not finite */
+    DECL_ERROR_MODEL_DEGREE = 28,   /* a degree outside 1..DECL_MODEL_MAX_DEGREE */
+    DECL_ERROR_MODEL_WIDTHS = 29,   /* a bit width above DECL_MODEL_MAX_WIDTH */
+    DECL_ERROR_MODEL_COUNTS = 30,   /* a byte count other than the degree and widths take, padding or flag
+                                       bits not 0, or members of the other forms not empty */
+    DECL_ERROR_MODEL_EPOCH = 31,    /* a date (the coefficients' epoch) not finite or outside the validity */
+    DECL_ERROR_MODEL_VALIDITY = 32, /* a validity not finite, empty, or longer than DECL_MODEL_MAX_YEARS */
+    DECL_ERROR_MODEL_FRAME = 33     /* a step, reference radius, ellipsoid or height limit out of range */
 };
 
 /* Checks what the table builder guarantees of every table it writes, its
@@ -462,6 +518,25 @@ enum decl_field {
  * an int in 0.2; C callers that keep it in an int are unchanged. */
 enum decl_field decl_field_check(const struct decl_table *table_of_F, const struct decl_table *table_of_I,
                                  float latitude, float longitude, float measured_F_nT, float measured_I_degrees);
+
+/* The whole field of a model-form table at a point: north X, east Y and
+ * down Z, the horizontal and total intensity H and F in nT, declination D
+ * and inclination I in degrees (D east, I down positive). */
+struct decl_elements {
+    float x, y, z, h, f, d, i;
+};
+
+/* The field of a model-form table at a geodetic latitude and longitude
+ * (degrees), a height above the ellipsoid (km) and a decimal year: DECL_OK,
+ * or DECL_ERROR_FORM (not a model-form table), DECL_ERROR_YEAR (outside
+ * [valid_from, valid_until), not finite, or, for a model without rates,
+ * another year than its date), DECL_ERROR_HEIGHT (outside the model's
+ * heights, or not finite), DECL_ERROR_LATITUDE, DECL_ERROR_LONGITUDE, and
+ * then every member of *out is NaN. Decided on the bits, as the other
+ * status calls. At a geographic pole the field is taken 1e-5 degree
+ * toward the equator along the given meridian, where D is defined. */
+enum decl_error decl_try_field(const struct decl_table *table, float latitude, float longitude,
+                               float height_km, float year, struct decl_elements *out);
 
 /* The table built into the tool: 2012.5, from the 2010 model. */
 extern const struct decl_table decl_builtin_table DECL_FLASH;

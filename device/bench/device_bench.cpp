@@ -26,7 +26,8 @@
 // every column a change of its own), decl_try_lookup each: the header's
 // stated cost of a packed lookup bounds all three; 23 the minimal plain
 // lookup checked as a careful firmware calls it (checked_minimal_plain.cpp);
-// 30 the table of any design header (BENCH_DESIGN_HEADER, its table
+// 24 the model form (model_data's degree-12 model with its rates,
+// decl_try_lookup), 25 its decl_check; 30 the table of any design header (BENCH_DESIGN_HEADER, its table
 // BENCH_DESIGN_TABLE), for the cost model's figures of each form. Then, for
 // the variants with
 // a table, one lookup at the centre of every cell of the grid, between the
@@ -40,7 +41,7 @@
 #include "table_read.h"
 
 #ifndef BENCH_VARIANT
-#error "BENCH_VARIANT 0..23 or 30 must be defined"
+#error "BENCH_VARIANT 0..25 or 30 must be defined"
 #endif
 
 #if BENCH_VARIANT == 14
@@ -61,6 +62,8 @@
 #include "worst_literals.h"
 #elif BENCH_VARIANT == 22
 #include "worst_changes.h"
+#elif BENCH_VARIANT == 24 || BENCH_VARIANT == 25
+#include "model_tables.h"
 #elif BENCH_VARIANT == 7
 #include "bounds_declination.h"
 #include "bounds_horizontal.h"
@@ -71,7 +74,7 @@
 #include "minimal_plain.h"
 
 // The checks are called a few times, not at every point.
-#define IS_CHECK (BENCH_VARIANT >= 10 && BENCH_VARIANT <= 12)
+#define IS_CHECK ((BENCH_VARIANT >= 10 && BENCH_VARIANT <= 12) || BENCH_VARIANT == 25)
 #if IS_CHECK
 static const int16_t CALLS = 8;
 #else
@@ -96,7 +99,8 @@ static volatile float sink;
 #define TRY_CALL                                                                                             \
     (BENCH_VARIANT == 1 || BENCH_VARIANT == 4 || BENCH_VARIANT == 5 || BENCH_VARIANT == 6 ||                 \
      BENCH_VARIANT == 13 || BENCH_VARIANT == 14 || BENCH_VARIANT == 15 || BENCH_VARIANT == 18 ||             \
-     BENCH_VARIANT == 19 || (BENCH_VARIANT >= 20 && BENCH_VARIANT <= 22) || BENCH_VARIANT == 30)
+     BENCH_VARIANT == 19 || (BENCH_VARIANT >= 20 && BENCH_VARIANT <= 22) || BENCH_VARIANT == 24 ||              \
+     BENCH_VARIANT == 30)
 __attribute__((noinline)) static float call(float latitude, float longitude) {
 #if TRY_CALL
     float degrees;
@@ -133,6 +137,8 @@ __attribute__((noinline)) static float call(float latitude, float longitude) {
     decl_try_lookup_at(&fine_rates_5, &fine_rates_5_rates, latitude, longitude, TODAY_RATES_YEAR, &degrees);
 #elif BENCH_VARIANT == 19
     decl_try_lookup_at(&fine_rates_10, &fine_rates_10_rates, latitude, longitude, TODAY_RATES_YEAR, &degrees);
+#elif BENCH_VARIANT == 24
+    decl_try_lookup(&model_rates, latitude, longitude, &degrees);
 #elif BENCH_VARIANT == 30
     decl_try_lookup(&BENCH_DESIGN_TABLE, latitude, longitude, &degrees);
 #elif BENCH_VARIANT == 16 || BENCH_VARIANT == 17
@@ -153,6 +159,8 @@ __attribute__((noinline)) static float call(float latitude, float longitude) {
     return static_cast<float>(decl_check(&decl_builtin_table));
 #elif BENCH_VARIANT == 11
     return static_cast<float>(decl_check(&builtin_packed));
+#elif BENCH_VARIANT == 25
+    return static_cast<float>(decl_check(&model_rates));
 #else
     return static_cast<float>(decl_check_rates(&builtin_packed, &builtin_rates_packed));
 #endif
@@ -181,7 +189,7 @@ static const float cell_longitudes[DECL_GRID_COLS - 1] DECL_FLASH = {CENTRES_36(
 // The coordinates are also written here, so that the firmware without the
 // call keeps the arrays too.
 static volatile float scanned;
-#if BENCH_VARIANT == 3 || IS_CHECK
+#if BENCH_VARIANT == 3 || IS_CHECK || (BENCH_VARIANT == 24 && !defined(__AVR__))
 static volatile int16_t scan_rows = 0;
 #else
 static volatile int16_t scan_rows = DECL_GRID_ROWS - 1;

@@ -3,6 +3,7 @@
 #include <math.h>
 
 #include "interpolate.h"
+#include "model_read.h"
 
 // The domain is decided on the bits of a float's magnitude (interpolate.h).
 static const uint32_t NINETY_BITS = 0x42b40000u;     // 90.0f
@@ -350,5 +351,7 @@ float interpolate_nodes(const decl_table *table, float latitude, float longitude
 float decl_lookup(const decl_table *table, float latitude, float longitude) {
     if (read_u8(&table->quantity) != DECL_QUANTITY_DECLINATION)
         return NAN;
+    if (is_model_form(table))
+        return MODEL_LINKED(model_lookup) ? model_lookup(table, latitude, longitude) : NAN;
     return interpolate_nodes(table, latitude, longitude, true);
 }

@@ -3,6 +3,7 @@
 // interpolated as decl_lookup does it.
 #include <math.h>
 
+#include "model_read.h"
 #include "rates_pair.h"
 
 static const float MINUTES_A_DEGREE = 60.0f;
@@ -72,6 +73,8 @@ static bool coarse_rate(const decl_table *rates, const grid_geometry &table_grid
 
 float decl_lookup_at(const decl_table *table, const decl_table *rates, float latitude, float longitude,
                      float year) {
+    if (is_model_form(table))
+        return MODEL_LINKED(model_lookup_at) ? model_lookup_at(table, rates, latitude, longitude, year) : NAN;
     grid_geometry table_grid, rate_grid;
     grid_cell cell;
     int16_t stored[4], rate[4];

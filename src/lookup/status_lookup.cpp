@@ -1,4 +1,5 @@
 // decl_try_lookup and decl_try_node (status_calls.h).
+#include "model_read.h"
 #include "status_calls.h"
 
 decl_error decl_try_lookup(const decl_table *table, float latitude, float longitude, float *degrees) {
@@ -7,6 +8,11 @@ decl_error decl_try_lookup(const decl_table *table, float latitude, float longit
         return DECL_OK;
     if (!flash_in_reach())
         return DECL_ERROR_PLACEMENT;
+    // A model's refusal is the model's to tell (decl_lookup answered for
+    // it); off the tables' way.
+    if (is_model_form(table))
+        return MODEL_LINKED(model_try_lookup) ? model_try_lookup(table, latitude, longitude, degrees)
+                                              : model_unlinked(degrees);
     if (read_u8(&table->quantity) != DECL_QUANTITY_DECLINATION)
         return DECL_ERROR_QUANTITY;
     return point_or_form(table, latitude, longitude);
@@ -17,6 +23,8 @@ decl_error decl_try_node(const decl_table *table, int16_t row, int16_t column, i
     *node = 0;
     if (!flash_in_reach())
         return DECL_ERROR_PLACEMENT;
+    if (is_model_form(table))
+        return DECL_ERROR_GRID;  // a model has no nodes
     if (!is_read_form(table))
         return DECL_ERROR_FORM;
     if (grid_refused(table) || !read_grid(table, &grid))

@@ -1,4 +1,5 @@
 // decl_try_lookup_at (status_calls.h).
+#include "model_read.h"
 #include "status_calls.h"
 
 // What decl_lookup_at still refuses once every argument has passed (nodes
@@ -10,6 +11,9 @@ decl_error decl_try_lookup_at(const decl_table *table, const decl_table *rates, 
         return DECL_OK;
     if (!flash_in_reach())
         return DECL_ERROR_PLACEMENT;
+    if (is_model_form(table))  // decl_lookup_at answered for it: what it refused, off the tables' way
+        return MODEL_LINKED(model_try_lookup_at) ? model_try_lookup_at(table, rates, latitude, longitude, year, degrees)
+                                                 : model_unlinked(degrees);
     if (read_u8(&table->quantity) != DECL_QUANTITY_DECLINATION)
         return DECL_ERROR_QUANTITY;
     if (!pair_matches(table, rates))

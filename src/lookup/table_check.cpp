@@ -1,6 +1,7 @@
 // decl_check: what the table builder guarantees of every table it writes.
 #include "bounds_read.h"
 #include "form_link.h"
+#include "model_read.h"
 #include "quantity_range.h"
 
 bool range_of(uint8_t quantity, quantity_range *range) {
@@ -61,11 +62,25 @@ static decl_error check_nodes(const decl_table *table) {
     return LINKED(check_compressed_table) ? check_compressed_table(table, grid) : DECL_ERROR_FORM;
 }
 
+// A model-form table, by the model's check, there on a device where a
+// table named the form's code and decl_check is called (model_code.cpp).
+static decl_error check_model(const decl_table *table) {
+#if DECL_FORMS_AT_LINK
+    if (code_of_form(table) == nullptr || &check_model_table == nullptr)
+        return DECL_ERROR_FORM;
+#endif
+    return check_model_table(table);
+}
+
 decl_error decl_check(const decl_table *table) {
     if (!flash_in_reach())
         return DECL_ERROR_PLACEMENT;
     if (read_u8(&table->form) == DECL_FORM_BOUNDS)
         return check_bounds(table);
+    if (is_model_form(table)) {
+        decl_error error = check_model(table);
+        return error != DECL_OK ? error : check_bounds(table);
+    }
     decl_error error = check_nodes(table);
     return error != DECL_OK ? error : check_bounds(table);
 }

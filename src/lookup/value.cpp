@@ -2,9 +2,12 @@
 #include <math.h>
 
 #include "interpolate.h"
+#include "model_read.h"
 #include "table_read.h"
 
 float decl_value(const decl_table *table, float latitude, float longitude) {
+    if (is_model_form(table))
+        return MODEL_LINKED(model_plain_value) ? model_plain_value(table, latitude, longitude) : NAN;
     switch (read_u8(&table->quantity)) {
     case DECL_QUANTITY_DECLINATION: return interpolate_nodes(table, latitude, longitude, true);
     case DECL_QUANTITY_INCLINATION:

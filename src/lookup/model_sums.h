@@ -1,0 +1,41 @@
+// The sums over a model's coefficients, order by order (model_field.cpp
+// gives the geometry). Two roads, chosen for the whole core here:
+// DECL_MODEL_FIXED 0 (hosts, and a single-precision unit: the Cortex-M4F)
+// in `real`, model_sums_float.cpp; 1 (AVR and Cortex-M without one, where
+// every float step is a library call) in 32-bit fixed point,
+// model_sums_fixed.cpp. Both take the same recurrences; the fixed road
+// agrees with the host within the on-target checks' tolerance
+// (docs/firmware.md).
+#ifndef DECLINATION_MODEL_SUMS_H
+#define DECLINATION_MODEL_SUMS_H
+
+#include "model_read.h"
+
+#ifndef DECL_MODEL_FIXED
+#if defined(__AVR__) || (defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 4)))
+#define DECL_MODEL_FIXED 1
+#else
+#define DECL_MODEL_FIXED 0
+#endif
+#endif
+
+// Where the point lies: cos and sin of its geocentric colatitude and of
+// its longitude, the reference radius over its distance, and the years
+// from the coefficients' epoch (0 at the table's date: the rates are not
+// read then).
+struct model_geometry {
+    real ct, st, rho, cos_lambda, sin_lambda, years;
+};
+
+// The field along the geocentric north, east and down, in nT.
+void sum_orders(const model_frame &f, const model_geometry &g, real *north, real *east, real *down);
+
+// The first recurrence term of order m in the tables of alpha and beta:
+// the orders before hold 13 - k terms each. Unsigned: a signed halving is
+// a skip over an ADIW on AVR, which simavr runs wrongly
+// (device/check_skips.cmake).
+static inline uint8_t first_term(uint8_t m) {
+    return static_cast<uint8_t>(m * DECL_MODEL_MAX_DEGREE - static_cast<uint16_t>(m * (m - 1u)) / 2u);
+}
+
+#endif
