@@ -18,7 +18,8 @@ enum null_bit {
 
 // The form's code a table names, by the head's byte (0: none).
 static const decl_form_code *const FORM_CODES[] = {
-    nullptr, &decl_compressed_code, &decl_packed_code, &decl_differences_code, &decl_packed_grid_code,
+    nullptr,          &decl_compressed_code, &decl_packed_code, &decl_differences_code, &decl_packed_grid_code,
+    &decl_model_code,
 };
 constexpr int FORM_CODE_COUNT = sizeof FORM_CODES / sizeof *FORM_CODES;
 

@@ -44,6 +44,10 @@ static void check_lookups(const decl_table &t, const float points[][2], int coun
         (void)decl_try_uncertainty(&t, &t, nullptr, lat, lon, &value);
         (void)decl_try_uncertainty(&t, &t, &t, lat, lon, &value);
         (void)decl_field_check(&t, &t, lat, lon, 50000.0f, 60.0f);
+        decl_elements field;
+        for (float height : {0.0f, 30.0f})
+            (void)decl_try_field(&t, lat, lon, height, t.date, &field);
+        (void)decl_try_field(&t, lat, lon, 0.0f, (t.valid_from + t.valid_until) / 2, &field);
     }
 }
 

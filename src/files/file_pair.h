@@ -9,12 +9,12 @@
 // numbers; the two may be one directory or two.
 //
 // The journal. While the pair is replaced, "FIRST.commit" beside the first
-// file holds the old texts and modes of both files and names the second by
-// its directory (device and inode) and its name. It appears whole (written
-// to a temporary file, flushed and renamed into place). The replacement is
+// file holds the old texts of both files and names the second by its path
+// from the first's directory. The pair is a file set (file_set.h): one
+// format, recovery and trust rule with the table's. The replacement is
 // committed when the journal is removed; until then, the next writer of the
 // same pair puts the old pair back from it. A writer of the first file with
-// another second file, or alone, refuses. See file_pair.cpp for its format.
+// another second file, or alone, refuses. See file_pair.cpp.
 #ifndef DECLINATION_FILE_PAIR_H
 #define DECLINATION_FILE_PAIR_H
 

@@ -12,9 +12,10 @@
 // The journal. While a replacement is under way, "wmm_ss.commit" in the
 // table directory holds the old contents of the twelve files. The
 // replacement is committed when the journal is removed; until then the next
-// holder of the lock puts the old table back from it. See table_commit.cpp
-// for its format, the states of a directory and the invariants, and
-// table_lock.cpp for the lock.
+// holder of the lock puts the old table back from it. The twelve files are
+// a file set (file_set.h): see file_set.cpp for the journal's format, the
+// states and the invariants, table_commit.cpp for the set and the journals
+// of earlier builds, and table_lock.cpp for the lock.
 //
 // Nothing outside the table is touched: every file is reached through the
 // directory's descriptor and never through a link, "rates" must be a real

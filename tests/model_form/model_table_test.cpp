@@ -117,6 +117,15 @@ TEST(ModelTable, RefusedArgumentsGetTheirCodesAndNaN) {
     EXPECT_EQ(decl_node(&t.table, 0, 0), 0);
 }
 
+extern "C" int model_fast_math_failures(const decl_table *model);
+
+// The codes as a caller built with -ffast-math sees them
+// (model_fast_math_caller.c): decided on the bits.
+TEST(ModelTable, AFastMathCallerSeesEveryRefusal) {
+    model_table t(encoded(2026.97, with_rates()));
+    EXPECT_EQ(model_fast_math_failures(&t.table), 0);
+}
+
 // Each kind of damage decl_check refuses, by its code; the evaluator is
 // never reached on such bytes.
 TEST(ModelTable, DeclCheckRefusesDamagedModelsEachByItsCode) {
