@@ -241,6 +241,16 @@ void write_header_comment(FILE *out, const header_request &request, const decl_t
     else
         std::fprintf(out, " * Include it in one source file, which passes &%s to decl_try_value (%s).\n",
                      name, q.unit);
+    // The model form answers every element at any height, and with its
+    // secular variation any year, by itself.
+    if (table.form == DECL_FORM_MODEL && (table.packed.bytes[1] & 1) != 0)
+        std::fprintf(out,
+                     " * decl_try_field takes &%s for every element at a height and year, and\n"
+                     " * decl_try_lookup_at &%s as its own rates (&%s twice) for any year of its\n"
+                     " * validity.\n",
+                     name, name, name);
+    else if (table.form == DECL_FORM_MODEL)
+        std::fprintf(out, " * decl_try_field takes &%s for every element at a height, at its date.\n", name);
     if (bounds)
         std::fprintf(out, " * decl_try_uncertainty takes &%s and &%s%s (or &%s twice)%s.\n", name, name,
                      ERROR_SUFFIX, name,
