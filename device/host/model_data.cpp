@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "header_body.h"
 #include "model_data.h"
 #include "model_form.h"
 #include "sphere_points.h"
@@ -31,25 +32,6 @@ static void print_bytes(FILE *out, const char *name, const uint8_t *bytes, int c
     for (int k = 0; k < count; k++)
         std::fprintf(out, "%s%s%d", k > 0 ? "," : "", k % 20 == 0 ? "\n    " : " ", bytes[k]);
     std::fputs("};\n", out);
-}
-
-// The struct of a model-form table over the bytes `bytes`, byte_count of them.
-static void print_table(FILE *out, const char *storage, const char *name, const decl_table &t,
-                        const char *bytes, int byte_count) {
-    std::fprintf(out, "%sconst struct decl_table %s DECL_FLASH = {\n    DECL_FORM_MODEL, %d, ", storage, name,
-                 t.quantity);
-    print_float(out, t.scale);
-    std::fputs(", ", out);
-    print_float(out, t.date);
-    std::fputs(", ", out);
-    print_float(out, t.valid_from);
-    std::fputs(", ", out);
-    print_float(out, t.valid_until);
-    std::fprintf(out,
-                 ",\n    {DECL_NULL, DECL_NULL, DECL_NULL, DECL_NULL, DECL_NULL, 0, 0, 0},\n"
-                 "    {DECL_NULL, DECL_NULL, %s, 0, %d},\n    {DECL_NULL, 0, 0, 0, 0, 0},\n    {%d, 0, 0, 0},\n"
-                 "    &decl_model_code};\n",
-                 bytes, byte_count, t.grid.step);
 }
 
 int main(int argc, char **argv) {
@@ -98,16 +80,13 @@ int main(int argc, char **argv) {
     FILE *header = std::fopen(header_path, "w");
     if (header == nullptr)
         return 1;
+    // Each table as make_table writes it into a header, under a guard of its own.
     std::fprintf(header,
                  "// Written by model_data: %s at %s to degree 12 at 1 nT with its rates (%d bytes), and to "
-                 "degree 9 without (%d bytes).\n#ifndef MODEL_TABLES_H\n#define MODEL_TABLES_H\n\n"
-                 "#include \"declination.h\"\n\n",
+                 "degree 9 without (%d bytes).\n",
                  model.name, date_text, rates_form.byte_count, static_form.byte_count);
-    print_bytes(header, "model_rates_bytes", rates_form.bytes, rates_form.byte_count);
-    print_table(header, "static ", "model_rates", rates, "model_rates_bytes", rates_form.byte_count);
-    print_bytes(header, "model_static_bytes", static_form.bytes, static_form.byte_count);
-    print_table(header, "static ", "model_static", fixed, "model_static_bytes", static_form.byte_count);
-    std::fputs("\n#endif\n", header);
+    write_header_body(header, "model_rates", rates, nullptr);
+    write_header_body(header, "model_static", fixed, nullptr);
     std::fclose(header);
 
     FILE *out = std::fopen(out_path, "w");
