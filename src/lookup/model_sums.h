@@ -3,7 +3,7 @@
 // DECL_MODEL_FIXED 0 (hosts, and a single-precision unit: the Cortex-M4F)
 // in `real`, model_sums_float.cpp; 1 (AVR and Cortex-M without one, where
 // every float step is a library call) in 32-bit fixed point,
-// model_sums_fixed.cpp. Both take the same recurrences; the fixed road
+// model_sums_fixed.cpp (model_sums_avr.cpp on AVR). Both take the same recurrences; the fixed road
 // agrees with the host within the on-target checks' tolerance
 // (docs/firmware.md).
 #ifndef DECLINATION_MODEL_SUMS_H

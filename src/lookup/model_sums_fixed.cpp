@@ -1,5 +1,6 @@
 // The sums over a model's coefficients in 32-bit fixed point (model_sums.h),
-// for the devices whose float is a library call: AVR and the Cortex-M0.
+// for the devices whose float is a library call but a 32-bit product is
+// cheap: the Cortex-M0 (AVR has its own, model_sums_avr.cpp).
 //
 // Every value is in Q24 (units of 2^-24: the angles' cos and sin, the
 // radius ratio's powers, the Legendre functions and their derivatives,
@@ -20,7 +21,7 @@
 #define DECLINATION_LINKS_MODEL
 #include "model_sums.h"
 
-#if DECL_MODEL_FIXED
+#if DECL_MODEL_FIXED && !defined(__AVR__)
 
 static_assert(DECL_MODEL_MAX_DEGREE == 13, "the recurrence's constants below");
 struct recurrence_terms {
@@ -45,11 +46,7 @@ static const recurrence_terms RECURRENCE[] DECL_FLASH = {
 static const int32_t DIAGONAL[] DECL_FLASH = {14529495, 15315433, 15693649, 15916265, 16062961, 16166930, 16244470, 16304523, 16352407, 16391481, 16423972, 16451414};
 
 static inline int32_t read_i32(const int32_t *p) {
-#if defined(__AVR__)
-    return static_cast<int32_t>(pgm_read_dword(p));
-#else
     return *p;
-#endif
 }
 
 static inline int32_t wrapping_sum(int32_t a, int32_t b) {
@@ -59,13 +56,8 @@ static inline int32_t wrapping_difference(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-// On ARM the products are a few instructions each, inline; on AVR each is
-// kept one call, a few dozen instructions for some forty uses.
-#if defined(__AVR__)
-#define PRODUCT_INLINE inline
-#else
+// The products are a few instructions each, inline.
 #define PRODUCT_INLINE inline __attribute__((always_inline))
-#endif
 
 static inline int16_t high_half(int32_t a) {
     uint16_t halves[2];
@@ -76,53 +68,6 @@ static inline uint16_t low_half(int32_t a) {
     return static_cast<uint16_t>(a);
 }
 
-#if defined(__AVR__)
-// On AVR the same from the 8 x 8 multiplier: the thirteen byte products
-// that reach the result's bytes (of the sixteen, those of byte weights 0
-// and 1 are left out), unsigned, summed into bytes 2..6 of the product,
-// byte 2 first holding 255: a half for the rounding and on average what
-// the products left out would bring; then for a negative factor the other
-// taken away a byte weight of 4 up (two's complement: a = a' - 2^32). Any
-// registers (MUL takes all, MULS only half), no call, no loop, and the
-// sign's branches are jumps, not skips over a word pair.
-static __attribute__((noinline)) int32_t product(int32_t a, int32_t b) {
-    int32_t r;
-    uint8_t low, zero;
-    __asm__(
-        "clr %[zero]\n\t"
-        "clr %[low]\n\tdec %[low]\n\t"
-        "clr %A[r]\n\tclr %B[r]\n\tclr %C[r]\n\tclr %D[r]\n\t"
-        // Weight 2: no carry reaches past byte 4 yet.
-        "mul %A[a], %C[b]\n\tadd %[low], r0\n\tadc %A[r], r1\n\tadc %B[r], %[zero]\n\t"
-        "mul %B[a], %B[b]\n\tadd %[low], r0\n\tadc %A[r], r1\n\tadc %B[r], %[zero]\n\t"
-        "mul %C[a], %A[b]\n\tadd %[low], r0\n\tadc %A[r], r1\n\tadc %B[r], %[zero]\n\t"
-        // Weight 3.
-        "mul %A[a], %D[b]\n\tadd %A[r], r0\n\tadc %B[r], r1\n\tadc %C[r], %[zero]\n\tadc %D[r], %[zero]\n\t"
-        "mul %B[a], %C[b]\n\tadd %A[r], r0\n\tadc %B[r], r1\n\tadc %C[r], %[zero]\n\tadc %D[r], %[zero]\n\t"
-        "mul %C[a], %B[b]\n\tadd %A[r], r0\n\tadc %B[r], r1\n\tadc %C[r], %[zero]\n\tadc %D[r], %[zero]\n\t"
-        "mul %D[a], %A[b]\n\tadd %A[r], r0\n\tadc %B[r], r1\n\tadc %C[r], %[zero]\n\tadc %D[r], %[zero]\n\t"
-        // Weight 4.
-        "mul %B[a], %D[b]\n\tadd %B[r], r0\n\tadc %C[r], r1\n\tadc %D[r], %[zero]\n\t"
-        "mul %C[a], %C[b]\n\tadd %B[r], r0\n\tadc %C[r], r1\n\tadc %D[r], %[zero]\n\t"
-        "mul %D[a], %B[b]\n\tadd %B[r], r0\n\tadc %C[r], r1\n\tadc %D[r], %[zero]\n\t"
-        // Weights 5 and 6; what carries beyond byte 6 the result does not
-        // hold.
-        "mul %C[a], %D[b]\n\tadd %C[r], r0\n\tadc %D[r], r1\n\t"
-        "mul %D[a], %C[b]\n\tadd %C[r], r0\n\tadc %D[r], r1\n\t"
-        "mul %D[a], %D[b]\n\tadd %D[r], r0\n\t"
-        "clr r1\n\t"
-        // The signs.
-        "sbrs %D[a], 7\n\trjmp 1f\n\t"
-        "sub %B[r], %A[b]\n\tsbc %C[r], %B[b]\n\tsbc %D[r], %C[b]\n"
-        "1:\n\t"
-        "sbrs %D[b], 7\n\trjmp 2f\n\t"
-        "sub %B[r], %A[a]\n\tsbc %C[r], %B[a]\n\tsbc %D[r], %C[a]\n"
-        "2:"
-        : [r] "=&r"(r), [low] "=&r"(low), [zero] "=&r"(zero)
-        : [a] "r"(a), [b] "r"(b));
-    return r;
-}
-#else
 // (a b) / 2^24, within two units of its last place and on average true to
 // a hundredth of one. The low halves' product counts by the product of
 // their high bytes (on AVR one 8 x 8 multiply); the 256 rounds, and makes
@@ -137,7 +82,6 @@ static PRODUCT_INLINE int32_t product(int32_t a, int32_t b) {
     return wrapping_sum(static_cast<int32_t>(static_cast<uint32_t>(high) << 8), cross);
 }
 
-#endif
 
 // (a b) / 2^12 for a 16-bit b, rounded: two products.
 static PRODUCT_INLINE int32_t product16(int32_t a, int16_t b) {
