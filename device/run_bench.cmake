@@ -1,11 +1,14 @@
 # cmake -DTARGET= -DVARIANT= -DRUNNER=simavr|qemu -DELF= -DBASE= -DSIZE_TOOL=
-#       -DHOST_BIN= -DOUT= -P run_bench.cmake
+#       -DHOST_BIN= -DOUT= [-DTABLE=] -P run_bench.cmake
 #
 # Runs one benchmark firmware in the simulator and prints its JSON line
 # (also written to OUT): cycles (simavr) or instructions (qemu) per lookup,
 # the slowest over every cell of the grid where the firmware scans it,
 # flash and RAM as the increase over BASE, the same firmware without the
-# call, and the stack the call reached.
+# call, and the stack the call reached. With TABLE, the name of the table
+# the call reads (its struct TABLE and its bytes TABLE_bytes), also the
+# table's flash and the flash beyond it: the code and constants the call
+# brings.
 if(RUNNER STREQUAL "simavr")
   execute_process(COMMAND ${HOST_BIN}/simavr_harness ${ELF} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
   set(counted "${out}")
@@ -92,6 +95,26 @@ if(EXISTS ${ELF}.map)
   endif()
 endif()
 
-set(line "{\"target\": \"${TARGET}\", \"variant\": \"${VARIANT}\", \"${unit}\": {\"min\": ${low}, \"median\": ${median}, \"max\": ${high}}, \"flash\": ${flash}, \"ram\": ${ram}, \"stack\": ${stack}${core}${worst}}")
+# The table's own bytes, by the sizes of its symbols, and what the call
+# adds beyond them.
+set(beyond "")
+if(TABLE)
+  execute_process(COMMAND ${NM_TOOL} -S -C ${ELF} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+  set(table_bytes 0)
+  set(found 0)
+  foreach(name ${TABLE} ${TABLE}_bytes)
+    if(symbols MATCHES "[0-9a-f]+ ([0-9a-f]+) [a-zA-Z] ${name}\n")
+      math(EXPR table_bytes "${table_bytes} + 0x${CMAKE_MATCH_1}")
+      math(EXPR found "${found} + 1")
+    endif()
+  endforeach()
+  if(NOT rc EQUAL 0 OR NOT found EQUAL 2)
+    message(FATAL_ERROR "${ELF}: no symbols ${TABLE} and ${TABLE}_bytes")
+  endif()
+  math(EXPR beyond_table "${flash} - ${table_bytes}")
+  set(beyond ", \"table\": ${table_bytes}, \"beyond_table\": ${beyond_table}")
+endif()
+
+set(line "{\"target\": \"${TARGET}\", \"variant\": \"${VARIANT}\", \"${unit}\": {\"min\": ${low}, \"median\": ${median}, \"max\": ${high}}, \"flash\": ${flash}, \"ram\": ${ram}, \"stack\": ${stack}${core}${beyond}${worst}}")
 file(WRITE ${OUT} "${line}\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${line}")

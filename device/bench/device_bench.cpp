@@ -27,7 +27,10 @@
 // stated cost of a packed lookup bounds all three; 23 the minimal plain
 // lookup checked as a careful firmware calls it (checked_minimal_plain.cpp);
 // 24 the model form (model_data's degree-12 model with its rates,
-// decl_try_lookup), 25 its decl_check; 30 the table of any design header (BENCH_DESIGN_HEADER, its table
+// decl_try_lookup, at the table's date: no rate is read), 25 its
+// decl_check, 26 the same model carried by its rates to 2029.0
+// (decl_try_lookup_at, the table as its own rates), 27 every element at
+// 10 km in 2029.0 (decl_try_field); 30 the table of any design header (BENCH_DESIGN_HEADER, its table
 // BENCH_DESIGN_TABLE), for the cost model's figures of each form (with
 // BENCH_NO_SCAN, a model form, whose cost does not depend on the cell, it
 // scans no cell). Then, for
@@ -43,7 +46,7 @@
 #include "table_read.h"
 
 #ifndef BENCH_VARIANT
-#error "BENCH_VARIANT 0..25 or 30 must be defined"
+#error "BENCH_VARIANT 0..27 or 30 must be defined"
 #endif
 
 #if BENCH_VARIANT == 14
@@ -64,7 +67,7 @@
 #include "worst_literals.h"
 #elif BENCH_VARIANT == 22
 #include "worst_changes.h"
-#elif BENCH_VARIANT == 24 || BENCH_VARIANT == 25
+#elif BENCH_VARIANT >= 24 && BENCH_VARIANT <= 27
 #include "model_tables.h"
 #elif BENCH_VARIANT == 7
 #include "bounds_declination.h"
@@ -89,6 +92,8 @@ static const float RATES_YEAR = 2014.25f;
 // ... and today's tables to: within the 2025 model's years, 2.03 years
 // from the tables' 2026.97.
 static const float TODAY_RATES_YEAR = 2029.0f;
+// The height decl_try_field answers at: an aircraft's, within the model's.
+static const float FIELD_HEIGHT_KM = 10.0f;
 
 // The plain grid: the core's lookup with nodes read from a 37 x 73 array.
 extern const decl_table plain_table DECL_FLASH;
@@ -101,8 +106,8 @@ static volatile float sink;
 #define TRY_CALL                                                                                             \
     (BENCH_VARIANT == 1 || BENCH_VARIANT == 4 || BENCH_VARIANT == 5 || BENCH_VARIANT == 6 ||                 \
      BENCH_VARIANT == 13 || BENCH_VARIANT == 14 || BENCH_VARIANT == 15 || BENCH_VARIANT == 18 ||             \
-     BENCH_VARIANT == 19 || (BENCH_VARIANT >= 20 && BENCH_VARIANT <= 22) || BENCH_VARIANT == 24 ||              \
-     BENCH_VARIANT == 30)
+     BENCH_VARIANT == 19 || (BENCH_VARIANT >= 20 && BENCH_VARIANT <= 22) || BENCH_VARIANT == 24 ||           \
+     BENCH_VARIANT == 26 || BENCH_VARIANT == 30)
 __attribute__((noinline)) static float call(float latitude, float longitude) {
 #if TRY_CALL
     float degrees;
@@ -141,6 +146,13 @@ __attribute__((noinline)) static float call(float latitude, float longitude) {
     decl_try_lookup_at(&fine_rates_10, &fine_rates_10_rates, latitude, longitude, TODAY_RATES_YEAR, &degrees);
 #elif BENCH_VARIANT == 24
     decl_try_lookup(&model_rates, latitude, longitude, &degrees);
+#elif BENCH_VARIANT == 26
+    decl_try_lookup_at(&model_rates, &model_rates, latitude, longitude, TODAY_RATES_YEAR, &degrees);
+#elif BENCH_VARIANT == 27
+    // Every element is written; the declination stands for them.
+    decl_elements field;
+    decl_try_field(&model_rates, latitude, longitude, FIELD_HEIGHT_KM, TODAY_RATES_YEAR, &field);
+    return field.d;
 #elif BENCH_VARIANT == 30
     decl_try_lookup(&BENCH_DESIGN_TABLE, latitude, longitude, &degrees);
 #elif BENCH_VARIANT == 16 || BENCH_VARIANT == 17
@@ -180,8 +192,14 @@ __attribute__((noinline)) static float call(float latitude, float longitude) {
 // The centres of the cells, in flash: the firmware without the call holds
 // the same arrays and the same scan, so that neither adds to the flash a
 // variant takes beyond it, and no float arithmetic of the scan's own is
-// linked. The model's cost does not depend on the cell: it scans no row
-// (the whole grid would take minutes).
+// linked. The model forms scan too: their cost hardly depends on the point
+// (some 2 % apart), but the slowest is what a firmware budgets for. Under
+// qemu a scan counts some 1.3 million instructions a second (the
+// Cortex-M0's lookup over every cell would take two minutes), so on the
+// Cortex-M builds they scan every fifth row (-87.5, -62.5 .. 87.5, 576
+// cells), but for the Cortex-M4F's lookup at the table's date, which scans
+// every cell in some 20 seconds; the Cortex-M0's year and field scan none
+// (some 40 seconds each even so).
 #define CENTRES_4(a) (a), (a) + 5.0f, (a) + 10.0f, (a) + 15.0f
 #define CENTRES_12(a) CENTRES_4(a), CENTRES_4((a) + 20.0f), CENTRES_4((a) + 40.0f)
 #define CENTRES_36(a) CENTRES_12(a), CENTRES_12((a) + 60.0f), CENTRES_12((a) + 120.0f)
@@ -191,14 +209,22 @@ static const float cell_longitudes[DECL_GRID_COLS - 1] DECL_FLASH = {CENTRES_36(
 // The coordinates are also written here, so that the firmware without the
 // call keeps the arrays too.
 static volatile float scanned;
-#if BENCH_VARIANT == 3 || IS_CHECK || (BENCH_VARIANT == 24 && !defined(__AVR__)) || defined(BENCH_NO_SCAN)
+#if BENCH_VARIANT == 3 || IS_CHECK || defined(BENCH_NO_SCAN) ||                                              \
+    (defined(__arm__) && !defined(__ARM_FP) && (BENCH_VARIANT == 26 || BENCH_VARIANT == 27))
 static volatile int16_t scan_rows = 0;
 #else
 static volatile int16_t scan_rows = DECL_GRID_ROWS - 1;
 #endif
+#if !defined(__AVR__) && BENCH_VARIANT >= 24 && BENCH_VARIANT <= 27 &&                                       \
+    !(BENCH_VARIANT == 24 && defined(__ARM_FP))
+static const int16_t SCAN_ROW_STEP = 5;
+#else
+static const int16_t SCAN_ROW_STEP = 1;
+#endif
+static_assert((DECL_GRID_ROWS - 2) % SCAN_ROW_STEP == 0, "a scan of rows takes both polar rows");
 
 static void scan_every_cell() {
-    for (int16_t row = 0; row < scan_rows; row++) {
+    for (int16_t row = 0; row < scan_rows; row += SCAN_ROW_STEP) {
         float latitude = read_float(&cell_latitudes[row]);
         scanned = latitude;
         for (int16_t column = 0; column < DECL_GRID_COLS - 1; column++) {
@@ -248,6 +274,7 @@ int main() {
     (void)worst;
     (void)RATES_YEAR;
     (void)TODAY_RATES_YEAR;
+    (void)FIELD_HEIGHT_KM;
     finish(checked ? 0 : 1);
 #endif
 }

@@ -8,8 +8,8 @@
 // (BENCH_DIR/*.json, by the labels below), and each of its figures, by its
 // column's heading, must lie within 5 % of the line's (the median, the
 // least and most over the points, the slowest over every cell, flash,
-// the core's code, stack, and the ratios of the medians against the plain
-// lookups);
+// the flash beyond the table, the core's code, stack, and the ratios of
+// the medians against the plain lookups);
 // RAM exactly. So a change of code that moves a figure fails here until
 // the text follows. Prints each figure that differs; status 0 when none
 // does.
@@ -27,7 +27,7 @@
 namespace {
 
 // A benchmark line's figures by name: median, min, max, every_cell, flash,
-// ram, stack, core_code.
+// ram, stack, core_code, beyond_table.
 using figures = std::map<std::string, double>;
 
 // The number after "key": in a JSON line (within its object when given).
@@ -71,7 +71,7 @@ std::map<std::string, figures> read_bench(const std::string &dir) {
         size_t cells = text.find("\"every_cell\": {");
         if (cells != std::string::npos)
             number_after(text.substr(cells + 13), "max", &f["every_cell"]);
-        for (const char *key : {"flash", "ram", "stack", "core_code"})
+        for (const char *key : {"flash", "ram", "stack", "core_code", "beyond_table"})
             number_after(text, key, &f[key]);
         lines[variant] = f;
     }
@@ -150,6 +150,8 @@ void check_cell(const std::string &where, const std::string &variant, const std:
         compare(where, heading, stated, measured(heading.c_str()), false);
     } else if (heading == "core code") {
         compare(where, heading, stated, measured("core_code"), false);
+    } else if (heading == "beyond the table") {
+        compare(where, heading, stated, measured("beyond_table"), false);
     } else if (heading == "at 16 MHz") {
         compare(where, heading, stated, measured("median") / 16000.0, false);
     } else if (heading == "RAM") {
