@@ -41,8 +41,9 @@ static const recurrence_terms RECURRENCE[] DECL_FLASH = {
     /* m 12 */ {5.0, 0.0, 5.0},
 
 };
-// sqrt((2m - 1) / (2m)) for m = 2..13: P(m, m) = it sin(theta) P(m - 1, m - 1).
-static const real DIAGONAL[] DECL_FLASH = {0.8660254037844386, 0.9128709291752769, 0.93541434669348533, 0.94868329805051377, 0.9574271077563381, 0.96362411165943151, 0.96824583655185426, 0.97182531580755005, 0.97467943448089633, 0.97700842091839446, 0.97894501037256088, 0.98058067569092022};
+// sqrt((2m - 1) / (2m)) for m = 2..13: P(m, m) = it sin(theta) P(m - 1, m - 1);
+// then one that the walk in assembly reads past the last order, not used.
+static const real DIAGONAL[] DECL_FLASH = {0.8660254037844386, 0.9128709291752769, 0.93541434669348533, 0.94868329805051377, 0.9574271077563381, 0.96362411165943151, 0.96824583655185426, 0.97182531580755005, 0.97467943448089633, 0.97700842091839446, 0.97894501037256088, 0.98058067569092022, 1};
 
 static inline real read_real(const real *p) {
 #if DECL_FLOAT_LOOKUP
@@ -55,24 +56,22 @@ static inline real read_real(const real *p) {
 // A degree's step over the table's: 2^-k for its shift k.
 static const real STEP_SHIFTS[8] DECL_FLASH = {1, 0.5, 0.25, 0.125, 0.0625, 0.03125, 0.015625, 0.0078125};
 
-// How a degree's numbers are taken: `width` bits each, sign-extended by an
-// arithmetic shift of `fill` (32 - width); `lead` is the shift that brings
-// a pair's (or, with `width` more, one number's) first bit to the top, less
-// the bits of the word after its last bit. A width of 0 takes 31 for both,
-// so that no shift reaches 32, and a factor of 0.
+// A degree's numbers: `factor` (0 at width 0) times each, and `code`:
+// the fill, 32 less the width, in its low byte, the width in its high
+// byte, and bit 23 set where a pair does not fit in one word (width > 12),
+// so that g and h are taken each from its own.
 struct degree_terms {
-    real factor;   // the step times (a / r)^(n + 2), 0 at width 0
-    uint8_t width, fill, lead;
-    bool apart;    // a pair does not fit in one word: g and h each from its own
+    real factor;  // the step times (a / r)^(n + 2)
+    real n;
+    uint32_t code;
 };
+static const uint32_t APART = 1u << 23;
 
-static void degree_setup(uint8_t code, real step, real radial, degree_terms *d) {
-    uint8_t width = code & DECL_MODEL_WIDTH_BITS;
+static void degree_setup(uint8_t n, uint8_t code, real step, real radial, degree_terms *d) {
+    uint32_t width = code & DECL_MODEL_WIDTH_BITS;
+    d->n = n;
     d->factor = width == 0 ? real(0) : step * read_real(&STEP_SHIFTS[code >> 5]) * radial;
-    d->width = width;
-    d->fill = static_cast<uint8_t>(width == 0 ? 31 : 32 - width);
-    d->lead = static_cast<uint8_t>(width == 0 ? 24 : 25 - 2 * width);
-    d->apart = width > 12;
+    d->code = (32 - width) | width << 24 | (width > 12 ? APART : 0);
 }
 
 // The taking of numbers is a few instructions a number: inline.
@@ -85,42 +84,46 @@ struct number_stream {
     uint32_t stop;
 };
 
-// The big-endian word of the 4 bytes that end at the stop's byte.
-static NUMBERS_INLINE uint32_t word_at(const number_stream &s) {
-    uint32_t word;
-    __builtin_memcpy(&word, s.before + (s.stop >> 3), sizeof word);
+// The next `bits` of the stream at the top of a word: the big-endian word
+// of the 4 bytes up to the one that holds their last bit, shifted left by
+// the bits before them in it, their start plus 32 less 8 times its end
+// byte. (A shift of 32 comes only at width 0, whose factor is 0: here it
+// is masked to keep within the language, in assembly it gives 0.)
+static NUMBERS_INLINE uint32_t take_top(number_stream *s, uint32_t bits) {
+    uint32_t lead = s->stop + 25;
+    s->stop += bits;
+    uint32_t end = s->stop >> 3, word;
+    __builtin_memcpy(&word, s->before + end, sizeof word);
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     word = __builtin_bswap32(word);
 #endif
-    return word;
+    return word << ((lead - 8 * end) & 31);
 }
 
-// The word shifted so that the `taken` bits just taken start at its top.
-static NUMBERS_INLINE uint32_t taken_at_top(const number_stream &s, uint32_t word, uint8_t lead) {
-    return word << ((s.stop & 7u) + lead);
+// The number at the top of a word, sign-extended.
+static NUMBERS_INLINE int32_t top_number(uint32_t top, uint32_t code) {
+    return static_cast<int32_t>(top) >> (code & 31);
 }
 
-static NUMBERS_INLINE int32_t top_number(uint32_t top, uint8_t fill) {
-    return static_cast<int32_t>(top) >> fill;
+static NUMBERS_INLINE uint32_t width_of(uint32_t code) {
+    return code >> 24;
 }
 
 // One number of a degree.
 static NUMBERS_INLINE int32_t take_one(number_stream *s, const degree_terms &d) {
-    s->stop += d.width;
-    return top_number(taken_at_top(*s, word_at(*s), static_cast<uint8_t>(d.lead + d.width)), d.fill);
+    return top_number(take_top(s, width_of(d.code)), d.code);
 }
 
 // g and h of a degree.
 static NUMBERS_INLINE void take_pair(number_stream *s, const degree_terms &d, int32_t *g, int32_t *h) {
-    if (d.apart) {
+    if (d.code & APART) {
         *g = take_one(s, d);
         *h = take_one(s, d);
         return;
     }
-    s->stop += 2u * d.width;
-    uint32_t top = taken_at_top(*s, word_at(*s), d.lead);
-    *g = top_number(top, d.fill);
-    *h = top_number(top << d.width, d.fill);
+    uint32_t top = take_top(s, 2 * width_of(d.code));
+    *g = top_number(top, d.code);
+    *h = top_number(top << width_of(d.code), d.code);
 }
 
 static NUMBERS_INLINE void start_numbers(number_stream *s, const uint8_t *bytes) {
@@ -186,55 +189,315 @@ static void sum_order(uint8_t m, uint8_t degree, real ct, real p_mm, const recur
     out->hz = hz;
 }
 
-void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down_out) {
-    const real ct = geometry.ct, st = geometry.st, rho = geometry.rho;
+#if defined(__arm__) && defined(__ARM_FP) && (__ARM_FP & 4)
+// On the Cortex-M4F the orders m >= 1 of a lookup at the table's date
+// (every term but order 0's thirteen) go in assembly: the compiler's loop
+// keeps too few of its values in registers and takes the degree's fields
+// byte by byte.
+#define ORDERS_IN_ASSEMBLY 1
+
+// What the walk over the orders reads, and the three sums it adds to.
+struct order_walk {
+    const uint8_t *before;            // 0: the stream less 4 bytes
+    uint32_t stop;                    // 4: its bits taken (order 0's) plus 7
+    const degree_terms *degrees;      // 8: degree 1's
+    const recurrence_terms *terms;    // 12: order 1's first
+    const real *diagonal;             // 16: DIAGONAL
+    uint32_t degree;                  // 20
+    real ct, st, cos_lambda, sin_lambda;  // 24..36
+    real north, east, down;           // 40..48: the sums so far, and on return with the orders'
+};
+static_assert(sizeof(degree_terms) == 12 && sizeof(recurrence_terms) == 12, "the walk's strides");
+extern "C" void decl_model_orders(order_walk *walk);
+
+// decl_model_orders(order_walk *walk), the procedure call standard's hard
+// float variant: walk in r0; r0..r3, r12 and s0..s15 are the caller's to
+// lose, r4..r11 and s16..s31 are kept (pushed and popped here).
+//
+// Order by order, m = 1..degree: cos and sin of m lambda by the angle sum,
+// then degree by degree from n = m the term, then the next degree's P~ by
+// the recurrence. The degrees go in pairs of the loop's bodies, A with
+// P~(n) in s0 and P~(n - 1) in s1, B the other way round, so that no value
+// is moved. Down's sum of (n + 1) a(n) is (degree + 2) times the sum of
+// a(n) less the sum of its partial sums, which are two additions a term
+// in place of a product and two.
+__asm__(R"(
+    .syntax unified
+    .thumb
+    .pushsection .text.decl_model_orders,"ax",%progbits
+    .global decl_model_orders
+    .type decl_model_orders, %function
+    .p2align 2
+    .thumb_func
+
+    before  .req r0     @ the stream less 4 bytes
+    stop    .req r1     @ its bits taken plus 7
+    degrees .req r2     @ the degree's terms, then the next's
+    terms   .req r3     @ the recurrence's next alpha, beta and root
+    left    .req r4     @ the order's terms still to take
+    code    .req r5     @ the degree's code: its low byte the fill
+    width   .req r6
+    t0      .req r7
+    t1      .req r8
+    t2      .req r9
+    order   .req r10    @ m
+    degree  .req r11
+    diag    .req r12    @ the next order's diagonal factor
+    first   .req lr     @ the next order's first degree's terms
+
+decl_model_orders:
+    push    {r4-r11, lr}
+    vpush   {s16-s31}
+    sub     sp, sp, #8
+    str     r0, [sp]                @ [sp]: the walk; [sp, #4]: the rows past the degree
+    ldr     degree, [r0, #20]
+    rsb     t0, degree, #13
+    add     t0, t0, t0, lsl #1
+    lsl     t0, t0, #2
+    str     t0, [sp, #4]
+    vldr    s16, [r0, #24]          @ ct, st, cos and sin of lambda
+    vldr    s17, [r0, #28]
+    vldr    s18, [r0, #32]
+    vldr    s19, [r0, #36]
+    vldr    s24, [r0, #40]          @ the sums: north, east; down in s15
+    vldr    s25, [r0, #44]
+    vldr    s15, [r0, #48]
+    ldr     first, [r0, #8]
+    ldr     terms, [r0, #12]
+    ldr     diag, [r0, #16]
+    ldr     stop, [r0, #4]
+    ldr     before, [r0]
+    add     t0, degree, #2
+    vmov    s7, t0
+    vcvt.f32.s32 s7, s7             @ degree + 2
+    vmov.f32 s6, #1.0
+    vmov.f32 s20, #1.0              @ cos and sin of m lambda, from m = 0
+    vldr    s21, .Lzeros
+    vmov.f32 s22, #1.0              @ P~(1, 1)
+    vmov.f32 s23, s21               @ m as a float
+    mov     order, #1
+
+.Lorder:
+    adr     t0, .Lzeros
+    vldmia  t0, {s26-s31}           @ gx, hx, gy, hy and the partial sums of gy, hy
+    vmov.f32 s0, s22                @ P~(m, m)
+    vmov.f32 s1, s26                @ P~(m - 1, m) = 0
+    vmov.f32 s10, s26               @ sqrt(m^2 - m^2)
+    vmul.f32 s2, s16, s22           @ ct P~
+    sub     left, degree, order
+    add     left, left, #1
+    mov     degrees, first
+    add     first, first, #12
+    vmul.f32 s3, s21, s19           @ cos and sin of m lambda
+    vfnms.f32 s3, s20, s18
+    vmul.f32 s21, s21, s18
+    vfma.f32 s21, s20, s19
+    vmov.f32 s20, s3
+    vadd.f32 s23, s23, s6
+
+.Lterm_a:
+    vldmia  degrees!, {s4-s5}       @ the factor, n
+    ldr     code, [degrees], #4
+    lsrs    width, code, #24        @ carry: apart
+    bcs     .Lapart_a
+    add     t2, stop, #25
+    add     stop, stop, width, lsl #1
+    lsr     t0, stop, #3
+    ldr     t1, [before, t0]
+    rev     t1, t1
+    sub     t2, t2, t0, lsl #3
+    lsl     t1, t1, t2              @ g and h at the top
+    asr     t2, t1, code            @ g
+    lsl     t1, t1, width
+    asr     t1, t1, code            @ h
+.Ltaken_a:
+    vmov    s12, s13, t2, t1
+    vcvt.f32.s32 s12, s12
+    vcvt.f32.s32 s13, s13
+    vmul.f32 s12, s12, s4
+    vmul.f32 s13, s13, s4
+    vmul.f32 s14, s5, s2            @ dP = n ct P~(n) - root P~(n - 1)
+    vfms.f32 s14, s10, s1
+    vfma.f32 s26, s12, s14
+    vfma.f32 s27, s13, s14
+    vfma.f32 s28, s12, s0
+    vfma.f32 s29, s13, s0
+    vadd.f32 s30, s30, s28
+    vadd.f32 s31, s31, s29
+    subs    left, left, #1
+    beq     .Lorder_done
+    vldmia  terms!, {s8-s10}        @ alpha, beta, root of the next degree
+    vmul.f32 s1, s9, s1
+    vfnms.f32 s1, s8, s2            @ P~(n + 1) = alpha ct P~(n) - beta P~(n - 1)
+    vmul.f32 s2, s16, s1
+
+    vldmia  degrees!, {s4-s5}
+    ldr     code, [degrees], #4
+    lsrs    width, code, #24
+    bcs     .Lapart_b
+    add     t2, stop, #25
+    add     stop, stop, width, lsl #1
+    lsr     t0, stop, #3
+    ldr     t1, [before, t0]
+    rev     t1, t1
+    sub     t2, t2, t0, lsl #3
+    lsl     t1, t1, t2
+    asr     t2, t1, code
+    lsl     t1, t1, width
+    asr     t1, t1, code
+.Ltaken_b:
+    vmov    s12, s13, t2, t1
+    vcvt.f32.s32 s12, s12
+    vcvt.f32.s32 s13, s13
+    vmul.f32 s12, s12, s4
+    vmul.f32 s13, s13, s4
+    vmul.f32 s14, s5, s2
+    vfms.f32 s14, s10, s0
+    vfma.f32 s26, s12, s14
+    vfma.f32 s27, s13, s14
+    vfma.f32 s28, s12, s1
+    vfma.f32 s29, s13, s1
+    vadd.f32 s30, s30, s28
+    vadd.f32 s31, s31, s29
+    subs    left, left, #1
+    beq     .Lorder_done
+    vldmia  terms!, {s8-s10}
+    vmul.f32 s0, s9, s0
+    vfnms.f32 s0, s8, s2
+    vmul.f32 s2, s16, s0
+    b       .Lterm_a
+
+.Lorder_done:
+    vfnms.f32 s30, s7, s28          @ the sums of (n + 1) g P~, (n + 1) h P~
+    vfnms.f32 s31, s7, s29
+    vfma.f32 s24, s20, s26          @ north += cos gx + sin hx
+    vfma.f32 s24, s21, s27
+    vmul.f32 s3, s21, s28           @ east += m (sin gy - cos hy)
+    vfms.f32 s3, s20, s29
+    vfma.f32 s25, s23, s3
+    vmul.f32 s3, s20, s30           @ down -= st (cos gz + sin hz)
+    vfma.f32 s3, s21, s31
+    vfms.f32 s15, s17, s3
+    ldr     t0, [sp, #4]
+    add     terms, terms, t0
+    vldmia  diag!, {s3}             @ P~(m + 1, m + 1)
+    vmul.f32 s3, s3, s17
+    vmul.f32 s22, s22, s3
+    add     order, order, #1
+    cmp     order, degree
+    bls     .Lorder
+
+    ldr     r0, [sp]
+    vstr    s24, [r0, #40]
+    vstr    s25, [r0, #44]
+    vstr    s15, [r0, #48]
+    add     sp, sp, #8
+    vpop    {s16-s31}
+    pop     {r4-r11, pc}
+
+.Lapart_a:                          @ g and h each from its own word
+    add     t2, stop, #25
+    add     stop, stop, width
+    lsr     t0, stop, #3
+    ldr     t1, [before, t0]
+    rev     t1, t1
+    sub     t2, t2, t0, lsl #3
+    lsl     t1, t1, t2
+    asr     t2, t1, code
+    add     t1, stop, #25
+    add     stop, stop, width
+    lsr     t0, stop, #3
+    ldr     width, [before, t0]
+    rev     width, width
+    sub     t1, t1, t0, lsl #3
+    lsl     width, width, t1
+    asr     t1, width, code
+    b       .Ltaken_a
+.Lapart_b:
+    add     t2, stop, #25
+    add     stop, stop, width
+    lsr     t0, stop, #3
+    ldr     t1, [before, t0]
+    rev     t1, t1
+    sub     t2, t2, t0, lsl #3
+    lsl     t1, t1, t2
+    asr     t2, t1, code
+    add     t1, stop, #25
+    add     stop, stop, width
+    lsr     t0, stop, #3
+    ldr     width, [before, t0]
+    rev     width, width
+    sub     t1, t1, t0, lsl #3
+    lsl     width, width, t1
+    asr     t1, width, code
+    b       .Ltaken_b
+
+    .p2align 2
+.Lzeros:
+    .word 0, 0, 0, 0, 0, 0
+
+    .size decl_model_orders, .-decl_model_orders
+    .unreq before
+    .unreq stop
+    .unreq degrees
+    .unreq terms
+    .unreq left
+    .unreq code
+    .unreq width
+    .unreq t0
+    .unreq t1
+    .unreq t2
+    .unreq order
+    .unreq degree
+    .unreq diag
+    .unreq first
+    .popsection
+)");
+#else
+#define ORDERS_IN_ASSEMBLY 0
+#endif
+
+// Order 0: g only, and no east share; the sums along north and down.
+template <bool moves>
+static void order_zero(uint8_t degree, real ct, real st, const degree_terms *terms, const degree_terms *rate_terms,
+                       number_stream *numbers, number_stream *rates, real *x, real *down) {
+    real p1 = 1, dp1 = 0, p2 = 0, dp2 = 0, gx = 0, gz = 0, n1 = 1;
+    const recurrence_terms *r = RECURRENCE;
+    for (uint8_t n = 1; n <= degree; n++, r++) {
+        real alpha = read_real(&r->alpha), beta = read_real(&r->beta);
+        real p = alpha * ct * p1 - beta * p2;
+        real dp = alpha * (ct * dp1 - st * p1) - beta * dp2;
+        p2 = p1;
+        dp2 = dp1;
+        p1 = p;
+        dp1 = dp;
+        const degree_terms &d = terms[n - 1];
+        real g = take_one(numbers, d) * d.factor;
+        if (moves)
+            g += take_one(rates, rate_terms[n - 1]) * rate_terms[n - 1].factor;
+        n1 += 1;
+        gx += g * dp;
+        gz += g * n1 * p;
+    }
+    *x = gx;
+    *down = -gz;
+}
+
+// Every order in C: the host's road, and on the Cortex-M4F the calls that
+// move the coefficients to a year.
+template <bool moves>
+static void sum_in_c(const model_frame &f, const model_geometry &geometry, const degree_terms *terms,
+                     const degree_terms *rate_terms, real *north, real *east, real *down_out) {
+    const real ct = geometry.ct, st = geometry.st;
     const real cos_lambda = geometry.cos_lambda, sin_lambda = geometry.sin_lambda;
     const uint8_t degree = f.degree;
-    // At the table's date the rates are not read: their stream is apart.
-    const bool moves = f.rates && geometry.years != 0;
-    const real rate_scale = geometry.years * f.rate_step;
-    degree_terms terms[DECL_MODEL_MAX_DEGREE], rate_terms[DECL_MODEL_MAX_DEGREE];
-    real radial = rho * rho;
-    for (uint8_t n = 1; n <= degree; n++) {
-        radial *= rho;
-        degree_setup(read_u8(f.widths + n - 1), f.step, radial, &terms[n - 1]);
-        if (moves)
-            degree_setup(read_u8(f.widths + degree + n - 1), rate_scale, radial, &rate_terms[n - 1]);
-    }
     number_stream numbers, rates = {nullptr, 0};
     start_numbers(&numbers, f.coefficients);
     if (moves)
         start_numbers(&rates, f.rate_stream);
-
-    // Order 0: g only, and no east share.
-    real x = 0, down = 0;
-    {
-        real p1 = 1, dp1 = 0, p2 = 0, dp2 = 0, gx = 0, gz = 0, n1 = 1;
-        const recurrence_terms *r = RECURRENCE;
-        for (uint8_t n = 1; n <= degree; n++, r++) {
-            real alpha = read_real(&r->alpha), beta = read_real(&r->beta);
-            real p = alpha * ct * p1 - beta * p2;
-            real dp = alpha * (ct * dp1 - st * p1) - beta * dp2;
-            p2 = p1;
-            dp2 = dp1;
-            p1 = p;
-            dp1 = dp;
-            const degree_terms &d = terms[n - 1];
-            real g = take_one(&numbers, d) * d.factor;
-            if (moves) {
-                real dg = take_one(&rates, rate_terms[n - 1]) * rate_terms[n - 1].factor;
-                g += dg;
-            }
-            n1 += 1;
-            gx += g * dp;
-            gz += g * n1 * p;
-        }
-        x = gx;
-        down = -gz;
-    }
-
+    real x, down, y = 0;
+    order_zero<moves>(degree, ct, st, terms, rate_terms, &numbers, &rates, &x, &down);
     // Orders 1..degree, in P~.
-    real y = 0;
     real cos_m = 1, sin_m = 0, m_real = 0;
     real p_mm = 1;  // P~(m, m)
     const recurrence_terms *r = RECURRENCE + DECL_MODEL_MAX_DEGREE;
@@ -246,10 +509,7 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
         cos_m = c;
         m_real += 1;
         order_sums s;
-        if (moves)
-            sum_order<true>(m, degree, ct, p_mm, r, terms, rate_terms, &numbers, &rates, &s);
-        else
-            sum_order<false>(m, degree, ct, p_mm, r, terms, rate_terms, &numbers, &rates, &s);
+        sum_order<moves>(m, degree, ct, p_mm, r, terms, rate_terms, &numbers, &rates, &s);
         // The order's terms of the recurrence, and the orders' rows past the degree.
         r += DECL_MODEL_MAX_DEGREE - m;
         x += cos_m * s.gx + sin_m * s.hx;
@@ -259,6 +519,54 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
     *north = x;
     *east = y;
     *down_out = down;
+}
+
+// Each degree's factor and code, for the main field's widths or the rates'
+// (`first` the degree's byte) with their step.
+static void degrees_setup(uint8_t degree, const uint8_t *first, real step, real rho, degree_terms *terms) {
+    real radial = rho * rho;
+    for (uint8_t n = 1; n <= degree; n++) {
+        radial *= rho;
+        degree_setup(n, read_u8(first + n - 1), step, radial, &terms[n - 1]);
+    }
+}
+
+// The call that moves the coefficients, apart, so that the lookup at the
+// table's date holds no frame for the rates.
+static __attribute__((noinline)) void sum_moving(const model_frame &f, const model_geometry &geometry, real *north,
+                                                 real *east, real *down) {
+    degree_terms terms[DECL_MODEL_MAX_DEGREE], rate_terms[DECL_MODEL_MAX_DEGREE];
+    degrees_setup(f.degree, f.widths, f.step, geometry.rho, terms);
+    degrees_setup(f.degree, f.widths + f.degree, geometry.years * f.rate_step, geometry.rho, rate_terms);
+    sum_in_c<true>(f, geometry, terms, rate_terms, north, east, down);
+}
+
+static __attribute__((noinline)) void sum_at_date(const model_frame &f, const model_geometry &geometry, real *north,
+                                                  real *east, real *down) {
+    degree_terms terms[DECL_MODEL_MAX_DEGREE];
+    degrees_setup(f.degree, f.widths, f.step, geometry.rho, terms);
+#if ORDERS_IN_ASSEMBLY
+    number_stream numbers;
+    start_numbers(&numbers, f.coefficients);
+    real x, z;
+    order_zero<false>(f.degree, geometry.ct, geometry.st, terms, nullptr, &numbers, nullptr, &x, &z);
+    order_walk walk = {numbers.before, numbers.stop, terms, RECURRENCE + DECL_MODEL_MAX_DEGREE, DIAGONAL, f.degree,
+                       geometry.ct, geometry.st, geometry.cos_lambda, geometry.sin_lambda, x, 0, z};
+    decl_model_orders(&walk);
+    *north = walk.north;
+    *east = walk.east;
+    *down = walk.down;
+#else
+    sum_in_c<false>(f, geometry, terms, nullptr, north, east, down);
+#endif
+}
+
+void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down) {
+    // At the table's date the rates are not read: their stream is apart.
+    if (f.rates && geometry.years != 0)
+        sum_moving(f, geometry, north, east, down);
+    else
+        sum_at_date(f, geometry, north, east, down);
 }
 
 #endif
