@@ -149,7 +149,7 @@ struct model_cost {
 };
 static const model_cost MODEL_COST[TARGETS] = {
     {46569, 1923.5, 2.7},  // ATmega2560, cycles
-    {973, 30.64, 0.93},  // Cortex-M4F, instructions
+    {963, 20.94, 0.92},  // Cortex-M4F, instructions
     {21233, 264.7, 1.7}, // Cortex-M0, instructions
 };
 
