@@ -1,18 +1,14 @@
-// The sums over a model's coefficients in 32-bit fixed point (model_sums.h),
-// for the devices whose float is a library call but a 32-bit product is
-// cheap: the Cortex-M0 (AVR has its own, model_sums_avr.cpp).
+// The sums over a model's coefficients in 32-bit fixed point (model_sums.h)
+// for the Cortex-M0, whose float is a library call but whose 32-bit
+// product is one instruction (AVR has its own, model_sums_avr.cpp).
 //
 // Every value is in Q24 (units of 2^-24: the angles' cos and sin, the
-// radius ratio's powers, the Legendre functions and their derivatives,
-// within 10 to degree 13, and the recurrence's constants), the sums in
-// units of 2^-12 of the coefficient step; so every product's shift but
-// the sums' is a whole number of bytes, which on AVR is a move, not a loop. A product of
-// two is their 64-bit product's bits 24..55, from three 16 x 16 -> 32
-// products and one 8 x 8 of the low halves' high bytes: on AVR a widening
-// multiply is a short library call, on the Cortex-M0 one instruction. The halves are taken by copying, which avr-gcc 5.4 needs
-// to see a widening multiply, not a 32-bit one. Every sum wraps on unsigned arithmetic, so that no table,
-// however wild its coefficients, is undefined behaviour; a table decl_check
-// passed stays far within range.
+// radius ratio's powers, the Legendre functions and their derivatives, and
+// the recurrence's constants), the sums in units of 2^-12 of each degree's
+// step. A product of two is their 64-bit product's bits 24..55, from the
+// halves' four 16 x 16 -> 32 products. Every sum wraps on unsigned
+// arithmetic, so that no table, however wild its coefficients, is
+// undefined behaviour; a table decl_check passed stays far within range.
 //
 // For orders m >= 1 the functions are carried as P(n, m) / sin(theta)
 // (each order's functions all hold that factor): the east component needs
@@ -24,23 +20,25 @@
 #if DECL_MODEL_FIXED && !defined(__AVR__)
 
 static_assert(DECL_MODEL_MAX_DEGREE == 13, "the recurrence's constants below");
+// For each order m and degree n > m (n >= 1 for m = 0): sqrt(n^2 - m^2),
+// Q24, and its inverse, Q29 (Q24 would keep only 20 bits of 1/13).
 struct recurrence_terms {
-    int32_t alpha, beta;  // Q24
+    int32_t root, inverse;
 };
 static const recurrence_terms RECURRENCE[] DECL_FLASH = {
-    /* m 0 */ {16777216, 0}, {25165824, 8388608}, {27962027, 11184811}, {29360128, 12582912}, {30198989, 13421773}, {30758229, 13981013}, {31157687, 14380471}, {31457280, 14680064}, {31690297, 14913081}, {31876710, 15099494}, {32029231, 15252015}, {32156331, 15379115}, {32263877, 15486661},
-    /* m 1 */ {29058991, 0}, {29658208, 10273905}, {30323010, 12252346}, {30821714, 13263554}, {31194538, 13892855}, {31480573, 14326276}, {31705958, 14644355}, {31887746, 14888302}, {32037299, 15081596}, {32162409, 15238663}, {32268570, 15368890}, {32359758, 15478657},
-    /* m 2 */ {37514995, 0}, {33902156, 10829646}, {32949798, 12682383}, {32624029, 13591098}, {32512996, 14147791}, {32488939, 14529495}, {32503001, 14809833}, {32534031, 15025525}, {32572138, 15197165}, {32612472, 15337296}, {32652612, 15454037},
-    /* m 3 */ {44388341, 0}, {37748736, 11097085}, {35516544, 12915107}, {34485240, 13783889}, {33933590, 14307658}, {33612636, 14663410}, {33415872, 14923320}, {33291256, 15122778}, {33210916, 15281361}, {33158885, 15410857},
-    /* m 4 */ {50331648, 0}, {41266495, 11254499}, {37967000, 13061045}, {36323738, 13910933}, {35376278, 14417297}, {34780342, 14758320}, {34383061, 15005998}, {34106939, 15195310}, {33908938, 15345434},
-    /* m 5 */ {55643730, 0}, {44520253, 11358229}, {40297569, 13161131}, {38113146, 14000972}, {36808055, 14497172}, {35958666, 14829104}, {35373192, 15068917}, {34952533, 15251485},
-    /* m 6 */ {60491113, 0}, {47558937, 11431746}, {42516995, 13234046}, {39845888, 14068123}, {38214636, 14557957}, {37130932, 14883925}, {36369228, 15118404},
-    /* m 7 */ {64977878, 0}, {50418954, 11486575}, {44636323, 13289535}, {41521491, 14120131}, {39590039, 14605766}, {38288582, 14927637},
-    /* m 8 */ {69174234, 0}, {53127851, 11529039}, {46666127, 13333179}, {43142245, 14161600}, {40932216, 14644355},
-    /* m 9 */ {73130189, 0}, {55706926, 11562898}, {48615802, 13368406}, {44711431, 14195439},
-    /* m 10 */ {76882862, 0}, {58172991, 11590528}, {50493487, 13397436},
-    /* m 11 */ {80460701, 0}, {60539564, 11613502},
-    /* m 12 */ {83886080, 0},
+    /* m 0 */ {16777216, 536870912}, {33554432, 268435456}, {50331648, 178956971}, {67108864, 134217728}, {83886080, 107374182}, {100663296, 89478485}, {117440512, 76695845}, {134217728, 67108864}, {150994944, 59652324}, {167772160, 53687091}, {184549376, 48806447}, {201326592, 44739243}, {218103808, 41297762},
+    /* m 1 */ {29058991, 309962566}, {47453133, 189812531}, {64977878, 138619473}, {82191237, 109588316}, {99255348, 90747747}, {116235962, 77490641}, {133165024, 67639377}, {150059982, 60023993}, {166931191, 53957557}, {183785193, 49009385}, {200626323, 44895401}, {217457573, 41420490},
+    /* m 2 */ {37514995, 240095971}, {58117981, 154981283}, {76882862, 117154838}, {94906266, 94906266}, {112544986, 80031990}, {129955756, 69309737}, {147219473, 61182119}, {164382474, 54794158}, {181473338, 49633733}, {198510697, 45373874}, {215507242, 41795344},
+    /* m 3 */ {44388341, 202918131}, {67108864, 134217728}, {87176972, 103320855}, {106108431, 84886745}, {124423164, 72391659}, {142359398, 63270844}, {160044440, 56279364}, {177553365, 50729533}, {194933634, 46206491}, {212216861, 42443372},
+    /* m 4 */ {50331648, 178956971}, {75029991, 120047985}, {96377768, 93457230}, {116235962, 77490641}, {135262240, 66590641}, {153765725, 58577419}, {171915306, 52393236}, {189812531, 47453133}, {207522701, 43403441},
+    /* m 5 */ {55643730, 161872671}, {82191237, 109588316}, {104773680, 85968148}, {125549188, 71742393}, {145294953, 61992513}, {164382474, 54794158}, {183017819, 49214876}, {201326592, 44739243},
+    /* m 6 */ {60491113, 148901200}, {88776682, 101459066}, {112544986, 80031990}, {134217728, 67108864}, {154678289, 58231826}, {174353943, 51660428}, {193484294, 46552612},
+    /* m 7 */ {64977878, 138619473}, {94906266, 94906266}, {119813287, 75176965}, {142359398, 63270844}, {163524074, 55081793}, {183785193, 49009385},
+    /* m 8 */ {69174234, 130210322}, {100663296, 89478485}, {126665203, 71110289}, {150059982, 60023993}, {171915306, 52393236},
+    /* m 9 */ {73130189, 123166634}, {106108431, 84886745}, {133165024, 67639377}, {157384237, 57230632},
+    /* m 10 */ {76882862, 117154838}, {111287461, 80936335}, {139362023, 64631663},
+    /* m 11 */ {80460701, 111945324}, {116235962, 77490641},
+    /* m 12 */ {83886080, 107374182},
 };
 // sqrt((2m - 1) / (2m)) for m = 2..13, Q24.
 static const int32_t DIAGONAL[] DECL_FLASH = {14529495, 15315433, 15693649, 15916265, 16062961, 16166930, 16244470, 16304523, 16352407, 16391481, 16423972, 16451414};
@@ -55,155 +53,224 @@ static inline int32_t wrapping_sum(int32_t a, int32_t b) {
 static inline int32_t wrapping_difference(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
+static inline int32_t wrapping_times(int32_t a, uint32_t k) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * k);
+}
 
 // The products are a few instructions each, inline.
 #define PRODUCT_INLINE inline __attribute__((always_inline))
 
-static inline int16_t high_half(int32_t a) {
-    uint16_t halves[2];
-    __builtin_memcpy(halves, &a, sizeof halves);
-    return static_cast<int16_t>(halves[1]);
+// (a b) / 2^shift, rounded, for shift 17..31, from the halves' four 16 x 16
+// -> 32 products (one instruction each on the Cortex-M0). The cross
+// products are summed in 32 bits: the callers keep them within it (the
+// values within 128, the constants' high halves small).
+template <int shift>
+static PRODUCT_INLINE int32_t scaled_product(int32_t a, int32_t b) {
+    int32_t a_high = a >> 16, b_high = b >> 16;
+    uint32_t a_low = static_cast<uint16_t>(a), b_low = static_cast<uint16_t>(b);
+    uint32_t cross = static_cast<uint32_t>(a_high * static_cast<int32_t>(b_low)) +
+                     static_cast<uint32_t>(b_high * static_cast<int32_t>(a_low)) + ((a_low * b_low) >> 16) +
+                     (1u << (shift - 17));
+    return wrapping_sum(static_cast<int32_t>(static_cast<uint32_t>(a_high * b_high) << (32 - shift)),
+                        static_cast<int32_t>(cross) >> (shift - 16));
 }
-static inline uint16_t low_half(int32_t a) {
-    return static_cast<uint16_t>(a);
-}
-
-// (a b) / 2^24, within two units of its last place and on average true to
-// a hundredth of one. The low halves' product counts by the product of
-// their high bytes (on AVR one 8 x 8 multiply); the 256 rounds, and makes
-// up on average what that leaves out, so that no bias adds up in the sums.
+// Q24 by Q24.
 static PRODUCT_INLINE int32_t product(int32_t a, int32_t b) {
-    int16_t a_high = high_half(a), b_high = high_half(b);
-    uint16_t a_low = low_half(a), b_low = low_half(b);
-    int32_t high = static_cast<int32_t>(a_high) * b_high;
-    uint16_t lows = static_cast<uint16_t>(static_cast<uint16_t>(a_low >> 8) * static_cast<uint16_t>(b_low >> 8));
-    int32_t cross = wrapping_sum((static_cast<int32_t>(a_high) * static_cast<int32_t>(b_low) + 128) >> 8,
-                                 (static_cast<int32_t>(b_high) * static_cast<int32_t>(a_low) + lows + 256) >> 8);
-    return wrapping_sum(static_cast<int32_t>(static_cast<uint32_t>(high) << 8), cross);
+    return scaled_product<24>(a, b);
 }
-
 
 // (a b) / 2^12 for a 16-bit b, rounded: two products.
 static PRODUCT_INLINE int32_t product16(int32_t a, int16_t b) {
-    int32_t high = static_cast<int32_t>(high_half(a)) * b;
-    int32_t low = static_cast<int32_t>(low_half(a)) * b;
+    int32_t high = (a >> 16) * b;
+    int32_t low = static_cast<int32_t>(static_cast<uint16_t>(a)) * b;
     return wrapping_sum(static_cast<int32_t>(static_cast<uint32_t>(high) << 4), (low + 2048) >> 12);
 }
 
-// x / 2^shift, rounded: a degree's finer step (shift 0..7).
+// x / 2^shift, rounded (shift 0..7).
 static inline int32_t shifted(int32_t x, uint8_t shift) {
     return shift == 0 ? x : (x + (static_cast<int32_t>(1) << (shift - 1))) >> shift;
 }
 
-static inline int32_t fixed(real x, real scale) {
-    return static_cast<int32_t>(x * scale + (x < 0 ? real(-0.5) : real(0.5)));
+// x 2^24, rounded, from the float's bits (a float multiply is a library
+// call here): |x| below 128.
+static int32_t fixed_q24(float x) {
+    uint32_t bits = float_bits(x);
+    int16_t exponent = static_cast<int16_t>((bits >> 23) & 0xffu);
+    uint32_t mantissa = (bits & 0x7fffffu) | 0x800000u;  // x = mantissa 2^(exponent - 150)
+    int16_t left = static_cast<int16_t>(exponent - 126);
+    uint32_t magnitude;
+    if (exponent == 0 || left < -24)
+        magnitude = 0;
+    else if (left >= 0)
+        magnitude = mantissa << left;
+    else
+        magnitude = (mantissa + (1u << (-left - 1))) >> -left;
+    return (bits & 0x80000000u) ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
 }
 
-static const real Q24 = 16777216.0f;
+// The numbers in the stream, as model_read.h's take_bits, inline.
+struct number_stream {
+    const uint8_t *next;
+    uint32_t bits;  // the untaken bits, high
+    uint8_t count;  // how many
+};
+static inline __attribute__((always_inline)) int16_t take_number(number_stream *s, uint8_t width) {
+    if (width == 0)
+        return 0;
+    while (s->count < width) {
+        s->bits |= static_cast<uint32_t>(read_u8_next(&s->next)) << (24 - s->count);
+        s->count = static_cast<uint8_t>(s->count + 8);
+    }
+    int16_t value = static_cast<int16_t>(static_cast<int32_t>(s->bits) >> (32 - width));
+    s->bits <<= width;
+    s->count = static_cast<uint8_t>(s->count - width);
+    return value;
+}
+static inline void start_numbers(number_stream *s, const uint8_t *bytes) {
+    s->next = bytes;
+    s->bits = 0;
+    s->count = 0;
+}
+
 static const int32_t ONE = 1l << 24;
 
+// The Legendre functions run up the degrees of one order (model_field.cpp)
+// by s(n) P(n) = (2n - 1) cos(theta) P(n - 1) - s(n - 1) P(n - 2), s(n) =
+// sqrt(n^2 - m^2): with e(n) = s(n) P(n - 1) carried, each step is one
+// product by s, one by 1 / s and one by cos theta. For m >= 1 (P over sin
+// theta) the derivative follows from them, dP(n)/dtheta = n cos(theta) P(n)
+// - e(n); for m = 0 it has its own recurrence, the derivative of the first.
+// The intermediate (2n - 1) cos(theta) P(n - 1) may pass 128 and wrap; the
+// difference, s(n) P(n), is within 124 to degree 13.
+struct degree_sums {
+    int32_t gx, hx, gy, hy, g_runs, h_runs;
+};
+
 void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down) {
-    const int32_t ct = fixed(geometry.ct, Q24), st = fixed(geometry.st, Q24);
-    const int32_t st2 = product(st, st);
-    const int32_t cos_lambda = fixed(geometry.cos_lambda, Q24), sin_lambda = fixed(geometry.sin_lambda, Q24);
-    // (a / r)^(n + 2) for n = 0..degree.
+    const int32_t ct = fixed_q24(geometry.ct), st = fixed_q24(geometry.st);
+    const int32_t cos_lambda = fixed_q24(geometry.cos_lambda), sin_lambda = fixed_q24(geometry.sin_lambda);
+    // (a / r)^(n + 2) for n = 0..degree, each over 2^k, its degree's shift:
+    // the sums are in 2^-12 of each degree's own step.
     int32_t radial[DECL_MODEL_MAX_DEGREE + 1];
-    const int32_t rho = fixed(geometry.rho, Q24);
-    radial[0] = product(rho, rho);
-    for (uint8_t n = 1; n <= f.degree; n++)
-        radial[n] = product(radial[n - 1], rho);
+    const int32_t rho = fixed_q24(geometry.rho);
+    int32_t power = product(rho, rho);
+    radial[0] = power;
+    for (uint8_t n = 1; n <= f.degree; n++) {
+        power = product(power, rho);
+        radial[n] = shifted(power, static_cast<uint8_t>(read_u8(f.widths + n - 1) >> 5));
+    }
 
     // With the rates, each coefficient is carried to the year in units of
-    // 2^-12 of the step: the number times 4096 plus its rate's number times
-    // the rate's share of the step over the years (Q24, held within 127:
-    // a share beyond it is no model's).
-    bit_stream main_stream, rate_stream;
-    start_stream(&main_stream, f.coefficients);
-    start_stream(&rate_stream, f.rate_stream);
+    // 2^-12 of its degree's step: the number times 4096 plus its rate's
+    // number times the rate's share of the step over the years (Q24, held
+    // within 127: a share beyond it is no model's).
+    number_stream main_stream, rate_stream;
+    start_numbers(&main_stream, f.coefficients);
+    start_numbers(&rate_stream, f.rate_stream);
     const bool moves = f.rates && geometry.years != 0;
     real share = moves ? geometry.years * f.rate_step / f.step : real(0);
-    const int32_t rate_share = fixed(share > 127 ? real(127) : share < -127 ? real(-127) : share, 16777216.0f);
+    const int32_t rate_share = fixed_q24(share > 127 ? real(127) : share < -127 ? real(-127) : share);
 
     int32_t x = 0, y = 0, z = 0;
     int32_t cos_m = ONE, sin_m = 0;
-    int32_t p_mm = ONE, dp_mm = 0;  // P(m, m) (for m >= 1 over sin theta) and its derivative
+    int32_t p_mm = ONE;  // P(m, m), for m >= 1 over sin theta
     for (uint8_t m = 0; m <= f.degree; m++) {
-        if (m == 1) {
-            // P(1, 1) = sin theta, over sin theta 1; its derivative cos theta.
-            dp_mm = ct;
-            p_mm = ONE;
-        } else if (m > 1) {
-            int32_t gamma = read_i32(&DIAGONAL[m - 2]);
+        if (m > 1) {
             // P(m - 1, m - 1) itself is sin theta times the carried one.
-            dp_mm = product(gamma, wrapping_sum(product(st, dp_mm), product(ct, product(st, p_mm))));
-            p_mm = product(gamma, product(st, p_mm));
+            p_mm = product(read_i32(&DIAGONAL[m - 2]), product(st, p_mm));
         }
         if (m > 0) {
             int32_t c = wrapping_difference(product(cos_m, cos_lambda), product(sin_m, sin_lambda));
             sin_m = wrapping_sum(product(sin_m, cos_lambda), product(cos_m, sin_lambda));
             cos_m = c;
         }
-        // st P(n - 1, m) in the derivative's recurrence: sin theta times P,
-        // or, for m >= 1, its square times the carried function.
-        const int32_t sine_factor = m == 0 ? st : st2;
         // Sums over the degrees, in 2^-12 of the step: g and h times dP
         // (north), times P (east), and the running sums of the latter,
         // whose total gives the down component's sum of (n + 1) g P.
-        int32_t gx = 0, hx = 0, gy = 0, hy = 0, g_runs = 0, h_runs = 0;
-        int32_t p1 = p_mm, dp1 = dp_mm, p2 = 0, dp2 = 0;
+        degree_sums s = {0, 0, 0, 0, 0, 0};
         const recurrence_terms *terms = RECURRENCE + first_term(m);
-        uint8_t n = m == 0 ? 1 : m;
+        int32_t p1, dp1 = 0, p2 = 0, dp2 = 0, ct_p1 = 0, e1 = 0;
+        uint8_t n;
+        if (m == 0) {
+            p1 = ONE;
+            n = 1;
+        } else {
+            p1 = p_mm;
+            ct_p1 = product(ct, p1);
+            n = m;
+        }
         for (; n <= f.degree; n++) {
-            int32_t pn = p1, dpn = dp1;
-            if (n > m) {
-                int32_t alpha = read_i32(&terms->alpha), beta = read_i32(&terms->beta);
+            int32_t pn, dpn;
+            if (m == 0) {
+                int32_t inverse = read_i32(&terms->inverse);
                 terms++;
-                pn = wrapping_difference(product(alpha, product(ct, p1)), product(beta, p2));
-                dpn = wrapping_difference(
-                    product(alpha, wrapping_difference(product(ct, dp1), product(sine_factor, p1))),
-                    product(beta, dp2));
+                ct_p1 = product(ct, p1);
+                uint32_t odd = 2u * n - 1u, before = n - 1u;
+                pn = scaled_product<29>(inverse, wrapping_difference(wrapping_times(ct_p1, odd), wrapping_times(p2, before)));
+                int32_t slope = wrapping_difference(product(ct, dp1), product(st, p1));
+                dpn = scaled_product<29>(inverse, wrapping_difference(wrapping_times(slope, odd), wrapping_times(dp2, before)));
                 p2 = p1;
                 dp2 = dp1;
                 p1 = pn;
                 dp1 = dpn;
+            } else if (n == m) {
+                pn = p1;
+                dpn = wrapping_times(ct_p1, m);
+            } else {
+                int32_t root = read_i32(&terms->root), inverse = read_i32(&terms->inverse);
+                terms++;
+                int32_t e = product(root, p1);
+                pn = scaled_product<29>(inverse, wrapping_difference(wrapping_times(ct_p1, 2u * n - 1u), e1));
+                int32_t ct_pn = product(ct, pn);
+                dpn = wrapping_difference(wrapping_times(ct_pn, n), e);
+                e1 = e;
+                p1 = pn;
+                ct_p1 = ct_pn;
             }
             int32_t weighted_p = product(radial[n], pn), weighted_dp = product(radial[n], dpn);
             uint8_t code = read_u8(f.widths + n - 1), width = code & DECL_MODEL_WIDTH_BITS;
-            uint8_t shift = static_cast<uint8_t>(code >> 5);
-            int16_t g = take_bits(&main_stream, width), h = m > 0 ? take_bits(&main_stream, width) : 0;
+            int16_t g = take_number(&main_stream, width), h = m > 0 ? take_number(&main_stream, width) : 0;
             if (moves) {
-                // The degree's coefficients and rates in 2^-12 of the table's
-                // step: each number over 2^k, its degree's shift.
+                // The rate's part in 2^-12 of the degree's step: its degree's
+                // shift over the rates' shift.
                 uint8_t rate_code = read_u8(f.widths + f.degree + n - 1);
-                uint8_t rate_width = rate_code & DECL_MODEL_WIDTH_BITS, rate_shift = static_cast<uint8_t>(rate_code >> 5);
-                int16_t g_rate = take_bits(&rate_stream, rate_width);
-                int16_t h_rate = m > 0 ? take_bits(&rate_stream, rate_width) : 0;
-                int32_t g12 = wrapping_sum(static_cast<int32_t>(g) * 4096 >> shift, shifted(product16(rate_share, g_rate), rate_shift));
-                int32_t h12 = wrapping_sum(static_cast<int32_t>(h) * 4096 >> shift, shifted(product16(rate_share, h_rate), rate_shift));
-                gx = wrapping_sum(gx, product(weighted_dp, g12));
-                hx = wrapping_sum(hx, product(weighted_dp, h12));
-                gy = wrapping_sum(gy, product(weighted_p, g12));
-                hy = wrapping_sum(hy, product(weighted_p, h12));
+                uint8_t rate_width = rate_code & DECL_MODEL_WIDTH_BITS;
+                int8_t rise = static_cast<int8_t>((code >> 5) - (rate_code >> 5));
+                int16_t g_rate = take_number(&rate_stream, rate_width);
+                int16_t h_rate = m > 0 ? take_number(&rate_stream, rate_width) : 0;
+                int32_t g_moved = product16(rate_share, g_rate), h_moved = product16(rate_share, h_rate);
+                if (rise >= 0) {
+                    g_moved = wrapping_times(g_moved, 1u << rise);
+                    h_moved = wrapping_times(h_moved, 1u << rise);
+                } else {
+                    g_moved = shifted(g_moved, static_cast<uint8_t>(-rise));
+                    h_moved = shifted(h_moved, static_cast<uint8_t>(-rise));
+                }
+                int32_t g12 = wrapping_sum(static_cast<int32_t>(g) * 4096, g_moved);
+                int32_t h12 = wrapping_sum(static_cast<int32_t>(h) * 4096, h_moved);
+                s.gx = wrapping_sum(s.gx, product(weighted_dp, g12));
+                s.hx = wrapping_sum(s.hx, product(weighted_dp, h12));
+                s.gy = wrapping_sum(s.gy, product(weighted_p, g12));
+                s.hy = wrapping_sum(s.hy, product(weighted_p, h12));
             } else {
-                gx = wrapping_sum(gx, shifted(product16(weighted_dp, g), shift));
-                hx = wrapping_sum(hx, shifted(product16(weighted_dp, h), shift));
-                gy = wrapping_sum(gy, shifted(product16(weighted_p, g), shift));
-                hy = wrapping_sum(hy, shifted(product16(weighted_p, h), shift));
+                s.gx = wrapping_sum(s.gx, product16(weighted_dp, g));
+                s.hx = wrapping_sum(s.hx, product16(weighted_dp, h));
+                s.gy = wrapping_sum(s.gy, product16(weighted_p, g));
+                s.hy = wrapping_sum(s.hy, product16(weighted_p, h));
             }
-            g_runs = wrapping_sum(g_runs, gy);
-            h_runs = wrapping_sum(h_runs, hy);
+            s.g_runs = wrapping_sum(s.g_runs, s.gy);
+            s.h_runs = wrapping_sum(s.h_runs, s.hy);
         }
         // Sum of (n + 1) t over the degrees = (degree + 2) times the sum of
         // t less the sum of its running sums.
-        int32_t gz = wrapping_difference(static_cast<int32_t>(static_cast<uint32_t>(gy) * (f.degree + 2u)), g_runs);
-        int32_t hz = wrapping_difference(static_cast<int32_t>(static_cast<uint32_t>(hy) * (f.degree + 2u)), h_runs);
+        int32_t gz = wrapping_difference(wrapping_times(s.gy, f.degree + 2u), s.g_runs);
+        int32_t hz = wrapping_difference(wrapping_times(s.hy, f.degree + 2u), s.h_runs);
         if (m > 0) {
             gz = product(st, gz);
             hz = product(st, hz);
         }
-        x = wrapping_sum(x, wrapping_sum(product(cos_m, gx), product(sin_m, hx)));
-        y = wrapping_sum(y, static_cast<int32_t>(
-                                static_cast<uint32_t>(wrapping_difference(product(sin_m, gy), product(cos_m, hy))) * m));
+        x = wrapping_sum(x, wrapping_sum(product(cos_m, s.gx), product(sin_m, s.hx)));
+        y = wrapping_sum(y, wrapping_times(wrapping_difference(product(sin_m, s.gy), product(cos_m, s.hy)), m));
         z = wrapping_difference(z, wrapping_sum(product(cos_m, gz), product(sin_m, hz)));
     }
     const real unit = f.step * real(1.0f / 4096);
