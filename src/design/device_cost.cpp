@@ -150,7 +150,7 @@ struct model_cost {
 static const model_cost MODEL_COST[TARGETS] = {
     {46569, 1923.5, 2.7},  // ATmega2560, cycles
     {1474, 58.9, 0.93},  // Cortex-M4F, instructions
-    {17708, 167.7, 1.7}, // Cortex-M0, instructions
+    {17757, 121.2, 1.7}, // Cortex-M0, instructions
 };
 
 long median_lookup_cost(const decl_table &t, int target) {
