@@ -5,7 +5,7 @@
 // Every value is in Q24 (units of 2^-24: the angles' cos and sin, the
 // radius ratio's powers, the Legendre functions and their derivatives,
 // within 10 to degree 13, and the recurrence's constants), the sums in
-// units of 2^-12 of the coefficient step; so every product's shift but
+// units of 2^-14 of the coefficient step; so every product's shift but
 // the sums' is a whole number of bytes, which on AVR is a move, not a loop. A product of
 // two is their 64-bit product's bits 24..55, from three 16 x 16 -> 32
 // products and one 8 x 8 of the low halves' high bytes: on AVR a widening
@@ -21,33 +21,42 @@
 #define DECLINATION_LINKS_MODEL
 #include "model_sums.h"
 
-#if DECL_MODEL_FIXED && defined(__AVR__)
+#if DECL_MODEL_FIXED && (defined(__AVR__) || defined(DECL_MODEL_AVR_ON_HOST))
 
 static_assert(DECL_MODEL_MAX_DEGREE == 13, "the recurrence's constants below");
+// sigma(n, m) = sqrt(n^2 - m^2) and its inverse for n = m + 1..13, Q24.
 struct recurrence_terms {
-    int32_t alpha, beta;  // Q24
+    int32_t sigma, inverse_sigma;
 };
 static const recurrence_terms RECURRENCE[] DECL_FLASH = {
-    /* m 0 */ {16777216, 0}, {25165824, 8388608}, {27962027, 11184811}, {29360128, 12582912}, {30198989, 13421773}, {30758229, 13981013}, {31157687, 14380471}, {31457280, 14680064}, {31690297, 14913081}, {31876710, 15099494}, {32029231, 15252015}, {32156331, 15379115}, {32263877, 15486661},
-    /* m 1 */ {29058991, 0}, {29658208, 10273905}, {30323010, 12252346}, {30821714, 13263554}, {31194538, 13892855}, {31480573, 14326276}, {31705958, 14644355}, {31887746, 14888302}, {32037299, 15081596}, {32162409, 15238663}, {32268570, 15368890}, {32359758, 15478657},
-    /* m 2 */ {37514995, 0}, {33902156, 10829646}, {32949798, 12682383}, {32624029, 13591098}, {32512996, 14147791}, {32488939, 14529495}, {32503001, 14809833}, {32534031, 15025525}, {32572138, 15197165}, {32612472, 15337296}, {32652612, 15454037},
-    /* m 3 */ {44388341, 0}, {37748736, 11097085}, {35516544, 12915107}, {34485240, 13783889}, {33933590, 14307658}, {33612636, 14663410}, {33415872, 14923320}, {33291256, 15122778}, {33210916, 15281361}, {33158885, 15410857},
-    /* m 4 */ {50331648, 0}, {41266495, 11254499}, {37967000, 13061045}, {36323738, 13910933}, {35376278, 14417297}, {34780342, 14758320}, {34383061, 15005998}, {34106939, 15195310}, {33908938, 15345434},
-    /* m 5 */ {55643730, 0}, {44520253, 11358229}, {40297569, 13161131}, {38113146, 14000972}, {36808055, 14497172}, {35958666, 14829104}, {35373192, 15068917}, {34952533, 15251485},
-    /* m 6 */ {60491113, 0}, {47558937, 11431746}, {42516995, 13234046}, {39845888, 14068123}, {38214636, 14557957}, {37130932, 14883925}, {36369228, 15118404},
-    /* m 7 */ {64977878, 0}, {50418954, 11486575}, {44636323, 13289535}, {41521491, 14120131}, {39590039, 14605766}, {38288582, 14927637},
-    /* m 8 */ {69174234, 0}, {53127851, 11529039}, {46666127, 13333179}, {43142245, 14161600}, {40932216, 14644355},
-    /* m 9 */ {73130189, 0}, {55706926, 11562898}, {48615802, 13368406}, {44711431, 14195439},
-    /* m 10 */ {76882862, 0}, {58172991, 11590528}, {50493487, 13397436},
-    /* m 11 */ {80460701, 0}, {60539564, 11613502},
-    /* m 12 */ {83886080, 0},
+    /* m 0 */ {16777216, 16777216}, {33554432, 8388608}, {50331648, 5592405}, {67108864, 4194304}, {83886080, 3355443}, {100663296, 2796203}, {117440512, 2396745}, {134217728, 2097152}, {150994944, 1864135}, {167772160, 1677722}, {184549376, 1525201}, {201326592, 1398101}, {218103808, 1290555},
+    /* m 1 */ {29058991, 9686330}, {47453133, 5931642}, {64977878, 4331859}, {82191237, 3424635}, {99255348, 2835867}, {116235962, 2421583}, {133165024, 2113731}, {150059982, 1875750}, {166931191, 1686174}, {183785193, 1531543}, {200626323, 1402981}, {217457573, 1294390},
+    /* m 2 */ {37514995, 7502999}, {58117981, 4843165}, {76882862, 3661089}, {94906266, 2965821}, {112544986, 2501000}, {129955756, 2165929}, {147219473, 1911941}, {164382474, 1712317}, {181473338, 1551054}, {198510697, 1417934}, {215507242, 1306104},
+    /* m 3 */ {44388341, 6341192}, {67108864, 4194304}, {87176972, 3228777}, {106108431, 2652711}, {124423164, 2262239}, {142359398, 1977214}, {160044440, 1758730}, {177553365, 1585298}, {194933634, 1443953}, {212216861, 1326355},
+    /* m 4 */ {50331648, 5592405}, {75029991, 3751500}, {96377768, 2920538}, {116235962, 2421583}, {135262240, 2080958}, {153765725, 1830544}, {171915306, 1637289}, {189812531, 1482910}, {207522701, 1356358},
+    /* m 5 */ {55643730, 5058521}, {82191237, 3424635}, {104773680, 2686505}, {125549188, 2241950}, {145294953, 1937266}, {164382474, 1712317}, {183017819, 1537965}, {201326592, 1398101},
+    /* m 6 */ {60491113, 4653163}, {88776682, 3170596}, {112544986, 2501000}, {134217728, 2097152}, {154678289, 1819745}, {174353943, 1614388}, {193484294, 1454769},
+    /* m 7 */ {64977878, 4331859}, {94906266, 2965821}, {119813287, 2349280}, {142359398, 1977214}, {163524074, 1721306}, {183785193, 1531543},
+    /* m 8 */ {69174234, 4069073}, {100663296, 2796203}, {126665203, 2222197}, {150059982, 1875750}, {171915306, 1637289},
+    /* m 9 */ {73130189, 3848957}, {106108431, 2652711}, {133165024, 2113731}, {157384237, 1788457},
+    /* m 10 */ {76882862, 3661089}, {111287461, 2529260}, {139362023, 2019739},
+    /* m 11 */ {80460701, 3498291}, {116235962, 2421583},
+    /* m 12 */ {83886080, 3355443},
 };
 // sqrt((2m - 1) / (2m)) for m = 2..13, Q24.
 static const int32_t DIAGONAL[] DECL_FLASH = {14529495, 15315433, 15693649, 15916265, 16062961, 16166930, 16244470, 16304523, 16352407, 16391481, 16423972, 16451414};
+// sqrt(n (n + 1) / 2) for n = 1..13, Q24: dP(n, 0) / dtheta = -that P(n, 1).
+static const int32_t ZONAL_SLOPE[] DECL_FLASH = {16777216, 29058991, 41095619, 53054215, 64977878, 76882862, 88776682, 100663296, 112544986, 124423164, 136298747, 148172360, 160044440};
 
+#if defined(__AVR__)
 static inline int32_t read_i32(const int32_t *p) {
     return static_cast<int32_t>(pgm_read_dword(p));
 }
+#else
+static inline int32_t read_i32(const int32_t *p) {
+    return *p;
+}
+#endif
 
 static inline int32_t wrapping_sum(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
@@ -56,35 +65,26 @@ static inline int32_t wrapping_difference(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-// Each product is kept one call, a few dozen instructions for some forty
-// uses.
-#define PRODUCT_INLINE inline
-
-static inline int16_t high_half(int32_t a) {
-    uint16_t halves[2];
-    __builtin_memcpy(halves, &a, sizeof halves);
-    return static_cast<int16_t>(halves[1]);
-}
-static inline uint16_t low_half(int32_t a) {
-    return static_cast<uint16_t>(a);
-}
-
-// On AVR the same from the 8 x 8 multiplier: the thirteen byte products
-// that reach the result's bytes (of the sixteen, those of byte weights 0
-// and 1 are left out), unsigned, summed into bytes 2..6 of the product,
-// byte 2 first holding 255: a half for the rounding and on average what
-// the products left out would bring; then for a negative factor the other
-// taken away a byte weight of 4 up (two's complement: a = a' - 2^32). Any
+// The product from the 8 x 8 multiplier: the fifteen byte products that
+// reach the result's bytes or carry into them (of the sixteen, only that of
+// byte weight 0 is left out, less than a 256th of the result's unit),
+// unsigned, summed into bytes 1..6 of the product, byte 2 first holding
+// 128: a half for the rounding; then for a negative factor the other taken
+// away a byte weight of 4 up (two's complement: a = a' - 2^32). Any
 // registers (MUL takes all, MULS only half), no call, no loop, and the
 // sign's branches are jumps, not skips over a word pair.
+#if defined(__AVR__)
 static __attribute__((noinline)) int32_t product(int32_t a, int32_t b) {
     int32_t r;
-    uint8_t low, zero;
+    uint8_t low, lowest, zero;
     __asm__(
-        "clr %[zero]\n\t"
-        "clr %[low]\n\tdec %[low]\n\t"
+        "clr %[zero]\n\tclr %[lowest]\n\t"
+        "clr %[low]\n\tsec\n\tror %[low]\n\t"
         "clr %A[r]\n\tclr %B[r]\n\tclr %C[r]\n\tclr %D[r]\n\t"
-        // Weight 2: no carry reaches past byte 4 yet.
+        // Weight 1: no carry reaches past byte 3 yet.
+        "mul %A[a], %B[b]\n\tadd %[lowest], r0\n\tadc %[low], r1\n\tadc %A[r], %[zero]\n\t"
+        "mul %B[a], %A[b]\n\tadd %[lowest], r0\n\tadc %[low], r1\n\tadc %A[r], %[zero]\n\t"
+        // Weight 2: none past byte 4.
         "mul %A[a], %C[b]\n\tadd %[low], r0\n\tadc %A[r], r1\n\tadc %B[r], %[zero]\n\t"
         "mul %B[a], %B[b]\n\tadd %[low], r0\n\tadc %A[r], r1\n\tadc %B[r], %[zero]\n\t"
         "mul %C[a], %A[b]\n\tadd %[low], r0\n\tadc %A[r], r1\n\tadc %B[r], %[zero]\n\t"
@@ -110,17 +110,63 @@ static __attribute__((noinline)) int32_t product(int32_t a, int32_t b) {
         "sbrs %D[b], 7\n\trjmp 2f\n\t"
         "sub %B[r], %A[a]\n\tsbc %C[r], %B[a]\n\tsbc %D[r], %C[a]\n"
         "2:"
-        : [r] "=&r"(r), [low] "=&r"(low), [zero] "=&r"(zero)
+        : [r] "=&r"(r), [low] "=&r"(low), [lowest] "=&r"(lowest), [zero] "=&r"(zero)
         : [a] "r"(a), [b] "r"(b));
     return r;
 }
 
-// (a b) / 2^12 for a 16-bit b, rounded: two products.
-static PRODUCT_INLINE int32_t product16(int32_t a, int16_t b) {
-    int32_t high = static_cast<int32_t>(high_half(a)) * b;
-    int32_t low = static_cast<int32_t>(low_half(a)) * b;
-    return wrapping_sum(static_cast<int32_t>(static_cast<uint32_t>(high) << 4), (low + 2048) >> 12);
+// (a b + 2^9) / 2^10 for a 16-bit b: the eight byte products summed into
+// bytes 1..5 (byte 0 is one product's low byte: it carries nothing), the
+// signs as above, then the bits from 10 on taken by two shifts.
+static __attribute__((noinline)) int32_t product16(int32_t a, int16_t b) {
+    int32_t r;
+    uint8_t top, zero;
+    __asm__(
+        "clr %[zero]\n\t"
+        "clr %A[r]\n\tinc %A[r]\n\tinc %A[r]\n\t"
+        "clr %B[r]\n\tclr %C[r]\n\tclr %D[r]\n\tclr %[top]\n\t"
+        "mul %A[a], %A[b]\n\tadd %A[r], r1\n\tadc %B[r], %[zero]\n\t"
+        "mul %B[a], %A[b]\n\tadd %A[r], r0\n\tadc %B[r], r1\n\tadc %C[r], %[zero]\n\t"
+        "mul %A[a], %B[b]\n\tadd %A[r], r0\n\tadc %B[r], r1\n\tadc %C[r], %[zero]\n\t"
+        "mul %C[a], %A[b]\n\tadd %B[r], r0\n\tadc %C[r], r1\n\tadc %D[r], %[zero]\n\t"
+        "mul %B[a], %B[b]\n\tadd %B[r], r0\n\tadc %C[r], r1\n\tadc %D[r], %[zero]\n\t"
+        "mul %D[a], %A[b]\n\tadd %C[r], r0\n\tadc %D[r], r1\n\tadc %[top], %[zero]\n\t"
+        "mul %C[a], %B[b]\n\tadd %C[r], r0\n\tadc %D[r], r1\n\tadc %[top], %[zero]\n\t"
+        "mul %D[a], %B[b]\n\tadd %D[r], r0\n\tadc %[top], r1\n\t"
+        "clr r1\n\t"
+        "sbrs %D[a], 7\n\trjmp 1f\n\t"
+        "sub %D[r], %A[b]\n\tsbc %[top], %B[b]\n"
+        "1:\n\t"
+        "sbrs %B[b], 7\n\trjmp 2f\n\t"
+        "sub %B[r], %A[a]\n\tsbc %C[r], %B[a]\n\tsbc %D[r], %C[a]\n\tsbc %[top], %D[a]\n"
+        "2:\n\t"
+        "asr %[top]\n\tror %D[r]\n\tror %C[r]\n\tror %B[r]\n\tror %A[r]\n\t"
+        "asr %[top]\n\tror %D[r]\n\tror %C[r]\n\tror %B[r]\n\tror %A[r]"
+        : [r] "=&r"(r), [top] "=&r"(top), [zero] "=&r"(zero)
+        : [a] "r"(a), [b] "r"(b));
+    return r;
 }
+#else
+// The same bits on a host, for modelling the device's arithmetic.
+static int32_t product(int32_t a, int32_t b) {
+    uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+    uint64_t s = 1ull << 23;
+    for (int i = 0; i < 4; i++)
+        for (int j = 0; j < 4; j++)
+            if (i + j >= 1)
+                s += static_cast<uint64_t>(((ua >> (8 * i)) & 255u) * ((ub >> (8 * j)) & 255u)) << (8 * (i + j));
+    uint32_t r = static_cast<uint32_t>(s >> 24);
+    if (a < 0)
+        r -= ub << 8;
+    if (b < 0)
+        r -= ua << 8;
+    return static_cast<int32_t>(r);
+}
+
+static int32_t product16(int32_t a, int16_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>((static_cast<int64_t>(a) * b + 512) >> 10));
+}
+#endif
 
 // x / 2^shift, rounded: a degree's finer step (shift 0..7).
 static inline int32_t shifted(int32_t x, uint8_t shift) {
@@ -136,19 +182,10 @@ static const int32_t ONE = 1l << 24;
 
 void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down) {
     const int32_t ct = fixed(geometry.ct, Q24), st = fixed(geometry.st, Q24);
-    const int32_t st2 = product(st, st);
     const int32_t cos_lambda = fixed(geometry.cos_lambda, Q24), sin_lambda = fixed(geometry.sin_lambda, Q24);
-    // (a / r)^(n + 2) for n = 0..degree.
-    int32_t radial[DECL_MODEL_MAX_DEGREE + 1];
     const int32_t rho = fixed(geometry.rho, Q24);
-    radial[0] = product(rho, rho);
-    for (uint8_t n = 1; n <= f.degree; n++)
-        radial[n] = product(radial[n - 1], rho);
+    const int32_t rho2 = product(rho, rho), ct_rho = product(ct, rho), st_rho = product(st, rho);
 
-    // With the rates, each coefficient is carried to the year in units of
-    // 2^-12 of the step: the number times 4096 plus its rate's number times
-    // the rate's share of the step over the years (Q24, held within 127:
-    // a share beyond it is no model's).
     bit_stream main_stream, rate_stream;
     start_stream(&main_stream, f.coefficients);
     start_stream(&rate_stream, f.rate_stream);
@@ -158,69 +195,78 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
 
     int32_t x = 0, y = 0, z = 0;
     int32_t cos_m = ONE, sin_m = 0;
-    int32_t p_mm = ONE, dp_mm = 0;  // P(m, m) (for m >= 1 over sin theta) and its derivative
+    // The functions carry the radius ratio's power: R(n, m) = (a / r)^(n + 2)
+    // P(n, m) (for m >= 1 over sin theta). The diagonal's first.
+    int32_t diagonal = rho2;
+    // Order 0's coefficients (2^-14 of the step with the rates, else the
+    // numbers), for its north sum, which order 1's functions give.
+    int32_t zonal[DECL_MODEL_MAX_DEGREE + 1];
+    int32_t zonal_x = 0;
     for (uint8_t m = 0; m <= f.degree; m++) {
-        if (m == 1) {
-            // P(1, 1) = sin theta, over sin theta 1; its derivative cos theta.
-            dp_mm = ct;
-            p_mm = ONE;
-        } else if (m > 1) {
-            int32_t gamma = read_i32(&DIAGONAL[m - 2]);
-            // P(m - 1, m - 1) itself is sin theta times the carried one.
-            dp_mm = product(gamma, wrapping_sum(product(st, dp_mm), product(ct, product(st, p_mm))));
-            p_mm = product(gamma, product(st, p_mm));
-        }
+        if (m == 1)
+            diagonal = product(diagonal, rho);  // P(1, 1) over sin theta is 1
+        else if (m > 1)
+            diagonal = product(read_i32(&DIAGONAL[m - 2]), product(st_rho, diagonal));
         if (m > 0) {
             int32_t c = wrapping_difference(product(cos_m, cos_lambda), product(sin_m, sin_lambda));
             sin_m = wrapping_sum(product(sin_m, cos_lambda), product(cos_m, sin_lambda));
             cos_m = c;
         }
-        // st P(n - 1, m) in the derivative's recurrence: sin theta times P,
-        // or, for m >= 1, its square times the carried function.
-        const int32_t sine_factor = m == 0 ? st : st2;
-        // Sums over the degrees, in 2^-12 of the step: g and h times dP
-        // (north), times P (east), and the running sums of the latter,
-        // whose total gives the down component's sum of (n + 1) g P.
-        int32_t gx = 0, hx = 0, gy = 0, hy = 0, g_runs = 0, h_runs = 0;
-        int32_t p1 = p_mm, dp1 = dp_mm, p2 = 0, dp2 = 0;
+        // Sums over the degrees, in 2^-14 of the step: g and h times R
+        // (east), and their running sums, whose total gives the sum of
+        // (n + 1) g R (down); g and h times sigma(n, m) R(n - 1, m)
+        // (north, with the former: sin theta dP(n, m) / dtheta = n cos
+        // theta P(n, m) - sigma(n, m) P(n - 1, m)).
+        int32_t gy = 0, hy = 0, g_runs = 0, h_runs = 0, gs = 0, hs = 0;
+        int32_t r1 = diagonal, t1 = 0, t2 = 0;  // R(n - 1, m); sigma(n, m) R(n - 1, m), and the degree's before
         const recurrence_terms *terms = RECURRENCE + first_term(m);
-        uint8_t n = m == 0 ? 1 : m;
-        for (; n <= f.degree; n++) {
-            int32_t pn = p1, dpn = dp1;
+        for (uint8_t n = m; n <= f.degree; n++) {
+            int32_t rn = r1;
             if (n > m) {
-                int32_t alpha = read_i32(&terms->alpha), beta = read_i32(&terms->beta);
+                // sigma(n) R(n) = rho ((2n - 1) cos theta R(n - 1) - rho sigma(n - 1) R(n - 2)).
+                int32_t sigma = read_i32(&terms->sigma), inverse_sigma = read_i32(&terms->inverse_sigma);
                 terms++;
-                pn = wrapping_difference(product(alpha, product(ct, p1)), product(beta, p2));
-                dpn = wrapping_difference(
-                    product(alpha, wrapping_difference(product(ct, dp1), product(sine_factor, p1))),
-                    product(beta, dp2));
-                p2 = p1;
-                dp2 = dp1;
-                p1 = pn;
-                dp1 = dpn;
+                t2 = t1;
+                t1 = product(sigma, r1);
+                int32_t b = wrapping_difference(
+                    static_cast<int32_t>(static_cast<uint32_t>(product(ct_rho, r1)) * (2u * n - 1u)), product(rho2, t2));
+                rn = product(inverse_sigma, b);
+                r1 = rn;
             }
-            int32_t weighted_p = product(radial[n], pn), weighted_dp = product(radial[n], dpn);
+            if (n == 0)
+                continue;
             uint8_t code = read_u8(f.widths + n - 1), width = code & DECL_MODEL_WIDTH_BITS;
             uint8_t shift = static_cast<uint8_t>(code >> 5);
             int16_t g = take_bits(&main_stream, width), h = m > 0 ? take_bits(&main_stream, width) : 0;
             if (moves) {
-                // The degree's coefficients and rates in 2^-12 of the table's
-                // step: each number over 2^k, its degree's shift.
                 uint8_t rate_code = read_u8(f.widths + f.degree + n - 1);
                 uint8_t rate_width = rate_code & DECL_MODEL_WIDTH_BITS, rate_shift = static_cast<uint8_t>(rate_code >> 5);
                 int16_t g_rate = take_bits(&rate_stream, rate_width);
                 int16_t h_rate = m > 0 ? take_bits(&rate_stream, rate_width) : 0;
-                int32_t g12 = wrapping_sum(static_cast<int32_t>(g) * 4096 >> shift, shifted(product16(rate_share, g_rate), rate_shift));
-                int32_t h12 = wrapping_sum(static_cast<int32_t>(h) * 4096 >> shift, shifted(product16(rate_share, h_rate), rate_shift));
-                gx = wrapping_sum(gx, product(weighted_dp, g12));
-                hx = wrapping_sum(hx, product(weighted_dp, h12));
-                gy = wrapping_sum(gy, product(weighted_p, g12));
-                hy = wrapping_sum(hy, product(weighted_p, h12));
+                int32_t g12 = wrapping_sum(static_cast<int32_t>(g) * 16384 >> shift,
+                                           shifted(product16(rate_share, g_rate), rate_shift));
+                int32_t h12 = wrapping_sum(static_cast<int32_t>(h) * 16384 >> shift,
+                                           shifted(product16(rate_share, h_rate), rate_shift));
+                if (m == 0)
+                    zonal[n] = g12;
+                gy = wrapping_sum(gy, product(rn, g12));
+                hy = wrapping_sum(hy, product(rn, h12));
+                gs = wrapping_sum(gs, product(t1, g12));
+                hs = wrapping_sum(hs, product(t1, h12));
+                if (m == 1)
+                    zonal_x = wrapping_sum(zonal_x, product(product(read_i32(&ZONAL_SLOPE[n - 1]), rn), zonal[n]));
             } else {
-                gx = wrapping_sum(gx, shifted(product16(weighted_dp, g), shift));
-                hx = wrapping_sum(hx, shifted(product16(weighted_dp, h), shift));
-                gy = wrapping_sum(gy, shifted(product16(weighted_p, g), shift));
-                hy = wrapping_sum(hy, shifted(product16(weighted_p, h), shift));
+                int32_t r_shifted = shifted(rn, shift), t_shifted = shifted(t1, shift);
+                if (m == 0)
+                    zonal[n] = g;
+                gy = wrapping_sum(gy, product16(r_shifted, g));
+                hy = wrapping_sum(hy, product16(r_shifted, h));
+                gs = wrapping_sum(gs, product16(t_shifted, g));
+                hs = wrapping_sum(hs, product16(t_shifted, h));
+                if (m == 1)
+                    zonal_x = wrapping_sum(
+                        zonal_x, product16(shifted(product(read_i32(&ZONAL_SLOPE[n - 1]), rn), shift),
+                                           static_cast<int16_t>(zonal[n])));
             }
             g_runs = wrapping_sum(g_runs, gy);
             h_runs = wrapping_sum(h_runs, hy);
@@ -230,15 +276,22 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
         int32_t gz = wrapping_difference(static_cast<int32_t>(static_cast<uint32_t>(gy) * (f.degree + 2u)), g_runs);
         int32_t hz = wrapping_difference(static_cast<int32_t>(static_cast<uint32_t>(hy) * (f.degree + 2u)), h_runs);
         if (m > 0) {
+            // The north sums: sum of n g R = gz - gy, times cos theta, less
+            // rho times gs (R(n - 1) carries one power of rho less).
+            int32_t gx = wrapping_difference(product(ct, wrapping_difference(gz, gy)), product(rho, gs));
+            int32_t hx = wrapping_difference(product(ct, wrapping_difference(hz, hy)), product(rho, hs));
+            x = wrapping_sum(x, wrapping_sum(product(cos_m, gx), product(sin_m, hx)));
             gz = product(st, gz);
             hz = product(st, hz);
         }
-        x = wrapping_sum(x, wrapping_sum(product(cos_m, gx), product(sin_m, hx)));
         y = wrapping_sum(y, static_cast<int32_t>(
                                 static_cast<uint32_t>(wrapping_difference(product(sin_m, gy), product(cos_m, hy))) * m));
         z = wrapping_difference(z, wrapping_sum(product(cos_m, gz), product(sin_m, hz)));
     }
-    const real unit = f.step * real(1.0f / 4096);
+    // Order 0's north sum: dP(n, 0) / dtheta = -sqrt(n (n + 1) / 2) sin theta P(n, 1) / sin theta.
+    if (f.degree >= 1)
+        x = wrapping_difference(x, product(st, zonal_x));
+    const real unit = f.step * real(1.0f / 16384);
     *north = static_cast<real>(x) * unit;
     *east = static_cast<real>(y) * unit;
     *down = static_cast<real>(z) * unit;
