@@ -1,33 +1,49 @@
 // The sums over a model's coefficients in `real` (model_sums.h): double
 // on hosts, float on the Cortex-M4F's single-precision unit.
+//
+// For orders m >= 1 the functions are carried as P~(n, m) = P(n, m) /
+// sin(theta), as on the fixed road: the east component takes them so, and
+// their derivative in theta needs no recurrence of its own,
+//     dP(n, m) = n cos(theta) P~(n, m) - sqrt(n^2 - m^2) P~(n - 1, m),
+// whose product cos(theta) P~(n, m) is also the next degree's. Order 0
+// keeps P(n, 0) and its derivative's recurrence.
+//
+// Each degree's factor, its step times (a / r)^(n + 2), is worked out once
+// a call. The numbers are taken from the stream by a 32-bit big-endian
+// word that ends at the byte holding a number's (or a pair's) last bit,
+// so that no byte past the stream is read; the word may begin up to three
+// bytes before the stream, within the table's header or the stream before.
+// g and h of a degree, of the same width, come from one word where both fit.
 #define DECLINATION_LINKS_MODEL
 #include "model_sums.h"
 
 #if !DECL_MODEL_FIXED
 
-// alpha and beta for n > m, order by order (m = 0: n = 1..13; m = 1: n =
-// 2..13; ...), to the most degree the form holds.
+// alpha, beta and sqrt(n^2 - m^2) for n > m, order by order (m = 0: n =
+// 1..13; m = 1: n = 2..13; ...), to the most degree the form holds.
 static_assert(DECL_MODEL_MAX_DEGREE == 13, "the recurrence's constants below");
 struct recurrence_terms {
-    real alpha, beta;
+    real alpha, beta, root;
 };
 static const recurrence_terms RECURRENCE[] DECL_FLASH = {
-    /* m 0 */ {1, 0}, {1.5, 0.5}, {1.6666666666666667, 0.66666666666666663}, {1.75, 0.75}, {1.8, 0.80000000000000004}, {1.8333333333333333, 0.83333333333333337}, {1.8571428571428572, 0.8571428571428571}, {1.875, 0.875}, {1.8888888888888888, 0.88888888888888884}, {1.8999999999999999, 0.90000000000000002}, {1.9090909090909092, 0.90909090909090906}, {1.9166666666666667, 0.91666666666666663}, {1.9230769230769231, 0.92307692307692313},
-    /* m 1 */ {1.7320508075688774, 0}, {1.7677669529663687, 0.61237243569579447}, {1.8073922282301278, 0.73029674334022154}, {1.8371173070873836, 0.79056941504209488}, {1.8593393604027364, 0.82807867121082501}, {1.8763883748662837, 0.85391256382996661}, {1.8898223650461361, 0.87287156094396945}, {1.9006577808748211, 0.88741196746494244}, {1.9095718489925029, 0.8989331499509895}, {1.9170289512680814, 0.90829510622924747}, {1.9233566230163088, 0.9160572248286889}, {1.9287918745261488, 0.92259984619036017},
-    /* m 2 */ {2.2360679774997898, 0}, {2.0207259421636903, 0.64549722436790291}, {1.9639610121239315, 0.7559289460184544}, {1.9445436482630056, 0.81009258730098244}, {1.9379255804998177, 0.84327404271156781}, {1.9364916731037083, 0.86602540378443871}, {1.937329799813845, 0.88273482950474946}, {1.9391793797033494, 0.89559105250852833}, {1.9414506867883017, 0.9058216273156765}, {1.9438547858755881, 0.91417410033006619}, {1.9462473604038073, 0.92113237294367656},
-    /* m 3 */ {2.6457513110645903, 0}, {2.25, 0.66143782776614768}, {2.1169509870286278, 0.76980035891950105}, {2.0554804791094465, 0.82158383625774911}, {2.0225995873897262, 0.85280286542244177}, {2.003469213361885, 0.87400737347512636}, {1.9917411897716448, 0.8894991799933214}, {1.9843134832984428, 0.90138781886599728}, {1.9795248213949019, 0.91084006808529772}, {1.976423537605237, 0.91855865354369171},
-    /* m 4 */ {3, 0}, {2.4596747752497685, 0.67082039324993692}, {2.2630095274240718, 0.77849894416152299}, {2.1650635094610968, 0.82915619758884995}, {2.108590488016544, 0.85933784884731945}, {2.0730699572419278, 0.87966443818624596}, {2.0493901531919199, 0.89442719099991586}, {2.0329319959113241, 0.90571104663683977}, {2.0211302086361083, 0.9146591207600473},
-    /* m 5 */ {3.3166247903553998, 0}, {2.6536138880151099, 0.67700320038633011}, {2.4019223070763069, 0.78446454055273607}, {2.2717205562556071, 0.83452296039628027}, {2.1939310229205775, 0.86409875978771455}, {2.143303524935281, 0.88388347648318455}, {2.108406543164886, 0.89817742627814368}, {2.0833333333333335, 0.90905934288630952},
-    /* m 6 */ {3.6055512754639896, 0}, {2.8347335475692041, 0.68138514386924687}, {2.5342103744997617, 0.78881063774661542}, {2.375, 0.83852549156242118}, {2.2777698070958898, 0.86772183127462466}, {2.2131760318935654, 0.88715107903729506}, {2.1677749238102999, 0.90112711377916599},
-    /* m 7 */ {3.8729833462074166, 0}, {3.0052038200428268, 0.68465319688145765}, {2.6605321596532185, 0.79211803438133943}, {2.4748737341529163, 0.84162541153017334}, {2.3597502097958545, 0.87057150013201401}, {2.2821773229381921, 0.88975652100260916},
-    /* m 8 */ {4.1231056256176606, 0}, {3.1666666666666665, 0.68718427093627676}, {2.7815179498365921, 0.79471941423902626}, {2.5714781741247581, 0.84409715080670655}, {2.4397501823713332, 0.87287156094396956},
-    /* m 9 */ {4.3588989435406731, 0}, {3.3203915431767981, 0.68920243760451116}, {2.8977276264040754, 0.79681907288959575}, {2.6650089544451303, 0.84611411222664934},
-    /* m 10 */ {4.5825756949558398, 0}, {3.4673804626442819, 0.69084927970775745}, {3.00964632714423, 0.79854940950469044},
-    /* m 11 */ {4.79583152331272, 0}, {3.6084391824351614, 0.69221865524317283},
-    /* m 12 */ {5, 0},
+    /* m 0 */ {1.0, 0.0, 1.0}, {1.5, 0.5, 2.0}, {1.6666666666666667, 0.6666666666666666, 3.0}, {1.75, 0.75, 4.0}, {1.8, 0.8, 5.0}, {1.8333333333333333, 0.8333333333333334, 6.0}, {1.8571428571428572, 0.8571428571428571, 7.0}, {1.875, 0.875, 8.0}, {1.8888888888888888, 0.8888888888888888, 9.0}, {1.9, 0.9, 10.0}, {1.9090909090909092, 0.9090909090909091, 11.0}, {1.9166666666666667, 0.9166666666666666, 12.0}, {1.9230769230769231, 0.9230769230769231, 13.0},
+    /* m 1 */ {1.7320508075688774, 0.0, 1.7320508075688772}, {1.7677669529663687, 0.6123724356957945, 2.8284271247461903}, {1.8073922282301278, 0.7302967433402215, 3.872983346207417}, {1.8371173070873836, 0.7905694150420949, 4.898979485566356}, {1.8593393604027364, 0.828078671210825, 5.916079783099616}, {1.8763883748662837, 0.8539125638299666, 6.928203230275509}, {1.889822365046136, 0.8728715609439694, 7.937253933193772}, {1.900657780874821, 0.8874119674649424, 8.94427190999916}, {1.9095718489925029, 0.8989331499509895, 9.9498743710662}, {1.9170289512680814, 0.9082951062292475, 10.954451150103322}, {1.9233566230163088, 0.9160572248286889, 11.958260743101398}, {1.9287918745261488, 0.9225998461903602, 12.96148139681572},
+    /* m 2 */ {2.23606797749979, 0.0, 2.23606797749979}, {2.0207259421636903, 0.6454972243679029, 3.4641016151377544}, {1.9639610121239315, 0.7559289460184544, 4.58257569495584}, {1.9445436482630056, 0.8100925873009824, 5.656854249492381}, {1.9379255804998177, 0.8432740427115678, 6.708203932499369}, {1.9364916731037083, 0.8660254037844387, 7.745966692414834}, {1.937329799813845, 0.8827348295047495, 8.774964387392123}, {1.9391793797033494, 0.8955910525085283, 9.797958971132712}, {1.9414506867883017, 0.9058216273156765, 10.816653826391969}, {1.9438547858755881, 0.9141741003300662, 11.832159566199232}, {1.9462473604038073, 0.9211323729436766, 12.84523257866513},
+    /* m 3 */ {2.6457513110645903, 0.0, 2.6457513110645907}, {2.25, 0.6614378277661477, 4.0}, {2.116950987028628, 0.769800358919501, 5.196152422706632}, {2.0554804791094465, 0.8215838362577491, 6.324555320336759}, {2.0225995873897262, 0.8528028654224418, 7.416198487095663}, {2.003469213361885, 0.8740073734751264, 8.48528137423857}, {1.9917411897716448, 0.8894991799933214, 9.539392014169456}, {1.9843134832984428, 0.9013878188659973, 10.583005244258363}, {1.979524821394902, 0.9108400680852977, 11.61895003862225}, {1.976423537605237, 0.9185586535436917, 12.649110640673518},
+    /* m 4 */ {3.0, 0.0, 3.0}, {2.4596747752497685, 0.6708203932499369, 4.47213595499958}, {2.263009527424072, 0.778498944161523, 5.744562646538029}, {2.165063509461097, 0.82915619758885, 6.928203230275509}, {2.108590488016544, 0.8593378488473195, 8.06225774829855}, {2.0730699572419278, 0.879664438186246, 9.16515138991168}, {2.04939015319192, 0.8944271909999159, 10.246950765959598}, {2.032931995911324, 0.9057110466368398, 11.313708498984761}, {2.0211302086361083, 0.9146591207600473, 12.36931687685298},
+    /* m 5 */ {3.3166247903554, 0.0, 3.3166247903554}, {2.65361388801511, 0.6770032003863301, 4.898979485566356}, {2.401922307076307, 0.7844645405527361, 6.244997998398398}, {2.271720556255607, 0.8345229603962803, 7.483314773547883}, {2.1939310229205775, 0.8640987597877146, 8.660254037844387}, {2.143303524935281, 0.8838834764831845, 9.797958971132712}, {2.108406543164886, 0.8981774262781437, 10.908712114635714}, {2.0833333333333335, 0.9090593428863095, 12.0},
+    /* m 6 */ {3.6055512754639896, 0.0, 3.605551275463989}, {2.834733547569204, 0.6813851438692469, 5.291502622129181}, {2.5342103744997617, 0.7888106377466154, 6.708203932499369}, {2.375, 0.8385254915624212, 8.0}, {2.27776980709589, 0.8677218312746247, 9.219544457292887}, {2.2131760318935654, 0.8871510790372951, 10.392304845413264}, {2.1677749238103, 0.901127113779166, 11.532562594670797},
+    /* m 7 */ {3.8729833462074166, 0.0, 3.872983346207417}, {3.005203820042827, 0.6846531968814576, 5.656854249492381}, {2.6605321596532185, 0.7921180343813394, 7.14142842854285}, {2.4748737341529163, 0.8416254115301733, 8.48528137423857}, {2.3597502097958545, 0.870571500132014, 9.746794344808963}, {2.282177322938192, 0.8897565210026092, 10.954451150103322},
+    /* m 8 */ {4.123105625617661, 0.0, 4.123105625617661}, {3.1666666666666665, 0.6871842709362768, 6.0}, {2.781517949836592, 0.7947194142390263, 7.54983443527075}, {2.571478174124758, 0.8440971508067066, 8.94427190999916}, {2.4397501823713332, 0.8728715609439696, 10.246950765959598},
+    /* m 9 */ {4.358898943540673, 0.0, 4.358898943540674}, {3.320391543176798, 0.6892024376045112, 6.324555320336759}, {2.8977276264040754, 0.7968190728895957, 7.937253933193772}, {2.6650089544451303, 0.8461141122266493, 9.38083151964686},
+    /* m 10 */ {4.58257569495584, 0.0, 4.58257569495584}, {3.467380462644282, 0.6908492797077574, 6.6332495807108}, {3.00964632714423, 0.7985494095046904, 8.306623862918075},
+    /* m 11 */ {4.79583152331272, 0.0, 4.795831523312719}, {3.6084391824351614, 0.6922186552431728, 6.928203230275509},
+    /* m 12 */ {5.0, 0.0, 5.0},
+
 };
-// sqrt((2m - 1) / (2m)) for m = 2..13: P(m, m) = it sin(theta) P(m - 1, m - 1).
-static const real DIAGONAL[] DECL_FLASH = {0.8660254037844386, 0.9128709291752769, 0.93541434669348533, 0.94868329805051377, 0.9574271077563381, 0.96362411165943151, 0.96824583655185426, 0.97182531580755005, 0.97467943448089633, 0.97700842091839446, 0.97894501037256088, 0.98058067569092022};
+// sqrt((2m - 1) / (2m)) for m = 2..13: P(m, m) = it sin(theta) P(m - 1, m - 1);
+// then one that the walk in assembly reads past the last order, not used.
+static const real DIAGONAL[] DECL_FLASH = {0.8660254037844386, 0.9128709291752769, 0.93541434669348533, 0.94868329805051377, 0.9574271077563381, 0.96362411165943151, 0.96824583655185426, 0.97182531580755005, 0.97467943448089633, 0.97700842091839446, 0.97894501037256088, 0.98058067569092022, 1};
 
 static inline real read_real(const real *p) {
 #if DECL_FLOAT_LOOKUP
@@ -40,80 +56,517 @@ static inline real read_real(const real *p) {
 // A degree's step over the table's: 2^-k for its shift k.
 static const real STEP_SHIFTS[8] DECL_FLASH = {1, 0.5, 0.25, 0.125, 0.0625, 0.03125, 0.015625, 0.0078125};
 
-void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down_out) {
-    const real ct = geometry.ct, st = geometry.st, rho = geometry.rho;
+// A degree's numbers: `factor` (0 at width 0) times each, and `code`:
+// the fill, 32 less the width, in its low byte, the width in its high
+// byte, and bit 23 set where a pair does not fit in one word (width > 12),
+// so that g and h are taken each from its own.
+struct degree_terms {
+    real factor;  // the step times (a / r)^(n + 2)
+    real n;
+    uint32_t code;
+};
+static const uint32_t APART = 1u << 23;
+
+static void degree_setup(uint8_t n, uint8_t code, real step, real radial, degree_terms *d) {
+    uint32_t width = code & DECL_MODEL_WIDTH_BITS;
+    d->n = n;
+    d->factor = width == 0 ? real(0) : step * read_real(&STEP_SHIFTS[code >> 5]) * radial;
+    d->code = (32 - width) | width << 24 | (width > 12 ? APART : 0);
+}
+
+// The taking of numbers is a few instructions a number: inline.
+#define NUMBERS_INLINE inline __attribute__((always_inline))
+
+// The stream: the bits taken so far, plus 7, and where the stream begins
+// less the word's 4 bytes.
+struct number_stream {
+    const uint8_t *before;
+    uint32_t stop;
+};
+
+// The next `bits` of the stream at the top of a word: the big-endian word
+// of the 4 bytes up to the one that holds their last bit, shifted left by
+// the bits before them in it, their start plus 32 less 8 times its end
+// byte. (A shift of 32 comes only at width 0, whose factor is 0: here it
+// is masked to keep within the language, in assembly it gives 0.)
+static NUMBERS_INLINE uint32_t take_top(number_stream *s, uint32_t bits) {
+    uint32_t lead = s->stop + 25;
+    s->stop += bits;
+    uint32_t end = s->stop >> 3, word;
+    __builtin_memcpy(&word, s->before + end, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    word = __builtin_bswap32(word);
+#endif
+    return word << ((lead - 8 * end) & 31);
+}
+
+// The number at the top of a word, sign-extended.
+static NUMBERS_INLINE int32_t top_number(uint32_t top, uint32_t code) {
+    return static_cast<int32_t>(top) >> (code & 31);
+}
+
+static NUMBERS_INLINE uint32_t width_of(uint32_t code) {
+    return code >> 24;
+}
+
+// One number of a degree.
+static NUMBERS_INLINE int32_t take_one(number_stream *s, const degree_terms &d) {
+    return top_number(take_top(s, width_of(d.code)), d.code);
+}
+
+// g and h of a degree.
+static NUMBERS_INLINE void take_pair(number_stream *s, const degree_terms &d, int32_t *g, int32_t *h) {
+    if (d.code & APART) {
+        *g = take_one(s, d);
+        *h = take_one(s, d);
+        return;
+    }
+    uint32_t top = take_top(s, 2 * width_of(d.code));
+    *g = top_number(top, d.code);
+    *h = top_number(top << width_of(d.code), d.code);
+}
+
+static NUMBERS_INLINE void start_numbers(number_stream *s, const uint8_t *bytes) {
+    s->before = bytes - 4;
+    s->stop = 7;
+}
+
+// The rates' share of a degree's g and h, where the call moves them.
+static NUMBERS_INLINE void add_rates(number_stream *s, const degree_terms &d, real *g, real *h) {
+    int32_t dg, dh;
+    take_pair(s, d, &dg, &dh);
+    *g += dg * d.factor;
+    *h += dh * d.factor;
+}
+
+// The sums of one order m >= 1 over its degrees, in P~: g and h times
+// dP (north), times P~ (east), times (n + 1) P~ (down), each with the
+// degree's factor. A template on whether the rates are read, so that the
+// lookup at the table's date keeps its registers for the sums.
+struct order_sums {
+    real gx, hx, gy, hy, gz, hz;
+};
+
+template <bool moves>
+static void sum_order(uint8_t m, uint8_t degree, real ct, real p_mm, const recurrence_terms *r,
+                      const degree_terms *terms, const degree_terms *rate_terms, number_stream *numbers,
+                      number_stream *rates, order_sums *out) {
+    real gx = 0, hx = 0, gy = 0, hy = 0, gz = 0, hz = 0;
+    real n_real = m;
+    real p = p_mm, p_before = 0, ct_p = ct * p_mm, root = 0;
+    uint8_t n = m;
+    for (;;) {
+        real dp = n_real * ct_p - root * p_before;
+        const degree_terms &d = terms[n - 1];
+        int32_t gi, hi;
+        take_pair(numbers, d, &gi, &hi);
+        real g = gi * d.factor, h = hi * d.factor;
+        if (moves)
+            add_rates(rates, rate_terms[n - 1], &g, &h);
+        gx += g * dp;
+        hx += h * dp;
+        gy += g * p;
+        hy += h * p;
+        real n1_p = (n_real + 1) * p;
+        gz += g * n1_p;
+        hz += h * n1_p;
+        if (++n > degree)
+            break;
+        n_real += 1;
+        real alpha = read_real(&r->alpha), beta = read_real(&r->beta);
+        root = read_real(&r->root);
+        r++;
+        real next = alpha * ct_p - beta * p_before;
+        p_before = p;
+        p = next;
+        ct_p = ct * p;
+    }
+    out->gx = gx;
+    out->hx = hx;
+    out->gy = gy;
+    out->hy = hy;
+    out->gz = gz;
+    out->hz = hz;
+}
+
+#if defined(__arm__) && defined(__ARM_FP) && (__ARM_FP & 4)
+// On the Cortex-M4F the orders m >= 1 of a lookup at the table's date
+// (every term but order 0's thirteen) go in assembly: the compiler's loop
+// keeps too few of its values in registers and takes the degree's fields
+// byte by byte.
+#define ORDERS_IN_ASSEMBLY 1
+
+// What the walk over the orders reads, and the three sums it adds to.
+struct order_walk {
+    const uint8_t *before;            // 0: the stream less 4 bytes
+    uint32_t stop;                    // 4: its bits taken (order 0's) plus 7
+    const degree_terms *degrees;      // 8: degree 1's
+    const recurrence_terms *terms;    // 12: order 1's first
+    const real *diagonal;             // 16: DIAGONAL
+    uint32_t degree;                  // 20
+    real ct, st, cos_lambda, sin_lambda;  // 24..36
+    real north, east, down;           // 40..48: the sums so far, and on return with the orders'
+};
+static_assert(sizeof(degree_terms) == 12 && sizeof(recurrence_terms) == 12, "the walk's strides");
+extern "C" void decl_model_orders(order_walk *walk);
+
+// decl_model_orders(order_walk *walk), the procedure call standard's hard
+// float variant: walk in r0; r0..r3, r12 and s0..s15 are the caller's to
+// lose, r4..r11 and s16..s31 are kept (pushed and popped here).
+//
+// Order by order, m = 1..degree: cos and sin of m lambda by the angle sum,
+// then degree by degree from n = m the term, then the next degree's P~ by
+// the recurrence. The degrees go in pairs of the loop's bodies, A with
+// P~(n) in s0 and P~(n - 1) in s1, B the other way round, so that no value
+// is moved. Down's sum of (n + 1) a(n) is (degree + 2) times the sum of
+// a(n) less the sum of its partial sums, which are two additions a term
+// in place of a product and two.
+__asm__(R"(
+    .syntax unified
+    .thumb
+    .pushsection .text.decl_model_orders,"ax",%progbits
+    .global decl_model_orders
+    .type decl_model_orders, %function
+    .p2align 2
+    .thumb_func
+
+    before  .req r0     @ the stream less 4 bytes
+    stop    .req r1     @ its bits taken plus 7
+    degrees .req r2     @ the degree's terms, then the next's
+    terms   .req r3     @ the recurrence's next alpha, beta and root
+    left    .req r4     @ the order's terms still to take
+    code    .req r5     @ the degree's code: its low byte the fill
+    width   .req r6
+    t0      .req r7
+    t1      .req r8
+    t2      .req r9
+    order   .req r10    @ m
+    degree  .req r11
+    diag    .req r12    @ the next order's diagonal factor
+    first   .req lr     @ the next order's first degree's terms
+
+decl_model_orders:
+    push    {r4-r11, lr}
+    vpush   {s16-s31}
+    sub     sp, sp, #8
+    str     r0, [sp]                @ [sp]: the walk; [sp, #4]: the rows past the degree
+    ldr     degree, [r0, #20]
+    rsb     t0, degree, #13
+    add     t0, t0, t0, lsl #1
+    lsl     t0, t0, #2
+    str     t0, [sp, #4]
+    vldr    s16, [r0, #24]          @ ct, st, cos and sin of lambda
+    vldr    s17, [r0, #28]
+    vldr    s18, [r0, #32]
+    vldr    s19, [r0, #36]
+    vldr    s24, [r0, #40]          @ the sums: north, east; down in s15
+    vldr    s25, [r0, #44]
+    vldr    s15, [r0, #48]
+    ldr     first, [r0, #8]
+    ldr     terms, [r0, #12]
+    ldr     diag, [r0, #16]
+    ldr     stop, [r0, #4]
+    ldr     before, [r0]
+    add     t0, degree, #2
+    vmov    s7, t0
+    vcvt.f32.s32 s7, s7             @ degree + 2
+    vmov.f32 s6, #1.0
+    vmov.f32 s20, #1.0              @ cos and sin of m lambda, from m = 0
+    vldr    s21, .Lzeros
+    vmov.f32 s22, #1.0              @ P~(1, 1)
+    vmov.f32 s23, s21               @ m as a float
+    mov     order, #1
+
+.Lorder:
+    adr     t0, .Lzeros
+    vldmia  t0, {s26-s31}           @ gx, hx, gy, hy and the partial sums of gy, hy
+    vmov.f32 s0, s22                @ P~(m, m)
+    vmov.f32 s1, s26                @ P~(m - 1, m) = 0
+    vmov.f32 s10, s26               @ sqrt(m^2 - m^2)
+    vmul.f32 s2, s16, s22           @ ct P~
+    sub     left, degree, order
+    add     left, left, #1
+    mov     degrees, first
+    add     first, first, #12
+    vmul.f32 s3, s21, s19           @ cos and sin of m lambda
+    vfnms.f32 s3, s20, s18
+    vmul.f32 s21, s21, s18
+    vfma.f32 s21, s20, s19
+    vmov.f32 s20, s3
+    vadd.f32 s23, s23, s6
+
+.Lterm_a:
+    vldmia  degrees!, {s4-s5}       @ the factor, n
+    ldr     code, [degrees], #4
+    lsrs    width, code, #24        @ carry: apart
+    bcs     .Lapart_a
+    add     t2, stop, #25
+    add     stop, stop, width, lsl #1
+    lsr     t0, stop, #3
+    ldr     t1, [before, t0]
+    rev     t1, t1
+    sub     t2, t2, t0, lsl #3
+    lsl     t1, t1, t2              @ g and h at the top
+    asr     t2, t1, code            @ g
+    lsl     t1, t1, width
+    asr     t1, t1, code            @ h
+.Ltaken_a:
+    vmov    s12, s13, t2, t1
+    vcvt.f32.s32 s12, s12
+    vcvt.f32.s32 s13, s13
+    vmul.f32 s12, s12, s4
+    vmul.f32 s13, s13, s4
+    vmul.f32 s14, s5, s2            @ dP = n ct P~(n) - root P~(n - 1)
+    vfms.f32 s14, s10, s1
+    vfma.f32 s26, s12, s14
+    vfma.f32 s27, s13, s14
+    vfma.f32 s28, s12, s0
+    vfma.f32 s29, s13, s0
+    vadd.f32 s30, s30, s28
+    vadd.f32 s31, s31, s29
+    subs    left, left, #1
+    beq     .Lorder_done
+    vldmia  terms!, {s8-s10}        @ alpha, beta, root of the next degree
+    vmul.f32 s1, s9, s1
+    vfnms.f32 s1, s8, s2            @ P~(n + 1) = alpha ct P~(n) - beta P~(n - 1)
+    vmul.f32 s2, s16, s1
+
+    vldmia  degrees!, {s4-s5}
+    ldr     code, [degrees], #4
+    lsrs    width, code, #24
+    bcs     .Lapart_b
+    add     t2, stop, #25
+    add     stop, stop, width, lsl #1
+    lsr     t0, stop, #3
+    ldr     t1, [before, t0]
+    rev     t1, t1
+    sub     t2, t2, t0, lsl #3
+    lsl     t1, t1, t2
+    asr     t2, t1, code
+    lsl     t1, t1, width
+    asr     t1, t1, code
+.Ltaken_b:
+    vmov    s12, s13, t2, t1
+    vcvt.f32.s32 s12, s12
+    vcvt.f32.s32 s13, s13
+    vmul.f32 s12, s12, s4
+    vmul.f32 s13, s13, s4
+    vmul.f32 s14, s5, s2
+    vfms.f32 s14, s10, s0
+    vfma.f32 s26, s12, s14
+    vfma.f32 s27, s13, s14
+    vfma.f32 s28, s12, s1
+    vfma.f32 s29, s13, s1
+    vadd.f32 s30, s30, s28
+    vadd.f32 s31, s31, s29
+    subs    left, left, #1
+    beq     .Lorder_done
+    vldmia  terms!, {s8-s10}
+    vmul.f32 s0, s9, s0
+    vfnms.f32 s0, s8, s2
+    vmul.f32 s2, s16, s0
+    b       .Lterm_a
+
+.Lorder_done:
+    vfnms.f32 s30, s7, s28          @ the sums of (n + 1) g P~, (n + 1) h P~
+    vfnms.f32 s31, s7, s29
+    vfma.f32 s24, s20, s26          @ north += cos gx + sin hx
+    vfma.f32 s24, s21, s27
+    vmul.f32 s3, s21, s28           @ east += m (sin gy - cos hy)
+    vfms.f32 s3, s20, s29
+    vfma.f32 s25, s23, s3
+    vmul.f32 s3, s20, s30           @ down -= st (cos gz + sin hz)
+    vfma.f32 s3, s21, s31
+    vfms.f32 s15, s17, s3
+    ldr     t0, [sp, #4]
+    add     terms, terms, t0
+    vldmia  diag!, {s3}             @ P~(m + 1, m + 1)
+    vmul.f32 s3, s3, s17
+    vmul.f32 s22, s22, s3
+    add     order, order, #1
+    cmp     order, degree
+    bls     .Lorder
+
+    ldr     r0, [sp]
+    vstr    s24, [r0, #40]
+    vstr    s25, [r0, #44]
+    vstr    s15, [r0, #48]
+    add     sp, sp, #8
+    vpop    {s16-s31}
+    pop     {r4-r11, pc}
+
+.Lapart_a:                          @ g and h each from its own word
+    add     t2, stop, #25
+    add     stop, stop, width
+    lsr     t0, stop, #3
+    ldr     t1, [before, t0]
+    rev     t1, t1
+    sub     t2, t2, t0, lsl #3
+    lsl     t1, t1, t2
+    asr     t2, t1, code
+    add     t1, stop, #25
+    add     stop, stop, width
+    lsr     t0, stop, #3
+    ldr     width, [before, t0]
+    rev     width, width
+    sub     t1, t1, t0, lsl #3
+    lsl     width, width, t1
+    asr     t1, width, code
+    b       .Ltaken_a
+.Lapart_b:
+    add     t2, stop, #25
+    add     stop, stop, width
+    lsr     t0, stop, #3
+    ldr     t1, [before, t0]
+    rev     t1, t1
+    sub     t2, t2, t0, lsl #3
+    lsl     t1, t1, t2
+    asr     t2, t1, code
+    add     t1, stop, #25
+    add     stop, stop, width
+    lsr     t0, stop, #3
+    ldr     width, [before, t0]
+    rev     width, width
+    sub     t1, t1, t0, lsl #3
+    lsl     width, width, t1
+    asr     t1, width, code
+    b       .Ltaken_b
+
+    .p2align 2
+.Lzeros:
+    .word 0, 0, 0, 0, 0, 0
+
+    .size decl_model_orders, .-decl_model_orders
+    .unreq before
+    .unreq stop
+    .unreq degrees
+    .unreq terms
+    .unreq left
+    .unreq code
+    .unreq width
+    .unreq t0
+    .unreq t1
+    .unreq t2
+    .unreq order
+    .unreq degree
+    .unreq diag
+    .unreq first
+    .popsection
+)");
+#else
+#define ORDERS_IN_ASSEMBLY 0
+#endif
+
+// Order 0: g only, and no east share; the sums along north and down.
+template <bool moves>
+static void order_zero(uint8_t degree, real ct, real st, const degree_terms *terms, const degree_terms *rate_terms,
+                       number_stream *numbers, number_stream *rates, real *x, real *down) {
+    real p1 = 1, dp1 = 0, p2 = 0, dp2 = 0, gx = 0, gz = 0, n1 = 1;
+    const recurrence_terms *r = RECURRENCE;
+    for (uint8_t n = 1; n <= degree; n++, r++) {
+        real alpha = read_real(&r->alpha), beta = read_real(&r->beta);
+        real p = alpha * ct * p1 - beta * p2;
+        real dp = alpha * (ct * dp1 - st * p1) - beta * dp2;
+        p2 = p1;
+        dp2 = dp1;
+        p1 = p;
+        dp1 = dp;
+        const degree_terms &d = terms[n - 1];
+        real g = take_one(numbers, d) * d.factor;
+        if (moves)
+            g += take_one(rates, rate_terms[n - 1]) * rate_terms[n - 1].factor;
+        n1 += 1;
+        gx += g * dp;
+        gz += g * n1 * p;
+    }
+    *x = gx;
+    *down = -gz;
+}
+
+// Every order in C: the host's road, and on the Cortex-M4F the calls that
+// move the coefficients to a year.
+template <bool moves>
+static void sum_in_c(const model_frame &f, const model_geometry &geometry, const degree_terms *terms,
+                     const degree_terms *rate_terms, real *north, real *east, real *down_out) {
+    const real ct = geometry.ct, st = geometry.st;
     const real cos_lambda = geometry.cos_lambda, sin_lambda = geometry.sin_lambda;
-    // (a / r)^(n + 2) for n = 0..degree.
-    real radial[DECL_MODEL_MAX_DEGREE + 1];
-    radial[0] = rho * rho;
-    for (uint8_t n = 1; n <= f.degree; n++)
-        radial[n] = radial[n - 1] * rho;
-
-    bit_stream main_stream, rate_stream;
-    start_stream(&main_stream, f.coefficients);
-    start_stream(&rate_stream, f.rate_stream);
-    // At the table's date the rates are not read: their stream is apart.
-    const bool moves = f.rates && geometry.years != 0;
-    real rate_scale = geometry.years * f.rate_step;
-
-    real x = 0, y = 0, down = 0;
-    real cos_m = 1, sin_m = 0;
-    real p_mm = 1, dp_mm = 0;  // P(m, m) and its derivative
-    for (uint8_t m = 0; m <= f.degree; m++) {
-        if (m > 0) {
-            real gamma = m == 1 ? real(1) : read_real(&DIAGONAL[m - 2]);
-            real next = gamma * st * p_mm;
-            dp_mm = gamma * (st * dp_mm + ct * p_mm);
-            p_mm = next;
-            real c = cos_m * cos_lambda - sin_m * sin_lambda;
-            sin_m = sin_m * cos_lambda + cos_m * sin_lambda;
-            cos_m = c;
-        }
-        // Sums over the degrees: g and h times dP (north), times P (east),
-        // times (n + 1) P (down), each with (a / r)^(n + 2).
-        real gx = 0, hx = 0, gy = 0, hy = 0, gz = 0, hz = 0;
-        real p1 = p_mm, dp1 = dp_mm, p2 = 0, dp2 = 0;
-        const recurrence_terms *terms = RECURRENCE + first_term(m);
-        for (uint8_t n = m == 0 ? 1 : m; n <= f.degree; n++) {
-            real pn = p1, dpn = dp1;
-            if (n > m) {
-                real alpha = read_real(&terms->alpha), beta = read_real(&terms->beta);
-                terms++;
-                pn = alpha * ct * p1 - beta * p2;
-                dpn = alpha * (ct * dp1 - st * p1) - beta * dp2;
-                p2 = p1;
-                dp2 = dp1;
-                p1 = pn;
-                dp1 = dpn;
-            }
-            uint8_t code = read_u8(f.widths + n - 1), width = code & DECL_MODEL_WIDTH_BITS;
-            real step = f.step * read_real(&STEP_SHIFTS[code >> 5]);
-            real g = take_bits(&main_stream, width) * step, h = 0;
-            if (m > 0)
-                h = take_bits(&main_stream, width) * step;
-            if (moves) {
-                uint8_t rate_code = read_u8(f.widths + f.degree + n - 1);
-                uint8_t rate_width = rate_code & DECL_MODEL_WIDTH_BITS;
-                real rate_step = rate_scale * read_real(&STEP_SHIFTS[rate_code >> 5]);
-                g += take_bits(&rate_stream, rate_width) * rate_step;
-                if (m > 0)
-                    h += take_bits(&rate_stream, rate_width) * rate_step;
-            }
-            real weighted_p = radial[n] * pn, weighted_dp = radial[n] * dpn;
-            gx += g * weighted_dp;
-            hx += h * weighted_dp;
-            gy += g * weighted_p;
-            hy += h * weighted_p;
-            gz += (n + 1) * g * weighted_p;
-            hz += (n + 1) * h * weighted_p;
-        }
-        x += cos_m * gx + sin_m * hx;
-        y += m * (sin_m * gy - cos_m * hy);
-        down -= cos_m * gz + sin_m * hz;
+    const uint8_t degree = f.degree;
+    number_stream numbers, rates = {nullptr, 0};
+    start_numbers(&numbers, f.coefficients);
+    if (moves)
+        start_numbers(&rates, f.rate_stream);
+    real x, down, y = 0;
+    order_zero<moves>(degree, ct, st, terms, rate_terms, &numbers, &rates, &x, &down);
+    // Orders 1..degree, in P~.
+    real cos_m = 1, sin_m = 0, m_real = 0;
+    real p_mm = 1;  // P~(m, m)
+    const recurrence_terms *r = RECURRENCE + DECL_MODEL_MAX_DEGREE;
+    for (uint8_t m = 1; m <= degree; m++) {
+        if (m > 1)
+            p_mm *= read_real(&DIAGONAL[m - 2]) * st;
+        real c = cos_m * cos_lambda - sin_m * sin_lambda;
+        sin_m = sin_m * cos_lambda + cos_m * sin_lambda;
+        cos_m = c;
+        m_real += 1;
+        order_sums s;
+        sum_order<moves>(m, degree, ct, p_mm, r, terms, rate_terms, &numbers, &rates, &s);
+        // The order's terms of the recurrence, and the orders' rows past the degree.
+        r += DECL_MODEL_MAX_DEGREE - m;
+        x += cos_m * s.gx + sin_m * s.hx;
+        y += m_real * (sin_m * s.gy - cos_m * s.hy);
+        down -= st * (cos_m * s.gz + sin_m * s.hz);
     }
     *north = x;
-    *east = y / st;
+    *east = y;
     *down_out = down;
+}
+
+// Each degree's factor and code, for the main field's widths or the rates'
+// (`first` the degree's byte) with their step.
+static void degrees_setup(uint8_t degree, const uint8_t *first, real step, real rho, degree_terms *terms) {
+    real radial = rho * rho;
+    for (uint8_t n = 1; n <= degree; n++) {
+        radial *= rho;
+        degree_setup(n, read_u8(first + n - 1), step, radial, &terms[n - 1]);
+    }
+}
+
+// The call that moves the coefficients, apart, so that the lookup at the
+// table's date holds no frame for the rates.
+static __attribute__((noinline)) void sum_moving(const model_frame &f, const model_geometry &geometry, real *north,
+                                                 real *east, real *down) {
+    degree_terms terms[DECL_MODEL_MAX_DEGREE], rate_terms[DECL_MODEL_MAX_DEGREE];
+    degrees_setup(f.degree, f.widths, f.step, geometry.rho, terms);
+    degrees_setup(f.degree, f.widths + f.degree, geometry.years * f.rate_step, geometry.rho, rate_terms);
+    sum_in_c<true>(f, geometry, terms, rate_terms, north, east, down);
+}
+
+static __attribute__((noinline)) void sum_at_date(const model_frame &f, const model_geometry &geometry, real *north,
+                                                  real *east, real *down) {
+    degree_terms terms[DECL_MODEL_MAX_DEGREE];
+    degrees_setup(f.degree, f.widths, f.step, geometry.rho, terms);
+#if ORDERS_IN_ASSEMBLY
+    number_stream numbers;
+    start_numbers(&numbers, f.coefficients);
+    real x, z;
+    order_zero<false>(f.degree, geometry.ct, geometry.st, terms, nullptr, &numbers, nullptr, &x, &z);
+    order_walk walk = {numbers.before, numbers.stop, terms, RECURRENCE + DECL_MODEL_MAX_DEGREE, DIAGONAL, f.degree,
+                       geometry.ct, geometry.st, geometry.cos_lambda, geometry.sin_lambda, x, 0, z};
+    decl_model_orders(&walk);
+    *north = walk.north;
+    *east = walk.east;
+    *down = walk.down;
+#else
+    sum_in_c<false>(f, geometry, terms, nullptr, north, east, down);
+#endif
+}
+
+void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down) {
+    // At the table's date the rates are not read: their stream is apart.
+    if (f.rates && geometry.years != 0)
+        sum_moving(f, geometry, north, east, down);
+    else
+        sum_at_date(f, geometry, north, east, down);
 }
 
 #endif
