@@ -18,13 +18,14 @@
 // shifted by the degree's shift (rounded) the sums
 //     gy += g R, hy += h R, gs += g T, hs += h T    (16-bit products, / 2^10)
 //     g_runs += gy, h_runs += hy;
-// R(n) goes to s->functions[n - m], g to s->numbers[n - m]. Every product
+// R(n) goes to s->functions[n - m], g to s->numbers[n - max(1, m)], where
+// they are not null. Every product
 // is the one of model_sums_avr.cpp: rounded from fifteen byte products
 // (32 x 32) or all eight (32 x 16), wrapping.
 //
 // avr-gcc's calling convention: s arrives in r25:r24; r18..r27, r30, r31
 // and r0 are the caller's to lose, r1 is 0 on return, r2..r17 and r28,
-// r29 are pushed and popped. The products are internal calls on fixed
+// r29 are pushed and popped. The products are macros on fixed
 // registers: a (r18..r21) and b (r22..r25, for the 16-bit one r22, r23)
 // read only, the result in p (r10..r13). No skip lies over a two-word
 // instruction (device/check_skips.cmake).
@@ -81,13 +82,14 @@
 #define S_R 52
 #define S_M 56
 #define S_DEGREE 57
+#define S_SHIFT 58      // the degree's shift, between its sums
 
     .section .text.decl_model_order,"ax",@progbits
 
 // p = a b / 2^24, rounded (model_sums_avr.cpp's product): 2^23 and the
 // byte products of weight 1 and up summed into bytes 1..6 (lowest, low,
 // p), then a negative factor's other taken away at byte 4.
-model_product:
+.macro product
 	clr lowest
 	ldi low, 0x80
 	clr p_0
@@ -155,20 +157,21 @@ model_product:
 	mul a_3, b_3
 	add p_3, r0
 	sbrs a_3, 7
-	rjmp 1f
+	rjmp 8f
 	sub p_1, b_0
 	sbc p_2, b_1
 	sbc p_3, b_2
-1:	sbrs b_3, 7
-	rjmp 2f
+8:	sbrs b_3, 7
+	rjmp 9f
 	sub p_1, a_0
 	sbc p_2, a_1
 	sbc p_3, a_2
-2:	ret
+9:
+.endm
 
 // p = (a b + 2^9) / 2^10 for the 16-bit b (b_1:b_0): the eight byte
 // products into bytes 1..5 (p, low), the signs, two shifts.
-model_product16:
+.macro product16
 	ldi low, 2
 	mov p_0, low
 	clr p_1
@@ -206,16 +209,16 @@ model_product16:
 	add p_3, r0
 	adc low, r1
 	sbrs a_3, 7
-	rjmp 1f
+	rjmp 8f
 	sub p_3, b_0
 	sbc low, b_1
-1:	sbrs b_1, 7
-	rjmp 2f
+8:	sbrs b_1, 7
+	rjmp 9f
 	sub p_1, a_0
 	sbc p_2, a_1
 	sbc p_3, a_2
 	sbc low, a_3
-2:	asr low
+9:	asr low
 	ror p_3
 	ror p_2
 	ror p_1
@@ -225,7 +228,7 @@ model_product16:
 	ror p_2
 	ror p_1
 	ror p_0
-	ret
+.endm
 
 // The next number of `count` bits (1..16) of the stream into b_1:b_0,
 // sign-extended: Z the next byte, a_0 the byte in hand (its untaken bits
@@ -287,20 +290,48 @@ model_shifted:
 	adc a_3, zero
 2:	ret
 
-// The sum at Y + offset plus p, kept there; left in a.
-.macro add_to offset
-	ldd a_0, Y + \offset
-	ldd a_1, Y + \offset + 1
-	ldd a_2, Y + \offset + 2
-	ldd a_3, Y + \offset + 3
-	add a_0, p_0
-	adc a_1, p_1
-	adc a_2, p_2
-	adc a_3, p_3
-	std Y + \offset, a_0
-	std Y + \offset + 1, a_1
-	std Y + \offset + 2, a_2
-	std Y + \offset + 3, a_3
+// The sum at Y + offset plus p, kept there.
+.macro add_into offset
+	ldd r0, Y + \offset
+	add r0, p_0
+	std Y + \offset, r0
+	ldd r0, Y + \offset + 1
+	adc r0, p_1
+	std Y + \offset + 1, r0
+	ldd r0, Y + \offset + 2
+	adc r0, p_2
+	std Y + \offset + 2, r0
+	ldd r0, Y + \offset + 3
+	adc r0, p_3
+	std Y + \offset + 3, r0
+.endm
+
+// Likewise, and the running sum at Y + runs plus the new sum.
+.macro add_running offset, runs
+	ldd b_2, Y + \offset
+	ldd b_3, Y + \offset + 1
+	ldd r26, Y + \offset + 2
+	ldd r27, Y + \offset + 3
+	add b_2, p_0
+	adc b_3, p_1
+	adc r26, p_2
+	adc r27, p_3
+	std Y + \offset, b_2
+	std Y + \offset + 1, b_3
+	std Y + \offset + 2, r26
+	std Y + \offset + 3, r27
+	ldd r0, Y + \runs
+	add r0, b_2
+	std Y + \runs, r0
+	ldd r0, Y + \runs + 1
+	adc r0, b_3
+	std Y + \runs + 1, r0
+	ldd r0, Y + \runs + 2
+	adc r0, r26
+	std Y + \runs + 2, r0
+	ldd r0, Y + \runs + 3
+	adc r0, r27
+	std Y + \runs + 3, r0
 .endm
 
 .macro load reg0, reg1, reg2, reg3, offset
@@ -360,12 +391,12 @@ decl_model_order:
 	lpm b_3, Z+
 	movw a_0, r_0
 	movw a_2, r_2
-	rcall model_product
+	product
 	movw t_0, p_0
 	movw t_2, p_2
 	// (2n - 1) times ct_rho R(n - 1), into r.
 	load b_0, b_1, b_2, b_3, S_CT_RHO
-	rcall model_product
+	product
 	mov low, n
 	lsl low
 	dec low
@@ -382,7 +413,7 @@ decl_model_order:
 	// Less rho2 T(n - 2), times 1 / sigma: R(n).
 	load a_0, a_1, a_2, a_3, S_T2
 	load b_0, b_1, b_2, b_3, S_RHO2
-	rcall model_product
+	product
 	movw a_0, r_0
 	movw a_2, r_2
 	sub a_0, p_0
@@ -395,21 +426,23 @@ decl_model_order:
 	lpm b_3, Z+
 	std Y + S_TERMS, r30
 	std Y + S_TERMS + 1, r31
-	rcall model_product
+	product
 	movw r_0, p_0
 	movw r_2, p_2
 
 .Lo_coefficients:
-	// R(n) and g to their arrays.
+	// R(n) to its array, where there is one.
 	ldd r26, Y + S_FUNCTIONS
 	ldd r27, Y + S_FUNCTIONS + 1
+	adiw r26, 0
+	breq 1f
 	st X+, r_0
 	st X+, r_1
 	st X+, r_2
 	st X+, r_3
 	std Y + S_FUNCTIONS, r26
 	std Y + S_FUNCTIONS + 1, r27
-	tst n
+1:	tst n
 	brne 1f
 	rjmp .Lo_next
 	// The degree's code, g and h.
@@ -446,71 +479,51 @@ decl_model_order:
 	std Y + S_NEXT + 1, r31
 	std Y + S_HELD, a_0
 	std Y + S_LEFT, a_1
+	// g to its array, where there is one.
 	ldd r26, Y + S_NUMBERS
 	ldd r27, Y + S_NUMBERS + 1
+	adiw r26, 0
+	breq 1f
 	ldd r0, Y + S_G
 	st X+, r0
 	ldd r0, Y + S_G + 1
 	st X+, r0
 	std Y + S_NUMBERS, r26
 	std Y + S_NUMBERS + 1, r27
-	swap b_2
+1:	swap b_2
 	lsr b_2
 	andi b_2, 7
 	mov shift, b_2
-	// The sums of R.
+	std Y + S_SHIFT, shift
+	// The sums of R: each p added into its sum, the running sum's
+	// through b_2, b_3, r26, r27.
 	movw a_0, r_0
 	movw a_2, r_2
 	rcall model_shifted
-	push shift
 	ldd b_0, Y + S_G
 	ldd b_1, Y + S_G + 1
-	rcall model_product16
-	push a_0
-	push a_1
-	push a_2
-	push a_3
-	add_to S_GY
-	movw p_0, a_0
-	movw p_2, a_2
-	add_to S_G_RUNS
-	pop a_3
-	pop a_2
-	pop a_1
-	pop a_0
-	pop shift
+	product16
+	add_running S_GY, S_G_RUNS
 	tst m
 	brne 1f
 	rjmp .Lo_next
-1:	push shift
-	ldd b_0, Y + S_H
+1:	ldd b_0, Y + S_H
 	ldd b_1, Y + S_H + 1
-	rcall model_product16
-	add_to S_HY
-	movw p_0, a_0
-	movw p_2, a_2
-	add_to S_H_RUNS
-	pop shift
+	product16
+	add_running S_HY, S_H_RUNS
 	// The sums of T.
 	movw a_0, t_0
 	movw a_2, t_2
+	ldd shift, Y + S_SHIFT
 	rcall model_shifted
 	ldd b_0, Y + S_G
 	ldd b_1, Y + S_G + 1
-	rcall model_product16
-	push a_0
-	push a_1
-	push a_2
-	push a_3
-	add_to S_GS
-	pop a_3
-	pop a_2
-	pop a_1
-	pop a_0
+	product16
+	add_into S_GS
 	ldd b_0, Y + S_H
 	ldd b_1, Y + S_H + 1
-	rcall model_product16
-	add_to S_HS
+	product16
+	add_into S_HS
 
 .Lo_next:
 	cp n, degree

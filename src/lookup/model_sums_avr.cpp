@@ -179,11 +179,23 @@ static inline int32_t shifted(int32_t x, uint8_t shift) {
     return shift == 0 ? x : (x + (static_cast<int32_t>(1) << (shift - 1))) >> shift;
 }
 
+// x in Q24 (|x| < 128), rounded, from the float's bits: a float's
+// multiply, add and conversion are library calls here.
+static int32_t q24(float x) {
+    uint32_t bits = float_bits(x);
+    uint8_t biased = static_cast<uint8_t>(bits >> 23);
+    if (biased < 102)
+        return 0;
+    // x 2^24 = m 2^(biased - 126).
+    uint32_t m = (bits & 0x7fffffu) | 0x800000u;
+    uint32_t v = biased >= 126 ? m << (biased - 126) : ((m >> (125 - biased)) + 1) >> 1;
+    return (bits >> 31) ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
+}
+
 static inline int32_t fixed(real x, real scale) {
     return static_cast<int32_t>(x * scale + (x < 0 ? real(-0.5) : real(0.5)));
 }
 
-static const real Q24 = 16777216.0f;
 static const int32_t ONE = 1l << 24;
 
 // One order's sums at the table's date (model_order_avr.S says what they
@@ -194,16 +206,16 @@ struct model_order {
     const uint8_t *widths;  // the code of the order's first degree from 1
     bit_stream stream;
     int16_t g, h;
-    int32_t *functions;  // R(n) for n = m..degree
-    int16_t *numbers;    // g for n = max(1, m)..degree
+    int32_t *functions;  // R(n) for n = m..degree, or null
+    int16_t *numbers;    // g for n = max(1, m)..degree, or null
     int32_t r;           // R(m)
-    uint8_t m, degree;
+    uint8_t m, degree, shift;
 };
 
 #if defined(__AVR__)
 static_assert(__builtin_offsetof(model_order, terms) == 36 && __builtin_offsetof(model_order, stream) == 40 &&
                   __builtin_offsetof(model_order, g) == 44 && __builtin_offsetof(model_order, functions) == 48 &&
-                  __builtin_offsetof(model_order, r) == 52 && __builtin_offsetof(model_order, degree) == 57,
+                  __builtin_offsetof(model_order, r) == 52 && __builtin_offsetof(model_order, shift) == 58,
               "the offsets model_order_avr.S reads");
 extern "C" void decl_model_order(model_order *s);
 #else
@@ -220,14 +232,16 @@ static void decl_model_order(model_order *s) {
                 product(s->rho2, s->t2));
             r1 = product(inverse_sigma, b);
         }
-        *s->functions++ = r1;
+        if (s->functions)
+            *s->functions++ = r1;
         if (n == 0)
             continue;
         uint8_t code = read_u8(s->widths++), width = code & DECL_MODEL_WIDTH_BITS;
         uint8_t shift = static_cast<uint8_t>(code >> 5);
         s->g = take_bits(&s->stream, width);
         s->h = s->m > 0 ? take_bits(&s->stream, width) : 0;
-        *s->numbers++ = s->g;
+        if (s->numbers)
+            *s->numbers++ = s->g;
         int32_t r_shifted = shifted(r1, shift), t_shifted = shifted(t1, shift);
         s->gy = wrapping_sum(s->gy, product16(r_shifted, s->g));
         s->g_runs = wrapping_sum(s->g_runs, s->gy);
@@ -242,9 +256,12 @@ static void decl_model_order(model_order *s) {
 #endif
 
 void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down) {
-    const int32_t ct = fixed(geometry.ct, Q24), st = fixed(geometry.st, Q24);
-    const int32_t cos_lambda = fixed(geometry.cos_lambda, Q24), sin_lambda = fixed(geometry.sin_lambda, Q24);
-    const int32_t rho = fixed(geometry.rho, Q24);
+    const int32_t ct = q24(geometry.ct), st = q24(geometry.st);
+    const int32_t cos_lambda = q24(geometry.cos_lambda), sin_lambda = q24(geometry.sin_lambda);
+    const int32_t rho = q24(geometry.rho);
+    // For m lambda by the angle sum in three products.
+    const int32_t lambda_difference = wrapping_difference(sin_lambda, cos_lambda);
+    const int32_t lambda_sum = wrapping_sum(cos_lambda, sin_lambda);
     const int32_t rho2 = product(rho, rho), ct_rho = product(ct, rho), st_rho = product(st, rho);
 
     bit_stream main_stream, rate_stream;
@@ -262,7 +279,7 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
     // Order 0's coefficients (2^-14 of the step with the rates, else the
     // numbers), for its north sum, which order 1's functions give.
     int32_t zonal[DECL_MODEL_MAX_DEGREE + 1];
-    int16_t zonal_numbers[DECL_MODEL_MAX_DEGREE], numbers[DECL_MODEL_MAX_DEGREE];
+    int16_t zonal_numbers[DECL_MODEL_MAX_DEGREE];
     int32_t functions[DECL_MODEL_MAX_DEGREE + 1];
     int32_t zonal_x = 0;
     for (uint8_t m = 0; m <= f.degree; m++) {
@@ -271,8 +288,9 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
         else if (m > 1)
             diagonal = product(read_i32(&DIAGONAL[m - 2]), product(st_rho, diagonal));
         if (m > 0) {
-            int32_t c = wrapping_difference(product(cos_m, cos_lambda), product(sin_m, sin_lambda));
-            sin_m = wrapping_sum(product(sin_m, cos_lambda), product(cos_m, sin_lambda));
+            int32_t both = product(cos_lambda, wrapping_sum(cos_m, sin_m));
+            int32_t c = wrapping_difference(both, product(sin_m, lambda_sum));
+            sin_m = wrapping_sum(both, product(cos_m, lambda_difference));
             cos_m = c;
         }
         // Sums over the degrees, in 2^-14 of the step: g and h times R
@@ -291,8 +309,8 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
             o.terms = terms;
             o.widths = f.widths + (m == 0 ? 0 : m - 1);
             o.stream = main_stream;
-            o.functions = functions;
-            o.numbers = m == 0 ? zonal_numbers : numbers;
+            o.functions = m == 1 ? functions : nullptr;
+            o.numbers = m == 0 ? zonal_numbers : nullptr;
             o.r = diagonal;
             o.m = m;
             o.degree = f.degree;
