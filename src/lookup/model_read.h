@@ -25,10 +25,19 @@ static inline float read_le_float(const uint8_t *p) {
 // The bits one order's coefficients take in a stream: for m = 0 one
 // number a degree, else two, from degree max(1, m) on.
 static inline uint16_t stream_bits(const uint8_t *widths, uint8_t degree) {
+#if defined(__AVR__)
     uint16_t bits = 0;
     for (uint8_t n = 1; n <= degree; n++)
         bits = static_cast<uint16_t>(bits + (read_u8(widths + n - 1) & DECL_MODEL_WIDTH_BITS) * (2u * n + 1u));
     return bits;
+#else
+    // In a 32-bit word, the numbers' count 2n + 1 carried: a few
+    // instructions a degree, at every call of a table with rates.
+    uint32_t bits = 0, numbers = 3;
+    for (const uint8_t *w = widths, *end = widths + degree; w != end; w++, numbers += 2)
+        bits += (read_u8(w) & DECL_MODEL_WIDTH_BITS) * numbers;
+    return static_cast<uint16_t>(bits);
+#endif
 }
 
 // The fields of a table decl_check passed (it holds the byte count to the

@@ -195,20 +195,18 @@ static void sum_order(uint8_t m, uint8_t degree, real ct, real p_mm, const recur
 // degree's fields byte by byte.
 #define SUMS_IN_ASSEMBLY 1
 
-// What the sums read, and where they leave the field.
-struct date_sums {
-    const uint8_t *widths;            // 0: a byte a degree
-    const uint8_t *coefficients;      // 4: the main field's stream
-    uint32_t degree;                  // 8
-    real step, rho, ct, st, cos_lambda, sin_lambda;  // 12..32
-    real north, east, down;           // 36..44: on return
-    const recurrence_terms *terms;    // 48: RECURRENCE
-    const real *diagonal;             // 52: DIAGONAL
-    const real *shifts;               // 56: STEP_SHIFTS
-    const uint32_t *codes;            // 60: CODES
-};
+// The sums read the frame's and the geometry's fields where these lie,
+// and the tables by decl_model_tables.
+static_assert(__builtin_offsetof(model_frame, step) == 4 && __builtin_offsetof(model_frame, widths) == 32 &&
+                  __builtin_offsetof(model_frame, coefficients) == 36,
+              "the frame's fields as the sums read them");
+static_assert(__builtin_offsetof(model_geometry, ct) == 0 && __builtin_offsetof(model_geometry, st) == 4 &&
+                  __builtin_offsetof(model_geometry, rho) == 8 && __builtin_offsetof(model_geometry, cos_lambda) == 12 &&
+                  __builtin_offsetof(model_geometry, sin_lambda) == 16,
+              "the geometry's fields as the sums read them");
 static_assert(sizeof(recurrence_terms) == 12, "the walk's stride");
-extern "C" void decl_model_date_sums(date_sums *sums);
+extern "C" void decl_model_date_sums(const model_frame *f, const model_geometry *geometry, real *north,
+                                     real *east, real *down);
 
 // How the walk takes a degree's numbers, by its width (0..16): the fill,
 // 32 less the width, in the low byte, which an arithmetic shift by the
@@ -222,9 +220,21 @@ static const uint32_t CODES[DECL_MODEL_MAX_WIDTH + 1] DECL_FLASH = {
     0x09001917, 0x0a001916, 0x0b001915, 0x0c001914, 0x0d801913, 0x0e801912, 0x0f801911, 0x10801910,
 };
 
-// decl_model_date_sums(date_sums *sums), the procedure call standard's
-// hard-float variant: sums in r0; r0..r3, r12 and s0..s15 are the
-// caller's to lose, r4..r11 and s16..s31 are kept (pushed and popped).
+struct model_tables {
+    const recurrence_terms *recurrence;
+    const real *diagonal, *shifts;
+    const uint32_t *codes;
+};
+extern "C" {
+extern const model_tables decl_model_tables;
+}
+const model_tables decl_model_tables = {RECURRENCE, DIAGONAL, STEP_SHIFTS, CODES};
+
+// decl_model_date_sums(f, geometry, north, east, down), sum_orders' own
+// arguments, by the procedure call standard's hard-float variant: f,
+// geometry, north and east in r0..r3, down on the stack; r0..r3, r12 and
+// s0..s15 are the caller's to lose, r4..r11 and s16..s31 are kept (pushed
+// and popped).
 // The frame holds each degree's factor, n and code (12 bytes a degree),
 // worked out in order 0's pass, which visits every degree once.
 //
@@ -259,31 +269,33 @@ __asm__(R"(
     diag    .req r12    @ the next order's diagonal factor (the shifts in order 0)
     first   .req lr     @ the next order's first degree (the codes in order 0)
 
-    .equ    FRAME, 8 + 12 * 13      @ [sp]: sums; [sp, #4]: the rows past the degree; then the degrees
+    .equ    FRAME, 12 + 12 * 13     @ [sp]: north, [sp, #4]: east; [sp, #8]: the rows past the degree; the degrees
+    .equ    DOWN, FRAME + 64 + 36   @ down, the fifth argument
 
 decl_model_date_sums:
     push    {r4-r11, lr}
     vpush   {s16-s31}
     sub     sp, sp, #FRAME
-    str     r0, [sp]
-    ldr     degree, [r0, #8]
+    strd    r2, r3, [sp]
+    ldrb    degree, [r0]
     rsb     t0, degree, #13
     add     t0, t0, t0, lsl #1
     lsl     t0, t0, #2
-    str     t0, [sp, #4]
-    vldr    s22, [r0, #12]          @ step, rho, ct, st, cos and sin of lambda
-    vldr    s20, [r0, #16]
-    vldr    s16, [r0, #20]
-    vldr    s17, [r0, #24]
-    vldr    s18, [r0, #28]
-    vldr    s19, [r0, #32]
-    ldr     order, [r0]
-    ldr     terms, [r0, #48]
-    ldr     diag, [r0, #56]
-    ldr     first, [r0, #60]
-    ldr     before, [r0, #4]
+    str     t0, [sp, #8]
+    vldr    s22, [r0, #4]           @ step, rho, ct, st, cos and sin of lambda
+    vldr    s20, [r1, #8]
+    vldr    s16, [r1]
+    vldr    s17, [r1, #4]
+    vldr    s18, [r1, #12]
+    vldr    s19, [r1, #16]
+    ldr     order, [r0, #32]        @ the widths
+    ldr     before, [r0, #36]
     sub     before, before, #4
     mov     stop, #7
+    ldr     t0, =decl_model_tables
+    ldr     terms, [t0]
+    ldr     diag, [t0, #8]
+    ldr     first, [t0, #12]
     add     t0, degree, #2
     vmov    s7, t0
     vcvt.f32.s32 s7, s7             @ degree + 2
@@ -296,7 +308,7 @@ decl_model_date_sums:
     vmov.f32 s1, s26
     vmov.f32 s2, s26
     vmov.f32 s3, s26
-    add     degrees, sp, #8
+    add     degrees, sp, #12
     mov     left, degree
 
 .Lzero_a:                           @ P(n - 1) in s0, P(n - 2) in s1; dP likewise in s2, s3
@@ -379,11 +391,11 @@ decl_model_date_sums:
     vfnms.f32 s30, s7, s28          @ down = -((degree + 2) gy - its partial sums)
     vneg.f32 s15, s30
     vldr    s25, .Lzeros            @ east
-    ldr     t0, [sp, #4]            @ order 0's row past the degree
+    ldr     t0, [sp, #8]            @ order 0's row past the degree
     add     terms, terms, t0
-    ldr     t0, [sp]
-    ldr     diag, [t0, #52]
-    add     first, sp, #8
+    ldr     t0, =decl_model_tables
+    ldr     diag, [t0, #4]
+    add     first, sp, #12
     vmov.f32 s20, s6                @ cos and sin of m lambda, from m = 0
     vmov.f32 s21, s25
     vmov.f32 s22, s6                @ P~(1, 1)
@@ -491,7 +503,7 @@ decl_model_date_sums:
     vmul.f32 s3, s20, s30           @ down -= st (cos gz + sin hz)
     vfma.f32 s3, s21, s31
     vfms.f32 s15, s17, s3
-    ldr     t0, [sp, #4]
+    ldr     t0, [sp, #8]
     add     terms, terms, t0
     vldmia  diag!, {s3}             @ P~(m + 1, m + 1)
     vmul.f32 s3, s3, s17
@@ -500,10 +512,11 @@ decl_model_date_sums:
     cmp     order, degree
     bls     .Lorder
 
-    ldr     r0, [sp]
-    vstr    s24, [r0, #36]
-    vstr    s25, [r0, #40]
-    vstr    s15, [r0, #44]
+    ldrd    r0, r1, [sp]
+    vstr    s24, [r0]
+    vstr    s25, [r1]
+    ldr     r0, [sp, #DOWN]
+    vstr    s15, [r0]
     add     sp, sp, #FRAME
     vpop    {s16-s31}
     pop     {r4-r11, pc}
@@ -548,6 +561,7 @@ decl_model_date_sums:
     .p2align 2
 .Lzeros:
     .word 0, 0, 0, 0, 0, 0
+    .ltorg
 
     .size decl_model_date_sums, .-decl_model_date_sums
     .unreq before
@@ -654,28 +668,21 @@ static __attribute__((noinline)) void sum_moving(const model_frame &f, const mod
     sum_in_c<true>(f, geometry, terms, rate_terms, north, east, down);
 }
 
-static __attribute__((noinline)) void sum_at_date(const model_frame &f, const model_geometry &geometry, real *north,
-                                                  real *east, real *down) {
-#if SUMS_IN_ASSEMBLY
-    date_sums sums = {f.widths, f.coefficients, f.degree, f.step, geometry.rho, geometry.ct, geometry.st,
-                      geometry.cos_lambda, geometry.sin_lambda, 0, 0, 0, RECURRENCE, DIAGONAL, STEP_SHIFTS, CODES};
-    decl_model_date_sums(&sums);
-    *north = sums.north;
-    *east = sums.east;
-    *down = sums.down;
-#else
+#if !SUMS_IN_ASSEMBLY
+static void decl_model_date_sums(const model_frame *f, const model_geometry *geometry, real *north, real *east,
+                                 real *down) {
     degree_terms terms[DECL_MODEL_MAX_DEGREE];
-    degrees_setup(f.degree, f.widths, f.step, geometry.rho, terms);
-    sum_in_c<false>(f, geometry, terms, nullptr, north, east, down);
-#endif
+    degrees_setup(f->degree, f->widths, f->step, geometry->rho, terms);
+    sum_in_c<false>(*f, *geometry, terms, nullptr, north, east, down);
 }
+#endif
 
 void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down) {
     // At the table's date the rates are not read: their stream is apart.
     if (f.rates && geometry.years != 0)
         sum_moving(f, geometry, north, east, down);
     else
-        sum_at_date(f, geometry, north, east, down);
+        decl_model_date_sums(&f, &geometry, north, east, down);
 }
 
 #endif
