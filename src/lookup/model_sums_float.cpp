@@ -258,7 +258,7 @@ __asm__(R"(
     stop    .req r1     @ its bits taken plus 7
     degrees .req r2     @ the degree's factor, n and code, then the next's
     terms   .req r3     @ the recurrence's next alpha, beta and root
-    left    .req r4     @ the order's degrees still to take
+    end     .req r4     @ past the last degree's terms
     code    .req r5     @ the degree's code: its low byte the fill
     width   .req r6
     t0      .req r7
@@ -309,7 +309,8 @@ decl_model_date_sums:
     vmov.f32 s2, s26
     vmov.f32 s3, s26
     add     degrees, sp, #12
-    mov     left, degree
+    add     end, degree, degree, lsl #1
+    add     end, degrees, end, lsl #2
 
 .Lzero_a:                           @ P(n - 1) in s0, P(n - 2) in s1; dP likewise in s2, s3
     ldrb    t0, [order], #1         @ the degree's width and step shift
@@ -346,7 +347,7 @@ decl_model_date_sums:
     vfma.f32 s26, s12, s3
     vfma.f32 s28, s12, s1
     vadd.f32 s30, s30, s28
-    subs    left, left, #1
+    cmp     degrees, end
     beq     .Lzero_done
 
     ldrb    t0, [order], #1
@@ -383,7 +384,7 @@ decl_model_date_sums:
     vfma.f32 s26, s12, s2
     vfma.f32 s28, s12, s0
     vadd.f32 s30, s30, s28
-    subs    left, left, #1
+    cmp     degrees, end
     bne     .Lzero_a
 
 .Lzero_done:
@@ -400,6 +401,7 @@ decl_model_date_sums:
     vmov.f32 s21, s25
     vmov.f32 s22, s6                @ P~(1, 1)
     vmov.f32 s23, s25               @ m as a float
+    vmov.f32 s11, s25               @ the orders' down, over sin(theta)
     mov     order, #1
 
 .Lorder:
@@ -409,8 +411,6 @@ decl_model_date_sums:
     vmov.f32 s1, s26                @ P~(m - 1, m) = 0
     vmov.f32 s10, s26               @ sqrt(m^2 - m^2)
     vmul.f32 s2, s16, s22           @ ct P~
-    sub     left, degree, order
-    add     left, left, #1
     mov     degrees, first
     add     first, first, #12
     vmul.f32 s3, s21, s19           @ cos and sin of m lambda
@@ -449,7 +449,7 @@ decl_model_date_sums:
     vfma.f32 s29, s13, s0
     vadd.f32 s30, s30, s28
     vadd.f32 s31, s31, s29
-    subs    left, left, #1
+    cmp     degrees, end
     beq     .Lorder_done
     vldmia  terms!, {s8-s10}        @ alpha, beta, root of the next degree
     vmul.f32 s1, s9, s1
@@ -484,7 +484,7 @@ decl_model_date_sums:
     vfma.f32 s29, s13, s1
     vadd.f32 s30, s30, s28
     vadd.f32 s31, s31, s29
-    subs    left, left, #1
+    cmp     degrees, end
     beq     .Lorder_done
     vldmia  terms!, {s8-s10}
     vmul.f32 s0, s9, s0
@@ -500,9 +500,8 @@ decl_model_date_sums:
     vmul.f32 s3, s21, s28           @ east += m (sin gy - cos hy)
     vfms.f32 s3, s20, s29
     vfma.f32 s25, s23, s3
-    vmul.f32 s3, s20, s30           @ down -= st (cos gz + sin hz)
-    vfma.f32 s3, s21, s31
-    vfms.f32 s15, s17, s3
+    vfma.f32 s11, s20, s30          @ down -= st (cos gz + sin hz), st taken once
+    vfma.f32 s11, s21, s31
     ldr     t0, [sp, #8]
     add     terms, terms, t0
     vldmia  diag!, {s3}             @ P~(m + 1, m + 1)
@@ -512,6 +511,7 @@ decl_model_date_sums:
     cmp     order, degree
     bls     .Lorder
 
+    vfms.f32 s15, s17, s11
     ldrd    r0, r1, [sp]
     vstr    s24, [r0]
     vstr    s25, [r1]
@@ -568,7 +568,7 @@ decl_model_date_sums:
     .unreq stop
     .unreq degrees
     .unreq terms
-    .unreq left
+    .unreq end
     .unreq code
     .unreq width
     .unreq t0
