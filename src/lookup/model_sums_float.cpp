@@ -205,8 +205,10 @@ static_assert(__builtin_offsetof(model_geometry, ct) == 0 && __builtin_offsetof(
                   __builtin_offsetof(model_geometry, sin_lambda) == 16,
               "the geometry's fields as the sums read them");
 static_assert(sizeof(recurrence_terms) == 12, "the walk's stride");
-extern "C" void decl_model_date_sums(const model_frame *f, const model_geometry *geometry, real *north,
-                                     real *east, real *down);
+extern "C" void decl_model_sums(const model_frame *f, const model_geometry *geometry, real *north, real *east,
+                                real *down);
+extern "C" void decl_model_moving_sums(const model_frame *f, const model_geometry *geometry, real *north,
+                                       real *east, real *down);
 
 // How the walk takes a degree's numbers, by its width (0..16): the fill,
 // 32 less the width, in the low byte, which an arithmetic shift by the
@@ -230,13 +232,14 @@ extern const model_tables decl_model_tables;
 }
 const model_tables decl_model_tables = {RECURRENCE, DIAGONAL, STEP_SHIFTS, CODES};
 
-// decl_model_date_sums(f, geometry, north, east, down), sum_orders' own
+// decl_model_sums(f, geometry, north, east, down), sum_orders' own
 // arguments, by the procedure call standard's hard-float variant: f,
 // geometry, north and east in r0..r3, down on the stack; r0..r3, r12 and
 // s0..s15 are the caller's to lose, r4..r11 and s16..s31 are kept (pushed
-// and popped).
-// The frame holds each degree's factor, n and code (12 bytes a degree),
-// worked out in order 0's pass, which visits every degree once.
+// and popped). With rates and a year not the table's it hands its
+// arguments on to decl_model_moving_sums, in C. The frame holds each
+// degree's factor, n and code (12 bytes a degree), worked out in order 0's
+// pass, which visits every degree once.
 //
 // Order 0 takes P(n, 0) and its derivative by their recurrences; the
 // orders m >= 1 P~ = P / sin(theta), the derivative n cos(theta) P~(n) -
@@ -246,11 +249,11 @@ const model_tables decl_model_tables = {RECURRENCE, DIAGONAL, STEP_SHIFTS, CODES
 // of (n + 1) a(n) is (degree + 2) times the sum of a(n) less the sum of
 // its partial sums, two additions a term in place of a product and two.
 __asm__(R"(
-    .pushsection .text.decl_model_date_sums,"ax",%progbits
+    .pushsection .text.decl_model_sums,"ax",%progbits
     .syntax unified
     .thumb
-    .global decl_model_date_sums
-    .type decl_model_date_sums, %function
+    .global decl_model_sums
+    .type decl_model_sums, %function
     .p2align 2
     .thumb_func
 
@@ -272,7 +275,15 @@ __asm__(R"(
     .equ    FRAME, 12 + 12 * 13     @ [sp]: north, [sp, #4]: east; [sp, #8]: the rows past the degree; the degrees
     .equ    DOWN, FRAME + 64 + 36   @ down, the fifth argument
 
-decl_model_date_sums:
+decl_model_sums:
+    ldrb    r12, [r0, #1]           @ with rates, and a year not the table's:
+    cmp     r12, #0
+    beq     1f
+    vldr    s0, [r1, #20]
+    vcmp.f32 s0, #0
+    vmrs    APSR_nzcv, fpscr
+    bne     decl_model_moving_sums  @ the call that moves the coefficients
+1:
     push    {r4-r11, lr}
     vpush   {s16-s31}
     sub     sp, sp, #FRAME
@@ -563,7 +574,7 @@ decl_model_date_sums:
     .word 0, 0, 0, 0, 0, 0
     .ltorg
 
-    .size decl_model_date_sums, .-decl_model_date_sums
+    .size decl_model_sums, .-decl_model_sums
     .unreq before
     .unreq stop
     .unreq degrees
@@ -660,17 +671,22 @@ static void degrees_setup(uint8_t degree, const uint8_t *first, real step, real 
 
 // The call that moves the coefficients, apart, so that the lookup at the
 // table's date holds no frame for the rates.
-static __attribute__((noinline)) void sum_moving(const model_frame &f, const model_geometry &geometry, real *north,
-                                                 real *east, real *down) {
+extern "C" __attribute__((noinline)) void decl_model_moving_sums(const model_frame *f, const model_geometry *geometry,
+                                                                 real *north, real *east, real *down) {
     degree_terms terms[DECL_MODEL_MAX_DEGREE], rate_terms[DECL_MODEL_MAX_DEGREE];
-    degrees_setup(f.degree, f.widths, f.step, geometry.rho, terms);
-    degrees_setup(f.degree, f.widths + f.degree, geometry.years * f.rate_step, geometry.rho, rate_terms);
-    sum_in_c<true>(f, geometry, terms, rate_terms, north, east, down);
+    degrees_setup(f->degree, f->widths, f->step, geometry->rho, terms);
+    degrees_setup(f->degree, f->widths + f->degree, geometry->years * f->rate_step, geometry->rho, rate_terms);
+    sum_in_c<true>(*f, *geometry, terms, rate_terms, north, east, down);
 }
 
 #if !SUMS_IN_ASSEMBLY
-static void decl_model_date_sums(const model_frame *f, const model_geometry *geometry, real *north, real *east,
-                                 real *down) {
+// At the table's date the rates are not read: their stream is apart.
+static void decl_model_sums(const model_frame *f, const model_geometry *geometry, real *north, real *east,
+                            real *down) {
+    if (f->rates && geometry->years != 0) {
+        decl_model_moving_sums(f, geometry, north, east, down);
+        return;
+    }
     degree_terms terms[DECL_MODEL_MAX_DEGREE];
     degrees_setup(f->degree, f->widths, f->step, geometry->rho, terms);
     sum_in_c<false>(*f, *geometry, terms, nullptr, north, east, down);
@@ -678,11 +694,7 @@ static void decl_model_date_sums(const model_frame *f, const model_geometry *geo
 #endif
 
 void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down) {
-    // At the table's date the rates are not read: their stream is apart.
-    if (f.rates && geometry.years != 0)
-        sum_moving(f, geometry, north, east, down);
-    else
-        decl_model_date_sums(&f, &geometry, north, east, down);
+    decl_model_sums(&f, &geometry, north, east, down);
 }
 
 #endif
