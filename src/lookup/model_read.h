@@ -15,12 +15,22 @@ struct model_frame {
     const uint8_t *rate_stream;  // the rates', or null
 };
 
-// A little-endian float of the bytes, through the flash read.
+// A little-endian float of the bytes, through the flash read (on the
+// Cortex-M4F and little-endian hosts one load, inline).
+#if defined(__AVR__) || (defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 4))) || \
+    __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 static inline float read_le_float(const uint8_t *p) {
     uint32_t bits = static_cast<uint32_t>(read_u8(p)) | static_cast<uint32_t>(read_u8(p + 1)) << 8 |
                     static_cast<uint32_t>(read_u8(p + 2)) << 16 | static_cast<uint32_t>(read_u8(p + 3)) << 24;
     return bits_float(bits);
 }
+#else
+static inline __attribute__((always_inline)) float read_le_float(const uint8_t *p) {
+    float x;
+    __builtin_memcpy(&x, p, sizeof x);
+    return x;
+}
+#endif
 
 // The bits one order's coefficients take in a stream: for m = 0 one
 // number a degree, else two, from degree max(1, m) on.
