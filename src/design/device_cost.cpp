@@ -148,9 +148,9 @@ struct model_cost {
     double fixed, term, rate_term;
 };
 static const model_cost MODEL_COST[TARGETS] = {
-    {46250, 1122.0, 2.7},  // ATmega2560, cycles
+    {37575, 700.0, 2.7},  // ATmega2560, cycles
     {723, 19.01, 0.58},  // Cortex-M4F, instructions
-    {17708, 167.7, 1.7}, // Cortex-M0, instructions
+    {17757, 121.2, 1.7}, // Cortex-M0, instructions
 };
 
 long median_lookup_cost(const decl_table &t, int target) {

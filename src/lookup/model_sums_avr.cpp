@@ -1,23 +1,29 @@
 // The sums over a model's coefficients in 32-bit fixed point (model_sums.h)
 // on AVR, where float is a library call and a product is built from the
-// 8 x 8 multiplier (model_sums_fixed.cpp is the same road for other cores).
+// 8 x 8 multiplier. At the table's date each order's loop over the degrees
+// is model_order_avr.S; the portable decl_model_order() below is the same
+// bits, for modelling the device's arithmetic on a host
+// (DECL_MODEL_AVR_ON_HOST); with the rates moving the coefficients the
+// loop here.
 //
 // Every value is in Q24 (units of 2^-24: the angles' cos and sin, the
-// radius ratio's powers, the Legendre functions and their derivatives,
-// within 10 to degree 13, and the recurrence's constants), the sums in
-// units of 2^-14 of the coefficient step; so every product's shift but
-// the sums' is a whole number of bytes, which on AVR is a move, not a loop. A product of
-// two is their 64-bit product's bits 24..55, from three 16 x 16 -> 32
-// products and one 8 x 8 of the low halves' high bytes: on AVR a widening
-// multiply is a short library call, on the Cortex-M0 one instruction. The halves are taken by copying, which avr-gcc 5.4 needs
-// to see a widening multiply, not a 32-bit one. Every sum wraps on unsigned arithmetic, so that no table,
-// however wild its coefficients, is undefined behaviour; a table decl_check
-// passed stays far within range.
-//
-// For orders m >= 1 the functions are carried as P(n, m) / sin(theta)
-// (each order's functions all hold that factor): the east component needs
-// them so, with no division by a sine that is near 0 at the poles, and the
-// down component's sums take the factor back once an order.
+// functions, within 128, and the recurrence's constants), the sums in
+// units of 2^-14 of the coefficient step. The functions carry the radius
+// ratio's power, R(n, m) = (a / r)^(n + 2) P(n, m), and go by
+//     sigma(n) R(n) = (2n - 1) (cos theta rho) R(n - 1) - rho^2 T(n - 2),
+//     T(n - 1) = sigma(n) R(n - 1),  sigma(n) = sqrt(n^2 - m^2),
+// and for orders m >= 1 over sin(theta) (each order's functions all hold
+// that factor): the east component needs them so, with no division by a
+// sine that is near 0 at the poles. The derivative then needs no
+// recurrence of its own: sin theta dP(n, m) / dtheta = n cos theta P(n, m)
+// - sigma(n) P(n - 1, m), so the north sums are cos theta times the sum of
+// n g R less rho times the sum of g T; for order 0, dP(n, 0) / dtheta =
+// -sqrt(n (n + 1) / 2) P(n, 1), from order 1's functions. Near the poles
+// that difference is some n times smaller than its parts, so the
+// functions' errors count n times there: each product is rounded from
+// fifteen of its sixteen byte products. Every sum wraps on unsigned
+// arithmetic, so that no table, however wild its coefficients, is
+// undefined behaviour; a table decl_check passed stays far within range.
 #define DECLINATION_LINKS_MODEL
 #include "model_sums.h"
 
@@ -173,17 +179,89 @@ static inline int32_t shifted(int32_t x, uint8_t shift) {
     return shift == 0 ? x : (x + (static_cast<int32_t>(1) << (shift - 1))) >> shift;
 }
 
+// x in Q24 (|x| < 128), rounded, from the float's bits: a float's
+// multiply, add and conversion are library calls here.
+static int32_t q24(float x) {
+    uint32_t bits = float_bits(x);
+    uint8_t biased = static_cast<uint8_t>(bits >> 23);
+    if (biased < 102)
+        return 0;
+    // x 2^24 = m 2^(biased - 126).
+    uint32_t m = (bits & 0x7fffffu) | 0x800000u;
+    uint32_t v = biased >= 126 ? m << (biased - 126) : ((m >> (125 - biased)) + 1) >> 1;
+    return (bits >> 31) ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
+}
+
 static inline int32_t fixed(real x, real scale) {
     return static_cast<int32_t>(x * scale + (x < 0 ? real(-0.5) : real(0.5)));
 }
 
-static const real Q24 = 16777216.0f;
 static const int32_t ONE = 1l << 24;
 
+// One order's sums at the table's date (model_order_avr.S says what they
+// are): the state the assembly reads and writes, by the offsets it names.
+struct model_order {
+    int32_t ct_rho, rho2, t2, gy, hy, gs, hs, g_runs, h_runs;
+    const recurrence_terms *terms;
+    const uint8_t *widths;  // the code of the order's first degree from 1
+    bit_stream stream;
+    int16_t g, h;
+    int32_t *functions;  // R(n) for n = m..degree, or null
+    int16_t *numbers;    // g for n = max(1, m)..degree, or null
+    int32_t r;           // R(m)
+    uint8_t m, degree, shift;
+};
+
+#if defined(__AVR__)
+static_assert(__builtin_offsetof(model_order, terms) == 36 && __builtin_offsetof(model_order, stream) == 40 &&
+                  __builtin_offsetof(model_order, g) == 44 && __builtin_offsetof(model_order, functions) == 48 &&
+                  __builtin_offsetof(model_order, r) == 52 && __builtin_offsetof(model_order, shift) == 58,
+              "the offsets model_order_avr.S reads");
+extern "C" void decl_model_order(model_order *s);
+#else
+static void decl_model_order(model_order *s) {
+    int32_t r1 = s->r, t1 = 0;
+    for (uint8_t n = s->m; n <= s->degree; n++) {
+        if (n > s->m) {
+            int32_t sigma = read_i32(&s->terms->sigma), inverse_sigma = read_i32(&s->terms->inverse_sigma);
+            s->terms++;
+            s->t2 = t1;
+            t1 = product(sigma, r1);
+            int32_t b = wrapping_difference(
+                static_cast<int32_t>(static_cast<uint32_t>(product(s->ct_rho, r1)) * (2u * n - 1u)),
+                product(s->rho2, s->t2));
+            r1 = product(inverse_sigma, b);
+        }
+        if (s->functions)
+            *s->functions++ = r1;
+        if (n == 0)
+            continue;
+        uint8_t code = read_u8(s->widths++), width = code & DECL_MODEL_WIDTH_BITS;
+        uint8_t shift = static_cast<uint8_t>(code >> 5);
+        s->g = take_bits(&s->stream, width);
+        s->h = s->m > 0 ? take_bits(&s->stream, width) : 0;
+        if (s->numbers)
+            *s->numbers++ = s->g;
+        int32_t r_shifted = shifted(r1, shift), t_shifted = shifted(t1, shift);
+        s->gy = wrapping_sum(s->gy, product16(r_shifted, s->g));
+        s->g_runs = wrapping_sum(s->g_runs, s->gy);
+        if (s->m == 0)
+            continue;
+        s->hy = wrapping_sum(s->hy, product16(r_shifted, s->h));
+        s->h_runs = wrapping_sum(s->h_runs, s->hy);
+        s->gs = wrapping_sum(s->gs, product16(t_shifted, s->g));
+        s->hs = wrapping_sum(s->hs, product16(t_shifted, s->h));
+    }
+}
+#endif
+
 void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down) {
-    const int32_t ct = fixed(geometry.ct, Q24), st = fixed(geometry.st, Q24);
-    const int32_t cos_lambda = fixed(geometry.cos_lambda, Q24), sin_lambda = fixed(geometry.sin_lambda, Q24);
-    const int32_t rho = fixed(geometry.rho, Q24);
+    const int32_t ct = q24(geometry.ct), st = q24(geometry.st);
+    const int32_t cos_lambda = q24(geometry.cos_lambda), sin_lambda = q24(geometry.sin_lambda);
+    const int32_t rho = q24(geometry.rho);
+    // For m lambda by the angle sum in three products.
+    const int32_t lambda_difference = wrapping_difference(sin_lambda, cos_lambda);
+    const int32_t lambda_sum = wrapping_sum(cos_lambda, sin_lambda);
     const int32_t rho2 = product(rho, rho), ct_rho = product(ct, rho), st_rho = product(st, rho);
 
     bit_stream main_stream, rate_stream;
@@ -193,7 +271,7 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
     real share = moves ? geometry.years * f.rate_step / f.step : real(0);
     const int32_t rate_share = fixed(share > 127 ? real(127) : share < -127 ? real(-127) : share, 16777216.0f);
 
-    int32_t x = 0, y = 0, z = 0;
+    int32_t x, y = 0, z = 0, north_n = 0, north_s = 0, down_m = 0;
     int32_t cos_m = ONE, sin_m = 0;
     // The functions carry the radius ratio's power: R(n, m) = (a / r)^(n + 2)
     // P(n, m) (for m >= 1 over sin theta). The diagonal's first.
@@ -201,6 +279,8 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
     // Order 0's coefficients (2^-14 of the step with the rates, else the
     // numbers), for its north sum, which order 1's functions give.
     int32_t zonal[DECL_MODEL_MAX_DEGREE + 1];
+    int16_t zonal_numbers[DECL_MODEL_MAX_DEGREE];
+    int32_t functions[DECL_MODEL_MAX_DEGREE + 1];
     int32_t zonal_x = 0;
     for (uint8_t m = 0; m <= f.degree; m++) {
         if (m == 1)
@@ -208,8 +288,9 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
         else if (m > 1)
             diagonal = product(read_i32(&DIAGONAL[m - 2]), product(st_rho, diagonal));
         if (m > 0) {
-            int32_t c = wrapping_difference(product(cos_m, cos_lambda), product(sin_m, sin_lambda));
-            sin_m = wrapping_sum(product(sin_m, cos_lambda), product(cos_m, sin_lambda));
+            int32_t both = product(cos_lambda, wrapping_sum(cos_m, sin_m));
+            int32_t c = wrapping_difference(both, product(sin_m, lambda_sum));
+            sin_m = wrapping_sum(both, product(cos_m, lambda_difference));
             cos_m = c;
         }
         // Sums over the degrees, in 2^-14 of the step: g and h times R
@@ -220,7 +301,36 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
         int32_t gy = 0, hy = 0, g_runs = 0, h_runs = 0, gs = 0, hs = 0;
         int32_t r1 = diagonal, t1 = 0, t2 = 0;  // R(n - 1, m); sigma(n, m) R(n - 1, m), and the degree's before
         const recurrence_terms *terms = RECURRENCE + first_term(m);
-        for (uint8_t n = m; n <= f.degree; n++) {
+        if (!moves) {
+            model_order o;
+            o.ct_rho = ct_rho;
+            o.rho2 = rho2;
+            o.t2 = o.gy = o.hy = o.gs = o.hs = o.g_runs = o.h_runs = 0;
+            o.terms = terms;
+            o.widths = f.widths + (m == 0 ? 0 : m - 1);
+            o.stream = main_stream;
+            o.functions = m == 1 ? functions : nullptr;
+            o.numbers = m == 0 ? zonal_numbers : nullptr;
+            o.r = diagonal;
+            o.m = m;
+            o.degree = f.degree;
+            decl_model_order(&o);
+            main_stream = o.stream;
+            gy = o.gy;
+            hy = o.hy;
+            gs = o.gs;
+            hs = o.hs;
+            g_runs = o.g_runs;
+            h_runs = o.h_runs;
+            if (m == 1) {
+                for (uint8_t n = 1; n <= f.degree; n++) {
+                    uint8_t shift = static_cast<uint8_t>(read_u8(f.widths + n - 1) >> 5);
+                    zonal_x = wrapping_sum(zonal_x, product16(shifted(product(read_i32(&ZONAL_SLOPE[n - 1]), functions[n - 1]), shift),
+                                                              zonal_numbers[n - 1]));
+                }
+            }
+        }
+        for (uint8_t n = m; moves && n <= f.degree; n++) {
             int32_t rn = r1;
             if (n > m) {
                 // sigma(n) R(n) = rho ((2n - 1) cos theta R(n - 1) - rho sigma(n - 1) R(n - 2)).
@@ -238,7 +348,7 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
             uint8_t code = read_u8(f.widths + n - 1), width = code & DECL_MODEL_WIDTH_BITS;
             uint8_t shift = static_cast<uint8_t>(code >> 5);
             int16_t g = take_bits(&main_stream, width), h = m > 0 ? take_bits(&main_stream, width) : 0;
-            if (moves) {
+            {
                 uint8_t rate_code = read_u8(f.widths + f.degree + n - 1);
                 uint8_t rate_width = rate_code & DECL_MODEL_WIDTH_BITS, rate_shift = static_cast<uint8_t>(rate_code >> 5);
                 int16_t g_rate = take_bits(&rate_stream, rate_width);
@@ -255,18 +365,6 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
                 hs = wrapping_sum(hs, product(t1, h12));
                 if (m == 1)
                     zonal_x = wrapping_sum(zonal_x, product(product(read_i32(&ZONAL_SLOPE[n - 1]), rn), zonal[n]));
-            } else {
-                int32_t r_shifted = shifted(rn, shift), t_shifted = shifted(t1, shift);
-                if (m == 0)
-                    zonal[n] = g;
-                gy = wrapping_sum(gy, product16(r_shifted, g));
-                hy = wrapping_sum(hy, product16(r_shifted, h));
-                gs = wrapping_sum(gs, product16(t_shifted, g));
-                hs = wrapping_sum(hs, product16(t_shifted, h));
-                if (m == 1)
-                    zonal_x = wrapping_sum(
-                        zonal_x, product16(shifted(product(read_i32(&ZONAL_SLOPE[n - 1]), rn), shift),
-                                           static_cast<int16_t>(zonal[n])));
             }
             g_runs = wrapping_sum(g_runs, gy);
             h_runs = wrapping_sum(h_runs, hy);
@@ -275,22 +373,24 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
         // t less the sum of its running sums.
         int32_t gz = wrapping_difference(static_cast<int32_t>(static_cast<uint32_t>(gy) * (f.degree + 2u)), g_runs);
         int32_t hz = wrapping_difference(static_cast<int32_t>(static_cast<uint32_t>(hy) * (f.degree + 2u)), h_runs);
-        if (m > 0) {
-            // The north sums: sum of n g R = gz - gy, times cos theta, less
-            // rho times gs (R(n - 1) carries one power of rho less).
-            int32_t gx = wrapping_difference(product(ct, wrapping_difference(gz, gy)), product(rho, gs));
-            int32_t hx = wrapping_difference(product(ct, wrapping_difference(hz, hy)), product(rho, hs));
-            x = wrapping_sum(x, wrapping_sum(product(cos_m, gx), product(sin_m, hx)));
-            gz = product(st, gz);
-            hz = product(st, hz);
+        if (m == 0) {
+            z = gz;
+            continue;
         }
+        // Turned by m lambda, summed over the orders; cos theta, rho and sin
+        // theta taken once at the end. North: sum of n g R = gz - gy, times
+        // cos theta, less rho times gs (R(n - 1) carries one power of rho
+        // less).
+        north_n = wrapping_sum(north_n, wrapping_sum(product(cos_m, wrapping_difference(gz, gy)),
+                                                     product(sin_m, wrapping_difference(hz, hy))));
+        north_s = wrapping_sum(north_s, wrapping_sum(product(cos_m, gs), product(sin_m, hs)));
+        down_m = wrapping_sum(down_m, wrapping_sum(product(cos_m, gz), product(sin_m, hz)));
         y = wrapping_sum(y, static_cast<int32_t>(
                                 static_cast<uint32_t>(wrapping_difference(product(sin_m, gy), product(cos_m, hy))) * m));
-        z = wrapping_difference(z, wrapping_sum(product(cos_m, gz), product(sin_m, hz)));
     }
     // Order 0's north sum: dP(n, 0) / dtheta = -sqrt(n (n + 1) / 2) sin theta P(n, 1) / sin theta.
-    if (f.degree >= 1)
-        x = wrapping_difference(x, product(st, zonal_x));
+    x = wrapping_difference(wrapping_difference(product(ct, north_n), product(rho, north_s)), product(st, zonal_x));
+    z = -wrapping_sum(z, product(st, down_m));
     const real unit = f.step * real(1.0f / 16384);
     *north = static_cast<real>(x) * unit;
     *east = static_cast<real>(y) * unit;

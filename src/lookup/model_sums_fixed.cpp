@@ -146,18 +146,113 @@ struct degree_sums {
     int32_t gx, hx, gy, hy, g_runs, h_runs;
 };
 
+// (a g) / 2^12 rounded, for a 16-bit g, as the walk takes it: from a's
+// twelve low bits and the rest, whose product with g needs no shift.
+static inline int32_t rounded_part(int32_t a, int16_t g) {
+    return wrapping_sum(wrapping_times(a >> 12, static_cast<uint32_t>(static_cast<int32_t>(g))),
+                        (static_cast<int32_t>(a & 0xfff) * g + 2048) >> 12);
+}
+
+// What the walk of an order reads of each degree n: its radial factor's
+// halves, its width (1..16), 32 less it, n and 2n - 1.
+struct degree_step {
+    uint16_t radial_low, radial_high;
+    uint8_t width, rest, n, odd;
+};
+
+// One order m >= 1 of a model at its date (no rate): the walk up its
+// degrees, whose layout model_walk_m0.S reads.
+struct order_walk {
+    const degree_step *steps;        // [0..degree]
+    const recurrence_terms *terms;   // the order's, from n = m + 1
+    const uint8_t *stream;
+    uint32_t position;               // in bits from stream; on return past the order's
+    int32_t ct, p;                   // cos theta, P(m, m) over sin theta
+    uint32_t m, degree;
+    int32_t sums[6];                 // gx, hx, gy, hy, g_runs, h_runs
+};
+static_assert(sizeof(degree_step) == 8, "model_walk_m0.S's offsets");
+static inline int32_t radial_of(const degree_step &step) {
+    return static_cast<int32_t>(step.radial_low | static_cast<uint32_t>(step.radial_high) << 16);
+}
+
+#if defined(__arm__) && defined(__ARM_ARCH_6M__)
+static_assert(sizeof(order_walk) == 56, "model_walk_m0.S's offsets");
+extern "C" void model_walk_order(order_walk *w);
+#else
+// The number of `width` bits (1..16) at a bit's position, high bit first:
+// only the bytes that hold it are read.
+static int16_t number_at(const uint8_t *stream, uint32_t position, uint8_t width) {
+    const uint8_t *p = stream + (position >> 3);
+    uint32_t taken = position & 7u, bytes = (taken + width + 7u) >> 3;
+    uint32_t window = 0;
+    for (uint32_t k = 0; k < bytes; k++)
+        window = window << 8 | read_u8(p + k);
+    window <<= 32u - 8u * bytes + taken;
+    return static_cast<int16_t>(static_cast<int32_t>(window) >> (32 - width));
+}
+
+// The walk as model_walk_m0.S takes it, number for number: the functions
+// over sin theta and their derivatives up the degrees, weighted by the
+// radial factors, times g and h, into the sums.
+static void model_walk_order(order_walk *w) {
+    const degree_step *step = w->steps + w->m;
+    const recurrence_terms *terms = w->terms;
+    int32_t pn = w->p, e = 0, sums[6] = {0, 0, 0, 0, 0, 0};
+    uint32_t position = w->position;
+    for (;;) {
+        int32_t ct_pn = product(w->ct, pn);
+        int32_t dpn = wrapping_difference(wrapping_times(ct_pn, step->n), e);
+        int32_t radial = radial_of(*step);
+        int32_t weighted_dp = product(radial, dpn), weighted_p = product(radial, pn);
+        int16_t g = number_at(w->stream, position, step->width);
+        int16_t h = number_at(w->stream, position + step->width, step->width);
+        position += 2u * step->width;
+        sums[0] = wrapping_sum(sums[0], rounded_part(weighted_dp, g));
+        sums[1] = wrapping_sum(sums[1], rounded_part(weighted_dp, h));
+        sums[2] = wrapping_sum(sums[2], rounded_part(weighted_p, g));
+        sums[3] = wrapping_sum(sums[3], rounded_part(weighted_p, h));
+        sums[4] = wrapping_sum(sums[4], sums[2]);
+        sums[5] = wrapping_sum(sums[5], sums[3]);
+        if (step->n >= w->degree)
+            break;
+        step++;
+        int32_t e_next = product(read_i32(&terms->root), pn);
+        pn = scaled_product<29>(read_i32(&terms->inverse), wrapping_difference(wrapping_times(ct_pn, step->odd), e));
+        e = e_next;
+        terms++;
+    }
+    w->position = position;
+    for (int k = 0; k < 6; k++)
+        w->sums[k] = sums[k];
+}
+#endif
+
 void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down) {
     const int32_t ct = fixed_q24(geometry.ct), st = fixed_q24(geometry.st);
     const int32_t cos_lambda = fixed_q24(geometry.cos_lambda), sin_lambda = fixed_q24(geometry.sin_lambda);
     // (a / r)^(n + 2) for n = 0..degree, each over 2^k, its degree's shift:
     // the sums are in 2^-12 of each degree's own step.
-    int32_t radial[DECL_MODEL_MAX_DEGREE + 1];
+    degree_step steps[DECL_MODEL_MAX_DEGREE + 1];
     const int32_t rho = fixed_q24(geometry.rho);
     int32_t power = product(rho, rho);
-    radial[0] = power;
+    // The walks take every order m >= 1 where each width is 1..16; they
+    // start past order 0's numbers, one a degree.
+    bool widths_walk = true;
+    uint32_t position = 0;
     for (uint8_t n = 1; n <= f.degree; n++) {
+        uint8_t code = read_u8(f.widths + n - 1), width = code & DECL_MODEL_WIDTH_BITS;
         power = product(power, rho);
-        radial[n] = shifted(power, static_cast<uint8_t>(read_u8(f.widths + n - 1) >> 5));
+        uint32_t radial = static_cast<uint32_t>(shifted(power, static_cast<uint8_t>(code >> 5)));
+        degree_step &step = steps[n];
+        step.radial_low = static_cast<uint16_t>(radial);
+        step.radial_high = static_cast<uint16_t>(radial >> 16);
+        step.width = width;
+        step.rest = static_cast<uint8_t>(32 - width);
+        step.n = n;
+        step.odd = static_cast<uint8_t>(2 * n - 1);
+        widths_walk = widths_walk && width >= 1 && width <= 16;
+        position += width;
     }
 
     // With the rates, each coefficient is carried to the year in units of
@@ -170,6 +265,7 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
     const bool moves = f.rates && geometry.years != 0;
     real share = moves ? geometry.years * f.rate_step / f.step : real(0);
     const int32_t rate_share = fixed_q24(share > 127 ? real(127) : share < -127 ? real(-127) : share);
+    const bool walks = widths_walk && !moves;
 
     int32_t x = 0, y = 0, z = 0;
     int32_t cos_m = ONE, sin_m = 0;
@@ -189,77 +285,98 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
         // whose total gives the down component's sum of (n + 1) g P.
         degree_sums s = {0, 0, 0, 0, 0, 0};
         const recurrence_terms *terms = RECURRENCE + first_term(m);
-        int32_t p1, dp1 = 0, p2 = 0, dp2 = 0, ct_p1 = 0, e1 = 0;
-        uint8_t n;
-        if (m == 0) {
-            p1 = ONE;
-            n = 1;
+        if (m > 0 && walks) {
+            order_walk w;
+            w.steps = steps;
+            w.terms = terms;
+            w.stream = f.coefficients;
+            w.position = position;
+            w.ct = ct;
+            w.p = p_mm;
+            w.m = m;
+            w.degree = f.degree;
+            model_walk_order(&w);
+            position = w.position;
+            s.gx = w.sums[0];
+            s.hx = w.sums[1];
+            s.gy = w.sums[2];
+            s.hy = w.sums[3];
+            s.g_runs = w.sums[4];
+            s.h_runs = w.sums[5];
         } else {
-            p1 = p_mm;
-            ct_p1 = product(ct, p1);
-            n = m;
-        }
-        for (; n <= f.degree; n++) {
-            int32_t pn, dpn;
+            int32_t p1, dp1 = 0, p2 = 0, dp2 = 0, ct_p1 = 0, e1 = 0;
+            uint8_t n;
             if (m == 0) {
-                int32_t inverse = read_i32(&terms->inverse);
-                terms++;
+                p1 = ONE;
+                n = 1;
+            } else {
+                p1 = p_mm;
                 ct_p1 = product(ct, p1);
-                uint32_t odd = 2u * n - 1u, before = n - 1u;
-                pn = scaled_product<29>(inverse, wrapping_difference(wrapping_times(ct_p1, odd), wrapping_times(p2, before)));
-                int32_t slope = wrapping_difference(product(ct, dp1), product(st, p1));
-                dpn = scaled_product<29>(inverse, wrapping_difference(wrapping_times(slope, odd), wrapping_times(dp2, before)));
-                p2 = p1;
-                dp2 = dp1;
-                p1 = pn;
-                dp1 = dpn;
-            } else if (n == m) {
-                pn = p1;
-                dpn = wrapping_times(ct_p1, m);
-            } else {
-                int32_t root = read_i32(&terms->root), inverse = read_i32(&terms->inverse);
-                terms++;
-                int32_t e = product(root, p1);
-                pn = scaled_product<29>(inverse, wrapping_difference(wrapping_times(ct_p1, 2u * n - 1u), e1));
-                int32_t ct_pn = product(ct, pn);
-                dpn = wrapping_difference(wrapping_times(ct_pn, n), e);
-                e1 = e;
-                p1 = pn;
-                ct_p1 = ct_pn;
+                n = m;
             }
-            int32_t weighted_p = product(radial[n], pn), weighted_dp = product(radial[n], dpn);
-            uint8_t code = read_u8(f.widths + n - 1), width = code & DECL_MODEL_WIDTH_BITS;
-            int16_t g = take_number(&main_stream, width), h = m > 0 ? take_number(&main_stream, width) : 0;
-            if (moves) {
-                // The rate's part in 2^-12 of the degree's step: its degree's
-                // shift over the rates' shift.
-                uint8_t rate_code = read_u8(f.widths + f.degree + n - 1);
-                uint8_t rate_width = rate_code & DECL_MODEL_WIDTH_BITS;
-                int8_t rise = static_cast<int8_t>((code >> 5) - (rate_code >> 5));
-                int16_t g_rate = take_number(&rate_stream, rate_width);
-                int16_t h_rate = m > 0 ? take_number(&rate_stream, rate_width) : 0;
-                int32_t g_moved = product16(rate_share, g_rate), h_moved = product16(rate_share, h_rate);
-                if (rise >= 0) {
-                    g_moved = wrapping_times(g_moved, 1u << rise);
-                    h_moved = wrapping_times(h_moved, 1u << rise);
+            for (; n <= f.degree; n++) {
+                int32_t pn, dpn;
+                if (m == 0) {
+                    int32_t inverse = read_i32(&terms->inverse);
+                    terms++;
+                    ct_p1 = product(ct, p1);
+                    uint32_t odd = 2u * n - 1u, before = n - 1u;
+                    pn = scaled_product<29>(inverse, wrapping_difference(wrapping_times(ct_p1, odd), wrapping_times(p2, before)));
+                    int32_t slope = wrapping_difference(product(ct, dp1), product(st, p1));
+                    dpn = scaled_product<29>(inverse, wrapping_difference(wrapping_times(slope, odd), wrapping_times(dp2, before)));
+                    p2 = p1;
+                    dp2 = dp1;
+                    p1 = pn;
+                    dp1 = dpn;
+                } else if (n == m) {
+                    pn = p1;
+                    dpn = wrapping_times(ct_p1, m);
                 } else {
-                    g_moved = shifted(g_moved, static_cast<uint8_t>(-rise));
-                    h_moved = shifted(h_moved, static_cast<uint8_t>(-rise));
+                    int32_t root = read_i32(&terms->root), inverse = read_i32(&terms->inverse);
+                    terms++;
+                    int32_t e = product(root, p1);
+                    pn = scaled_product<29>(inverse, wrapping_difference(wrapping_times(ct_p1, 2u * n - 1u), e1));
+                    int32_t ct_pn = product(ct, pn);
+                    dpn = wrapping_difference(wrapping_times(ct_pn, n), e);
+                    e1 = e;
+                    p1 = pn;
+                    ct_p1 = ct_pn;
                 }
-                int32_t g12 = wrapping_sum(static_cast<int32_t>(g) * 4096, g_moved);
-                int32_t h12 = wrapping_sum(static_cast<int32_t>(h) * 4096, h_moved);
-                s.gx = wrapping_sum(s.gx, product(weighted_dp, g12));
-                s.hx = wrapping_sum(s.hx, product(weighted_dp, h12));
-                s.gy = wrapping_sum(s.gy, product(weighted_p, g12));
-                s.hy = wrapping_sum(s.hy, product(weighted_p, h12));
-            } else {
-                s.gx = wrapping_sum(s.gx, product16(weighted_dp, g));
-                s.hx = wrapping_sum(s.hx, product16(weighted_dp, h));
-                s.gy = wrapping_sum(s.gy, product16(weighted_p, g));
-                s.hy = wrapping_sum(s.hy, product16(weighted_p, h));
+                int32_t radial = radial_of(steps[n]);
+                int32_t weighted_p = product(radial, pn), weighted_dp = product(radial, dpn);
+                uint8_t code = read_u8(f.widths + n - 1), width = code & DECL_MODEL_WIDTH_BITS;
+                int16_t g = take_number(&main_stream, width), h = m > 0 ? take_number(&main_stream, width) : 0;
+                if (moves) {
+                    // The rate's part in 2^-12 of the degree's step: its degree's
+                    // shift over the rates' shift.
+                    uint8_t rate_code = read_u8(f.widths + f.degree + n - 1);
+                    uint8_t rate_width = rate_code & DECL_MODEL_WIDTH_BITS;
+                    int8_t rise = static_cast<int8_t>((code >> 5) - (rate_code >> 5));
+                    int16_t g_rate = take_number(&rate_stream, rate_width);
+                    int16_t h_rate = m > 0 ? take_number(&rate_stream, rate_width) : 0;
+                    int32_t g_moved = product16(rate_share, g_rate), h_moved = product16(rate_share, h_rate);
+                    if (rise >= 0) {
+                        g_moved = wrapping_times(g_moved, 1u << rise);
+                        h_moved = wrapping_times(h_moved, 1u << rise);
+                    } else {
+                        g_moved = shifted(g_moved, static_cast<uint8_t>(-rise));
+                        h_moved = shifted(h_moved, static_cast<uint8_t>(-rise));
+                    }
+                    int32_t g12 = wrapping_sum(static_cast<int32_t>(g) * 4096, g_moved);
+                    int32_t h12 = wrapping_sum(static_cast<int32_t>(h) * 4096, h_moved);
+                    s.gx = wrapping_sum(s.gx, product(weighted_dp, g12));
+                    s.hx = wrapping_sum(s.hx, product(weighted_dp, h12));
+                    s.gy = wrapping_sum(s.gy, product(weighted_p, g12));
+                    s.hy = wrapping_sum(s.hy, product(weighted_p, h12));
+                } else {
+                    s.gx = wrapping_sum(s.gx, product16(weighted_dp, g));
+                    s.hx = wrapping_sum(s.hx, product16(weighted_dp, h));
+                    s.gy = wrapping_sum(s.gy, product16(weighted_p, g));
+                    s.hy = wrapping_sum(s.hy, product16(weighted_p, h));
+                }
+                s.g_runs = wrapping_sum(s.g_runs, s.gy);
+                s.h_runs = wrapping_sum(s.h_runs, s.hy);
             }
-            s.g_runs = wrapping_sum(s.g_runs, s.gy);
-            s.h_runs = wrapping_sum(s.h_runs, s.hy);
         }
         // Sum of (n + 1) t over the degrees = (degree + 2) times the sum of
         // t less the sum of its running sums.
