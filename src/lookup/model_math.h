@@ -29,6 +29,10 @@ static inline real atan2_degrees(real y, real x) {
     return atan2(y, x) / RADIANS;
 }
 
+#elif defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 4))
+// The Cortex-M without a float unit: in integers.
+#include "model_math_integer.h"
+
 #else
 
 // sin and cos of an angle of -180..180 degrees: the nearest quarter turn
@@ -59,35 +63,6 @@ static inline float root(float x) {
 }
 static inline float inverse_root(float x) {
     return 1.0f / root(x);
-}
-#elif defined(__arm__)
-// 1 / sqrt(x) in integers, whose 32-bit product is one instruction here
-// (a float multiply is a library call of some 120): x = m 4^e with m in
-// [1, 4), 1 / sqrt(m) in (1/2, 1] from a guess within 5.6 % by three of
-// Newton's steps y (3 - m y^2) / 2, each within 1.5 times the square of the
-// last's error, to a float's digits. x positive, finite and normal.
-static inline uint32_t high_word(uint32_t a, uint32_t b) {
-    uint32_t a_high = a >> 16, a_low = a & 0xffffu, b_high = b >> 16, b_low = b & 0xffffu;
-    return a_high * b_high + ((a_high * b_low) >> 16) + ((a_low * b_high) >> 16);
-}
-static float inverse_root(float x) {
-    // 1 / sqrt(m) at the middle of each quarter of [1, 4), Q31.
-    static const uint32_t GUESS[12] = {2027808486u, 1833279004u, 1685874034u, 1569173291u, 1473799776u, 1393954487u, 1325831753u, 1266816279u, 1215043330u, 1169142594u, 1128081402u, 1091064748u};
-    uint32_t bits = float_bits(x);
-    int16_t exponent = static_cast<int16_t>(static_cast<int16_t>((bits >> 23) & 0xffu) - 127);
-    uint32_t m = ((bits & 0x7fffffu) | 0x800000u) << (7 + (exponent & 1));  // Q30
-    uint32_t y = GUESS[(m >> 28) - 4];                                       // Q31
-    for (int16_t k = 0; k < 3; k++) {
-        uint32_t m_y2 = high_word(m, high_word(y, y)) << 2;  // Q30
-        y = high_word(y, 3u * (1u << 30) - m_y2) << 1;
-    }
-    // y 2^-e, e = floor(exponent / 2): from Q31 to the float's 24 bits,
-    // rounded (a carry into the exponent is the next power of two).
-    int16_t e = static_cast<int16_t>(exponent >> 1);
-    return bits_float((static_cast<uint32_t>(126 - e) << 23) + ((y + 64u) >> 7) - 0x800000u);
-}
-static inline float root(float x) {
-    return x > 0 ? x * inverse_root(x) : 0;
 }
 #else
 static inline float root(float x) {

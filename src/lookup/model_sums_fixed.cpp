@@ -134,6 +134,36 @@ static inline void start_numbers(number_stream *s, const uint8_t *bytes) {
 
 static const int32_t ONE = 1l << 24;
 
+// x step / 2^12 as a float, rounded: the sums' units in nT without a float
+// multiply (a library call here). step positive and normal.
+static float step_units(int32_t x, float step) {
+    uint32_t step_bits = float_bits(step);
+    uint32_t step_mantissa = ((step_bits & 0x7fffffu) | 0x800000u) << 8;  // 1.f 2^31
+    int16_t step_power = static_cast<int16_t>(static_cast<int16_t>((step_bits >> 23) & 0xffu) - 127 - 31);
+    if (x == 0)
+        return 0;
+    uint32_t sign = x < 0 ? 0x80000000u : 0u, m = x < 0 ? 0u - static_cast<uint32_t>(x) : static_cast<uint32_t>(x);
+    int16_t power = 0;  // x = m 2^power, m's top bit 31
+    for (int16_t k = 16; k > 0; k >>= 1)
+        if (m < (1ul << (32 - k))) {
+            m <<= k;
+            power = static_cast<int16_t>(power - k);
+        }
+    // The high word of m times the step's mantissa: within a few units of
+    // 2^-32 of it, 1.f 2^30 or 2^31.
+    uint32_t m_high = m >> 16, m_low = m & 0xffffu, s_high = step_mantissa >> 16, s_low = step_mantissa & 0xffffu;
+    uint32_t p = m_high * s_high + ((m_high * s_low) >> 16) + ((m_low * s_high) >> 16);
+    power = static_cast<int16_t>(power + step_power + 32 - 12);
+    if (p < 0x80000000u) {
+        p <<= 1;
+        power = static_cast<int16_t>(power - 1);
+    }
+    // p 2^power = 1.f 2^(31 + power); a carry of the rounding goes into
+    // the exponent.
+    uint32_t mantissa = (p >> 8) + ((p >> 7) & 1u);
+    return bits_float(sign | ((static_cast<uint32_t>(127 + 31 + power) << 23) + mantissa - 0x800000u));
+}
+
 // The Legendre functions run up the degrees of one order (model_field.cpp)
 // by s(n) P(n) = (2n - 1) cos(theta) P(n - 1) - s(n - 1) P(n - 2), s(n) =
 // sqrt(n^2 - m^2): with e(n) = s(n) P(n - 1) carried, each step is one
@@ -390,10 +420,9 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
         y = wrapping_sum(y, wrapping_times(wrapping_difference(product(sin_m, s.gy), product(cos_m, s.hy)), m));
         z = wrapping_difference(z, wrapping_sum(product(cos_m, gz), product(sin_m, hz)));
     }
-    const real unit = f.step * real(1.0f / 4096);
-    *north = static_cast<real>(x) * unit;
-    *east = static_cast<real>(y) * unit;
-    *down = static_cast<real>(z) * unit;
+    *north = step_units(x, f.step);
+    *east = step_units(y, f.step);
+    *down = step_units(z, f.step);
 }
 
 #endif

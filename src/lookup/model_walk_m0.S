@@ -37,7 +37,7 @@
 // The frame's words.
 #define CT_HIGH 0   // ct >> 16
 #define CT_LOW 4    // ct & 0xffff
-#define PN 8        // P(n) over sin theta
+#define UNUSED 8
 #define PN_HIGH 12
 #define PN_LOW 16
 #define E 20        // e(n)
@@ -51,7 +51,8 @@
 #define FRAME 52
 
 // t = (a b) / 2^shift rounded, for shift 24 or 29, from the halves (a =
-// ah 2^16 + al, b likewise; al and bl unsigned); the halves are lost.
+// ah 2^16 + al, b likewise; al and bl unsigned); the halves are lost. The
+// rounding is the carry the cross sum's shift leaves, added in.
 .macro PRODUCT shift, t, ah, al, bh, bl
     movs \t, \ah
     muls \t, \bh, \t
@@ -61,28 +62,19 @@
     lsrs \al, \al, #16
     adds \ah, \ah, \bh
     adds \ah, \ah, \al
-  .if \shift == 24
-    adds \ah, #128
-    asrs \ah, \ah, #8
-    lsls \t, \t, #8
-  .else
-    asrs \ah, \ah, #12
-    adds \ah, #1
-    asrs \ah, \ah, #1
-    lsls \t, \t, #3
-  .endif
-    adds \t, \t, \ah
+    lsls \t, \t, #(32 - \shift)
+    asrs \ah, \ah, #(\shift - 16)
+    adcs \t, \t, \ah
 .endm
 
 // sum += (a g) / 2^12 rounded, for a = high 2^12 + low (low 0..4095);
-// g kept, high lost, half = 2048, t scratch.
-.macro PART sum, high, low, g, half, t
+// g kept, high lost, t scratch.
+.macro PART sum, high, low, g, t
     muls \high, \g, \high
     movs \t, \low
     muls \t, \g, \t
-    adds \t, \t, \half
     asrs \t, \t, #12
-    adds \high, \high, \t
+    adcs \high, \high, \t
     add \sum, \high
 .endm
 
@@ -104,8 +96,6 @@ model_walk_order:
     uxth r1, r1
     str r2, [sp, #CT_HIGH]
     str r1, [sp, #CT_LOW]
-    ldr r1, [r0, #20]
-    str r1, [sp, #PN]
     ldr r1, [r0, #4]
     str r1, [sp, #TERMS]
     // The stream's word and the bits before the stream in it.
@@ -136,10 +126,11 @@ model_walk_order:
     mov hy, r1
     mov g_runs, r1
     mov h_runs, r1
+    ldr r0, [r0, #20]
 
 .Lterm:
-    // cos(theta) P(n), and P(n)'s halves for the products to come.
-    ldr r0, [sp, #PN]
+    // cos(theta) P(n), and P(n)'s halves for the products to come (P(n)
+    // in r0).
     asrs r2, r0, #16
     uxth r3, r0
     str r2, [sp, #PN_HIGH]
@@ -199,25 +190,22 @@ model_walk_order:
     lsls r4, r4, r0
     asrs r4, r4, r1             // h
     // The sums: dP g, dP h, P g, P h, and the running sums of the latter.
-    movs r6, #1
-    lsls r6, r6, #11
     asrs r0, r5, #12
     lsls r5, r5, #20
     lsrs r5, r5, #20
     movs r1, r0
-    PART gx, r1, r5, r2, r6, r3
-    PART hx, r0, r5, r4, r6, r3
+    PART gx, r1, r5, r2, r3
+    PART hx, r0, r5, r4, r3
     asrs r0, r7, #12
     lsls r7, r7, #20
     lsrs r7, r7, #20
     movs r1, r0
-    PART gy, r1, r7, r2, r6, r3
-    PART hy, r0, r7, r4, r6, r3
+    PART gy, r1, r7, r2, r3
+    PART hy, r0, r7, r4, r3
     add g_runs, gy
     add h_runs, hy
     // The next degree: e(n + 1) = s(n + 1) P(n), then P(n + 1) = (2n + 1)
     // cos(theta) P(n) - e(n), over s(n + 1).
-    ldr r6, [sp, #STEP]
     ldr r0, [sp, #LAST]
     cmp r6, r0
     bhs .Ldone
@@ -241,8 +229,7 @@ model_walk_order:
     str r7, [sp, #TERMS]
     asrs r2, r0, #16
     uxth r3, r0
-    PRODUCT 29, r4, r5, r1, r2, r3
-    str r4, [sp, #PN]
+    PRODUCT 29, r0, r5, r1, r2, r3
     b .Lterm
 
 .Ldone:
