@@ -37,16 +37,23 @@ static inline real atan2_degrees(real y, real x) {
 
 // sin and cos of an angle of -180..180 degrees: the nearest quarter turn
 // taken off (exact in float), then the series on -45..45 degrees, whose
-// first omitted term is below 1e-9.
+// first omitted term is below 2e-9.
 static void sin_cos_degrees(float degrees, float *s, float *c) {
     int16_t quarter = static_cast<int16_t>(degrees >= 0 ? (degrees + 45.0f) * (1.0f / 90) : (degrees - 45.0f) * (1.0f / 90));
     float x = (degrees - 90.0f * quarter) * RADIANS, x2 = x * x;
+#if defined(__AVR__)
+    // Horner's form on the coefficients: a step a product and a sum, each
+    // a library call here.
+    float sin_x = x + x * x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 * (1.0f / 362880))));
+    float cos_x = 1.0f + x2 * (-0.5f + x2 * (1.0f / 24 + x2 * (-1.0f / 720 + x2 * (1.0f / 40320 + x2 * (-1.0f / 3628800)))));
+#else
     // (Products by the reciprocals: a division is a long call on AVR.)
     float sin_x =
         x * (1.0f - x2 * (1.0f / 6) * (1.0f - x2 * (1.0f / 20) * (1.0f - x2 * (1.0f / 42) * (1.0f - x2 * (1.0f / 72)))));
     float cos_x = 1.0f - x2 * 0.5f *
                              (1.0f - x2 * (1.0f / 12) *
                                          (1.0f - x2 * (1.0f / 30) * (1.0f - x2 * (1.0f / 56) * (1.0f - x2 * (1.0f / 90)))));
+#endif
     switch (quarter & 3) {
     case 0: *s = sin_x; *c = cos_x; break;
     case 1: *s = cos_x; *c = -sin_x; break;
@@ -97,8 +104,9 @@ static float atan2_degrees(float y, float x) {
     return (y < 0 ? -t : t) / RADIANS;
 }
 #else
+// By the product with degrees a radian: a division is a long call on AVR.
 static inline float atan2_degrees(float y, float x) {
-    return atan2f(y, x) / RADIANS;
+    return atan2f(y, x) * (180 / PI);
 }
 #endif
 

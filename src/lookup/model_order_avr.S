@@ -274,21 +274,22 @@ model_take:
 6:	ret
 
 // a = a / 2^shift, rounded (shift 0..7): the last bit shifted out added.
-model_shifted:
-	tst shift
-	breq 2f
+.macro shifted
 	mov r0, shift
-1:	asr a_3
+	tst r0
+	breq 9f
+8:	asr a_3
 	ror a_2
 	ror a_1
 	ror a_0
 	dec r0
-	brne 1b
+	brne 8b
 	adc a_0, zero
 	adc a_1, zero
 	adc a_2, zero
 	adc a_3, zero
-2:	ret
+9:
+.endm
 
 // The sum at Y + offset plus p, kept there.
 .macro add_into offset
@@ -499,7 +500,7 @@ decl_model_order:
 	// through b_2, b_3, r26, r27.
 	movw a_0, r_0
 	movw a_2, r_2
-	rcall model_shifted
+	shifted
 	ldd b_0, Y + S_G
 	ldd b_1, Y + S_G + 1
 	product16
@@ -515,7 +516,7 @@ decl_model_order:
 	movw a_0, t_0
 	movw a_2, t_2
 	ldd shift, Y + S_SHIFT
-	rcall model_shifted
+	shifted
 	ldd b_0, Y + S_G
 	ldd b_1, Y + S_G + 1
 	product16
@@ -553,5 +554,182 @@ decl_model_order:
 	pop r2
 	ret
     .size decl_model_order, .-decl_model_order
+
+// An order's sums turned by m lambda into the sums over the orders:
+//
+//   void decl_model_turn(const struct model_order *o, struct model_turn *t);
+//
+// with gz = (degree + 2) gy - g_runs, the sum of (n + 1) g R (hz alike):
+// for m = 0 t->z = gz; else
+//     north_n += cos (gz - gy) + sin (hz - hy),  north_s += cos gs + sin hs,
+//     down_m += cos gz + sin hz,                 y += m (sin gy - cos hy),
+// cos and sin of m lambda from t. o by Y, t by Z (ldd and std reach both).
+#define T_COS 0
+#define T_SIN 4
+#define T_NORTH_N 8
+#define T_NORTH_S 12
+#define T_DOWN_M 16
+#define T_Y 20
+#define T_Z 24
+
+// The sum at Z + offset plus p, kept there.
+.macro add_into_t offset
+	ldd r0, Z + \offset
+	add r0, p_0
+	std Z + \offset, r0
+	ldd r0, Z + \offset + 1
+	adc r0, p_1
+	std Z + \offset + 1, r0
+	ldd r0, Z + \offset + 2
+	adc r0, p_2
+	std Z + \offset + 2, r0
+	ldd r0, Z + \offset + 3
+	adc r0, p_3
+	std Z + \offset + 3, r0
+.endm
+
+// d = k s (k in low, 8 bits; the low 32 bits of the product).
+.macro times d0, d1, d2, d3, s0, s1, s2, s3
+	mul \s0, low
+	movw \d0, r0
+	mul \s2, low
+	movw \d2, r0
+	mul \s1, low
+	add \d1, r0
+	adc \d2, r1
+	adc \d3, zero
+	mul \s3, low
+	add \d3, r0
+.endm
+
+.macro load_z reg0, reg1, reg2, reg3, offset
+	ldd \reg0, Z + \offset
+	ldd \reg1, Z + \offset + 1
+	ldd \reg2, Z + \offset + 2
+	ldd \reg3, Z + \offset + 3
+.endm
+
+    .global decl_model_turn
+    .type decl_model_turn, @function
+decl_model_turn:
+	push r2
+	push r6
+	push r7
+	push r8
+	push r9
+	push r10
+	push r11
+	push r12
+	push r13
+	push r14
+	push r15
+	push r16
+	push r17
+	push r28
+	push r29
+	movw r28, r24
+	movw r30, r22
+	clr zero
+	// gz into r, hz into t.
+	ldd low, Y + S_DEGREE
+	subi low, -2
+	load a_0, a_1, a_2, a_3, S_GY
+	times r_0, r_1, r_2, r_3, a_0, a_1, a_2, a_3
+	load a_0, a_1, a_2, a_3, S_G_RUNS
+	sub r_0, a_0
+	sbc r_1, a_1
+	sbc r_2, a_2
+	sbc r_3, a_3
+	ldd r0, Y + S_M
+	tst r0
+	brne 1f
+	std Z + T_Z, r_0
+	std Z + T_Z + 1, r_1
+	std Z + T_Z + 2, r_2
+	std Z + T_Z + 3, r_3
+	rjmp .Lt_done
+1:	load a_0, a_1, a_2, a_3, S_HY
+	times t_0, t_1, t_2, t_3, a_0, a_1, a_2, a_3
+	load a_0, a_1, a_2, a_3, S_H_RUNS
+	sub t_0, a_0
+	sbc t_1, a_1
+	sbc t_2, a_2
+	sbc t_3, a_3
+	// North: cos (gz - gy) + sin (hz - hy).
+	load b_0, b_1, b_2, b_3, S_GY
+	movw a_0, r_0
+	movw a_2, r_2
+	sub a_0, b_0
+	sbc a_1, b_1
+	sbc a_2, b_2
+	sbc a_3, b_3
+	load_z b_0, b_1, b_2, b_3, T_COS
+	product
+	add_into_t T_NORTH_N
+	load b_0, b_1, b_2, b_3, S_HY
+	movw a_0, t_0
+	movw a_2, t_2
+	sub a_0, b_0
+	sbc a_1, b_1
+	sbc a_2, b_2
+	sbc a_3, b_3
+	load_z b_0, b_1, b_2, b_3, T_SIN
+	product
+	add_into_t T_NORTH_N
+	// cos gs + sin hs.
+	load a_0, a_1, a_2, a_3, S_GS
+	load_z b_0, b_1, b_2, b_3, T_COS
+	product
+	add_into_t T_NORTH_S
+	load a_0, a_1, a_2, a_3, S_HS
+	load_z b_0, b_1, b_2, b_3, T_SIN
+	product
+	add_into_t T_NORTH_S
+	// Down: cos gz + sin hz.
+	movw a_0, r_0
+	movw a_2, r_2
+	load_z b_0, b_1, b_2, b_3, T_COS
+	product
+	add_into_t T_DOWN_M
+	movw a_0, t_0
+	movw a_2, t_2
+	load_z b_0, b_1, b_2, b_3, T_SIN
+	product
+	add_into_t T_DOWN_M
+	// East: m (sin gy - cos hy).
+	load a_0, a_1, a_2, a_3, S_GY
+	load_z b_0, b_1, b_2, b_3, T_SIN
+	product
+	movw r_0, p_0
+	movw r_2, p_2
+	load a_0, a_1, a_2, a_3, S_HY
+	load_z b_0, b_1, b_2, b_3, T_COS
+	product
+	sub r_0, p_0
+	sbc r_1, p_1
+	sbc r_2, p_2
+	sbc r_3, p_3
+	ldd low, Y + S_M
+	times p_0, p_1, p_2, p_3, r_0, r_1, r_2, r_3
+	add_into_t T_Y
+.Lt_done:
+	clr r1
+	pop r29
+	pop r28
+	pop r17
+	pop r16
+	pop r15
+	pop r14
+	pop r13
+	pop r12
+	pop r11
+	pop r10
+	pop r9
+	pop r8
+	pop r7
+	pop r6
+	pop r2
+	ret
+    .size decl_model_turn, .-decl_model_turn
 
 #endif

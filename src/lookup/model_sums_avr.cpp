@@ -212,12 +212,18 @@ struct model_order {
     uint8_t m, degree, shift;
 };
 
+// The orders' sums, turned by m lambda (model_order_avr.S).
+struct model_turn {
+    int32_t cos_m, sin_m, north_n, north_s, down_m, y, z;
+};
+
 #if defined(__AVR__)
 static_assert(__builtin_offsetof(model_order, terms) == 36 && __builtin_offsetof(model_order, stream) == 40 &&
                   __builtin_offsetof(model_order, g) == 44 && __builtin_offsetof(model_order, functions) == 48 &&
                   __builtin_offsetof(model_order, r) == 52 && __builtin_offsetof(model_order, shift) == 58,
               "the offsets model_order_avr.S reads");
 extern "C" void decl_model_order(model_order *s);
+extern "C" void decl_model_turn(const model_order *o, model_turn *t);
 #else
 static void decl_model_order(model_order *s) {
     int32_t r1 = s->r, t1 = 0;
@@ -253,6 +259,23 @@ static void decl_model_order(model_order *s) {
         s->hs = wrapping_sum(s->hs, product16(t_shifted, s->h));
     }
 }
+
+static void decl_model_turn(const model_order *o, model_turn *t) {
+    int32_t gz = wrapping_difference(static_cast<int32_t>(static_cast<uint32_t>(o->gy) * (o->degree + 2u)), o->g_runs);
+    if (o->m == 0) {
+        t->z = gz;
+        return;
+    }
+    int32_t hz = wrapping_difference(static_cast<int32_t>(static_cast<uint32_t>(o->hy) * (o->degree + 2u)), o->h_runs);
+    t->north_n = wrapping_sum(t->north_n, product(wrapping_difference(gz, o->gy), t->cos_m));
+    t->north_n = wrapping_sum(t->north_n, product(wrapping_difference(hz, o->hy), t->sin_m));
+    t->north_s = wrapping_sum(t->north_s, product(o->gs, t->cos_m));
+    t->north_s = wrapping_sum(t->north_s, product(o->hs, t->sin_m));
+    t->down_m = wrapping_sum(t->down_m, product(gz, t->cos_m));
+    t->down_m = wrapping_sum(t->down_m, product(hz, t->sin_m));
+    int32_t east = wrapping_difference(product(o->gy, t->sin_m), product(o->hy, t->cos_m));
+    t->y = wrapping_sum(t->y, static_cast<int32_t>(static_cast<uint32_t>(east) * o->m));
+}
 #endif
 
 void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down) {
@@ -271,8 +294,12 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
     real share = moves ? geometry.years * f.rate_step / f.step : real(0);
     const int32_t rate_share = fixed(share > 127 ? real(127) : share < -127 ? real(-127) : share, 16777216.0f);
 
-    int32_t x, y = 0, z = 0, north_n = 0, north_s = 0, down_m = 0;
-    int32_t cos_m = ONE, sin_m = 0;
+    // The orders' sums turned by m lambda and summed; cos theta, rho and
+    // sin theta are taken once at the end. North: the sum of n g R less
+    // rho times that of g T (R(n - 1) carries one power of rho less).
+    model_turn t;
+    t.cos_m = ONE;
+    t.sin_m = t.north_n = t.north_s = t.down_m = t.y = t.z = 0;
     // The functions carry the radius ratio's power: R(n, m) = (a / r)^(n + 2)
     // P(n, m) (for m >= 1 over sin theta). The diagonal's first.
     int32_t diagonal = rho2;
@@ -288,40 +315,31 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
         else if (m > 1)
             diagonal = product(read_i32(&DIAGONAL[m - 2]), product(st_rho, diagonal));
         if (m > 0) {
-            int32_t both = product(cos_lambda, wrapping_sum(cos_m, sin_m));
-            int32_t c = wrapping_difference(both, product(sin_m, lambda_sum));
-            sin_m = wrapping_sum(both, product(cos_m, lambda_difference));
-            cos_m = c;
+            int32_t both = product(cos_lambda, wrapping_sum(t.cos_m, t.sin_m));
+            int32_t c = wrapping_difference(both, product(t.sin_m, lambda_sum));
+            t.sin_m = wrapping_sum(both, product(t.cos_m, lambda_difference));
+            t.cos_m = c;
         }
         // Sums over the degrees, in 2^-14 of the step: g and h times R
         // (east), and their running sums, whose total gives the sum of
-        // (n + 1) g R (down); g and h times sigma(n, m) R(n - 1, m)
+        // (n + 1) g R (down); g and h times T = sigma(n, m) R(n - 1, m)
         // (north, with the former: sin theta dP(n, m) / dtheta = n cos
         // theta P(n, m) - sigma(n, m) P(n - 1, m)).
-        int32_t gy = 0, hy = 0, g_runs = 0, h_runs = 0, gs = 0, hs = 0;
-        int32_t r1 = diagonal, t1 = 0, t2 = 0;  // R(n - 1, m); sigma(n, m) R(n - 1, m), and the degree's before
-        const recurrence_terms *terms = RECURRENCE + first_term(m);
+        model_order o;
+        o.ct_rho = ct_rho;
+        o.rho2 = rho2;
+        o.t2 = o.gy = o.hy = o.gs = o.hs = o.g_runs = o.h_runs = 0;
+        o.terms = RECURRENCE + first_term(m);
+        o.m = m;
+        o.degree = f.degree;
         if (!moves) {
-            model_order o;
-            o.ct_rho = ct_rho;
-            o.rho2 = rho2;
-            o.t2 = o.gy = o.hy = o.gs = o.hs = o.g_runs = o.h_runs = 0;
-            o.terms = terms;
             o.widths = f.widths + (m == 0 ? 0 : m - 1);
             o.stream = main_stream;
             o.functions = m == 1 ? functions : nullptr;
             o.numbers = m == 0 ? zonal_numbers : nullptr;
             o.r = diagonal;
-            o.m = m;
-            o.degree = f.degree;
             decl_model_order(&o);
             main_stream = o.stream;
-            gy = o.gy;
-            hy = o.hy;
-            gs = o.gs;
-            hs = o.hs;
-            g_runs = o.g_runs;
-            h_runs = o.h_runs;
             if (m == 1) {
                 for (uint8_t n = 1; n <= f.degree; n++) {
                     uint8_t shift = static_cast<uint8_t>(read_u8(f.widths + n - 1) >> 5);
@@ -330,67 +348,49 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
                 }
             }
         }
+        int32_t r1 = diagonal, t1 = 0;  // R(n - 1, m), then R(n, m); T(n - 1)
         for (uint8_t n = m; moves && n <= f.degree; n++) {
-            int32_t rn = r1;
             if (n > m) {
-                // sigma(n) R(n) = rho ((2n - 1) cos theta R(n - 1) - rho sigma(n - 1) R(n - 2)).
-                int32_t sigma = read_i32(&terms->sigma), inverse_sigma = read_i32(&terms->inverse_sigma);
-                terms++;
-                t2 = t1;
+                int32_t sigma = read_i32(&o.terms->sigma), inverse_sigma = read_i32(&o.terms->inverse_sigma);
+                o.terms++;
+                o.t2 = t1;
                 t1 = product(sigma, r1);
                 int32_t b = wrapping_difference(
-                    static_cast<int32_t>(static_cast<uint32_t>(product(ct_rho, r1)) * (2u * n - 1u)), product(rho2, t2));
-                rn = product(inverse_sigma, b);
-                r1 = rn;
+                    static_cast<int32_t>(static_cast<uint32_t>(product(ct_rho, r1)) * (2u * n - 1u)), product(rho2, o.t2));
+                r1 = product(inverse_sigma, b);
             }
             if (n == 0)
                 continue;
+            // Each coefficient carried to the year in 2^-14 of the step: the
+            // number over 2^k, its degree's shift, and its rate's number times
+            // the rate's share of the step over the years.
             uint8_t code = read_u8(f.widths + n - 1), width = code & DECL_MODEL_WIDTH_BITS;
             uint8_t shift = static_cast<uint8_t>(code >> 5);
             int16_t g = take_bits(&main_stream, width), h = m > 0 ? take_bits(&main_stream, width) : 0;
-            {
-                uint8_t rate_code = read_u8(f.widths + f.degree + n - 1);
-                uint8_t rate_width = rate_code & DECL_MODEL_WIDTH_BITS, rate_shift = static_cast<uint8_t>(rate_code >> 5);
-                int16_t g_rate = take_bits(&rate_stream, rate_width);
-                int16_t h_rate = m > 0 ? take_bits(&rate_stream, rate_width) : 0;
-                int32_t g12 = wrapping_sum(static_cast<int32_t>(g) * 16384 >> shift,
-                                           shifted(product16(rate_share, g_rate), rate_shift));
-                int32_t h12 = wrapping_sum(static_cast<int32_t>(h) * 16384 >> shift,
-                                           shifted(product16(rate_share, h_rate), rate_shift));
-                if (m == 0)
-                    zonal[n] = g12;
-                gy = wrapping_sum(gy, product(rn, g12));
-                hy = wrapping_sum(hy, product(rn, h12));
-                gs = wrapping_sum(gs, product(t1, g12));
-                hs = wrapping_sum(hs, product(t1, h12));
-                if (m == 1)
-                    zonal_x = wrapping_sum(zonal_x, product(product(read_i32(&ZONAL_SLOPE[n - 1]), rn), zonal[n]));
-            }
-            g_runs = wrapping_sum(g_runs, gy);
-            h_runs = wrapping_sum(h_runs, hy);
+            uint8_t rate_code = read_u8(f.widths + f.degree + n - 1);
+            uint8_t rate_width = rate_code & DECL_MODEL_WIDTH_BITS, rate_shift = static_cast<uint8_t>(rate_code >> 5);
+            int16_t g_rate = take_bits(&rate_stream, rate_width);
+            int16_t h_rate = m > 0 ? take_bits(&rate_stream, rate_width) : 0;
+            int32_t g14 = wrapping_sum(static_cast<int32_t>(g) * 16384 >> shift,
+                                       shifted(product16(rate_share, g_rate), rate_shift));
+            int32_t h14 = wrapping_sum(static_cast<int32_t>(h) * 16384 >> shift,
+                                       shifted(product16(rate_share, h_rate), rate_shift));
+            if (m == 0)
+                zonal[n] = g14;
+            o.gy = wrapping_sum(o.gy, product(r1, g14));
+            o.hy = wrapping_sum(o.hy, product(r1, h14));
+            o.gs = wrapping_sum(o.gs, product(t1, g14));
+            o.hs = wrapping_sum(o.hs, product(t1, h14));
+            if (m == 1)
+                zonal_x = wrapping_sum(zonal_x, product(product(read_i32(&ZONAL_SLOPE[n - 1]), r1), zonal[n]));
+            o.g_runs = wrapping_sum(o.g_runs, o.gy);
+            o.h_runs = wrapping_sum(o.h_runs, o.hy);
         }
-        // Sum of (n + 1) t over the degrees = (degree + 2) times the sum of
-        // t less the sum of its running sums.
-        int32_t gz = wrapping_difference(static_cast<int32_t>(static_cast<uint32_t>(gy) * (f.degree + 2u)), g_runs);
-        int32_t hz = wrapping_difference(static_cast<int32_t>(static_cast<uint32_t>(hy) * (f.degree + 2u)), h_runs);
-        if (m == 0) {
-            z = gz;
-            continue;
-        }
-        // Turned by m lambda, summed over the orders; cos theta, rho and sin
-        // theta taken once at the end. North: sum of n g R = gz - gy, times
-        // cos theta, less rho times gs (R(n - 1) carries one power of rho
-        // less).
-        north_n = wrapping_sum(north_n, wrapping_sum(product(cos_m, wrapping_difference(gz, gy)),
-                                                     product(sin_m, wrapping_difference(hz, hy))));
-        north_s = wrapping_sum(north_s, wrapping_sum(product(cos_m, gs), product(sin_m, hs)));
-        down_m = wrapping_sum(down_m, wrapping_sum(product(cos_m, gz), product(sin_m, hz)));
-        y = wrapping_sum(y, static_cast<int32_t>(
-                                static_cast<uint32_t>(wrapping_difference(product(sin_m, gy), product(cos_m, hy))) * m));
+        decl_model_turn(&o, &t);
     }
     // Order 0's north sum: dP(n, 0) / dtheta = -sqrt(n (n + 1) / 2) sin theta P(n, 1) / sin theta.
-    x = wrapping_difference(wrapping_difference(product(ct, north_n), product(rho, north_s)), product(st, zonal_x));
-    z = -wrapping_sum(z, product(st, down_m));
+    int32_t x = wrapping_difference(wrapping_difference(product(ct, t.north_n), product(rho, t.north_s)), product(st, zonal_x));
+    int32_t y = t.y, z = -wrapping_sum(t.z, product(st, t.down_m));
     const real unit = f.step * real(1.0f / 16384);
     *north = static_cast<real>(x) * unit;
     *east = static_cast<real>(y) * unit;
