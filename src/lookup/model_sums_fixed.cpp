@@ -190,16 +190,17 @@ struct degree_step {
     uint8_t width, rest, n, odd;
 };
 
-// One order m >= 1 of a model at its date (no rate): the walk up its
-// degrees, whose layout model_walk_m0.S reads.
-struct order_walk {
+// The orders m >= 1 of a model at its date (no rate), whose layout
+// model_walk_m0.S reads.
+struct orders_walk {
     const degree_step *steps;        // [0..degree]
-    const recurrence_terms *terms;   // the order's, from n = m + 1
+    const recurrence_terms *terms;   // order 1's, from n = 2
     const uint8_t *stream;
-    uint32_t position;               // in bits from stream; on return past the order's
-    int32_t ct, p;                   // cos theta, P(m, m) over sin theta
-    uint32_t m, degree;
-    int32_t sums[6];                 // gx, hx, gy, hy, g_runs, h_runs
+    uint32_t position;               // order 1's first bit from stream
+    int32_t ct, st, cos_lambda, sin_lambda;
+    const int32_t *diagonal;         // DIAGONAL
+    uint32_t degree;
+    int32_t x, y, z;                 // out: the orders' sums turned by m lambda; z before sin theta
 };
 static_assert(sizeof(degree_step) == 8, "model_walk_m0.S's offsets");
 static inline int32_t radial_of(const degree_step &step) {
@@ -207,8 +208,8 @@ static inline int32_t radial_of(const degree_step &step) {
 }
 
 #if defined(__arm__) && defined(__ARM_ARCH_6M__)
-static_assert(sizeof(order_walk) == 56, "model_walk_m0.S's offsets");
-extern "C" void model_walk_order(order_walk *w);
+static_assert(sizeof(orders_walk) == 52, "model_walk_m0.S's offsets");
+extern "C" void model_walk_orders(orders_walk *w);
 #else
 // The number of `width` bits (1..16) at a bit's position, high bit first:
 // only the bytes that hold it are read.
@@ -222,22 +223,24 @@ static int16_t number_at(const uint8_t *stream, uint32_t position, uint8_t width
     return static_cast<int16_t>(static_cast<int32_t>(window) >> (32 - width));
 }
 
-// The walk as model_walk_m0.S takes it, number for number: the functions
-// over sin theta and their derivatives up the degrees, weighted by the
-// radial factors, times g and h, into the sums.
-static void model_walk_order(order_walk *w) {
-    const degree_step *step = w->steps + w->m;
-    const recurrence_terms *terms = w->terms;
-    int32_t pn = w->p, e = 0, sums[6] = {0, 0, 0, 0, 0, 0};
-    uint32_t position = w->position;
+// One order's walk up its degrees from P(m, m) over sin theta: the
+// functions over sin theta and their derivatives, weighted by the radial
+// factors, times g and h, into the sums gx, hx, gy, hy and the running sums
+// of the latter two.
+static void walk_order(const orders_walk *w, uint32_t m, int32_t pn, const recurrence_terms *terms,
+                       uint32_t *position, int32_t sums[6]) {
+    const degree_step *step = w->steps + m;
+    int32_t e = 0;
+    for (int k = 0; k < 6; k++)
+        sums[k] = 0;
     for (;;) {
         int32_t ct_pn = product(w->ct, pn);
         int32_t dpn = wrapping_difference(wrapping_times(ct_pn, step->n), e);
         int32_t radial = radial_of(*step);
         int32_t weighted_dp = product(radial, dpn), weighted_p = product(radial, pn);
-        int16_t g = number_at(w->stream, position, step->width);
-        int16_t h = number_at(w->stream, position + step->width, step->width);
-        position += 2u * step->width;
+        int16_t g = number_at(w->stream, *position, step->width);
+        int16_t h = number_at(w->stream, *position + step->width, step->width);
+        *position += 2u * step->width;
         sums[0] = wrapping_sum(sums[0], rounded_part(weighted_dp, g));
         sums[1] = wrapping_sum(sums[1], rounded_part(weighted_dp, h));
         sums[2] = wrapping_sum(sums[2], rounded_part(weighted_p, g));
@@ -252,9 +255,37 @@ static void model_walk_order(order_walk *w) {
         e = e_next;
         terms++;
     }
-    w->position = position;
-    for (int k = 0; k < 6; k++)
-        w->sums[k] = sums[k];
+}
+
+// The orders as model_walk_m0.S takes them, number for number.
+static void model_walk_orders(orders_walk *w) {
+    const recurrence_terms *terms = w->terms;
+    uint32_t position = w->position;
+    int32_t p = ONE, cos_m = w->cos_lambda, sin_m = w->sin_lambda, cos_before = ONE, sin_before = 0;
+    const int32_t two_cos = wrapping_times(w->cos_lambda, 2u);
+    int32_t x = 0, y = 0, z = 0;
+    for (uint32_t m = 1; m <= w->degree; m++) {
+        if (m > 1) {
+            p = product(read_i32(&w->diagonal[m - 2]), product(w->st, p));
+            int32_t c = wrapping_difference(product(two_cos, cos_m), cos_before);
+            int32_t s = wrapping_difference(product(two_cos, sin_m), sin_before);
+            cos_before = cos_m;
+            sin_before = sin_m;
+            cos_m = c;
+            sin_m = s;
+        }
+        int32_t sums[6];
+        walk_order(w, m, p, terms, &position, sums);
+        terms += DECL_MODEL_MAX_DEGREE - m;
+        int32_t gz = wrapping_difference(wrapping_times(sums[2], w->degree + 2u), sums[4]);
+        int32_t hz = wrapping_difference(wrapping_times(sums[3], w->degree + 2u), sums[5]);
+        x = wrapping_sum(x, wrapping_sum(product(cos_m, sums[0]), product(sin_m, sums[1])));
+        y = wrapping_sum(y, wrapping_times(wrapping_difference(product(sin_m, sums[2]), product(cos_m, sums[3])), m));
+        z = wrapping_sum(z, wrapping_sum(product(cos_m, gz), product(sin_m, hz)));
+    }
+    w->x = x;
+    w->y = y;
+    w->z = z;
 }
 #endif
 
@@ -300,7 +331,10 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
     int32_t x = 0, y = 0, z = 0;
     int32_t cos_m = ONE, sin_m = 0;
     int32_t p_mm = ONE;  // P(m, m), for m >= 1 over sin theta
-    for (uint8_t m = 0; m <= f.degree; m++) {
+    // At the table's date the orders m >= 1 are the walks'; order 0, and
+    // every order with the rates, the loop's below.
+    const uint8_t last = walks ? 0 : f.degree;
+    for (uint8_t m = 0; m <= last; m++) {
         if (m > 1) {
             // P(m - 1, m - 1) itself is sin theta times the carried one.
             p_mm = product(read_i32(&DIAGONAL[m - 2]), product(st, p_mm));
@@ -315,25 +349,7 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
         // whose total gives the down component's sum of (n + 1) g P.
         degree_sums s = {0, 0, 0, 0, 0, 0};
         const recurrence_terms *terms = RECURRENCE + first_term(m);
-        if (m > 0 && walks) {
-            order_walk w;
-            w.steps = steps;
-            w.terms = terms;
-            w.stream = f.coefficients;
-            w.position = position;
-            w.ct = ct;
-            w.p = p_mm;
-            w.m = m;
-            w.degree = f.degree;
-            model_walk_order(&w);
-            position = w.position;
-            s.gx = w.sums[0];
-            s.hx = w.sums[1];
-            s.gy = w.sums[2];
-            s.hy = w.sums[3];
-            s.g_runs = w.sums[4];
-            s.h_runs = w.sums[5];
-        } else {
+        {
             int32_t p1, dp1 = 0, p2 = 0, dp2 = 0, ct_p1 = 0, e1 = 0;
             uint8_t n;
             if (m == 0) {
@@ -419,6 +435,23 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
         x = wrapping_sum(x, wrapping_sum(product(cos_m, s.gx), product(sin_m, s.hx)));
         y = wrapping_sum(y, wrapping_times(wrapping_difference(product(sin_m, s.gy), product(cos_m, s.hy)), m));
         z = wrapping_difference(z, wrapping_sum(product(cos_m, gz), product(sin_m, hz)));
+    }
+    if (walks) {
+        orders_walk w;
+        w.steps = steps;
+        w.terms = RECURRENCE + first_term(1);
+        w.stream = f.coefficients;
+        w.position = position;
+        w.ct = ct;
+        w.st = st;
+        w.cos_lambda = cos_lambda;
+        w.sin_lambda = sin_lambda;
+        w.diagonal = DIAGONAL;
+        w.degree = f.degree;
+        model_walk_orders(&w);
+        x = wrapping_sum(x, w.x);
+        y = wrapping_sum(y, w.y);
+        z = wrapping_difference(z, product(st, w.z));
     }
     *north = step_units(x, f.step);
     *east = step_units(y, f.step);

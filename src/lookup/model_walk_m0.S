@@ -1,21 +1,26 @@
-// One order's walk up the degrees on the Cortex-M0 (the portable one, which
-// it matches number for number, is walk_order() in model_sums_fixed.cpp;
-// model_checks meets the device's with the host's). The compiler's walk
-// spills its dozen live values a product and takes some 330 instructions a
-// degree; this one keeps the six sums in the high registers.
+// The orders m >= 1 of a model at its date on the Cortex-M0 (the portable
+// twin, which it matches number for number, is model_walk_orders() in
+// model_sums_fixed.cpp; model_checks meets the device's with the host's).
+// The compiler's spills its dozen live values a product and takes some 330
+// instructions a degree; this keeps the six sums of an order in the high
+// registers and takes some 160.
 //
-//   void model_walk_order(struct order_walk *w);
+//   void model_walk_orders(struct orders_walk *w);
 //
-// The order m >= 1 of a model at its date (no rate): for n = m..degree the
-// functions over sin(theta) by s(n) P(n) = (2n - 1) cos(theta) P(n - 1) -
-// e(n - 1), e(n) = s(n) P(n - 1), and the derivative n cos(theta) P(n) -
-// e(n); each weighted by its degree's radial factor, times g and h from the
-// stream, into the six sums. The struct (model_sums_fixed.cpp):
+// For each order: P(m, m) over sin theta from the last order's, cos and sin
+// of m lambda by 2 cos(lambda) times the last less the one before; then for
+// n = m..degree the functions over sin(theta) by s(n) P(n) = (2n - 1)
+// cos(theta) P(n - 1) - e(n - 1), e(n) = s(n) P(n - 1), and the derivative
+// n cos(theta) P(n) - e(n); each weighted by its degree's radial factor,
+// times g and h from the stream, into the six sums; the sums turned by m
+// lambda into x, y and z. The struct (model_sums_fixed.cpp):
 //   0 steps: degree_step[n] = {radial low 16, radial high 16, width, 32 - width, n, 2n - 1}
-//   4 terms: the order's {sqrt(n^2 - m^2) Q24, its inverse Q29} from n = m + 1
-//   8 stream, 12 position (bits from stream; past the order's on return)
-//   16 ct (Q24), 20 p = P(m, m) over sin theta, 24 m, 28 degree
-//   32..52 the sums out: gx, hx, gy, hy and the running sums of gy and hy
+//   4 terms: order 1's {sqrt(n^2 - m^2) Q24, its inverse Q29} from n = 2,
+//     each order's 13 - m of them
+//   8 stream, 12 position (bits from stream: order 1's first)
+//   16 ct, 20 st, 24 cos lambda, 28 sin lambda (Q24), 32 the diagonal's
+//   factors sqrt((2m - 1) / 2m) from m = 2, 36 degree
+//   40, 44, 48 out: x, y and z (z before its factor sin theta)
 // Every width is 1..16 (the caller sees to it). The stream is read a
 // 32-bit word at a time, aligned (rev makes it high bit first), and the
 // word after only when the numbers reach into it.
@@ -34,11 +39,10 @@
 #define g_runs r12
 #define h_runs lr
 
-// The frame's words.
+// The frame's words: the walk's, then the orders'.
 #define CT_HIGH 0   // ct >> 16
 #define CT_LOW 4    // ct & 0xffff
-#define UNUSED 8
-#define PN_HIGH 12
+#define PN_HIGH 12  // P(n) over sin theta, its halves
 #define PN_LOW 16
 #define E 20        // e(n)
 #define CT_PN 24    // cos(theta) P(n)
@@ -48,7 +52,19 @@
 #define BASE 40     // the stream's word
 #define POSITION 44 // bits from BASE
 #define WALK 48     // the struct
-#define FRAME 52
+#define M 52
+#define P_MM 56     // P(m, m) over sin theta
+#define COS_M 60    // cos and sin of m lambda
+#define SIN_M 64
+#define COS_BEFORE 68 // of (m - 1) lambda
+#define SIN_BEFORE 72
+#define ORDER_TERMS 76
+#define X 80
+#define Y 84
+#define Z 88
+#define TWO_COS 92  // 2 cos lambda
+#define DEGREE_2 96 // degree + 2
+#define FRAME 100
 
 // t = (a b) / 2^shift rounded, for shift 24 or 29, from the halves (a =
 // ah 2^16 + al, b likewise; al and bl unsigned); the halves are lost. The
@@ -78,11 +94,20 @@
     add \sum, \high
 .endm
 
-    .section .text.model_walk_order,"ax",%progbits
-    .global model_walk_order
-    .type model_walk_order, %function
+// t = (a b) / 2^24 rounded for two words a and b; a, b and ah..bl lost.
+.macro PRODUCT_OF t, a, b, ah, al, bh, bl
+    asrs \ah, \a, #16
+    uxth \al, \a
+    asrs \bh, \b, #16
+    uxth \bl, \b
+    PRODUCT 24, \t, \ah, \al, \bh, \bl
+.endm
+
+    .section .text.model_walk_orders,"ax",%progbits
+    .global model_walk_orders
+    .type model_walk_orders, %function
     .thumb_func
-model_walk_order:
+model_walk_orders:
     push {r4, r5, r6, r7, lr}
     mov r4, r8
     mov r5, r9
@@ -97,7 +122,7 @@ model_walk_order:
     str r2, [sp, #CT_HIGH]
     str r1, [sp, #CT_LOW]
     ldr r1, [r0, #4]
-    str r1, [sp, #TERMS]
+    str r1, [sp, #ORDER_TERMS]
     // The stream's word and the bits before the stream in it.
     ldr r1, [r0, #8]
     ldr r2, [r0, #12]
@@ -108,16 +133,77 @@ model_walk_order:
     lsls r3, r3, #3
     adds r2, r2, r3
     str r2, [sp, #POSITION]
-    // &steps[m], &steps[degree]
+    // &steps[degree], degree + 2
     ldr r1, [r0, #0]
-    ldr r2, [r0, #24]
-    lsls r2, r2, #3
-    adds r2, r1, r2
-    str r2, [sp, #STEP]
-    ldr r2, [r0, #28]
+    ldr r2, [r0, #36]
+    adds r3, r2, #2
+    str r3, [sp, #DEGREE_2]
     lsls r2, r2, #3
     adds r2, r1, r2
     str r2, [sp, #LAST]
+    // m = 1: P(1, 1) over sin theta is 1, cos and sin of lambda as given,
+    // those of 0 lambda before them.
+    ldr r1, [r0, #24]
+    str r1, [sp, #COS_M]
+    adds r2, r1, r1
+    str r2, [sp, #TWO_COS]
+    ldr r1, [r0, #28]
+    str r1, [sp, #SIN_M]
+    movs r1, #1
+    str r1, [sp, #M]
+    lsls r1, r1, #24
+    str r1, [sp, #P_MM]
+    str r1, [sp, #COS_BEFORE]
+    movs r1, #0
+    str r1, [sp, #SIN_BEFORE]
+    str r1, [sp, #X]
+    str r1, [sp, #Y]
+    str r1, [sp, #Z]
+    b .Lorder_start
+
+.Lorder:
+    // P(m, m) = sqrt((2m - 1) / 2m) sin(theta) P(m - 1, m - 1), over sin theta.
+    ldr r4, [sp, #WALK]
+    ldr r5, [r4, #20]
+    ldr r6, [sp, #P_MM]
+    PRODUCT_OF r7, r5, r6, r0, r1, r2, r3
+    ldr r5, [r4, #32]
+    ldr r6, [sp, #M]
+    lsls r6, r6, #2
+    adds r5, r5, r6
+    subs r5, #8
+    ldr r5, [r5]
+    PRODUCT_OF r6, r5, r7, r0, r1, r2, r3
+    str r6, [sp, #P_MM]
+    // cos and sin of m lambda: 2 cos(lambda) times those of (m - 1) lambda
+    // less those of (m - 2) lambda.
+    ldr r4, [sp, #TWO_COS]
+    ldr r5, [sp, #COS_M]
+    movs r6, r5
+    PRODUCT_OF r7, r4, r6, r0, r1, r2, r3
+    ldr r6, [sp, #COS_BEFORE]
+    subs r7, r7, r6
+    str r5, [sp, #COS_BEFORE]
+    str r7, [sp, #COS_M]
+    ldr r4, [sp, #TWO_COS]
+    ldr r5, [sp, #SIN_M]
+    movs r6, r5
+    PRODUCT_OF r7, r4, r6, r0, r1, r2, r3
+    ldr r6, [sp, #SIN_BEFORE]
+    subs r7, r7, r6
+    str r5, [sp, #SIN_BEFORE]
+    str r7, [sp, #SIN_M]
+
+.Lorder_start:
+    // The walk up the degrees from n = m.
+    ldr r0, [sp, #WALK]
+    ldr r1, [r0, #0]
+    ldr r2, [sp, #M]
+    lsls r2, r2, #3
+    adds r1, r1, r2
+    str r1, [sp, #STEP]
+    ldr r1, [sp, #ORDER_TERMS]
+    str r1, [sp, #TERMS]
     movs r1, #0
     str r1, [sp, #E]
     mov gx, r1
@@ -126,7 +212,7 @@ model_walk_order:
     mov hy, r1
     mov g_runs, r1
     mov h_runs, r1
-    ldr r0, [r0, #20]
+    ldr r0, [sp, #P_MM]
 
 .Lterm:
     // cos(theta) P(n), and P(n)'s halves for the products to come (P(n)
@@ -233,26 +319,70 @@ model_walk_order:
     b .Lterm
 
 .Ldone:
-    ldr r0, [sp, #WALK]
-    ldr r1, [sp, #POSITION]
-    ldr r2, [r0, #8]
-    movs r3, #3
-    ands r2, r3
-    lsls r2, r2, #3
-    subs r1, r1, r2
-    str r1, [r0, #12]
-    mov r1, gx
-    str r1, [r0, #32]
-    mov r1, hx
-    str r1, [r0, #36]
-    mov r1, gy
-    str r1, [r0, #40]
-    mov r1, hy
-    str r1, [r0, #44]
-    mov r1, g_runs
-    str r1, [r0, #48]
+    // The order's sums turned by m lambda: x += cos gx + sin hx, y += m
+    // (sin gy - cos hy), z += cos gz + sin hz, where gz = (degree + 2) gy
+    // less the running sums (the sum of (n + 1) g P).
+    ldr r6, [sp, #COS_M]
+    ldr r7, [sp, #SIN_M]
+    mov r4, gx
+    movs r5, r6
+    PRODUCT_OF r0, r4, r5, r1, r2, r3, r4
+    mov r4, hx
+    movs r5, r7
+    PRODUCT_OF r1, r4, r5, r2, r3, r4, r5
+    adds r0, r0, r1
+    ldr r1, [sp, #X]
+    adds r1, r1, r0
+    str r1, [sp, #X]
+    mov r4, gy
+    movs r5, r7
+    PRODUCT_OF r0, r4, r5, r1, r2, r3, r4
+    mov r4, hy
+    movs r5, r6
+    PRODUCT_OF r1, r4, r5, r2, r3, r4, r5
+    subs r0, r0, r1
+    ldr r1, [sp, #M]
+    muls r0, r1, r0
+    ldr r1, [sp, #Y]
+    adds r1, r1, r0
+    str r1, [sp, #Y]
+    ldr r5, [sp, #DEGREE_2]
+    mov r4, gy
+    muls r4, r5, r4
+    mov r0, g_runs
+    subs r4, r4, r0
+    PRODUCT_OF r0, r4, r6, r1, r2, r3, r6
+    mov r4, hy
+    muls r4, r5, r4
     mov r1, h_runs
-    str r1, [r0, #52]
+    subs r4, r4, r1
+    PRODUCT_OF r1, r4, r7, r2, r3, r5, r7
+    adds r0, r0, r1
+    ldr r1, [sp, #Z]
+    adds r1, r1, r0
+    str r1, [sp, #Z]
+    // The next order: its terms past this one's 13 - m.
+    ldr r0, [sp, #M]
+    movs r1, #13
+    subs r1, r1, r0
+    lsls r1, r1, #3
+    ldr r2, [sp, #ORDER_TERMS]
+    adds r2, r2, r1
+    str r2, [sp, #ORDER_TERMS]
+    adds r0, #1
+    str r0, [sp, #M]
+    ldr r1, [sp, #WALK]
+    ldr r2, [r1, #36]
+    cmp r0, r2
+    bhi 2f
+    b .Lorder
+2:
+    ldr r2, [sp, #X]
+    str r2, [r1, #40]
+    ldr r2, [sp, #Y]
+    str r2, [r1, #44]
+    ldr r2, [sp, #Z]
+    str r2, [r1, #48]
     add sp, #FRAME
     pop {r4, r5, r6, r7}
     mov r8, r4
@@ -260,7 +390,7 @@ model_walk_order:
     mov r10, r6
     mov r11, r7
     pop {r4, r5, r6, r7, pc}
-    .size model_walk_order, . - model_walk_order
+    .size model_walk_orders, . - model_walk_orders
 
 #endif
 
