@@ -144,11 +144,26 @@ static float step_units(int32_t x, float step) {
         return 0;
     uint32_t sign = x < 0 ? 0x80000000u : 0u, m = x < 0 ? 0u - static_cast<uint32_t>(x) : static_cast<uint32_t>(x);
     int16_t power = 0;  // x = m 2^power, m's top bit 31
-    for (int16_t k = 16; k > 0; k >>= 1)
-        if (m < (1ul << (32 - k))) {
-            m <<= k;
-            power = static_cast<int16_t>(power - k);
-        }
+    if (m < 0x10000u) {
+        m <<= 16;
+        power = -16;
+    }
+    if (m < 0x1000000u) {
+        m <<= 8;
+        power = static_cast<int16_t>(power - 8);
+    }
+    if (m < 0x10000000u) {
+        m <<= 4;
+        power = static_cast<int16_t>(power - 4);
+    }
+    if (m < 0x40000000u) {
+        m <<= 2;
+        power = static_cast<int16_t>(power - 2);
+    }
+    if (m < 0x80000000u) {
+        m <<= 1;
+        power = static_cast<int16_t>(power - 1);
+    }
     // The high word of m times the step's mantissa: within a few units of
     // 2^-32 of it, 1.f 2^30 or 2^31.
     uint32_t m_high = m >> 16, m_low = m & 0xffffu, s_high = step_mantissa >> 16, s_low = step_mantissa & 0xffffu;
@@ -289,6 +304,37 @@ static void model_walk_orders(orders_walk *w) {
 }
 #endif
 
+// Order 0 at the table's date, its own function for the registers' sake:
+// P(n) and its derivative by their recurrences (s(n) = n, so that e(n) is
+// n P(n - 1)), weighted by the radial factors, times g (there is no h).
+// Gives order 0's north sum and its down sum of (n + 1) g P.
+static __attribute__((noinline)) void order_zero(int32_t ct, int32_t st, const degree_step *steps, uint8_t degree,
+                                                 const uint8_t *stream, int32_t *north_sum, int32_t *down_sum) {
+    number_stream numbers;
+    start_numbers(&numbers, stream);
+    const recurrence_terms *terms = RECURRENCE;
+    int32_t p1 = ONE, dp1 = 0, p2 = 0, dp2 = 0, gx = 0, gy = 0, g_runs = 0;
+    for (uint8_t n = 1; n <= degree; n++, terms++) {
+        int32_t inverse = read_i32(&terms->inverse);
+        uint32_t odd = 2u * n - 1u, before = n - 1u;
+        int32_t pn = scaled_product<29>(
+            inverse, wrapping_difference(wrapping_times(product(ct, p1), odd), wrapping_times(p2, before)));
+        int32_t slope = wrapping_difference(product(ct, dp1), product(st, p1));
+        int32_t dpn = scaled_product<29>(inverse, wrapping_difference(wrapping_times(slope, odd), wrapping_times(dp2, before)));
+        p2 = p1;
+        dp2 = dp1;
+        p1 = pn;
+        dp1 = dpn;
+        int32_t radial = radial_of(steps[n]);
+        int16_t g = take_number(&numbers, steps[n].width);
+        gx = wrapping_sum(gx, product16(product(radial, dpn), g));
+        gy = wrapping_sum(gy, product16(product(radial, pn), g));
+        g_runs = wrapping_sum(g_runs, gy);
+    }
+    *north_sum = gx;
+    *down_sum = wrapping_difference(wrapping_times(gy, degree + 2u), g_runs);
+}
+
 void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down) {
     const int32_t ct = fixed_q24(geometry.ct), st = fixed_q24(geometry.st);
     const int32_t cos_lambda = fixed_q24(geometry.cos_lambda), sin_lambda = fixed_q24(geometry.sin_lambda);
@@ -331,10 +377,15 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
     int32_t x = 0, y = 0, z = 0;
     int32_t cos_m = ONE, sin_m = 0;
     int32_t p_mm = ONE;  // P(m, m), for m >= 1 over sin theta
-    // At the table's date the orders m >= 1 are the walks'; order 0, and
-    // every order with the rates, the loop's below.
-    const uint8_t last = walks ? 0 : f.degree;
-    for (uint8_t m = 0; m <= last; m++) {
+    // At the table's date order 0 is order_zero's and the orders m >= 1 the
+    // walks'; with the rates every order is the loop's below.
+    if (walks) {
+        int32_t north_sum, down_sum;
+        order_zero(ct, st, steps, f.degree, f.coefficients, &north_sum, &down_sum);
+        x = north_sum;
+        z = wrapping_difference(0, down_sum);
+    }
+    for (uint8_t m = 0; !walks && m <= f.degree; m++) {
         if (m > 1) {
             // P(m - 1, m - 1) itself is sin theta times the carried one.
             p_mm = product(read_i32(&DIAGONAL[m - 2]), product(st, p_mm));
