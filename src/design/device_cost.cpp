@@ -149,7 +149,7 @@ struct model_cost {
 };
 static const model_cost MODEL_COST[TARGETS] = {
     {33275, 664.5, 2.7},  // ATmega2560, cycles
-    {963, 20.94, 0.92},  // Cortex-M4F, instructions
+    {723, 19.01, 0.58},  // Cortex-M4F, instructions
     {7575, 99.4, 1.7},   // Cortex-M0, instructions
 };
 

@@ -15,20 +15,40 @@ struct model_frame {
     const uint8_t *rate_stream;  // the rates', or null
 };
 
-// A little-endian float of the bytes, through the flash read.
+// A little-endian float of the bytes, through the flash read (on the
+// Cortex-M4F and little-endian hosts one load, inline).
+#if defined(__AVR__) || (defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 4))) || \
+    __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 static inline float read_le_float(const uint8_t *p) {
     uint32_t bits = static_cast<uint32_t>(read_u8(p)) | static_cast<uint32_t>(read_u8(p + 1)) << 8 |
                     static_cast<uint32_t>(read_u8(p + 2)) << 16 | static_cast<uint32_t>(read_u8(p + 3)) << 24;
     return bits_float(bits);
 }
+#else
+static inline __attribute__((always_inline)) float read_le_float(const uint8_t *p) {
+    float x;
+    __builtin_memcpy(&x, p, sizeof x);
+    return x;
+}
+#endif
 
 // The bits one order's coefficients take in a stream: for m = 0 one
 // number a degree, else two, from degree max(1, m) on.
 static inline uint16_t stream_bits(const uint8_t *widths, uint8_t degree) {
+#if defined(__AVR__) || (defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 4)))
     uint16_t bits = 0;
     for (uint8_t n = 1; n <= degree; n++)
         bits = static_cast<uint16_t>(bits + (read_u8(widths + n - 1) & DECL_MODEL_WIDTH_BITS) * (2u * n + 1u));
     return bits;
+#else
+    // In a 32-bit word, the numbers' count 2n + 1 carried: a few
+    // instructions a degree, at every call of a table with rates (hosts and
+    // the Cortex-M4F; the other devices' figures stand on the loop above).
+    uint32_t bits = 0, numbers = 3;
+    for (const uint8_t *w = widths, *end = widths + degree; w != end; w++, numbers += 2)
+        bits += (read_u8(w) & DECL_MODEL_WIDTH_BITS) * numbers;
+    return static_cast<uint16_t>(bits);
+#endif
 }
 
 // The fields of a table decl_check passed (it holds the byte count to the

@@ -190,91 +190,229 @@ static void sum_order(uint8_t m, uint8_t degree, real ct, real p_mm, const recur
 }
 
 #if defined(__arm__) && defined(__ARM_FP) && (__ARM_FP & 4)
-// On the Cortex-M4F the orders m >= 1 of a lookup at the table's date
-// (every term but order 0's thirteen) go in assembly: the compiler's loop
-// keeps too few of its values in registers and takes the degree's fields
-// byte by byte.
-#define ORDERS_IN_ASSEMBLY 1
+// On the Cortex-M4F a lookup at the table's date sums in assembly: the
+// compiler's loops keep too few of their values in registers and take a
+// degree's fields byte by byte.
+#define SUMS_IN_ASSEMBLY 1
 
-// What the walk over the orders reads, and the three sums it adds to.
-struct order_walk {
-    const uint8_t *before;            // 0: the stream less 4 bytes
-    uint32_t stop;                    // 4: its bits taken (order 0's) plus 7
-    const degree_terms *degrees;      // 8: degree 1's
-    const recurrence_terms *terms;    // 12: order 1's first
-    const real *diagonal;             // 16: DIAGONAL
-    uint32_t degree;                  // 20
-    real ct, st, cos_lambda, sin_lambda;  // 24..36
-    real north, east, down;           // 40..48: the sums so far, and on return with the orders'
+// The sums read the frame's and the geometry's fields where these lie,
+// and the tables by decl_model_tables.
+static_assert(__builtin_offsetof(model_frame, step) == 4 && __builtin_offsetof(model_frame, widths) == 32 &&
+                  __builtin_offsetof(model_frame, coefficients) == 36,
+              "the frame's fields as the sums read them");
+static_assert(__builtin_offsetof(model_geometry, ct) == 0 && __builtin_offsetof(model_geometry, st) == 4 &&
+                  __builtin_offsetof(model_geometry, rho) == 8 && __builtin_offsetof(model_geometry, cos_lambda) == 12 &&
+                  __builtin_offsetof(model_geometry, sin_lambda) == 16,
+              "the geometry's fields as the sums read them");
+static_assert(sizeof(recurrence_terms) == 12, "the walk's stride");
+extern "C" void decl_model_sums(const model_frame *f, const model_geometry *geometry, real *north, real *east,
+                                real *down);
+extern "C" void decl_model_moving_sums(const model_frame *f, const model_geometry *geometry, real *north,
+                                       real *east, real *down);
+
+// How the walk takes a degree's numbers, by its width (0..16): the fill,
+// 32 less the width, in the low byte, which an arithmetic shift by the
+// register takes; in the next the 32 less 7 that with the stream's stop
+// (its bits taken, plus 7) less 8 times the end byte of a number's word
+// is the shift that brings the number to the word's top (32 at width 0,
+// so that the shift is 32 or more and the number 0); bit 23 where a pair
+// does not fit in one word (width > 12); the width in the high byte.
+static const uint32_t CODES[DECL_MODEL_MAX_WIDTH + 1] DECL_FLASH = {
+    0x00002020, 0x0100191f, 0x0200191e, 0x0300191d, 0x0400191c, 0x0500191b, 0x0600191a, 0x07001919, 0x08001918,
+    0x09001917, 0x0a001916, 0x0b001915, 0x0c001914, 0x0d801913, 0x0e801912, 0x0f801911, 0x10801910,
 };
-static_assert(sizeof(degree_terms) == 12 && sizeof(recurrence_terms) == 12, "the walk's strides");
-extern "C" void decl_model_orders(order_walk *walk);
 
-// decl_model_orders(order_walk *walk), the procedure call standard's hard
-// float variant: walk in r0; r0..r3, r12 and s0..s15 are the caller's to
-// lose, r4..r11 and s16..s31 are kept (pushed and popped here).
+struct model_tables {
+    const recurrence_terms *recurrence;
+    const real *diagonal, *shifts;
+    const uint32_t *codes;
+};
+extern "C" {
+extern const model_tables decl_model_tables;
+}
+const model_tables decl_model_tables = {RECURRENCE, DIAGONAL, STEP_SHIFTS, CODES};
+
+// decl_model_sums(f, geometry, north, east, down), sum_orders' own
+// arguments, by the procedure call standard's hard-float variant: f,
+// geometry, north and east in r0..r3, down on the stack; r0..r3, r12 and
+// s0..s15 are the caller's to lose, r4..r11 and s16..s31 are kept (pushed
+// and popped). With rates and a year not the table's it hands its
+// arguments on to decl_model_moving_sums, in C. The frame holds each
+// degree's factor, n and code (12 bytes a degree), worked out in order 0's
+// pass, which visits every degree once.
 //
-// Order by order, m = 1..degree: cos and sin of m lambda by the angle sum,
-// then degree by degree from n = m the term, then the next degree's P~ by
-// the recurrence. The degrees go in pairs of the loop's bodies, A with
-// P~(n) in s0 and P~(n - 1) in s1, B the other way round, so that no value
-// is moved. Down's sum of (n + 1) a(n) is (degree + 2) times the sum of
-// a(n) less the sum of its partial sums, which are two additions a term
-// in place of a product and two.
+// Order 0 takes P(n, 0) and its derivative by their recurrences; the
+// orders m >= 1 P~ = P / sin(theta), the derivative n cos(theta) P~(n) -
+// sqrt(n^2 - m^2) P~(n - 1), cos and sin of m lambda by the angle sum. The
+// degrees go in pairs of the loop's bodies, A with P(n) in s0 and P(n -
+// 1) in s1, B the other way round, so that no value is moved. Down's sum
+// of (n + 1) a(n) is (degree + 2) times the sum of a(n) less the sum of
+// its partial sums, two additions a term in place of a product and two.
 __asm__(R"(
+    .pushsection .text.decl_model_sums,"ax",%progbits
     .syntax unified
     .thumb
-    .pushsection .text.decl_model_orders,"ax",%progbits
-    .global decl_model_orders
-    .type decl_model_orders, %function
+    .global decl_model_sums
+    .type decl_model_sums, %function
     .p2align 2
     .thumb_func
 
     before  .req r0     @ the stream less 4 bytes
     stop    .req r1     @ its bits taken plus 7
-    degrees .req r2     @ the degree's terms, then the next's
+    degrees .req r2     @ the degree's factor, n and code, then the next's
     terms   .req r3     @ the recurrence's next alpha, beta and root
-    left    .req r4     @ the order's terms still to take
+    end     .req r4     @ past the last degree's terms
     code    .req r5     @ the degree's code: its low byte the fill
     width   .req r6
     t0      .req r7
     t1      .req r8
     t2      .req r9
-    order   .req r10    @ m
+    order   .req r10    @ m (the widths in order 0)
     degree  .req r11
-    diag    .req r12    @ the next order's diagonal factor
-    first   .req lr     @ the next order's first degree's terms
+    diag    .req r12    @ the next order's diagonal factor (the shifts in order 0)
+    first   .req lr     @ the next order's first degree (the codes in order 0)
 
-decl_model_orders:
+    .equ    FRAME, 12 + 12 * 13     @ [sp]: north, [sp, #4]: east; [sp, #8]: the rows past the degree; the degrees
+    .equ    DOWN, FRAME + 64 + 36   @ down, the fifth argument
+
+decl_model_sums:
+    ldrb    r12, [r0, #1]           @ with rates, and a year not the table's:
+    cmp     r12, #0
+    beq     1f
+    vldr    s0, [r1, #20]
+    vcmp.f32 s0, #0
+    vmrs    APSR_nzcv, fpscr
+    bne     decl_model_moving_sums  @ the call that moves the coefficients
+1:
     push    {r4-r11, lr}
     vpush   {s16-s31}
-    sub     sp, sp, #8
-    str     r0, [sp]                @ [sp]: the walk; [sp, #4]: the rows past the degree
-    ldr     degree, [r0, #20]
+    sub     sp, sp, #FRAME
+    strd    r2, r3, [sp]
+    ldrb    degree, [r0]
     rsb     t0, degree, #13
     add     t0, t0, t0, lsl #1
     lsl     t0, t0, #2
-    str     t0, [sp, #4]
-    vldr    s16, [r0, #24]          @ ct, st, cos and sin of lambda
-    vldr    s17, [r0, #28]
-    vldr    s18, [r0, #32]
-    vldr    s19, [r0, #36]
-    vldr    s24, [r0, #40]          @ the sums: north, east; down in s15
-    vldr    s25, [r0, #44]
-    vldr    s15, [r0, #48]
-    ldr     first, [r0, #8]
-    ldr     terms, [r0, #12]
-    ldr     diag, [r0, #16]
-    ldr     stop, [r0, #4]
-    ldr     before, [r0]
+    str     t0, [sp, #8]
+    vldr    s22, [r0, #4]           @ step, rho, ct, st, cos and sin of lambda
+    vldr    s20, [r1, #8]
+    vldr    s16, [r1]
+    vldr    s17, [r1, #4]
+    vldr    s18, [r1, #12]
+    vldr    s19, [r1, #16]
+    ldr     order, [r0, #32]        @ the widths
+    ldr     before, [r0, #36]
+    sub     before, before, #4
+    mov     stop, #7
+    ldr     t0, =decl_model_tables
+    ldr     terms, [t0]
+    ldr     diag, [t0, #8]
+    ldr     first, [t0, #12]
     add     t0, degree, #2
     vmov    s7, t0
     vcvt.f32.s32 s7, s7             @ degree + 2
     vmov.f32 s6, #1.0
-    vmov.f32 s20, #1.0              @ cos and sin of m lambda, from m = 0
-    vldr    s21, .Lzeros
-    vmov.f32 s22, #1.0              @ P~(1, 1)
-    vmov.f32 s23, s21               @ m as a float
+    adr     t0, .Lzeros
+    vldmia  t0, {s26-s31}
+    vmov.f32 s5, s26                @ n as a float
+    vmul.f32 s21, s20, s20          @ (a / r)^(n + 2), from n = 0
+    vmov.f32 s0, s6                 @ P(0, 0), and P(-1, 0), their derivatives
+    vmov.f32 s1, s26
+    vmov.f32 s2, s26
+    vmov.f32 s3, s26
+    add     degrees, sp, #12
+    add     end, degree, degree, lsl #1
+    add     end, degrees, end, lsl #2
+
+.Lzero_a:                           @ P(n - 1) in s0, P(n - 2) in s1; dP likewise in s2, s3
+    ldrb    t0, [order], #1         @ the degree's width and step shift
+    and     width, t0, #31
+    lsr     t0, t0, #5
+    add     t0, diag, t0, lsl #2
+    vldr    s13, [t0]
+    vmul.f32 s21, s21, s20
+    vmul.f32 s4, s22, s13
+    vmul.f32 s4, s4, s21            @ the factor
+    vadd.f32 s5, s5, s6
+    ldr     code, [first, width, lsl #2]
+    vstmia  degrees!, {s4-s5}
+    str     code, [degrees], #4
+    add     t2, stop, code, lsr #8  @ g
+    add     stop, stop, width
+    lsr     t0, stop, #3
+    ldr     t1, [before, t0]
+    rev     t1, t1
+    sub     t2, t2, t0, lsl #3
+    lsl     t1, t1, t2
+    asr     t1, t1, code
+    vmov    s12, t1
+    vcvt.f32.s32 s12, s12
+    vmul.f32 s12, s12, s4
+    vldmia  terms!, {s8-s10}        @ alpha, beta
+    vmul.f32 s13, s16, s0
+    vmul.f32 s1, s9, s1
+    vfnms.f32 s1, s8, s13           @ P(n) = alpha ct P(n - 1) - beta P(n - 2)
+    vmul.f32 s14, s16, s2
+    vfms.f32 s14, s17, s0
+    vmul.f32 s3, s9, s3
+    vfnms.f32 s3, s8, s14           @ dP(n) = alpha (ct dP(n - 1) - st P(n - 1)) - beta dP(n - 2)
+    vfma.f32 s26, s12, s3
+    vfma.f32 s28, s12, s1
+    vadd.f32 s30, s30, s28
+    cmp     degrees, end
+    beq     .Lzero_done
+
+    ldrb    t0, [order], #1
+    and     width, t0, #31
+    lsr     t0, t0, #5
+    add     t0, diag, t0, lsl #2
+    vldr    s13, [t0]
+    vmul.f32 s21, s21, s20
+    vmul.f32 s4, s22, s13
+    vmul.f32 s4, s4, s21
+    vadd.f32 s5, s5, s6
+    ldr     code, [first, width, lsl #2]
+    vstmia  degrees!, {s4-s5}
+    str     code, [degrees], #4
+    add     t2, stop, code, lsr #8
+    add     stop, stop, width
+    lsr     t0, stop, #3
+    ldr     t1, [before, t0]
+    rev     t1, t1
+    sub     t2, t2, t0, lsl #3
+    lsl     t1, t1, t2
+    asr     t1, t1, code
+    vmov    s12, t1
+    vcvt.f32.s32 s12, s12
+    vmul.f32 s12, s12, s4
+    vldmia  terms!, {s8-s10}
+    vmul.f32 s13, s16, s1
+    vmul.f32 s0, s9, s0
+    vfnms.f32 s0, s8, s13
+    vmul.f32 s14, s16, s3
+    vfms.f32 s14, s17, s1
+    vmul.f32 s2, s9, s2
+    vfnms.f32 s2, s8, s14
+    vfma.f32 s26, s12, s2
+    vfma.f32 s28, s12, s0
+    vadd.f32 s30, s30, s28
+    cmp     degrees, end
+    bne     .Lzero_a
+
+.Lzero_done:
+    vmov.f32 s24, s26               @ north = gx
+    vfnms.f32 s30, s7, s28          @ down = -((degree + 2) gy - its partial sums)
+    vneg.f32 s15, s30
+    vldr    s25, .Lzeros            @ east
+    ldr     t0, [sp, #8]            @ order 0's row past the degree
+    add     terms, terms, t0
+    ldr     t0, =decl_model_tables
+    ldr     diag, [t0, #4]
+    add     first, sp, #12
+    vmov.f32 s20, s6                @ cos and sin of m lambda, from m = 0
+    vmov.f32 s21, s25
+    vmov.f32 s22, s6                @ P~(1, 1)
+    vmov.f32 s23, s25               @ m as a float
+    vmov.f32 s11, s25               @ the orders' down, over sin(theta)
     mov     order, #1
 
 .Lorder:
@@ -284,8 +422,6 @@ decl_model_orders:
     vmov.f32 s1, s26                @ P~(m - 1, m) = 0
     vmov.f32 s10, s26               @ sqrt(m^2 - m^2)
     vmul.f32 s2, s16, s22           @ ct P~
-    sub     left, degree, order
-    add     left, left, #1
     mov     degrees, first
     add     first, first, #12
     vmul.f32 s3, s21, s19           @ cos and sin of m lambda
@@ -300,7 +436,7 @@ decl_model_orders:
     ldr     code, [degrees], #4
     lsrs    width, code, #24        @ carry: apart
     bcs     .Lapart_a
-    add     t2, stop, #25
+    add     t2, stop, code, lsr #8
     add     stop, stop, width, lsl #1
     lsr     t0, stop, #3
     ldr     t1, [before, t0]
@@ -324,7 +460,7 @@ decl_model_orders:
     vfma.f32 s29, s13, s0
     vadd.f32 s30, s30, s28
     vadd.f32 s31, s31, s29
-    subs    left, left, #1
+    cmp     degrees, end
     beq     .Lorder_done
     vldmia  terms!, {s8-s10}        @ alpha, beta, root of the next degree
     vmul.f32 s1, s9, s1
@@ -335,7 +471,7 @@ decl_model_orders:
     ldr     code, [degrees], #4
     lsrs    width, code, #24
     bcs     .Lapart_b
-    add     t2, stop, #25
+    add     t2, stop, code, lsr #8
     add     stop, stop, width, lsl #1
     lsr     t0, stop, #3
     ldr     t1, [before, t0]
@@ -359,7 +495,7 @@ decl_model_orders:
     vfma.f32 s29, s13, s1
     vadd.f32 s30, s30, s28
     vadd.f32 s31, s31, s29
-    subs    left, left, #1
+    cmp     degrees, end
     beq     .Lorder_done
     vldmia  terms!, {s8-s10}
     vmul.f32 s0, s9, s0
@@ -375,10 +511,9 @@ decl_model_orders:
     vmul.f32 s3, s21, s28           @ east += m (sin gy - cos hy)
     vfms.f32 s3, s20, s29
     vfma.f32 s25, s23, s3
-    vmul.f32 s3, s20, s30           @ down -= st (cos gz + sin hz)
-    vfma.f32 s3, s21, s31
-    vfms.f32 s15, s17, s3
-    ldr     t0, [sp, #4]
+    vfma.f32 s11, s20, s30          @ down -= st (cos gz + sin hz), st taken once
+    vfma.f32 s11, s21, s31
+    ldr     t0, [sp, #8]
     add     terms, terms, t0
     vldmia  diag!, {s3}             @ P~(m + 1, m + 1)
     vmul.f32 s3, s3, s17
@@ -387,16 +522,18 @@ decl_model_orders:
     cmp     order, degree
     bls     .Lorder
 
-    ldr     r0, [sp]
-    vstr    s24, [r0, #40]
-    vstr    s25, [r0, #44]
-    vstr    s15, [r0, #48]
-    add     sp, sp, #8
+    vfms.f32 s15, s17, s11
+    ldrd    r0, r1, [sp]
+    vstr    s24, [r0]
+    vstr    s25, [r1]
+    ldr     r0, [sp, #DOWN]
+    vstr    s15, [r0]
+    add     sp, sp, #FRAME
     vpop    {s16-s31}
     pop     {r4-r11, pc}
 
 .Lapart_a:                          @ g and h each from its own word
-    add     t2, stop, #25
+    add     t2, stop, code, lsr #8
     add     stop, stop, width
     lsr     t0, stop, #3
     ldr     t1, [before, t0]
@@ -404,7 +541,7 @@ decl_model_orders:
     sub     t2, t2, t0, lsl #3
     lsl     t1, t1, t2
     asr     t2, t1, code
-    add     t1, stop, #25
+    add     t1, stop, code, lsr #8
     add     stop, stop, width
     lsr     t0, stop, #3
     ldr     width, [before, t0]
@@ -414,7 +551,7 @@ decl_model_orders:
     asr     t1, width, code
     b       .Ltaken_a
 .Lapart_b:
-    add     t2, stop, #25
+    add     t2, stop, code, lsr #8
     add     stop, stop, width
     lsr     t0, stop, #3
     ldr     t1, [before, t0]
@@ -422,7 +559,7 @@ decl_model_orders:
     sub     t2, t2, t0, lsl #3
     lsl     t1, t1, t2
     asr     t2, t1, code
-    add     t1, stop, #25
+    add     t1, stop, code, lsr #8
     add     stop, stop, width
     lsr     t0, stop, #3
     ldr     width, [before, t0]
@@ -435,13 +572,14 @@ decl_model_orders:
     .p2align 2
 .Lzeros:
     .word 0, 0, 0, 0, 0, 0
+    .ltorg
 
-    .size decl_model_orders, .-decl_model_orders
+    .size decl_model_sums, .-decl_model_sums
     .unreq before
     .unreq stop
     .unreq degrees
     .unreq terms
-    .unreq left
+    .unreq end
     .unreq code
     .unreq width
     .unreq t0
@@ -454,7 +592,7 @@ decl_model_orders:
     .popsection
 )");
 #else
-#define ORDERS_IN_ASSEMBLY 0
+#define SUMS_IN_ASSEMBLY 0
 #endif
 
 // Order 0: g only, and no east share; the sums along north and down.
@@ -533,40 +671,30 @@ static void degrees_setup(uint8_t degree, const uint8_t *first, real step, real 
 
 // The call that moves the coefficients, apart, so that the lookup at the
 // table's date holds no frame for the rates.
-static __attribute__((noinline)) void sum_moving(const model_frame &f, const model_geometry &geometry, real *north,
-                                                 real *east, real *down) {
+extern "C" __attribute__((noinline)) void decl_model_moving_sums(const model_frame *f, const model_geometry *geometry,
+                                                                 real *north, real *east, real *down) {
     degree_terms terms[DECL_MODEL_MAX_DEGREE], rate_terms[DECL_MODEL_MAX_DEGREE];
-    degrees_setup(f.degree, f.widths, f.step, geometry.rho, terms);
-    degrees_setup(f.degree, f.widths + f.degree, geometry.years * f.rate_step, geometry.rho, rate_terms);
-    sum_in_c<true>(f, geometry, terms, rate_terms, north, east, down);
+    degrees_setup(f->degree, f->widths, f->step, geometry->rho, terms);
+    degrees_setup(f->degree, f->widths + f->degree, geometry->years * f->rate_step, geometry->rho, rate_terms);
+    sum_in_c<true>(*f, *geometry, terms, rate_terms, north, east, down);
 }
 
-static __attribute__((noinline)) void sum_at_date(const model_frame &f, const model_geometry &geometry, real *north,
-                                                  real *east, real *down) {
+#if !SUMS_IN_ASSEMBLY
+// At the table's date the rates are not read: their stream is apart.
+static void decl_model_sums(const model_frame *f, const model_geometry *geometry, real *north, real *east,
+                            real *down) {
+    if (f->rates && geometry->years != 0) {
+        decl_model_moving_sums(f, geometry, north, east, down);
+        return;
+    }
     degree_terms terms[DECL_MODEL_MAX_DEGREE];
-    degrees_setup(f.degree, f.widths, f.step, geometry.rho, terms);
-#if ORDERS_IN_ASSEMBLY
-    number_stream numbers;
-    start_numbers(&numbers, f.coefficients);
-    real x, z;
-    order_zero<false>(f.degree, geometry.ct, geometry.st, terms, nullptr, &numbers, nullptr, &x, &z);
-    order_walk walk = {numbers.before, numbers.stop, terms, RECURRENCE + DECL_MODEL_MAX_DEGREE, DIAGONAL, f.degree,
-                       geometry.ct, geometry.st, geometry.cos_lambda, geometry.sin_lambda, x, 0, z};
-    decl_model_orders(&walk);
-    *north = walk.north;
-    *east = walk.east;
-    *down = walk.down;
-#else
-    sum_in_c<false>(f, geometry, terms, nullptr, north, east, down);
-#endif
+    degrees_setup(f->degree, f->widths, f->step, geometry->rho, terms);
+    sum_in_c<false>(*f, *geometry, terms, nullptr, north, east, down);
 }
+#endif
 
 void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down) {
-    // At the table's date the rates are not read: their stream is apart.
-    if (f.rates && geometry.years != 0)
-        sum_moving(f, geometry, north, east, down);
-    else
-        sum_at_date(f, geometry, north, east, down);
+    decl_model_sums(&f, &geometry, north, east, down);
 }
 
 #endif
