@@ -18,8 +18,9 @@
 // shifted by the degree's shift (rounded) the sums
 //     gy += g R, hy += h R, gs += g T, hs += h T    (16-bit products, / 2^10)
 //     g_runs += gy, h_runs += hy;
-// R(n) goes to s->functions[n - m], g to s->numbers[n - max(1, m)], where
-// they are not null. Every product
+// For order 0 g goes to s->numbers (where not null), for order 1 order 0's
+// north sum into s->zonal: g(n, 0) from s->numbers times sqrt(n (n + 1) /
+// 2) (s->slopes, flash) R(n, 1), shifted as the degree's sums. Every product
 // is the one of model_sums_avr.cpp: rounded from fifteen byte products
 // (32 x 32) or all eight (32 x 16), wrapping.
 //
@@ -77,12 +78,13 @@
 #define S_LEFT 43
 #define S_G 44
 #define S_H 46
-#define S_FUNCTIONS 48
-#define S_NUMBERS 50
+#define S_SLOPES 48     // order 1: sqrt(n (n + 1) / 2), from degree 1 (flash)
+#define S_NUMBERS 50    // order 0: g written from degree 1; order 1: read
 #define S_R 52
 #define S_M 56
 #define S_DEGREE 57
 #define S_SHIFT 58      // the degree's shift, between its sums
+#define S_ZONAL 60      // order 1: order 0's north sum
 
     .section .text.decl_model_order,"ax",@progbits
 
@@ -432,18 +434,7 @@ decl_model_order:
 	movw r_2, p_2
 
 .Lo_coefficients:
-	// R(n) to its array, where there is one.
-	ldd r26, Y + S_FUNCTIONS
-	ldd r27, Y + S_FUNCTIONS + 1
-	adiw r26, 0
-	breq 1f
-	st X+, r_0
-	st X+, r_1
-	st X+, r_2
-	st X+, r_3
-	std Y + S_FUNCTIONS, r26
-	std Y + S_FUNCTIONS + 1, r27
-1:	tst n
+	tst n
 	brne 1f
 	rjmp .Lo_next
 	// The degree's code, g and h.
@@ -480,7 +471,9 @@ decl_model_order:
 	std Y + S_NEXT + 1, r31
 	std Y + S_HELD, a_0
 	std Y + S_LEFT, a_1
-	// g to its array, where there is one.
+	// For order 0 g to its array, where there is one.
+	tst m
+	brne 1f
 	ldd r26, Y + S_NUMBERS
 	ldd r27, Y + S_NUMBERS + 1
 	adiw r26, 0
@@ -525,6 +518,35 @@ decl_model_order:
 	ldd b_1, Y + S_H + 1
 	product16
 	add_into S_HS
+	// For order 1 order 0's north sum: zonal += g(n, 0) times
+	// sqrt(n (n + 1) / 2) R(n, 1), shifted by the degree's shift.
+	mov r0, m
+	dec r0
+	breq 1f
+	rjmp .Lo_next
+1:	ldd r30, Y + S_SLOPES
+	ldd r31, Y + S_SLOPES + 1
+	lpm b_0, Z+
+	lpm b_1, Z+
+	lpm b_2, Z+
+	lpm b_3, Z+
+	std Y + S_SLOPES, r30
+	std Y + S_SLOPES + 1, r31
+	movw a_0, r_0
+	movw a_2, r_2
+	product
+	movw a_0, p_0
+	movw a_2, p_2
+	ldd shift, Y + S_SHIFT
+	shifted
+	ldd r26, Y + S_NUMBERS
+	ldd r27, Y + S_NUMBERS + 1
+	ld b_0, X+
+	ld b_1, X+
+	std Y + S_NUMBERS, r26
+	std Y + S_NUMBERS + 1, r27
+	product16
+	add_into S_ZONAL
 
 .Lo_next:
 	cp n, degree
@@ -563,7 +585,9 @@ decl_model_order:
 // for m = 0 t->z = gz; else
 //     north_n += cos (gz - gy) + sin (hz - hy),  north_s += cos gs + sin hs,
 //     down_m += cos gz + sin hz,                 y += m (sin gy - cos hy),
-// cos and sin of m lambda from t. o by Y, t by Z (ldd and std reach both).
+// cos and sin of m lambda from t; then, but after the last order, t's cos
+// and sin of (m + 1) lambda and its diagonal R(m + 1, m + 1) for the next
+// order. o by Y, t by Z (ldd and std reach both).
 #define T_COS 0
 #define T_SIN 4
 #define T_NORTH_N 8
@@ -571,6 +595,13 @@ decl_model_order:
 #define T_DOWN_M 16
 #define T_Y 20
 #define T_Z 24
+#define T_COS_LAMBDA 28
+#define T_LAMBDA_SUM 32  // cos lambda + sin lambda
+#define T_LAMBDA_DIFFERENCE 36  // sin lambda - cos lambda
+#define T_RHO 40
+#define T_ST_RHO 44
+#define T_DIAGONAL 48    // R(m, m), then R(m + 1, m + 1)
+#define T_GAMMA 52       // sqrt((2m - 1) / (2m)) from m = 2 on (flash), the next order's
 
 // The sum at Z + offset plus p, kept there.
 .macro add_into_t offset
@@ -647,7 +678,7 @@ decl_model_turn:
 	std Z + T_Z + 1, r_1
 	std Z + T_Z + 2, r_2
 	std Z + T_Z + 3, r_3
-	rjmp .Lt_done
+	rjmp .Lt_next
 1:	load a_0, a_1, a_2, a_3, S_HY
 	times t_0, t_1, t_2, t_3, a_0, a_1, a_2, a_3
 	load a_0, a_1, a_2, a_3, S_H_RUNS
@@ -712,6 +743,78 @@ decl_model_turn:
 	ldd low, Y + S_M
 	times p_0, p_1, p_2, p_3, r_0, r_1, r_2, r_3
 	add_into_t T_Y
+.Lt_next:
+	// The next order's cos and sin of m lambda, by the angle sum in three
+	// products, and its diagonal: none after the last order.
+	ldd r0, Y + S_M
+	ldd low, Y + S_DEGREE
+	cp r0, low
+	brlo 1f
+	rjmp .Lt_done
+1:	load_z a_0, a_1, a_2, a_3, T_COS
+	load_z b_0, b_1, b_2, b_3, T_SIN
+	add a_0, b_0
+	adc a_1, b_1
+	adc a_2, b_2
+	adc a_3, b_3
+	load_z b_0, b_1, b_2, b_3, T_COS_LAMBDA
+	product
+	movw r_0, p_0
+	movw r_2, p_2
+	load_z a_0, a_1, a_2, a_3, T_SIN
+	load_z b_0, b_1, b_2, b_3, T_LAMBDA_SUM
+	product
+	movw t_0, r_0
+	movw t_2, r_2
+	sub t_0, p_0
+	sbc t_1, p_1
+	sbc t_2, p_2
+	sbc t_3, p_3
+	load_z a_0, a_1, a_2, a_3, T_COS
+	load_z b_0, b_1, b_2, b_3, T_LAMBDA_DIFFERENCE
+	product
+	add p_0, r_0
+	adc p_1, r_1
+	adc p_2, r_2
+	adc p_3, r_3
+	std Z + T_SIN, p_0
+	std Z + T_SIN + 1, p_1
+	std Z + T_SIN + 2, p_2
+	std Z + T_SIN + 3, p_3
+	std Z + T_COS, t_0
+	std Z + T_COS + 1, t_1
+	std Z + T_COS + 2, t_2
+	std Z + T_COS + 3, t_3
+	// R(m + 1, m + 1): for m + 1 = 1 rho R(0, 0), else gamma st_rho R(m, m).
+	load_z a_0, a_1, a_2, a_3, T_DIAGONAL
+	ldd r0, Y + S_M
+	tst r0
+	breq 3f
+	rjmp 1f
+3:	load_z b_0, b_1, b_2, b_3, T_RHO
+	product
+	rjmp 2f
+1:	load_z b_0, b_1, b_2, b_3, T_ST_RHO
+	product
+	ldd a_0, Z + T_GAMMA
+	ldd a_1, Z + T_GAMMA + 1
+	movw r26, r30
+	movw r30, a_0
+	lpm b_0, Z+
+	lpm b_1, Z+
+	lpm b_2, Z+
+	lpm b_3, Z+
+	movw a_0, r30
+	movw r30, r26
+	std Z + T_GAMMA, a_0
+	std Z + T_GAMMA + 1, a_1
+	movw a_0, p_0
+	movw a_2, p_2
+	product
+2:	std Z + T_DIAGONAL, p_0
+	std Z + T_DIAGONAL + 1, p_1
+	std Z + T_DIAGONAL + 2, p_2
+	std Z + T_DIAGONAL + 3, p_3
 .Lt_done:
 	clr r1
 	pop r29

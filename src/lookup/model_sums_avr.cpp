@@ -206,23 +206,30 @@ struct model_order {
     const uint8_t *widths;  // the code of the order's first degree from 1
     bit_stream stream;
     int16_t g, h;
-    int32_t *functions;  // R(n) for n = m..degree, or null
-    int16_t *numbers;    // g for n = max(1, m)..degree, or null
-    int32_t r;           // R(m)
-    uint8_t m, degree, shift;
+    const int32_t *slopes;  // order 1: ZONAL_SLOPE (flash), else unused
+    int16_t *numbers;       // order 0: g written, from degree 1 (or null); order 1: read
+    int32_t r;              // R(m)
+    uint8_t m, degree, shift, spare;
+    int32_t zonal;          // order 1: order 0's north sum (2^-14 of the step)
 };
 
 // The orders' sums, turned by m lambda (model_order_avr.S).
 struct model_turn {
     int32_t cos_m, sin_m, north_n, north_s, down_m, y, z;
+    int32_t cos_lambda, lambda_sum, lambda_difference, rho, st_rho;
+    int32_t diagonal;      // R(m, m), then the next order's
+    const int32_t *gamma;  // the next order's DIAGONAL from m = 2 on (flash)
 };
 
 #if defined(__AVR__)
 static_assert(__builtin_offsetof(model_order, terms) == 36 && __builtin_offsetof(model_order, stream) == 40 &&
-                  __builtin_offsetof(model_order, g) == 44 && __builtin_offsetof(model_order, functions) == 48 &&
-                  __builtin_offsetof(model_order, r) == 52 && __builtin_offsetof(model_order, shift) == 58,
+                  __builtin_offsetof(model_order, g) == 44 && __builtin_offsetof(model_order, slopes) == 48 &&
+                  __builtin_offsetof(model_order, r) == 52 && __builtin_offsetof(model_order, shift) == 58 && __builtin_offsetof(model_order, zonal) == 60,
               "the offsets model_order_avr.S reads");
 extern "C" void decl_model_order(model_order *s);
+static_assert(__builtin_offsetof(model_turn, cos_lambda) == 28 && __builtin_offsetof(model_turn, diagonal) == 48 &&
+                  __builtin_offsetof(model_turn, gamma) == 52,
+              "the offsets model_order_avr.S reads");
 extern "C" void decl_model_turn(const model_order *o, model_turn *t);
 #else
 static void decl_model_order(model_order *s) {
@@ -238,15 +245,13 @@ static void decl_model_order(model_order *s) {
                 product(s->rho2, s->t2));
             r1 = product(inverse_sigma, b);
         }
-        if (s->functions)
-            *s->functions++ = r1;
         if (n == 0)
             continue;
         uint8_t code = read_u8(s->widths++), width = code & DECL_MODEL_WIDTH_BITS;
         uint8_t shift = static_cast<uint8_t>(code >> 5);
         s->g = take_bits(&s->stream, width);
         s->h = s->m > 0 ? take_bits(&s->stream, width) : 0;
-        if (s->numbers)
+        if (s->m == 0 && s->numbers)
             *s->numbers++ = s->g;
         int32_t r_shifted = shifted(r1, shift), t_shifted = shifted(t1, shift);
         s->gy = wrapping_sum(s->gy, product16(r_shifted, s->g));
@@ -257,6 +262,25 @@ static void decl_model_order(model_order *s) {
         s->h_runs = wrapping_sum(s->h_runs, s->hy);
         s->gs = wrapping_sum(s->gs, product16(t_shifted, s->g));
         s->hs = wrapping_sum(s->hs, product16(t_shifted, s->h));
+        if (s->m == 1) {
+            int32_t slope = read_i32(s->slopes++);
+            s->zonal = wrapping_sum(s->zonal, product16(shifted(product(r1, slope), shift), *s->numbers++));
+        }
+    }
+}
+
+static void next_order(const model_order *o, model_turn *t) {
+    if (o->m >= o->degree)
+        return;
+    int32_t both = product(wrapping_sum(t->cos_m, t->sin_m), t->cos_lambda);
+    int32_t c = wrapping_difference(both, product(t->sin_m, t->lambda_sum));
+    t->sin_m = wrapping_sum(product(t->cos_m, t->lambda_difference), both);
+    t->cos_m = c;
+    if (o->m == 0) {
+        t->diagonal = product(t->diagonal, t->rho);  // P(1, 1) over sin theta is 1
+    } else {
+        int32_t p = product(t->diagonal, t->st_rho);
+        t->diagonal = product(p, read_i32(t->gamma++));
     }
 }
 
@@ -264,6 +288,7 @@ static void decl_model_turn(const model_order *o, model_turn *t) {
     int32_t gz = wrapping_difference(static_cast<int32_t>(static_cast<uint32_t>(o->gy) * (o->degree + 2u)), o->g_runs);
     if (o->m == 0) {
         t->z = gz;
+        next_order(o, t);
         return;
     }
     int32_t hz = wrapping_difference(static_cast<int32_t>(static_cast<uint32_t>(o->hy) * (o->degree + 2u)), o->h_runs);
@@ -275,6 +300,7 @@ static void decl_model_turn(const model_order *o, model_turn *t) {
     t->down_m = wrapping_sum(t->down_m, product(hz, t->sin_m));
     int32_t east = wrapping_difference(product(o->gy, t->sin_m), product(o->hy, t->cos_m));
     t->y = wrapping_sum(t->y, static_cast<int32_t>(static_cast<uint32_t>(east) * o->m));
+    next_order(o, t);
 }
 #endif
 
@@ -291,8 +317,11 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
     start_stream(&main_stream, f.coefficients);
     start_stream(&rate_stream, f.rate_stream);
     const bool moves = f.rates && geometry.years != 0;
-    real share = moves ? geometry.years * f.rate_step / f.step : real(0);
-    const int32_t rate_share = fixed(share > 127 ? real(127) : share < -127 ? real(-127) : share, 16777216.0f);
+    int32_t rate_share = 0;
+    if (moves) {
+        real share = geometry.years * f.rate_step / f.step;
+        rate_share = fixed(share > 127 ? real(127) : share < -127 ? real(-127) : share, 16777216.0f);
+    }
 
     // The orders' sums turned by m lambda and summed; cos theta, rho and
     // sin theta are taken once at the end. North: the sum of n g R less
@@ -300,26 +329,21 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
     model_turn t;
     t.cos_m = ONE;
     t.sin_m = t.north_n = t.north_s = t.down_m = t.y = t.z = 0;
+    t.cos_lambda = cos_lambda;
+    t.lambda_sum = lambda_sum;
+    t.lambda_difference = lambda_difference;
+    t.rho = rho;
+    t.st_rho = st_rho;
     // The functions carry the radius ratio's power: R(n, m) = (a / r)^(n + 2)
     // P(n, m) (for m >= 1 over sin theta). The diagonal's first.
-    int32_t diagonal = rho2;
+    t.diagonal = rho2;
+    t.gamma = DIAGONAL;
     // Order 0's coefficients (2^-14 of the step with the rates, else the
     // numbers), for its north sum, which order 1's functions give.
     int32_t zonal[DECL_MODEL_MAX_DEGREE + 1];
     int16_t zonal_numbers[DECL_MODEL_MAX_DEGREE];
-    int32_t functions[DECL_MODEL_MAX_DEGREE + 1];
     int32_t zonal_x = 0;
     for (uint8_t m = 0; m <= f.degree; m++) {
-        if (m == 1)
-            diagonal = product(diagonal, rho);  // P(1, 1) over sin theta is 1
-        else if (m > 1)
-            diagonal = product(read_i32(&DIAGONAL[m - 2]), product(st_rho, diagonal));
-        if (m > 0) {
-            int32_t both = product(cos_lambda, wrapping_sum(t.cos_m, t.sin_m));
-            int32_t c = wrapping_difference(both, product(t.sin_m, lambda_sum));
-            t.sin_m = wrapping_sum(both, product(t.cos_m, lambda_difference));
-            t.cos_m = c;
-        }
         // Sums over the degrees, in 2^-14 of the step: g and h times R
         // (east), and their running sums, whose total gives the sum of
         // (n + 1) g R (down); g and h times T = sigma(n, m) R(n - 1, m)
@@ -335,20 +359,15 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
         if (!moves) {
             o.widths = f.widths + (m == 0 ? 0 : m - 1);
             o.stream = main_stream;
-            o.functions = m == 1 ? functions : nullptr;
-            o.numbers = m == 0 ? zonal_numbers : nullptr;
-            o.r = diagonal;
+            o.slopes = ZONAL_SLOPE;
+            o.numbers = zonal_numbers;
+            o.zonal = 0;
+            o.r = t.diagonal;
             decl_model_order(&o);
             main_stream = o.stream;
-            if (m == 1) {
-                for (uint8_t n = 1; n <= f.degree; n++) {
-                    uint8_t shift = static_cast<uint8_t>(read_u8(f.widths + n - 1) >> 5);
-                    zonal_x = wrapping_sum(zonal_x, product16(shifted(product(read_i32(&ZONAL_SLOPE[n - 1]), functions[n - 1]), shift),
-                                                              zonal_numbers[n - 1]));
-                }
-            }
+            zonal_x = wrapping_sum(zonal_x, o.zonal);
         }
-        int32_t r1 = diagonal, t1 = 0;  // R(n - 1, m), then R(n, m); T(n - 1)
+        int32_t r1 = t.diagonal, t1 = 0;  // R(n - 1, m), then R(n, m); T(n - 1)
         for (uint8_t n = m; moves && n <= f.degree; n++) {
             if (n > m) {
                 int32_t sigma = read_i32(&o.terms->sigma), inverse_sigma = read_i32(&o.terms->inverse_sigma);
