@@ -62,14 +62,12 @@ static const real STEP_SHIFTS[8] DECL_FLASH = {1, 0.5, 0.25, 0.125, 0.0625, 0.03
 // so that g and h are taken each from its own.
 struct degree_terms {
     real factor;  // the step times (a / r)^(n + 2)
-    real n;
     uint32_t code;
 };
 static const uint32_t APART = 1u << 23;
 
-static void degree_setup(uint8_t n, uint8_t code, real step, real radial, degree_terms *d) {
+static void degree_setup(uint8_t code, real step, real radial, degree_terms *d) {
     uint32_t width = code & DECL_MODEL_WIDTH_BITS;
-    d->n = n;
     d->factor = width == 0 ? real(0) : step * read_real(&STEP_SHIFTS[code >> 5]) * radial;
     d->code = (32 - width) | width << 24 | (width > 12 ? APART : 0);
 }
@@ -665,7 +663,7 @@ static void degrees_setup(uint8_t degree, const uint8_t *first, real step, real 
     real radial = rho * rho;
     for (uint8_t n = 1; n <= degree; n++) {
         radial *= rho;
-        degree_setup(n, read_u8(first + n - 1), step, radial, &terms[n - 1]);
+        degree_setup(read_u8(first + n - 1), step, radial, &terms[n - 1]);
     }
 }
 
