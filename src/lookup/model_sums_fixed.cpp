@@ -105,7 +105,7 @@ static int32_t fixed_q24(float x) {
         magnitude = mantissa << left;
     else
         magnitude = (mantissa + (1u << (-left - 1))) >> -left;
-    return (bits & 0x80000000u) ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
+    return static_cast<int32_t>((bits & 0x80000000u) ? 0u - magnitude : magnitude);
 }
 
 // The numbers in the stream, as model_read.h's take_bits, inline.
@@ -144,11 +144,26 @@ static float step_units(int32_t x, float step) {
         return 0;
     uint32_t sign = x < 0 ? 0x80000000u : 0u, m = x < 0 ? 0u - static_cast<uint32_t>(x) : static_cast<uint32_t>(x);
     int16_t power = 0;  // x = m 2^power, m's top bit 31
-    for (int16_t k = 16; k > 0; k >>= 1)
-        if (m < (1ul << (32 - k))) {
-            m <<= k;
-            power = static_cast<int16_t>(power - k);
-        }
+    if (m < 0x10000u) {
+        m <<= 16;
+        power = -16;
+    }
+    if (m < 0x1000000u) {
+        m <<= 8;
+        power = static_cast<int16_t>(power - 8);
+    }
+    if (m < 0x10000000u) {
+        m <<= 4;
+        power = static_cast<int16_t>(power - 4);
+    }
+    if (m < 0x40000000u) {
+        m <<= 2;
+        power = static_cast<int16_t>(power - 2);
+    }
+    if (m < 0x80000000u) {
+        m <<= 1;
+        power = static_cast<int16_t>(power - 1);
+    }
     // The high word of m times the step's mantissa: within a few units of
     // 2^-32 of it, 1.f 2^30 or 2^31.
     uint32_t m_high = m >> 16, m_low = m & 0xffffu, s_high = step_mantissa >> 16, s_low = step_mantissa & 0xffffu;
@@ -289,6 +304,52 @@ static void model_walk_orders(orders_walk *w) {
 }
 #endif
 
+// Order 0 at the table's date, whose layout model_walk_m0.S reads.
+struct zero_walk {
+    const degree_step *steps;       // [0..degree]
+    const recurrence_terms *terms;  // order 0's
+    const uint8_t *stream;
+    int32_t ct, st;
+    uint32_t degree;
+    int32_t north, down;            // out: the north sum, the down sum of (n + 1) g P
+};
+
+#if defined(__arm__) && defined(__ARM_ARCH_6M__)
+static_assert(sizeof(zero_walk) == 32, "model_walk_m0.S's offsets");
+extern "C" void model_order_zero(zero_walk *w);
+#else
+// Order 0 as model_walk_m0.S takes it, number for number: P(n) and its
+// derivative by their recurrences (s(n) = n, so that e(n) is n P(n - 1)),
+// weighted by the radial factors, times g (there is no h).
+static void model_order_zero(zero_walk *w) {
+    number_stream numbers;
+    start_numbers(&numbers, w->stream);
+    const recurrence_terms *terms = w->terms;
+    const int32_t ct = w->ct, st = w->st;
+    int32_t p1 = ONE, dp1 = 0, p2 = 0, dp2 = 0, gx = 0, gy = 0, g_runs = 0;
+    for (uint32_t n = 1; n <= w->degree; n++, terms++) {
+        const degree_step &step = w->steps[n];
+        int32_t inverse = read_i32(&terms->inverse);
+        uint32_t odd = step.odd, before = n - 1u;
+        int32_t pn = scaled_product<29>(
+            inverse, wrapping_difference(wrapping_times(product(ct, p1), odd), wrapping_times(p2, before)));
+        int32_t slope = wrapping_difference(product(ct, dp1), product(st, p1));
+        int32_t dpn = scaled_product<29>(inverse, wrapping_difference(wrapping_times(slope, odd), wrapping_times(dp2, before)));
+        p2 = p1;
+        dp2 = dp1;
+        p1 = pn;
+        dp1 = dpn;
+        int32_t radial = radial_of(step);
+        int16_t g = take_number(&numbers, step.width);
+        gx = wrapping_sum(gx, product16(product(radial, dpn), g));
+        gy = wrapping_sum(gy, product16(product(radial, pn), g));
+        g_runs = wrapping_sum(g_runs, gy);
+    }
+    w->north = gx;
+    w->down = wrapping_difference(wrapping_times(gy, w->degree + 2u), g_runs);
+}
+#endif
+
 void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down) {
     const int32_t ct = fixed_q24(geometry.ct), st = fixed_q24(geometry.st);
     const int32_t cos_lambda = fixed_q24(geometry.cos_lambda), sin_lambda = fixed_q24(geometry.sin_lambda);
@@ -331,10 +392,21 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
     int32_t x = 0, y = 0, z = 0;
     int32_t cos_m = ONE, sin_m = 0;
     int32_t p_mm = ONE;  // P(m, m), for m >= 1 over sin theta
-    // At the table's date the orders m >= 1 are the walks'; order 0, and
-    // every order with the rates, the loop's below.
-    const uint8_t last = walks ? 0 : f.degree;
-    for (uint8_t m = 0; m <= last; m++) {
+    // At the table's date order 0 is model_order_zero's and the orders m >=
+    // 1 the walks'; with the rates every order is the loop's below.
+    if (walks) {
+        zero_walk w;
+        w.steps = steps;
+        w.terms = RECURRENCE;
+        w.stream = f.coefficients;
+        w.ct = ct;
+        w.st = st;
+        w.degree = f.degree;
+        model_order_zero(&w);
+        x = w.north;
+        z = wrapping_difference(0, w.down);
+    }
+    for (uint8_t m = 0; !walks && m <= f.degree; m++) {
         if (m > 1) {
             // P(m - 1, m - 1) itself is sin theta times the carried one.
             p_mm = product(read_i32(&DIAGONAL[m - 2]), product(st, p_mm));

@@ -1,6 +1,8 @@
-// The orders m >= 1 of a model at its date on the Cortex-M0 (the portable
-// twin, which it matches number for number, is model_walk_orders() in
-// model_sums_fixed.cpp; model_checks meets the device's with the host's).
+// The orders of a model at its date on the Cortex-M0: m >= 1 here, order 0
+// (its own recurrences, no h) in model_order_zero below. The portable
+// twins, which they match number for number, are model_walk_orders() and
+// model_order_zero() in model_sums_fixed.cpp; model_checks meets the
+// device's with the host's.
 // The compiler's spills its dozen live values a product and takes some 330
 // instructions a degree; this keeps the six sums of an order in the high
 // registers and takes some 160.
@@ -391,6 +393,217 @@ model_walk_orders:
     mov r11, r7
     pop {r4, r5, r6, r7, pc}
     .size model_walk_orders, . - model_walk_orders
+
+// Order 0 at the table's date (the portable twin is order_zero() in
+// model_sums_fixed.cpp):
+//
+//   void model_order_zero(struct zero_walk *w);
+//
+// P(n) and its derivative by their recurrences, s(n) = n: n P(n) = (2n -
+// 1) cos(theta) P(n - 1) - (n - 1) P(n - 2), and n dP(n) = (2n - 1)
+// (cos(theta) dP(n - 1) - sin(theta) P(n - 1)) - (n - 1) dP(n - 2), each
+// over n by the tabulated 1 / n (Q29); weighted by the radial factor, times
+// g (order 0 has no h). The struct: 0 steps, 4 terms (order 0's), 8 stream,
+// 12 ct, 16 st, 20 degree; out 24 the north sum, 28 the down sum of (n +
+// 1) g P. Every width is 1..16.
+#define Z_CT_HIGH 0
+#define Z_CT_LOW 4
+#define Z_ST_HIGH 8
+#define Z_ST_LOW 12
+#define Z_P1 16     // P(n - 1), P(n - 2), and their derivatives
+#define Z_P2 20
+#define Z_DP1 24
+#define Z_DP2 28
+#define Z_STEP 32
+#define Z_LAST 36
+#define Z_TERMS 40
+#define Z_BASE 44
+#define Z_POSITION 48
+#define Z_WALK 52
+#define Z_FRAME 56
+
+    .section .text.model_order_zero,"ax",%progbits
+    .global model_order_zero
+    .type model_order_zero, %function
+    .thumb_func
+model_order_zero:
+    push {r4, r5, r6, r7, lr}
+    mov r4, r8
+    mov r5, r9
+    mov r6, r10
+    push {r4, r5, r6}
+    sub sp, #Z_FRAME
+    str r0, [sp, #Z_WALK]
+    ldr r1, [r0, #12]
+    asrs r2, r1, #16
+    uxth r1, r1
+    str r2, [sp, #Z_CT_HIGH]
+    str r1, [sp, #Z_CT_LOW]
+    ldr r1, [r0, #16]
+    asrs r2, r1, #16
+    uxth r1, r1
+    str r2, [sp, #Z_ST_HIGH]
+    str r1, [sp, #Z_ST_LOW]
+    ldr r1, [r0, #4]
+    str r1, [sp, #Z_TERMS]
+    ldr r1, [r0, #8]
+    movs r3, #3
+    ands r3, r1
+    subs r1, r1, r3
+    str r1, [sp, #Z_BASE]
+    lsls r3, r3, #3
+    str r3, [sp, #Z_POSITION]
+    ldr r1, [r0, #0]
+    movs r2, r1
+    adds r2, #8
+    str r2, [sp, #Z_STEP]
+    ldr r2, [r0, #20]
+    lsls r2, r2, #3
+    adds r2, r1, r2
+    str r2, [sp, #Z_LAST]
+    movs r1, #1
+    lsls r1, r1, #24
+    str r1, [sp, #Z_P1]
+    movs r1, #0
+    str r1, [sp, #Z_P2]
+    str r1, [sp, #Z_DP1]
+    str r1, [sp, #Z_DP2]
+    mov r8, r1          // the north sum
+    mov r9, r1          // the east-like sum of g P
+    mov r10, r1         // its running sum
+
+.Lzero_term:
+    ldr r6, [sp, #Z_STEP]
+    ldr r7, [sp, #Z_TERMS]
+    // P(n) = ((2n - 1) cos(theta) P(n - 1) - (n - 1) P(n - 2)) / n
+    ldr r0, [sp, #Z_CT_HIGH]
+    ldr r1, [sp, #Z_CT_LOW]
+    ldr r4, [sp, #Z_P1]
+    asrs r2, r4, #16
+    uxth r3, r4
+    PRODUCT 24, r5, r0, r1, r2, r3
+    ldrb r0, [r6, #7]
+    muls r5, r0, r5
+    ldrb r0, [r6, #6]
+    subs r0, #1
+    ldr r1, [sp, #Z_P2]
+    muls r1, r0, r1
+    subs r5, r5, r1
+    str r4, [sp, #Z_P2]
+    ldrh r1, [r7, #4]
+    ldrh r0, [r7, #6]
+    asrs r2, r5, #16
+    uxth r3, r5
+    PRODUCT 29, r4, r0, r1, r2, r3
+    str r4, [sp, #Z_P1]
+    // The slope cos(theta) dP(n - 1) - sin(theta) P(n - 1), the latter now
+    // in Z_P2.
+    ldr r0, [sp, #Z_CT_HIGH]
+    ldr r1, [sp, #Z_CT_LOW]
+    ldr r5, [sp, #Z_DP1]
+    asrs r2, r5, #16
+    uxth r3, r5
+    PRODUCT 24, r4, r0, r1, r2, r3
+    ldr r0, [sp, #Z_ST_HIGH]
+    ldr r1, [sp, #Z_ST_LOW]
+    ldr r5, [sp, #Z_P2]
+    asrs r2, r5, #16
+    uxth r3, r5
+    PRODUCT 24, r5, r0, r1, r2, r3
+    subs r4, r4, r5
+    // dP(n) = ((2n - 1) slope - (n - 1) dP(n - 2)) / n
+    ldrb r0, [r6, #7]
+    muls r4, r0, r4
+    ldrb r0, [r6, #6]
+    subs r0, #1
+    ldr r1, [sp, #Z_DP2]
+    muls r1, r0, r1
+    subs r4, r4, r1
+    ldr r5, [sp, #Z_DP1]
+    str r5, [sp, #Z_DP2]
+    ldrh r1, [r7, #4]
+    ldrh r0, [r7, #6]
+    adds r7, #8
+    str r7, [sp, #Z_TERMS]
+    asrs r2, r4, #16
+    uxth r3, r4
+    PRODUCT 29, r5, r0, r1, r2, r3
+    str r5, [sp, #Z_DP1]
+    // Weighted: r5 = the derivative's, r7 P's.
+    ldrh r1, [r6, #0]
+    ldrh r0, [r6, #2]
+    asrs r2, r5, #16
+    uxth r3, r5
+    PRODUCT 24, r5, r0, r1, r2, r3
+    ldrh r1, [r6, #0]
+    ldrh r0, [r6, #2]
+    ldr r4, [sp, #Z_P1]
+    asrs r2, r4, #16
+    uxth r3, r4
+    PRODUCT 24, r7, r0, r1, r2, r3
+    // g: the width's bits at POSITION, the word after only where they
+    // reach into it.
+    ldrb r0, [r6, #4]
+    ldr r1, [sp, #Z_POSITION]
+    lsrs r2, r1, #5
+    lsls r2, r2, #2
+    ldr r3, [sp, #Z_BASE]
+    ldr r4, [r3, r2]
+    rev r4, r4
+    movs r6, #31
+    ands r6, r1
+    lsls r4, r4, r6
+    adds r1, r1, r0
+    str r1, [sp, #Z_POSITION]
+    adds r1, r6, r0
+    cmp r1, #32
+    bls 1f
+    adds r2, #4
+    ldr r2, [r3, r2]
+    rev r2, r2
+    movs r1, #32
+    subs r1, r1, r6
+    lsrs r2, r2, r1
+    orrs r4, r2
+1:
+    ldr r6, [sp, #Z_STEP]
+    ldrb r1, [r6, #5]
+    asrs r4, r4, r1             // g
+    // The sums.
+    asrs r0, r5, #12
+    lsls r5, r5, #20
+    lsrs r5, r5, #20
+    PART r8, r0, r5, r4, r3
+    asrs r0, r7, #12
+    lsls r7, r7, #20
+    lsrs r7, r7, #20
+    PART r9, r0, r7, r4, r3
+    add r10, r9
+    ldr r0, [sp, #Z_LAST]
+    cmp r6, r0
+    bhs 2f
+    adds r6, #8
+    str r6, [sp, #Z_STEP]
+    b .Lzero_term
+2:
+    // The down sum: (degree + 2) times the sum less its running sum.
+    ldr r0, [sp, #Z_WALK]
+    ldr r1, [r0, #20]
+    adds r1, #2
+    mov r2, r9
+    muls r2, r1, r2
+    mov r1, r10
+    subs r2, r2, r1
+    str r2, [r0, #28]
+    mov r1, r8
+    str r1, [r0, #24]
+    add sp, #Z_FRAME
+    pop {r4, r5, r6}
+    mov r8, r4
+    mov r9, r5
+    mov r10, r6
+    pop {r4, r5, r6, r7, pc}
+    .size model_order_zero, . - model_order_zero
 
 #endif
 
