@@ -265,7 +265,8 @@ __asm__(R"(
     t0      .req r7
     t1      .req r8
     t2      .req r9
-    order   .req r10    @ m (the widths in order 0)
+    order   .req r10    @ the widths in order 0
+    zeros   .req r10    @ then six zeros
     degree  .req r11
     diag    .req r12    @ the next order's diagonal factor (the shifts in order 0)
     first   .req lr     @ the next order's first degree (the codes in order 0)
@@ -411,14 +412,12 @@ decl_model_sums:
     vmov.f32 s22, s6                @ P~(1, 1)
     vmov.f32 s23, s25               @ m as a float
     vmov.f32 s11, s25               @ the orders' down, over sin(theta)
-    mov     order, #1
+    adr     zeros, .Lzeros
 
 .Lorder:
-    adr     t0, .Lzeros
-    vldmia  t0, {s26-s31}           @ gx, hx, gy, hy and the partial sums of gy, hy
+    vldmia  zeros, {s26-s31}        @ gx, hx, gy, hy and the partial sums of gy, hy
     vmov.f32 s0, s22                @ P~(m, m)
-    vmov.f32 s1, s26                @ P~(m - 1, m) = 0
-    vmov.f32 s10, s26               @ sqrt(m^2 - m^2)
+    vmov.f32 s1, s26                @ P~(m - 1, m) = 0, so that the root before (finite) counts nothing
     vmul.f32 s2, s16, s22           @ ct P~
     mov     degrees, first
     add     first, first, #12
@@ -516,9 +515,8 @@ decl_model_sums:
     vldmia  diag!, {s3}             @ P~(m + 1, m + 1)
     vmul.f32 s3, s3, s17
     vmul.f32 s22, s22, s3
-    add     order, order, #1
-    cmp     order, degree
-    bls     .Lorder
+    cmp     first, end              @ past the last order
+    bne     .Lorder
 
     vfms.f32 s15, s17, s11
     ldrd    r0, r1, [sp]
@@ -584,6 +582,7 @@ decl_model_sums:
     .unreq t1
     .unreq t2
     .unreq order
+    .unreq zeros
     .unreq degree
     .unreq diag
     .unreq first
