@@ -148,7 +148,7 @@ struct model_cost {
     double fixed, term, rate_term;
 };
 static const model_cost MODEL_COST[TARGETS] = {
-    {31475, 639.5, 2.7},  // ATmega2560, cycles
+    {31500, 635.0, 2.7},  // ATmega2560, cycles
     {711, 18.86, 0.58},  // Cortex-M4F, instructions
     {7280, 96.8, 1.7},   // Cortex-M0, instructions
 };

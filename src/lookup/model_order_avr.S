@@ -90,8 +90,9 @@
 
 // p = a b / 2^24, rounded (model_sums_avr.cpp's product): 2^23 and the
 // byte products of weight 1 and up summed into bytes 1..6 (lowest, low,
-// p), then a negative factor's other taken away at byte 4.
-.macro product
+// p), then a negative factor's other taken away at byte 4; "product 0"
+// where b is never negative (sigma, its inverse, rho^2, the slopes).
+.macro product signed_b=1
 	clr lowest
 	ldi low, 0x80
 	clr p_0
@@ -163,12 +164,15 @@
 	sub p_1, b_0
 	sbc p_2, b_1
 	sbc p_3, b_2
-8:	sbrs b_3, 7
+8:
+.if \signed_b
+	sbrs b_3, 7
 	rjmp 9f
 	sub p_1, a_0
 	sbc p_2, a_1
 	sbc p_3, a_2
 9:
+.endif
 .endm
 
 // p = (a b + 2^9) / 2^10 for the 16-bit b (b_1:b_0): the eight byte
@@ -394,7 +398,7 @@ decl_model_order:
 	lpm b_3, Z+
 	movw a_0, r_0
 	movw a_2, r_2
-	product
+	product 0
 	movw t_0, p_0
 	movw t_2, p_2
 	// (2n - 1) times ct_rho R(n - 1), into r.
@@ -416,7 +420,7 @@ decl_model_order:
 	// Less rho2 T(n - 2), times 1 / sigma: R(n).
 	load a_0, a_1, a_2, a_3, S_T2
 	load b_0, b_1, b_2, b_3, S_RHO2
-	product
+	product 0
 	movw a_0, r_0
 	movw a_2, r_2
 	sub a_0, p_0
@@ -429,7 +433,7 @@ decl_model_order:
 	lpm b_3, Z+
 	std Y + S_TERMS, r30
 	std Y + S_TERMS + 1, r31
-	product
+	product 0
 	movw r_0, p_0
 	movw r_2, p_2
 
@@ -534,7 +538,7 @@ decl_model_order:
 	std Y + S_SLOPES + 1, r31
 	movw a_0, r_0
 	movw a_2, r_2
-	product
+	product 0
 	movw a_0, p_0
 	movw a_2, p_2
 	ldd shift, Y + S_SHIFT

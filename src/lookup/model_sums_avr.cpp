@@ -224,7 +224,8 @@ struct model_turn {
 #if defined(__AVR__)
 static_assert(__builtin_offsetof(model_order, terms) == 36 && __builtin_offsetof(model_order, stream) == 40 &&
                   __builtin_offsetof(model_order, g) == 44 && __builtin_offsetof(model_order, slopes) == 48 &&
-                  __builtin_offsetof(model_order, r) == 52 && __builtin_offsetof(model_order, shift) == 58 && __builtin_offsetof(model_order, zonal) == 60,
+                  __builtin_offsetof(model_order, r) == 52 && __builtin_offsetof(model_order, shift) == 58 &&
+                  __builtin_offsetof(model_order, zonal) == 60,
               "the offsets model_order_avr.S reads");
 extern "C" void decl_model_order(model_order *s);
 static_assert(__builtin_offsetof(model_turn, cos_lambda) == 28 && __builtin_offsetof(model_turn, diagonal) == 48 &&
@@ -408,8 +409,9 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
         decl_model_turn(&o, &t);
     }
     // Order 0's north sum: dP(n, 0) / dtheta = -sqrt(n (n + 1) / 2) sin theta P(n, 1) / sin theta.
-    int32_t x = wrapping_difference(wrapping_difference(product(ct, t.north_n), product(rho, t.north_s)), product(st, zonal_x));
-    int32_t y = t.y, z = -wrapping_sum(t.z, product(st, t.down_m));
+    int32_t x = wrapping_difference(wrapping_difference(product(ct, t.north_n), product(rho, t.north_s)),
+                                    product(st, zonal_x));
+    int32_t y = t.y, z = wrapping_difference(0, wrapping_sum(t.z, product(st, t.down_m)));
     const real unit = f.step * real(1.0f / 16384);
     *north = static_cast<real>(x) * unit;
     *east = static_cast<real>(y) * unit;
