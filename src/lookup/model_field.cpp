@@ -39,14 +39,22 @@ static void evaluate(const model_frame &f, real years, real latitude, real longi
     g.cos_lambda = cos_lambda;
     g.sin_lambda = sin_lambda;
     g.years = years;
+    g.cos_phi = cos_phi;
+    g.sin_phi = sin_phi;
     real x, y, down;
     sum_orders(f, g, &x, &y, &down);
+#if MODEL_SUMS_GEODETIC
+    e->x = static_cast<float>(x);
+    e->y = static_cast<float>(y);
+    e->z = static_cast<float>(down);
+#else
     // From the geocentric frame to the geodetic: psi, the geocentric
     // latitude less the geodetic.
     real cos_psi = st * cos_phi + ct * sin_phi, sin_psi = ct * cos_phi - st * sin_phi;
     e->x = static_cast<float>(x * cos_psi - down * sin_psi);
     e->y = static_cast<float>(y);
     e->z = static_cast<float>(x * sin_psi + down * cos_psi);
+#endif
 }
 
 // 1e-5 degree from a pole (on a device, the float nearest it).

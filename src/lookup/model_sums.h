@@ -19,15 +19,26 @@
 #endif
 #endif
 
+// 1 where sum_orders turns the field into the geodetic frame itself, in
+// its own arithmetic (the Cortex-M0's road, model_sums_fixed.cpp, and the
+// host's build of it): north and down are then the geodetic ones.
+#if DECL_MODEL_FIXED && !defined(__AVR__)
+#define MODEL_SUMS_GEODETIC 1
+#else
+#define MODEL_SUMS_GEODETIC 0
+#endif
+
 // Where the point lies: cos and sin of its geocentric colatitude and of
 // its longitude, the reference radius over its distance, and the years
 // from the coefficients' epoch (0 at the table's date: the rates are not
-// read then).
+// read then); last cos and sin of its geodetic latitude.
 struct model_geometry {
     real ct, st, rho, cos_lambda, sin_lambda, years;
+    real cos_phi, sin_phi;
 };
 
-// The field along the geocentric north, east and down, in nT.
+// The field along the geocentric north, east and down (with
+// MODEL_SUMS_GEODETIC the geodetic), in nT.
 void sum_orders(const model_frame &f, const model_geometry &g, real *north, real *east, real *down);
 
 // The first recurrence term of order m in the tables of alpha and beta:

@@ -525,9 +525,14 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
         y = wrapping_sum(y, w.y);
         z = wrapping_difference(z, product(st, w.z));
     }
-    *north = step_units(x, f.step);
+    // Into the geodetic frame: psi is the geocentric latitude less the
+    // geodetic (MODEL_SUMS_GEODETIC).
+    const int32_t cos_phi = fixed_q24(geometry.cos_phi), sin_phi = fixed_q24(geometry.sin_phi);
+    const int32_t cos_psi = wrapping_sum(product(st, cos_phi), product(ct, sin_phi));
+    const int32_t sin_psi = wrapping_difference(product(ct, cos_phi), product(st, sin_phi));
+    *north = step_units(wrapping_difference(product(x, cos_psi), product(z, sin_psi)), f.step);
     *east = step_units(y, f.step);
-    *down = step_units(z, f.step);
+    *down = step_units(wrapping_sum(product(x, sin_psi), product(z, cos_psi)), f.step);
 }
 
 #endif

@@ -200,7 +200,8 @@ static_assert(__builtin_offsetof(model_frame, step) == 4 && __builtin_offsetof(m
               "the frame's fields as the sums read them");
 static_assert(__builtin_offsetof(model_geometry, ct) == 0 && __builtin_offsetof(model_geometry, st) == 4 &&
                   __builtin_offsetof(model_geometry, rho) == 8 && __builtin_offsetof(model_geometry, cos_lambda) == 12 &&
-                  __builtin_offsetof(model_geometry, sin_lambda) == 16,
+                  __builtin_offsetof(model_geometry, sin_lambda) == 16 &&
+                  __builtin_offsetof(model_geometry, years) == 20,
               "the geometry's fields as the sums read them");
 static_assert(sizeof(recurrence_terms) == 12, "the walk's stride");
 extern "C" void decl_model_sums(const model_frame *f, const model_geometry *geometry, real *north, real *east,
