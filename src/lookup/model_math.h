@@ -29,8 +29,10 @@ static inline real atan2_degrees(real y, real x) {
     return atan2(y, x) / RADIANS;
 }
 
-#elif defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 4))
-// The Cortex-M without a float unit: in integers.
+#elif (defined(__arm__) && !(defined(__ARM_FP) && (__ARM_FP & 4))) || \
+    (defined(DECL_MODEL_INTEGER_MATH) && DECL_MODEL_INTEGER_MATH)
+// The Cortex-M without a float unit (and a host build that checks it): in
+// integers.
 #include "model_math_integer.h"
 
 #else
