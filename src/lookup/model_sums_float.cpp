@@ -62,14 +62,12 @@ static const real STEP_SHIFTS[8] DECL_FLASH = {1, 0.5, 0.25, 0.125, 0.0625, 0.03
 // so that g and h are taken each from its own.
 struct degree_terms {
     real factor;  // the step times (a / r)^(n + 2)
-    real n;
     uint32_t code;
 };
 static const uint32_t APART = 1u << 23;
 
-static void degree_setup(uint8_t n, uint8_t code, real step, real radial, degree_terms *d) {
+static void degree_setup(uint8_t code, real step, real radial, degree_terms *d) {
     uint32_t width = code & DECL_MODEL_WIDTH_BITS;
-    d->n = n;
     d->factor = width == 0 ? real(0) : step * read_real(&STEP_SHIFTS[code >> 5]) * radial;
     d->code = (32 - width) | width << 24 | (width > 12 ? APART : 0);
 }
@@ -202,7 +200,8 @@ static_assert(__builtin_offsetof(model_frame, step) == 4 && __builtin_offsetof(m
               "the frame's fields as the sums read them");
 static_assert(__builtin_offsetof(model_geometry, ct) == 0 && __builtin_offsetof(model_geometry, st) == 4 &&
                   __builtin_offsetof(model_geometry, rho) == 8 && __builtin_offsetof(model_geometry, cos_lambda) == 12 &&
-                  __builtin_offsetof(model_geometry, sin_lambda) == 16,
+                  __builtin_offsetof(model_geometry, sin_lambda) == 16 &&
+                  __builtin_offsetof(model_geometry, years) == 20,
               "the geometry's fields as the sums read them");
 static_assert(sizeof(recurrence_terms) == 12, "the walk's stride");
 extern "C" void decl_model_sums(const model_frame *f, const model_geometry *geometry, real *north, real *east,
@@ -267,7 +266,8 @@ __asm__(R"(
     t0      .req r7
     t1      .req r8
     t2      .req r9
-    order   .req r10    @ m (the widths in order 0)
+    order   .req r10    @ the widths in order 0
+    zeros   .req r10    @ then six zeros
     degree  .req r11
     diag    .req r12    @ the next order's diagonal factor (the shifts in order 0)
     first   .req lr     @ the next order's first degree (the codes in order 0)
@@ -413,14 +413,12 @@ decl_model_sums:
     vmov.f32 s22, s6                @ P~(1, 1)
     vmov.f32 s23, s25               @ m as a float
     vmov.f32 s11, s25               @ the orders' down, over sin(theta)
-    mov     order, #1
+    adr     zeros, .Lzeros
 
 .Lorder:
-    adr     t0, .Lzeros
-    vldmia  t0, {s26-s31}           @ gx, hx, gy, hy and the partial sums of gy, hy
+    vldmia  zeros, {s26-s31}        @ gx, hx, gy, hy and the partial sums of gy, hy
     vmov.f32 s0, s22                @ P~(m, m)
-    vmov.f32 s1, s26                @ P~(m - 1, m) = 0
-    vmov.f32 s10, s26               @ sqrt(m^2 - m^2)
+    vmov.f32 s1, s26                @ P~(m - 1, m) = 0, so that the root before (finite) counts nothing
     vmul.f32 s2, s16, s22           @ ct P~
     mov     degrees, first
     add     first, first, #12
@@ -518,9 +516,8 @@ decl_model_sums:
     vldmia  diag!, {s3}             @ P~(m + 1, m + 1)
     vmul.f32 s3, s3, s17
     vmul.f32 s22, s22, s3
-    add     order, order, #1
-    cmp     order, degree
-    bls     .Lorder
+    cmp     first, end              @ past the last order
+    bne     .Lorder
 
     vfms.f32 s15, s17, s11
     ldrd    r0, r1, [sp]
@@ -586,6 +583,7 @@ decl_model_sums:
     .unreq t1
     .unreq t2
     .unreq order
+    .unreq zeros
     .unreq degree
     .unreq diag
     .unreq first
@@ -665,7 +663,7 @@ static void degrees_setup(uint8_t degree, const uint8_t *first, real step, real 
     real radial = rho * rho;
     for (uint8_t n = 1; n <= degree; n++) {
         radial *= rho;
-        degree_setup(n, read_u8(first + n - 1), step, radial, &terms[n - 1]);
+        degree_setup(read_u8(first + n - 1), step, radial, &terms[n - 1]);
     }
 }
 
