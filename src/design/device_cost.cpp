@@ -150,7 +150,7 @@ struct model_cost {
 static const model_cost MODEL_COST[TARGETS] = {
     {31500, 635.0, 2.7},  // ATmega2560, cycles
     {711, 18.86, 0.58},  // Cortex-M4F, instructions
-    {6199, 96.7, 1.7},   // Cortex-M0, instructions
+    {5977, 96.7, 1.7},   // Cortex-M0, instructions
 };
 
 long median_lookup_cost(const decl_table &t, int target) {

@@ -8,13 +8,13 @@
 
 // The high 32 bits of a 32 x 32 -> 64 bit product of unsigned numbers,
 // less the low halves' product and the carries: within 2 units below.
-static inline uint32_t high_word(uint32_t a, uint32_t b) {
+static inline __attribute__((always_inline)) uint32_t high_word(uint32_t a, uint32_t b) {
     uint32_t a_high = a >> 16, a_low = a & 0xffffu, b_high = b >> 16, b_low = b & 0xffffu;
     return a_high * b_high + ((a_high * b_low) >> 16) + ((a_low * b_high) >> 16);
 }
 
 // (a b) / 2^30, within a unit, for values within 2 in magnitude (Q30).
-static inline int32_t product_q30(int32_t a, int32_t b) {
+static inline __attribute__((always_inline)) int32_t product_q30(int32_t a, int32_t b) {
     int32_t a_high = a >> 16, b_high = b >> 16;
     uint32_t a_low = a & 0xffffu, b_low = b & 0xffffu;
     int32_t cross = a_high * static_cast<int32_t>(b_low) + b_high * static_cast<int32_t>(a_low) +
