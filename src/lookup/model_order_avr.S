@@ -840,3 +840,9 @@ decl_model_turn:
     .size decl_model_turn, .-decl_model_turn
 
 #endif
+
+// No executable stack: the object, empty off AVR, says so as compiled code
+// does, so that the linker does not give a host program one.
+#if defined(__ELF__)
+    .section .note.GNU-stack,"",%progbits
+#endif
