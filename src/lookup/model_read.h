@@ -127,8 +127,9 @@ static inline void start_stream(bit_stream *s, const uint8_t *bytes) {
     s->count = 0;
 }
 
-// The next number of `width` bits (0..16), sign-extended.
-static inline int16_t take_bits(bit_stream *s, uint8_t width) {
+// The next number of `width` bits (0..16), sign-extended. Inline in the
+// Cortex-M0's loops (its one reader here): a call there spills the walk.
+static inline __attribute__((always_inline)) int16_t take_bits(bit_stream *s, uint8_t width) {
     if (width == 0)
         return 0;
     while (s->count < width) {

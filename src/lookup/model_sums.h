@@ -51,4 +51,19 @@ static inline uint8_t first_term(uint8_t m) {
     return static_cast<uint8_t>(m * DECL_MODEL_MAX_DEGREE - static_cast<uint16_t>(m * (m - 1u)) / 2u);
 }
 
+#if DECL_MODEL_FIXED
+// x in Q24 (|x| < 128), rounded, from the float's bits: on the fixed
+// roads' devices a float multiply and its conversion are library calls.
+static inline __attribute__((noinline)) int32_t q24(float x) {
+    uint32_t bits = float_bits(x);
+    uint8_t biased = static_cast<uint8_t>(bits >> 23);
+    if (biased < 102)
+        return 0;
+    // x 2^24 = m 2^(biased - 126).
+    uint32_t m = (bits & 0x7fffffu) | 0x800000u;
+    uint32_t v = biased >= 126 ? m << (biased - 126) : ((m >> (125 - biased)) + 1) >> 1;
+    return (bits >> 31) ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
+}
+#endif
+
 #endif

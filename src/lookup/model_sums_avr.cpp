@@ -179,23 +179,6 @@ static inline int32_t shifted(int32_t x, uint8_t shift) {
     return shift == 0 ? x : (x + (static_cast<int32_t>(1) << (shift - 1))) >> shift;
 }
 
-// x in Q24 (|x| < 128), rounded, from the float's bits: a float's
-// multiply, add and conversion are library calls here.
-static int32_t q24(float x) {
-    uint32_t bits = float_bits(x);
-    uint8_t biased = static_cast<uint8_t>(bits >> 23);
-    if (biased < 102)
-        return 0;
-    // x 2^24 = m 2^(biased - 126).
-    uint32_t m = (bits & 0x7fffffu) | 0x800000u;
-    uint32_t v = biased >= 126 ? m << (biased - 126) : ((m >> (125 - biased)) + 1) >> 1;
-    return (bits >> 31) ? -static_cast<int32_t>(v) : static_cast<int32_t>(v);
-}
-
-static inline int32_t fixed(real x, real scale) {
-    return static_cast<int32_t>(x * scale + (x < 0 ? real(-0.5) : real(0.5)));
-}
-
 static const int32_t ONE = 1l << 24;
 
 // One order's sums at the table's date (model_order_avr.S says what they
@@ -321,7 +304,7 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
     int32_t rate_share = 0;
     if (moves) {
         real share = geometry.years * f.rate_step / f.step;
-        rate_share = fixed(share > 127 ? real(127) : share < -127 ? real(-127) : share, 16777216.0f);
+        rate_share = q24(share > 127 ? real(127) : share < -127 ? real(-127) : share);
     }
 
     // The orders' sums turned by m lambda and summed; cos theta, rho and

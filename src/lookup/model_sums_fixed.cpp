@@ -91,47 +91,6 @@ static inline int32_t shifted(int32_t x, uint8_t shift) {
     return shift == 0 ? x : (x + (static_cast<int32_t>(1) << (shift - 1))) >> shift;
 }
 
-// x 2^24, rounded, from the float's bits (a float multiply is a library
-// call here): |x| below 128.
-static int32_t fixed_q24(float x) {
-    uint32_t bits = float_bits(x);
-    int16_t exponent = static_cast<int16_t>((bits >> 23) & 0xffu);
-    uint32_t mantissa = (bits & 0x7fffffu) | 0x800000u;  // x = mantissa 2^(exponent - 150)
-    int16_t left = static_cast<int16_t>(exponent - 126);
-    uint32_t magnitude;
-    if (exponent == 0 || left < -24)
-        magnitude = 0;
-    else if (left >= 0)
-        magnitude = mantissa << left;
-    else
-        magnitude = (mantissa + (1u << (-left - 1))) >> -left;
-    return static_cast<int32_t>((bits & 0x80000000u) ? 0u - magnitude : magnitude);
-}
-
-// The numbers in the stream, as model_read.h's take_bits, inline.
-struct number_stream {
-    const uint8_t *next;
-    uint32_t bits;  // the untaken bits, high
-    uint8_t count;  // how many
-};
-static inline __attribute__((always_inline)) int16_t take_number(number_stream *s, uint8_t width) {
-    if (width == 0)
-        return 0;
-    while (s->count < width) {
-        s->bits |= static_cast<uint32_t>(read_u8_next(&s->next)) << (24 - s->count);
-        s->count = static_cast<uint8_t>(s->count + 8);
-    }
-    int16_t value = static_cast<int16_t>(static_cast<int32_t>(s->bits) >> (32 - width));
-    s->bits <<= width;
-    s->count = static_cast<uint8_t>(s->count - width);
-    return value;
-}
-static inline void start_numbers(number_stream *s, const uint8_t *bytes) {
-    s->next = bytes;
-    s->bits = 0;
-    s->count = 0;
-}
-
 static const int32_t ONE = 1l << 24;
 
 // x step / 2^12 as a float, rounded: the sums' units in nT without a float
@@ -322,8 +281,8 @@ extern "C" void model_order_zero(zero_walk *w);
 // derivative by their recurrences (s(n) = n, so that e(n) is n P(n - 1)),
 // weighted by the radial factors, times g (there is no h).
 static void model_order_zero(zero_walk *w) {
-    number_stream numbers;
-    start_numbers(&numbers, w->stream);
+    bit_stream numbers;
+    start_stream(&numbers, w->stream);
     const recurrence_terms *terms = w->terms;
     const int32_t ct = w->ct, st = w->st;
     int32_t p1 = ONE, dp1 = 0, p2 = 0, dp2 = 0, gx = 0, gy = 0, g_runs = 0;
@@ -340,7 +299,7 @@ static void model_order_zero(zero_walk *w) {
         p1 = pn;
         dp1 = dpn;
         int32_t radial = radial_of(step);
-        int16_t g = take_number(&numbers, step.width);
+        int16_t g = take_bits(&numbers, step.width);
         gx = wrapping_sum(gx, product16(product(radial, dpn), g));
         gy = wrapping_sum(gy, product16(product(radial, pn), g));
         g_runs = wrapping_sum(g_runs, gy);
@@ -351,12 +310,12 @@ static void model_order_zero(zero_walk *w) {
 #endif
 
 void sum_orders(const model_frame &f, const model_geometry &geometry, real *north, real *east, real *down) {
-    const int32_t ct = fixed_q24(geometry.ct), st = fixed_q24(geometry.st);
-    const int32_t cos_lambda = fixed_q24(geometry.cos_lambda), sin_lambda = fixed_q24(geometry.sin_lambda);
+    const int32_t ct = q24(geometry.ct), st = q24(geometry.st);
+    const int32_t cos_lambda = q24(geometry.cos_lambda), sin_lambda = q24(geometry.sin_lambda);
     // (a / r)^(n + 2) for n = 0..degree, each over 2^k, its degree's shift:
     // the sums are in 2^-12 of each degree's own step.
     degree_step steps[DECL_MODEL_MAX_DEGREE + 1];
-    const int32_t rho = fixed_q24(geometry.rho);
+    const int32_t rho = q24(geometry.rho);
     int32_t power = product(rho, rho);
     // The walks take every order m >= 1 where each width is 1..16; they
     // start past order 0's numbers, one a degree.
@@ -381,12 +340,12 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
     // 2^-12 of its degree's step: the number times 4096 plus its rate's
     // number times the rate's share of the step over the years (Q24, held
     // within 127: a share beyond it is no model's).
-    number_stream main_stream, rate_stream;
-    start_numbers(&main_stream, f.coefficients);
-    start_numbers(&rate_stream, f.rate_stream);
+    bit_stream main_stream, rate_stream;
+    start_stream(&main_stream, f.coefficients);
+    start_stream(&rate_stream, f.rate_stream);
     const bool moves = f.rates && geometry.years != 0;
     real share = moves ? geometry.years * f.rate_step / f.step : real(0);
-    const int32_t rate_share = fixed_q24(share > 127 ? real(127) : share < -127 ? real(-127) : share);
+    const int32_t rate_share = q24(share > 127 ? real(127) : share < -127 ? real(-127) : share);
     const bool walks = widths_walk && !moves;
 
     int32_t x = 0, y = 0, z = 0;
@@ -463,15 +422,15 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
                 int32_t radial = radial_of(steps[n]);
                 int32_t weighted_p = product(radial, pn), weighted_dp = product(radial, dpn);
                 uint8_t code = read_u8(f.widths + n - 1), width = code & DECL_MODEL_WIDTH_BITS;
-                int16_t g = take_number(&main_stream, width), h = m > 0 ? take_number(&main_stream, width) : 0;
+                int16_t g = take_bits(&main_stream, width), h = m > 0 ? take_bits(&main_stream, width) : 0;
                 if (moves) {
                     // The rate's part in 2^-12 of the degree's step: its degree's
                     // shift over the rates' shift.
                     uint8_t rate_code = read_u8(f.widths + f.degree + n - 1);
                     uint8_t rate_width = rate_code & DECL_MODEL_WIDTH_BITS;
                     int8_t rise = static_cast<int8_t>((code >> 5) - (rate_code >> 5));
-                    int16_t g_rate = take_number(&rate_stream, rate_width);
-                    int16_t h_rate = m > 0 ? take_number(&rate_stream, rate_width) : 0;
+                    int16_t g_rate = take_bits(&rate_stream, rate_width);
+                    int16_t h_rate = m > 0 ? take_bits(&rate_stream, rate_width) : 0;
                     int32_t g_moved = product16(rate_share, g_rate), h_moved = product16(rate_share, h_rate);
                     if (rise >= 0) {
                         g_moved = wrapping_times(g_moved, 1u << rise);
@@ -527,7 +486,7 @@ void sum_orders(const model_frame &f, const model_geometry &geometry, real *nort
     }
     // Into the geodetic frame: psi is the geocentric latitude less the
     // geodetic (MODEL_SUMS_GEODETIC).
-    const int32_t cos_phi = fixed_q24(geometry.cos_phi), sin_phi = fixed_q24(geometry.sin_phi);
+    const int32_t cos_phi = q24(geometry.cos_phi), sin_phi = q24(geometry.sin_phi);
     const int32_t cos_psi = wrapping_sum(product(st, cos_phi), product(ct, sin_phi));
     const int32_t sin_psi = wrapping_difference(product(ct, cos_phi), product(st, sin_phi));
     *north = step_units(wrapping_difference(product(x, cos_psi), product(z, sin_psi)), f.step);
